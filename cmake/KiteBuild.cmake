@@ -1,0 +1,110 @@
+# Shared build rules: warnings, sanitizers, and the helpers every layer uses to declare
+# its library and its test executable.
+
+set(KITE_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(KITE_WERROR)
+  list(APPEND KITE_WARNINGS -Werror)
+endif()
+
+if(KITE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(KITE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KITE_FUZZ needs clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+find_package(Threads REQUIRED)
+
+# kite_library(NAME DIRS dir... [RECURSE] [DEPS lib...] [PRIVATE_DEPS lib...] [INCLUDE dir])
+# Sources are every .cpp/.c in the given folders (relative to the current source folder);
+# INCLUDE is the folder that #include paths start from (default: the repository root).
+function(kite_library name)
+  cmake_parse_arguments(ARG "RECURSE" "INCLUDE" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(srcs)
+  foreach(d IN LISTS ARG_DIRS)
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    else()
+      file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    endif()
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT ARG_INCLUDE)
+    set(ARG_INCLUDE ${PROJECT_SOURCE_DIR})
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${KITE_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kite_test(NAME DIRS dir... DEPS lib... [LABELS label...])
+# One GoogleTest executable per library: NAME_tests, from every .cpp in DIRS.
+# Tests run headless and with their own data and config folders under the build tree.
+function(kite_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(srcs)
+  foreach(d IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name}_tests ${srcs})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name}_tests PRIVATE ${KITE_WARNINGS})
+  target_compile_definitions(${name}_tests PRIVATE
+    KITE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    KITE_REPO_DIR="${PROJECT_SOURCE_DIR}")
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  include(GoogleTest)
+  gtest_discover_tests(${name}_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    PROPERTIES
+      LABELS "${ARG_LABELS}"
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;HOME=${home}")
+endfunction()
+
+# kite_fuzz_target(NAME SOURCE file DEPS lib...)
+# With KITE_FUZZ (clang) a libFuzzer program; otherwise the same entry point behind a small
+# driver that replays the seed corpus tests/fuzz/corpus/NAME plus mutations of it, as a test.
+function(kite_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "DEPS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(KITE_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCE})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS "fuzz;sanitize"
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  endif()
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(fuzz_${name} PRIVATE ${KITE_WARNINGS})
+  file(MAKE_DIRECTORY ${corpus})
+endfunction()

@@ -1,0 +1,87 @@
+#include "platform/base/MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/base/CodePage.h"
+
+namespace plat {
+namespace {
+
+struct Handlers {
+  std::mutex lock;
+  MessageBoxHandler responder;
+  MessageBoxHandler presenter;
+};
+
+Handlers& TheHandlers() {
+  static Handlers* h = new Handlers;  // never destroyed: boxes may come during exit
+  return *h;
+}
+
+}  // namespace
+
+std::vector<int> MessageBoxButtons(w32::UINT type) {
+  using namespace w32;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+  }
+}
+
+int MessageBoxDefaultAnswer(w32::UINT type) {
+  const std::vector<int> buttons = MessageBoxButtons(type);
+  const size_t index = (type & w32::MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+void SetMessageBoxResponder(MessageBoxHandler responder) {
+  std::lock_guard<std::mutex> lock(TheHandlers().lock);
+  TheHandlers().responder = std::move(responder);
+}
+
+MessageBoxHandler GetMessageBoxResponder() {
+  std::lock_guard<std::mutex> lock(TheHandlers().lock);
+  return TheHandlers().responder;
+}
+
+void SetMessageBoxPresenter(MessageBoxHandler presenter) {
+  std::lock_guard<std::mutex> lock(TheHandlers().lock);
+  TheHandlers().presenter = std::move(presenter);
+}
+
+ScopedMessageBoxResponder::ScopedMessageBoxResponder(MessageBoxHandler responder)
+    : previous_(GetMessageBoxResponder()) {
+  SetMessageBoxResponder(std::move(responder));
+}
+
+ScopedMessageBoxResponder::~ScopedMessageBoxResponder() { SetMessageBoxResponder(std::move(previous_)); }
+
+}  // namespace plat
+
+namespace w32 {
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+  plat::MessageBoxRequest request;
+  request.owner = owner;
+  request.text = text ? text : "";
+  request.caption = caption ? caption : "Error";
+  request.type = type;
+  plat::MessageBoxHandler handler;
+  {
+    plat::Handlers& h = plat::TheHandlers();
+    std::lock_guard<std::mutex> lock(h.lock);
+    handler = h.responder ? h.responder : h.presenter;
+  }
+  if (handler) return handler(request);
+  std::fprintf(stderr, "[%s] %s\n", plat::Cp1251ToUtf8(request.caption).c_str(),
+               plat::Cp1251ToUtf8(request.text).c_str());
+  return plat::MessageBoxDefaultAnswer(type);
+}
+
+}  // namespace w32

@@ -1,0 +1,87 @@
+#pragma once
+// Message boxes. A test installs a responder that sees every box and chooses the answer; the
+// SDL layer installs a presenter that shows real boxes; with neither, the box is written to
+// stderr and answered with its default button, so a headless run never blocks.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Win32Types.h"
+
+namespace w32 {
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_CANCELTRYCONTINUE = 0x6;
+constexpr UINT MB_TYPEMASK = 0xF;
+constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONASTERISK = 0x40;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_DEFBUTTON1 = 0x0;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFBUTTON3 = 0x200;
+constexpr UINT MB_DEFMASK = 0xF00;
+constexpr UINT MB_APPLMODAL = 0x0;
+constexpr UINT MB_SYSTEMMODAL = 0x1000;
+constexpr UINT MB_TASKMODAL = 0x2000;
+constexpr UINT MB_SETFOREGROUND = 0x10000;
+constexpr UINT MB_TOPMOST = 0x40000;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+constexpr int IDTRYAGAIN = 10;
+constexpr int IDCONTINUE = 11;
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+}  // namespace w32
+
+namespace plat {
+
+struct MessageBoxRequest {
+  w32::HWND owner = nullptr;
+  std::string text;     // in the program's code page
+  std::string caption;  // in the program's code page
+  w32::UINT type = 0;
+};
+
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// The buttons of a box type, in order, as their answer ids.
+std::vector<int> MessageBoxButtons(w32::UINT type);
+// The answer a box gives when nobody is there to click (its default button).
+int MessageBoxDefaultAnswer(w32::UINT type);
+
+// Tests: sees every box first. An empty handler removes it.
+void SetMessageBoxResponder(MessageBoxHandler responder);
+// The display layer: shows real boxes when no responder is set.
+void SetMessageBoxPresenter(MessageBoxHandler presenter);
+
+// Installs a responder for the lifetime of the object and restores the previous one after.
+class ScopedMessageBoxResponder {
+ public:
+  explicit ScopedMessageBoxResponder(MessageBoxHandler responder);
+  ~ScopedMessageBoxResponder();
+  ScopedMessageBoxResponder(const ScopedMessageBoxResponder&) = delete;
+  ScopedMessageBoxResponder& operator=(const ScopedMessageBoxResponder&) = delete;
+
+ private:
+  MessageBoxHandler previous_;
+};
+
+MessageBoxHandler GetMessageBoxResponder();
+
+}  // namespace plat

@@ -1,0 +1,118 @@
+#include "platform/base/Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+std::mutex& OverrideLock() {
+  static std::mutex* m = new std::mutex;
+  return *m;
+}
+
+std::string& ModuleOverride() {
+  static std::string* s = new std::string;
+  return *s;
+}
+
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
+
+std::string EnvFolder(const char* name, const char* fallback_under_home) {
+  if (const char* v = std::getenv(name); v && *v == '/') return WithSlash(v);
+  return WithSlash(HomeFolder() + "/" + fallback_under_home);
+}
+
+}  // namespace
+
+std::string ModulePath() {
+  {
+    std::lock_guard<std::mutex> lock(OverrideLock());
+    if (!ModuleOverride().empty()) return ModuleOverride();
+  }
+  char buf[PATH_MAX + 1];
+  const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+  if (n <= 0) return std::string();
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string ModuleFolder() {
+  const std::string path = ModulePath();
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+void SetModulePathOverride(const std::string& path) {
+  std::lock_guard<std::mutex> lock(OverrideLock());
+  ModuleOverride() = path;
+}
+
+std::string TempFolder() {
+  if (const char* v = std::getenv("TMPDIR"); v && *v == '/') return WithSlash(v);
+  return "/tmp/";
+}
+
+std::string DataHome() { return EnvFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::string ConfigHome() { return EnvFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string RuntimeFolder() {
+  if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v == '/') {
+    MakeDirectories(v, true);
+    return WithSlash(v);
+  }
+  const std::string folder = TempFolder() + "vindels-" + std::to_string(getuid()) + "/";
+  MakeDirectories(folder, true);
+  return folder;
+}
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX + 1];
+  if (!getcwd(buf, sizeof buf)) return "./";
+  return WithSlash(buf);
+}
+
+bool MakeDirectories(const std::string& path, bool private_mode) {
+  const mode_t mode = private_mode ? 0700 : 0755;
+  std::string built;
+  size_t i = 0;
+  if (!path.empty() && path[0] == '/') {
+    built = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    size_t next = path.find('/', i);
+    if (next == std::string::npos) next = path.size();
+    const std::string part = path.substr(i, next - i);
+    if (!part.empty()) {
+      if (!built.empty() && built.back() != '/') built += '/';
+      built += part;
+      if (part != "." && part != "..") {
+        struct stat st;
+        if (stat(built.c_str(), &st) != 0) {
+          if (mkdir(built.c_str(), mode) != 0 && errno != EEXIST) return false;
+        } else if (!S_ISDIR(st.st_mode)) {
+          return false;
+        }
+      }
+    }
+    i = next + 1;
+  }
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+#pragma once
+// Where the program lies and where it may write. Read-only data lies beside the executable;
+// what the program writes goes to the user's XDG folders, which tests redirect through
+// XDG_DATA_HOME and XDG_CONFIG_HOME.
+#include <string>
+
+namespace plat {
+
+// The executable's full path (/proc/self/exe), or the override a test set.
+std::string ModulePath();
+// The folder of ModulePath(), ending in "/".
+std::string ModuleFolder();
+void SetModulePathOverride(const std::string& path);  // empty restores the real path
+
+// The temporary folder ($TMPDIR or /tmp), ending in "/".
+std::string TempFolder();
+// $XDG_DATA_HOME or ~/.local/share, ending in "/". Players' data, scores, caches.
+std::string DataHome();
+// $XDG_CONFIG_HOME or ~/.config, ending in "/". Configuration files and the registry file.
+std::string ConfigHome();
+// $XDG_RUNTIME_DIR, or a private folder under the temporary folder; ending in "/".
+std::string RuntimeFolder();
+// The current working folder, ending in "/".
+std::string CurrentFolder();
+
+// Creates every missing folder of a path (mode 0755, or 0700 when private).
+bool MakeDirectories(const std::string& path, bool private_mode = false);
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+#include "platform/base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePage, ConvertsCyrillicBothWays) {
+  const std::string cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\xB8 \xB9";  // "Привет Ёё №"
+  const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\x81\xD1\x91 \xE2\x84\x96";
+  EXPECT_EQ(plat::Cp1251ToUtf8(cp1251), utf8);
+  EXPECT_EQ(plat::Utf8ToCp1251(utf8), cp1251);
+  EXPECT_EQ(plat::Utf16ToCp1251(plat::Cp1251ToUtf16(cp1251)), cp1251);
+}
+
+TEST(CodePage, EveryAssignedByteRoundTrips) {
+  for (int b = 1; b < 256; ++b) {
+    if (b == 0x98) continue;
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(plat::Utf8ToCp1251(plat::Cp1251ToUtf8(one)), one) << b;
+  }
+}
+
+TEST(CodePage, UnmappableAndMalformedInputBecomesTheReplacement) {
+  EXPECT_EQ(plat::Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");      // a CJK letter
+  EXPECT_EQ(plat::Utf8ToCp1251("a\xC3"), "a?");                // cut sequence
+  EXPECT_EQ(plat::Utf8ToCp1251("\xC0\x80", '_'), "__");        // overlong NUL
+  EXPECT_EQ(plat::Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");       // the unassigned byte
+  EXPECT_EQ(plat::Utf16ToUtf8(plat::Utf8ToUtf16("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
+}
+
+}  // namespace
