@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Builds with clang, AddressSanitizer and UBSan into build-asan/, runs the tests of the parsers,
-# file readers and kernels (label "sanitize"), then each libFuzzer target for a short time.
+# file readers and kernels (label "sanitize") after a short run of each libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
 CC=clang CXX=clang++ BUILD_DIR=build-asan tools/build.sh -DKITE_SANITIZE=ON -DKITE_FUZZ=ON -DKITE_BENCH=OFF
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir build-asan -L sanitize --output-on-failure -j"$(nproc)"
 shopt -s nullglob
 for fuzzer in build-asan/bin/fuzz_*; do
   name=${fuzzer##*/fuzz_}
@@ -20,3 +19,4 @@ for fuzzer in build-asan/bin/fuzz_*; do
     || { tail -40 /tmp/fuzz_$name.log; exit 1; }
   rm -rf "$corpus"
 done
+ctest --test-dir build-asan -L sanitize --output-on-failure -j"$(nproc)"
