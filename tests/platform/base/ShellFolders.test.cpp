@@ -1,0 +1,53 @@
+#include "platform/base/ShellFolders.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+#include "support/TempDir.h"
+
+namespace w32 {
+namespace {
+
+// Points an environment variable elsewhere for the test's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  bool had_;
+  std::string old_;
+};
+
+TEST(ShellFolders, MapToTheXdgFoldersAndCreateOnRequest) {
+  kite_test::TempDir tmp;
+  const std::string data = tmp.path() + "/data";
+  const std::string config = tmp.path() + "/config";
+  ScopedEnv data_env("XDG_DATA_HOME", data);
+  ScopedEnv config_env("XDG_CONFIG_HOME", config);
+
+  char path[MAX_PATH];
+  EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_APPDATA, FALSE));  // missing, not created
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_COMMON_APPDATA, TRUE));
+  EXPECT_EQ(std::string(path), data);
+  struct stat st;
+  EXPECT_EQ(stat(data.c_str(), &st), 0);
+
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), config);
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), data);
+  EXPECT_TRUE(FAILED(SHGetFolderPathA(nullptr, 0x7F, nullptr, 0, path)));
+  EXPECT_TRUE(FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, nullptr)));
+}
+
+}  // namespace
+}  // namespace w32
