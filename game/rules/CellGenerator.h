@@ -1,0 +1,37 @@
+#pragma once
+// Makes the new vindels of a level from the set of kinds it plays with.
+#include <cstdint>
+#include <vector>
+
+#include "game/rules/Cell.h"
+
+namespace dravo {
+namespace vindels {
+
+class CellGenerator {
+ public:
+  virtual ~CellGenerator();
+  // Replaces the contents of the caller's vector by the generator's kinds.
+  virtual void get_kinds(std::vector<int32_t>& kinds) const = 0;
+  virtual Cell generate() = 0;
+};
+
+class SimpleCellGenerator : public CellGenerator {
+ public:
+  // Keeps a random subset of vindels_count of the eight kinds, in ascending order: one draw
+  // per kind dropped (none when the count is 8 or more; every kind is dropped at 0 or less).
+  explicit SimpleCellGenerator(int32_t vindels_count);
+
+  void get_kinds(std::vector<int32_t>& kinds) const override;
+  // A fresh healthy vindel of a kind drawn from the list (one draw); kind none when the list is
+  // empty (no draw).
+  Cell generate() override;
+
+  const std::vector<int32_t>& kinds() const { return kinds_; }
+
+ private:
+  std::vector<int32_t> kinds_;
+};
+
+}  // namespace vindels
+}  // namespace dravo
