@@ -1,0 +1,283 @@
+#include "platform/base/Registry.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "platform/base/AtomicFile.h"
+#include "platform/base/LastError.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RegistryText.h"
+
+namespace w32 {
+struct HKEY__ {
+  std::vector<std::string> path;
+  REGSAM access;
+};
+}  // namespace w32
+
+namespace plat {
+namespace {
+
+using w32::DWORD;
+using w32::HKEY;
+using w32::LONG;
+
+struct Store {
+  std::mutex lock;
+  bool loaded = false;
+  bool in_memory = false;
+  std::string file;  // empty: the default location
+  RegistryKeys keys;
+  std::set<HKEY> handles;
+};
+
+// Keys may still be closed while the process exits, so the store is never destroyed.
+Store& TheStore() {
+  static Store* store = new Store;
+  return *store;
+}
+
+std::string FileOf(const Store& s) { return s.file.empty() ? ConfigHome() + "vindels/registry.txt" : s.file; }
+
+void Load(Store& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  s.keys.clear();
+  s.keys[""];
+  if (s.in_memory) return;
+  const std::string path = FileOf(s);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return;  // no file yet: an empty registry
+  int bad_line = 0;
+  if (!ParseRegistryText(text, &s.keys, &bad_line)) {
+    // Keep the damaged file aside; what did parse stays in use.
+    const std::string aside = path + ".damaged";
+    WriteFileAtomically(aside, text);
+    std::fprintf(stderr, "registry: %s: line %d cannot be read; the file is kept as %s\n", path.c_str(), bad_line,
+                 aside.c_str());
+  }
+}
+
+// Writes the whole registry; the Win32 error code of a failure, or ERROR_SUCCESS.
+LONG Save(const Store& s) {
+  if (s.in_memory) return w32::ERROR_SUCCESS;
+  const std::string path = FileOf(s);
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+  if (WriteFileAtomically(path, FormatRegistryText(s.keys))) return w32::ERROR_SUCCESS;
+  return static_cast<LONG>(ErrnoToWin32(errno));
+}
+
+std::vector<std::string> SplitSubKey(const char* sub_key) {
+  std::vector<std::string> parts;
+  if (!sub_key) return parts;
+  std::string part;
+  for (const char* p = sub_key;; ++p) {
+    if (*p == '\\' || *p == '\0') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+      if (*p == '\0') break;
+    } else {
+      part += *p;
+    }
+  }
+  return parts;
+}
+
+bool IsPredefined(HKEY key) { return (reinterpret_cast<uintptr_t>(key) & 0xFFFFFFF0u) == 0x80000000u; }
+
+// The path of a key handle, or false for a handle that is neither open nor HKEY_CURRENT_USER.
+bool PathOf(const Store& s, HKEY key, std::vector<std::string>* path, w32::REGSAM* access) {
+  if (key == w32::HKEY_CURRENT_USER) {
+    path->clear();
+    *access = w32::KEY_ALL_ACCESS;
+    return true;
+  }
+  if (s.handles.count(key) == 0) return false;
+  *path = key->path;
+  *access = key->access;
+  return true;
+}
+
+RegistryValue* FindValue(RegistryKey* key, const char* name) {
+  const std::string id = RegistryKeyId({name ? name : ""});
+  for (RegistryValue& value : key->values) {
+    if (RegistryKeyId({value.name}) == id) return &value;
+  }
+  return nullptr;
+}
+
+HKEY NewHandle(Store& s, std::vector<std::string> path, w32::REGSAM access) {
+  HKEY handle = new w32::HKEY__{std::move(path), access};
+  s.handles.insert(handle);
+  return handle;
+}
+
+}  // namespace
+
+void SetRegistryFile(const std::string& path) {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.file = path;
+  s.in_memory = false;
+  s.loaded = false;
+}
+
+std::string RegistryFile() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return s.in_memory ? std::string() : FileOf(s);
+}
+
+void UseMemoryRegistry() {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.in_memory = true;
+  s.loaded = false;
+}
+
+}  // namespace plat
+
+namespace w32 {
+
+using plat::RegistryKey;
+using plat::RegistryKeyId;
+using plat::RegistryValue;
+
+LONG RegOpenKeyExA(HKEY key, const char* sub_key, DWORD, REGSAM access, HKEY* result) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  plat::Load(s);
+  std::vector<std::string> path;
+  REGSAM parent_access;
+  if (!plat::PathOf(s, key, &path, &parent_access)) {
+    return plat::IsPredefined(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
+  }
+  for (std::string& part : plat::SplitSubKey(sub_key)) path.push_back(std::move(part));
+  if (s.keys.count(RegistryKeyId(path)) == 0) return ERROR_FILE_NOT_FOUND;
+  *result = plat::NewHandle(s, std::move(path), access);
+  return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExA(HKEY key, const char* sub_key, DWORD, char*, DWORD, REGSAM access, SECURITY_ATTRIBUTES*,
+                     HKEY* result, DWORD* disposition) {
+  if (!result) return ERROR_INVALID_PARAMETER;
+  *result = nullptr;
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  plat::Load(s);
+  std::vector<std::string> path;
+  REGSAM parent_access;
+  if (!plat::PathOf(s, key, &path, &parent_access)) {
+    return plat::IsPredefined(key) ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
+  }
+  const plat::RegistryKeys before = s.keys;
+  bool created = false;
+  for (std::string& part : plat::SplitSubKey(sub_key)) {
+    path.push_back(std::move(part));
+    RegistryKey& k = s.keys[RegistryKeyId(path)];
+    if (k.path.empty()) {
+      k.path = path;
+      created = true;
+    }
+  }
+  if (created) {
+    const LONG saved = plat::Save(s);
+    if (saved != ERROR_SUCCESS) {
+      s.keys = before;
+      return saved;
+    }
+  }
+  if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *result = plat::NewHandle(s, std::move(path), access);
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, const char* value_name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
+  if (data && !size) return ERROR_INVALID_PARAMETER;
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  plat::Load(s);
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
+  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  auto found = s.keys.find(RegistryKeyId(path));
+  if (found == s.keys.end()) return ERROR_FILE_NOT_FOUND;
+  const RegistryValue* value = plat::FindValue(&found->second, value_name);
+  if (!value) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = value->type;
+  const DWORD needed = static_cast<DWORD>(value->data.size());
+  if (!size) return ERROR_SUCCESS;
+  if (data && *size < needed) {
+    *size = needed;
+    return ERROR_MORE_DATA;
+  }
+  if (data && needed > 0) std::memcpy(data, value->data.data(), needed);
+  *size = needed;
+  return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY key, const char* value_name, DWORD, DWORD type, const BYTE* data, DWORD size) {
+  if (!data && size > 0) return ERROR_INVALID_PARAMETER;
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  plat::Load(s);
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
+  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  const plat::RegistryKeys before = s.keys;
+  RegistryKey& k = s.keys[RegistryKeyId(path)];
+  if (k.path.empty()) k.path = path;  // the key went away under an open handle
+  RegistryValue value{value_name ? value_name : "", type,
+                      std::string(reinterpret_cast<const char*>(data), data ? size : 0)};
+  if (RegistryValue* existing = plat::FindValue(&k, value_name)) {
+    *existing = std::move(value);
+  } else {
+    k.values.push_back(std::move(value));
+  }
+  const LONG saved = plat::Save(s);
+  if (saved != ERROR_SUCCESS) s.keys = before;
+  return saved;
+}
+
+LONG RegDeleteValueA(HKEY key, const char* value_name) {
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  plat::Load(s);
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
+  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  auto found = s.keys.find(RegistryKeyId(path));
+  if (found == s.keys.end() || !plat::FindValue(&found->second, value_name)) return ERROR_FILE_NOT_FOUND;
+  const plat::RegistryKeys before = s.keys;
+  auto& values = found->second.values;
+  const std::string id = RegistryKeyId({value_name ? value_name : ""});
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    if (RegistryKeyId({it->name}) == id) {
+      values.erase(it);
+      break;
+    }
+  }
+  const LONG saved = plat::Save(s);
+  if (saved != ERROR_SUCCESS) s.keys = before;
+  return saved;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (plat::IsPredefined(key)) return ERROR_SUCCESS;
+  plat::Store& s = plat::TheStore();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.handles.erase(key) == 0) return ERROR_INVALID_HANDLE;
+  delete key;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace w32

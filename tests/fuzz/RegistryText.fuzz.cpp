@@ -1,0 +1,19 @@
+// The registry file parser on arbitrary bytes: whatever parses must write out and read back
+// to the same contents.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/RegistryText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  plat::RegistryKeys keys;
+  plat::ParseRegistryText(text, &keys);
+  const std::string written = plat::FormatRegistryText(keys);
+  plat::RegistryKeys again;
+  if (!plat::ParseRegistryText(written, &again)) std::abort();
+  if (plat::FormatRegistryText(again) != written) std::abort();
+  return 0;
+}
