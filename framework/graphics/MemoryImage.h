@@ -1,0 +1,86 @@
+#pragma once
+// A software image of 32-bit ARGB pixels (0xAARRGGBB, alpha on top) with the fills, lines and
+// blits done in memory. Besides the pixels it may hold the same picture in other homes (a
+// 256-colour form, display-format words, textures) and keeps buffers derived from the pixels
+// (run lengths); every change of the pixels drops the derived buffers.
+#include <cstdint>
+#include <memory>
+
+#include "framework/graphics/Image.h"
+
+namespace Kite {
+
+class ImageHost;
+struct NativeDisplay;
+
+class MemoryImage : public Image {
+ public:
+  // The last word of every pixel array.
+  static constexpr uint32_t kSentinel = 0x4BEEFADE;
+
+  std::unique_ptr<uint32_t[]> mBits;  // width x height + 1 words, or none
+  int32_t mBitsChangedCount = 0;
+  void* mD3DData = nullptr;  // owned by the Direct3D interface; never copied
+  uint32_t mD3DFlags = 0;    // texture hints
+  std::unique_ptr<uint32_t[]> mColorTable;    // 256 words of the 256-colour form
+  std::unique_ptr<uint8_t[]> mColorIndices;   // width x height bytes
+  bool mForcedMode = false;                   // the alpha flags below are fixed
+  bool mHasTrans = false;                     // some pixel has alpha 0
+  bool mHasAlpha = false;                     // some pixel has alpha strictly between 0 and 255
+  bool mBlitHint = false;
+  bool mPurgeBits = false;
+  bool mWantPal = false;
+  std::unique_ptr<uint32_t[]> mNativeAlphaData;  // display-format words
+  std::unique_ptr<uint8_t[]> mRLAlphaData;       // alpha runs
+  std::unique_ptr<uint8_t[]> mRLAdditiveData;    // colour runs
+  bool mBitsChanged = false;                     // alpha flags to be worked out again
+  ImageHost* mApp = nullptr;
+
+  // Registers with the process-wide host.
+  MemoryImage();
+  explicit MemoryImage(ImageHost* app);
+  MemoryImage(const MemoryImage& other);
+  MemoryImage& operator=(const MemoryImage&) = delete;
+  ~MemoryImage() override;
+
+  // Fills and lines.
+  void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+  void ClearRect(const Rect& rect) override;
+  void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+  void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+  void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode, const uint8_t* coverage,
+                             int coverX, int coverY, int coverWidth, int coverHeight) override;
+
+  virtual uint32_t* GetDisplayFormatData(const NativeDisplay* display);
+  virtual uint8_t* GetAlphaRunData();
+  virtual uint8_t* GetColourRunData(const NativeDisplay* display);
+  virtual void PurgeBits();
+  virtual void DropSoftwareBuffers();
+  virtual void DropTextures();
+  virtual void DropExtraBuffers();
+  virtual void ApplyPendingHints();
+  virtual void SignalBitsChanged();
+  virtual void UpdateAlphaFlags();
+  virtual void DropDisplayBuffers();
+  virtual void Clear();
+  virtual void SetPixels(const uint32_t* pixels, int width, int height, bool updateFlags);
+  virtual void Create(int width, int height);
+  virtual uint32_t* GetPixels();
+  virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
+  virtual void SetBlitHint(bool hint);
+  virtual bool Palettise();
+
+  size_t PixelCount() const { return static_cast<size_t>(mWidth > 0 ? mWidth : 0) * (mHeight > 0 ? mHeight : 0); }
+
+ private:
+  void AllocateBits();
+  void NormalLine(double x1, double y1, double x2, double y2, const Color& color);
+  void AdditiveLine(double x1, double y1, double x2, double y2, const Color& color);
+  void SmoothLine(double x1, double y1, double x2, double y2, const Color& color);
+  bool FillHorizontalOrVertical(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
+};
+
+// The 512-entry additive saturation table: entry i is min(i, 255).
+const uint8_t* SaturationTable();
+
+}  // namespace Kite
