@@ -1,0 +1,42 @@
+#include "framework/graphics/PakDiskFile.h"
+
+#include <cstdio>
+
+#include "platform/base/FileNames.h"
+
+namespace pak_disk {
+
+PakFile* Open(const std::string& name, const char* mode) {
+  FILE* f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
+  if (!f) return nullptr;
+  PakFile* file = new PakFile;
+  file->file = f;
+  return file;
+}
+
+int Close(PakFile* file) {
+  const int result = std::fclose(file->file);
+  delete file;
+  return result;
+}
+
+int Seek(PakFile* file, int64_t offset, int origin) {
+  static_assert(sizeof(off_t) == 8, "large file offsets");
+  return fseeko(file->file, static_cast<off_t>(offset), origin);
+}
+
+int64_t Tell(PakFile* file) { return static_cast<int64_t>(ftello(file->file)); }
+
+size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
+  return std::fread(buffer, element_size, count, file->file);
+}
+
+int GetChar(PakFile* file) { return std::fgetc(file->file); }
+
+int UngetChar(int c, PakFile* file) { return std::ungetc(c, file->file); }
+
+char* GetLine(char* buffer, int length, PakFile* file) { return std::fgets(buffer, length, file->file); }
+
+bool AtEnd(PakFile* file) { return std::feof(file->file) != 0; }
+
+}  // namespace pak_disk

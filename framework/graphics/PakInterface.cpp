@@ -1,0 +1,217 @@
+#include "framework/graphics/PakInterface.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/graphics/PakDiskFile.h"
+#include "framework/graphics/PakNames.h"
+#include "platform/base/FileNames.h"
+
+PakInterfaceBase* gPakInstance = nullptr;
+
+namespace {
+
+bool IsReadMode(const char* mode) {
+  return strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0;
+}
+
+// Reads the decoded directory of a mapped pack, never past its end.
+class DirectoryReader {
+ public:
+  DirectoryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  bool Bytes(void* out, size_t n) {
+    if (n > size_ - pos_) return false;
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < n; ++i) dst[i] = data_[pos_ + i] ^ kPakXorByte;
+    pos_ += n;
+    return true;
+  }
+  bool U8(uint8_t& v) { return Bytes(&v, 1); }
+  bool U32(uint32_t& v) {
+    uint8_t b[4];
+    if (!Bytes(b, 4)) return false;
+    v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+  }
+  size_t pos() const { return pos_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+PakInterface::PakInterface() {
+  if (!gPakInstance) gPakInstance = this;
+}
+
+PakInterface::~PakInterface() {
+  if (gPakInstance == this) gPakInstance = nullptr;
+  for (const auto& pack : packs_) munmap(const_cast<uint8_t*>(pack->data), pack->size);
+}
+
+PakInterface* PakCreateInstance() {
+  if (!gPakInstance) new PakInterface;  // registers itself; lives for the rest of the run
+  return dynamic_cast<PakInterface*>(gPakInstance);
+}
+
+bool PakInterface::AddPack(const std::string& path) {
+  const int fd = open(plat::ResolveFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    close(fd);
+    return false;
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);  // the mapping keeps the file's pages
+  if (view == MAP_FAILED) return false;
+
+  auto pack = std::make_unique<PakCollection>();
+  pack->path = path;
+  pack->data = static_cast<const uint8_t*>(view);
+  pack->size = size;
+  const PakCollection* collection = pack.get();
+  packs_.push_back(std::move(pack));
+
+  // The pack itself, so that its raw bytes can be read through the ordinary operations.
+  PakRecord own;
+  own.collection = collection;
+  own.name = path;
+  own.size = size;
+  records_[PakUpperCase(path)] = own;
+
+  DirectoryReader in(collection->data, size);
+  uint32_t magic = 0;
+  uint32_t version = 0;
+  if (!in.U32(magic) || magic != kPakMagic || !in.U32(version) || version != kPakVersion) return false;
+
+  std::vector<PakRecord> entries;
+  uint64_t total = 0;
+  for (;;) {
+    uint8_t flags = 0;
+    if (!in.U8(flags)) return false;  // the directory has no end
+    if (flags & kPakEndOfDirectory) break;
+    uint8_t length = 0;
+    PakRecord record;
+    record.collection = collection;
+    uint32_t entry_size = 0;
+    if (!in.U8(length)) return false;
+    record.name.resize(length);
+    if (!in.Bytes(&record.name[0], length) || !in.U32(entry_size) || !in.U32(record.time.low) ||
+        !in.U32(record.time.high)) {
+      return false;
+    }
+    record.start = total;
+    record.size = entry_size;
+    total += entry_size;
+    entries.push_back(std::move(record));
+  }
+  const uint64_t header = in.pos();
+  if (total > size - header) return false;  // the directory points past the end of the file
+
+  for (PakRecord& record : entries) {
+    record.start += header;
+    records_[PakUpperCase(record.name)] = std::move(record);
+  }
+  return true;
+}
+
+PakFile* PakInterface::Open(const std::string& name, const char* mode) {
+  if (IsReadMode(mode)) {
+    // No directory name is longer than 255 bytes, so a longer name goes to the disk.
+    const std::string key = PakRecordKey(name);
+    auto it = key.size() <= kPakMaxNameLength ? records_.find(key) : records_.end();
+    // The pack's own record is keyed by its path as it was given.
+    if (it == records_.end()) it = records_.find(PakUpperCase(name));
+    if (it != records_.end()) {
+      PakFile* file = new PakFile;
+      file->data = it->second.collection->data + it->second.start;
+      file->size = it->second.size;
+      return file;
+    }
+  }
+  return pak_disk::Open(name, mode);
+}
+
+int PakInterface::Close(PakFile* file) {
+  if (file->file) return pak_disk::Close(file);
+  delete file;
+  return 0;
+}
+
+int PakInterface::Seek(PakFile* file, int64_t offset, int origin) {
+  if (file->file) return pak_disk::Seek(file, offset, origin);
+  const int64_t size = static_cast<int64_t>(file->size);
+  int64_t pos = 0;
+  switch (origin) {
+    case SEEK_SET: pos = offset; break;
+    case SEEK_CUR: pos = static_cast<int64_t>(file->pos) + offset; break;
+    case SEEK_END: pos = size + offset; break;
+    default: return -1;
+  }
+  file->pos = static_cast<uint64_t>(std::clamp<int64_t>(pos, 0, size));
+  return 0;
+}
+
+int64_t PakInterface::Tell(PakFile* file) {
+  if (file->file) return pak_disk::Tell(file);
+  return static_cast<int64_t>(file->pos);
+}
+
+size_t PakInterface::Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
+  if (file->file) return pak_disk::Read(buffer, element_size, count, file);
+  if (element_size == 0 || count == 0) return 0;
+  const uint64_t left = file->size - file->pos;
+  const uint64_t wanted = count > left / element_size ? left : static_cast<uint64_t>(element_size) * count;
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const uint8_t* in = file->data + file->pos;
+  for (uint64_t i = 0; i < wanted; ++i) out[i] = in[i] ^ kPakXorByte;
+  file->pos += wanted;
+  return static_cast<size_t>(wanted / element_size);
+}
+
+int PakInterface::GetChar(PakFile* file) {
+  if (file->file) return pak_disk::GetChar(file);
+  while (file->pos < file->size) {
+    const uint8_t c = file->data[file->pos++] ^ kPakXorByte;
+    if (c != '\r') return c;
+  }
+  return -1;
+}
+
+int PakInterface::UngetChar(int c, PakFile* file) {
+  if (file->file) return pak_disk::UngetChar(c, file);
+  if (file->pos > 0) --file->pos;
+  return c;
+}
+
+char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
+  if (file->file) return pak_disk::GetLine(buffer, length, file);
+  if (length <= 0) return nullptr;
+  int stored = 0;
+  while (stored < length - 1 && file->pos < file->size) {
+    const char c = static_cast<char>(file->data[file->pos++] ^ kPakXorByte);
+    if (c == '\r') continue;
+    buffer[stored++] = c;
+    if (c == '\n') break;
+  }
+  buffer[stored] = '\0';
+  if (stored == 0 && file->pos >= file->size) return nullptr;
+  return buffer;
+}
+
+bool PakInterface::AtEnd(PakFile* file) {
+  if (file->file) return pak_disk::AtEnd(file);
+  return file->pos >= file->size;
+}

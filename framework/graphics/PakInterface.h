@@ -1,0 +1,84 @@
+#pragma once
+// The process-wide file layer: names found in a mapped pack ("main.pak") are read from the
+// pack, everything else goes to the disk through the C library. Every data file of the
+// framework and the game is opened through the free functions of PakFileApi.h, which dispatch
+// to the one PakInterface of the process.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/PakFormat.h"
+
+// One mapped pack; stays mapped until its interface is destroyed.
+struct PakCollection {
+  std::string path;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+
+struct PakRecord {
+  const PakCollection* collection = nullptr;
+  std::string name;  // as stored in the directory
+  PakFileTime time;
+  uint64_t start = 0;  // offset of the entry's first byte in the pack file
+  uint64_t size = 0;
+};
+
+// A file handle of the file layer: a pack entry (its bytes and a position) or a C file.
+struct PakFile {
+  const uint8_t* data = nullptr;  // the entry's first byte in the mapped pack, still encoded
+  uint64_t size = 0;
+  uint64_t pos = 0;
+  FILE* file = nullptr;  // set for a disk file
+};
+
+class PakInterfaceBase {
+ public:
+  virtual ~PakInterfaceBase() = default;
+  virtual PakFile* Open(const std::string& name, const char* mode) = 0;
+  virtual int Close(PakFile* file) = 0;
+  virtual int Seek(PakFile* file, int64_t offset, int origin) = 0;
+  virtual int64_t Tell(PakFile* file) = 0;
+  virtual size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) = 0;
+  virtual int GetChar(PakFile* file) = 0;
+  virtual int UngetChar(int c, PakFile* file) = 0;
+  virtual char* GetLine(char* buffer, int length, PakFile* file) = 0;
+  virtual bool AtEnd(PakFile* file) = 0;
+};
+
+class PakInterface : public PakInterfaceBase {
+ public:
+  // The first interface made becomes the process-wide one (PakGetInstance) until destroyed.
+  PakInterface();
+  ~PakInterface() override;
+  PakInterface(const PakInterface&) = delete;
+  PakInterface& operator=(const PakInterface&) = delete;
+
+  // Maps the pack and enters its directory; false when the file is missing, cannot be mapped,
+  // has the wrong magic or version, or its directory is cut short or points past the end of
+  // the file (then none of its entries is entered).
+  bool AddPack(const std::string& path);
+
+  PakFile* Open(const std::string& name, const char* mode) override;
+  int Close(PakFile* file) override;
+  int Seek(PakFile* file, int64_t offset, int origin) override;
+  int64_t Tell(PakFile* file) override;
+  size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) override;
+  int GetChar(PakFile* file) override;
+  int UngetChar(int c, PakFile* file) override;
+  char* GetLine(char* buffer, int length, PakFile* file) override;
+  bool AtEnd(PakFile* file) override;
+
+  // Records by key (the upper-cased normalised name).
+  const std::map<std::string, PakRecord>& GetRecords() const { return records_; }
+
+ private:
+  std::vector<std::unique_ptr<PakCollection>> packs_;
+  std::map<std::string, PakRecord> records_;
+};
+
+// Makes the process-wide interface when none exists yet; it is never destroyed.
+PakInterface* PakCreateInstance();

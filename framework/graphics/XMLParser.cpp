@@ -1,0 +1,408 @@
+#include "framework/graphics/XMLParser.h"
+
+#include "framework/graphics/PakFileApi.h"
+#include "platform/base/CodePage.h"
+
+namespace Kite {
+namespace {
+
+bool IsWhite(char16_t c) { return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20; }
+
+template <typename Str>
+Str DecodeEntities(const Str& text) {
+  using Ch = typename Str::value_type;
+  Str out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const Ch c = text[i];
+    const size_t semi = c == Ch('&') ? text.find(Ch(';'), i) : Str::npos;
+    if (semi == Str::npos) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A wide name with characters beyond one byte is no known entity.
+    std::string name;
+    for (size_t k = i + 1; k < semi; ++k) {
+      const uint32_t ch = static_cast<uint32_t>(text[k]);
+      name += ch < 0x100 ? static_cast<char>(ch) : '\0';
+    }
+    Ch replacement = Ch('&');
+    if (name == "lt") replacement = Ch('<');
+    else if (name == "amp") replacement = Ch('&');
+    else if (name == "gt") replacement = Ch('>');
+    else if (name == "quot") replacement = Ch('"');
+    else if (name == "apos") replacement = Ch('\'');
+    else if (name == "nbsp") replacement = Ch(' ');
+    else if (name == "cr") replacement = Ch('\n');
+    out += replacement;
+    i = semi + 1;
+  }
+  return out;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = std::char_traits<char>::length(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+}  // namespace
+
+std::string XMLDecodeEntities(const std::string& text) { return DecodeEntities(text); }
+std::u16string XMLDecodeEntities(const std::u16string& text) { return DecodeEntities(text); }
+
+XMLParser::XMLParser() = default;
+
+XMLParser::~XMLParser() {
+  if (file_) PakCloseFile(file_);
+}
+
+bool XMLParser::OpenFile(const std::string& name) {
+  if (file_) {
+    PakCloseFile(file_);
+    file_ = nullptr;
+  }
+  push_back_.clear();
+  file_ = PakOpenFile(name, "r");
+  if (!file_) {
+    error_ = "Unable to open file " + name;
+    failed_ = true;
+    line_ = 0;
+    return false;
+  }
+  // The byte-order signature is looked at with plain reads and a seek back to the start, which
+  // is exact on disk and in the pack alike (the pack's GetChar hides carriage returns).
+  const int64_t size = PakFileSize(file_);
+  unsigned char sig[3] = {0, 0, 0};
+  const size_t got = size >= 2 ? PakReadFile(sig, 1, size >= 3 ? 3 : 2, file_) : 0;
+  PakSeekFile(file_, 0, 0);
+  encoding_ = Encoding::kBytes;
+  if (got >= 2 && ((sig[0] == 0xFF && sig[1] == 0xFE) || (sig[0] == 0xFE && sig[1] == 0xFF))) {
+    encoding_ = Encoding::kUtf16;
+  } else if (got == 3 && sig[0] == 0xEF && sig[1] == 0xBB && sig[2] == 0xBF) {
+    encoding_ = Encoding::kUtf8;
+  }
+  file_name_ = name;
+  section_.clear();
+  error_.clear();
+  line_ = 1;
+  failed_ = false;
+  first_char_ = true;
+  byte_swap_ = false;
+  return true;
+}
+
+bool XMLParser::Fail(const std::string& text) {
+  error_ = text;
+  failed_ = true;
+  return false;
+}
+
+bool XMLParser::ReadByte(unsigned char& b) { return file_ && PakReadFile(&b, 1, 1, file_) == 1; }
+
+XMLParser::Take XMLParser::ReadByteChar(char16_t& c) {
+  unsigned char b;
+  if (!ReadByte(b)) return Take::kEnd;
+  c = b;
+  return Take::kChar;
+}
+
+XMLParser::Take XMLParser::ReadUtf8Char(char16_t& c) {
+  for (;;) {
+    unsigned char lead;
+    if (!ReadByte(lead)) return Take::kEnd;
+    uint32_t cp = lead;
+    if (lead >= 0x80) {
+      int extra;
+      if (lead < 0xC0) return Take::kIllegal;
+      if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+      } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+      } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+      } else if ((lead & 0xFC) == 0xF8) {
+        extra = 4;
+        cp = lead & 0x03;
+      } else {
+        return Take::kIllegal;
+      }
+      unsigned char second = 0;
+      for (int k = 0; k < extra; ++k) {
+        unsigned char b;
+        if (!ReadByte(b) || (b & 0xC0) != 0x80) return Take::kIllegal;
+        if (k == 0) second = b;
+        cp = (cp << 6) | (b & 0x3F);
+      }
+      const bool overlong = (extra == 1 && (lead == 0xC0 || lead == 0xC1)) ||
+                            (extra == 2 && !(lead & 0x1F) && !(second & 0x20)) ||
+                            (extra == 3 && !(lead & 0x0F) && !(second & 0x30)) ||
+                            (extra == 4 && !(lead & 0x07) && !(second & 0x38));
+      if (overlong) return Take::kIllegal;
+      if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return Take::kIllegal;
+    }
+    if (cp == 0xFEFF && first_char_) {
+      first_char_ = false;
+      continue;
+    }
+    // Characters beyond 16 bits cannot be held; they read as the replacement character.
+    c = cp > 0xFFFF ? char16_t(0xFFFD) : static_cast<char16_t>(cp);
+    return Take::kChar;
+  }
+}
+
+XMLParser::Take XMLParser::ReadUtf16Char(char16_t& c) {
+  auto unit = [this](char16_t& u) {
+    unsigned char b[2];
+    if (!ReadByte(b[0]) || !ReadByte(b[1])) return false;
+    u = byte_swap_ ? static_cast<char16_t>((b[0] << 8) | b[1]) : static_cast<char16_t>(b[0] | (b[1] << 8));
+    return true;
+  };
+  char16_t u;
+  if (!unit(u)) return Take::kEnd;
+  if (first_char_) {
+    first_char_ = false;
+    if (u == 0xFEFF || u == 0xFFFE) {
+      byte_swap_ = u == 0xFFFE;
+      if (!unit(u)) return Take::kEnd;
+    }
+  }
+  if (u >= 0xD800 && u <= 0xDBFF) {
+    char16_t low;
+    if (!unit(low) || low < 0xDC00 || low > 0xDFFF) return Take::kEnd;
+    u = 0xFFFD;  // beyond 16 bits
+  }
+  c = u;
+  return Take::kChar;
+}
+
+XMLParser::Take XMLParser::NextChar(char16_t& c) {
+  Take t;
+  if (!push_back_.empty()) {
+    c = push_back_.back();
+    push_back_.pop_back();
+    t = Take::kChar;
+  } else if (!file_) {
+    return Take::kEnd;
+  } else if (encoding_ == Encoding::kUtf16) {
+    t = ReadUtf16Char(c);
+  } else if (encoding_ == Encoding::kUtf8) {
+    t = ReadUtf8Char(c);
+  } else {
+    t = ReadByteChar(c);
+  }
+  if (t == Take::kChar && c == '\n') ++line_;
+  return t;
+}
+
+char XMLParser::ToAppByte(char16_t c) const {
+  if (encoding_ == Encoding::kBytes) return static_cast<char>(c & 0xFF);
+  const int b = plat::CodePointToCp1251(c);
+  return static_cast<char>(b < 0 ? '?' : b);
+}
+
+char16_t XMLParser::FromAppByte(unsigned char b) const {
+  if (encoding_ == Encoding::kBytes) return b;
+  return static_cast<char16_t>(plat::Cp1251ToCodePoint(b));
+}
+
+std::string XMLParser::ToAppString(const std::u16string& s) const {
+  std::string out;
+  out.reserve(s.size());
+  for (char16_t c : s) {
+    if (encoding_ == Encoding::kBytes) {
+      out += static_cast<char>(c & 0xFF);
+      continue;
+    }
+    const int b = plat::CodePointToCp1251(c);
+    if (b < 0) return std::string();
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+void XMLParser::PushBackText(const std::string& bytes) {
+  for (size_t i = bytes.size(); i-- > 0;) push_back_ += FromAppByte(static_cast<unsigned char>(bytes[i]));
+}
+
+bool XMLParser::ReadElement(XMLElementRecord* rec) {
+  using R = XMLElementRecord;
+  for (;;) {  // a comment is dropped and the call starts again
+    rec->kind = R::kNone;
+    rec->section = section_;
+    rec->name.clear();
+    rec->attributes.clear();
+    rec->instruction.clear();
+
+    bool in_quotes = false;
+    bool quote_closed = false;
+    bool after_name_space = false;
+    bool in_attributes = false;
+    bool in_value = false;
+    std::u16string pending_name;
+    std::u16string pending_value;
+    std::string last_attribute;
+
+    auto store_attribute = [&]() {
+      const std::string key = ToAppString(XMLDecodeEntities(pending_name));
+      const std::string value = ToAppString(XMLDecodeEntities(pending_value));
+      auto it = rec->attributes.insert_or_assign(key, value).first;
+      if (key != "/") rec->attribute_order.push_back(it);
+      pending_name.clear();
+      pending_value.clear();
+      return key;
+    };
+
+    auto append = [&](char16_t c) {
+      if (rec->kind == R::kNone) rec->kind = R::kText;
+      if (rec->kind == R::kEnd || rec->kind == R::kText) {
+        if (after_name_space) {
+          rec->name += ' ';
+          after_name_space = false;
+        }
+        rec->name += ToAppByte(c);
+        return;
+      }
+      // Start tag: the element name, then attributes.
+      if (after_name_space) {
+        if (!in_attributes) {
+          in_attributes = true;
+          in_value = false;
+          after_name_space = false;
+        } else if (!in_value) {
+          if (c != '=') {
+            store_attribute();
+            last_attribute.clear();
+            in_value = false;
+          }
+          after_name_space = false;
+        } else if (!pending_value.empty() || quote_closed) {
+          store_attribute();
+          last_attribute.clear();
+          in_value = false;
+          after_name_space = false;
+        } else {
+          after_name_space = false;  // an unquoted value has not begun
+        }
+      }
+      if (!in_attributes) {
+        rec->name += ToAppByte(c);
+      } else if (c == '=') {
+        in_value = true;
+        quote_closed = false;
+      } else if (in_value) {
+        pending_value += c;
+      } else {
+        pending_name += c;
+      }
+    };
+
+    bool finished = false;
+    while (!finished) {
+      char16_t c;
+      const Take t = NextChar(c);
+      if (t != Take::kChar) {
+        if (t == Take::kIllegal) Fail("Illegal Character");
+        if (rec->kind != R::kNone) Fail("Unexpected End of File");
+        return false;
+      }
+
+      if (rec->kind == R::kComment) {
+        rec->instruction += ToAppByte(c);
+        const std::string& s = rec->instruction;
+        if (c == '>' && s.size() >= 3 && s[s.size() - 2] == '-' && s[s.size() - 3] == '-') {
+          rec->instruction.resize(s.size() - 3);
+          finished = true;
+        }
+        continue;
+      }
+      if (rec->kind == R::kInstruction) {
+        std::string& target = rec->instruction.empty() && !IsWhite(c) ? rec->name : rec->instruction;
+        target += ToAppByte(c);
+        if (EndsWith(target, "?>")) {
+          target.resize(target.size() - 2);
+          finished = true;
+        }
+        continue;
+      }
+      if (c == '"') {
+        in_quotes = !in_quotes;
+        if (!in_quotes) quote_closed = true;
+        if (rec->kind == R::kNone || rec->kind == R::kText) append(c);
+        continue;
+      }
+      if (in_quotes) {
+        append(c);
+        continue;
+      }
+      if (c == '<') {
+        if (rec->kind == R::kText) {
+          push_back_ += c;
+          finished = true;
+        } else if (rec->kind == R::kNone) {
+          rec->kind = R::kStart;
+        } else {
+          return Fail("Unexpected '<'");
+        }
+        continue;
+      }
+      if (c == '>') {
+        if (rec->kind == R::kStart) {
+          bool self_closing = pending_name == u"/";
+          if (!self_closing) {
+            if (!pending_name.empty()) last_attribute = store_attribute();
+            auto last = rec->attributes.find(last_attribute);
+            if (!last_attribute.empty() && last != rec->attributes.end() && EndsWith(last->second, "/")) {
+              std::string value = last->second;
+              value.pop_back();
+              rec->attributes[last_attribute] = XMLDecodeEntities(value);
+              self_closing = true;
+            } else if (last_attribute.empty() && EndsWith(rec->name, "/")) {
+              rec->name.pop_back();
+              self_closing = true;
+            }
+          }
+          if (self_closing) {
+            PushBackText("</" + rec->name + ">");
+            pending_name.clear();
+          }
+          if (!section_.empty()) section_ += '/';
+          section_ += rec->name;
+          finished = true;
+        } else if (rec->kind == R::kEnd) {
+          if (section_.empty()) return Fail("Unexpected End");
+          const size_t slash = section_.rfind('/');
+          const std::string open = slash == std::string::npos ? section_ : section_.substr(slash + 1);
+          if (open != rec->name) return Fail("End '" + rec->name + "' Doesn't Match Start '" + open + "'");
+          section_.resize(slash == std::string::npos ? 0 : slash);
+          finished = true;
+        } else {
+          return Fail("Unexpected '>'");
+        }
+        continue;
+      }
+      if (c == '/' && rec->kind == R::kStart && rec->name.empty()) {
+        rec->kind = R::kEnd;
+      } else if (c == '?' && rec->kind == R::kStart && rec->name.empty()) {
+        rec->kind = R::kInstruction;
+      } else if (IsWhite(c)) {
+        if (!rec->name.empty()) after_name_space = true;
+        if (rec->kind == R::kStart && rec->name == "!--") rec->kind = R::kComment;
+      } else if (c < 0x21) {
+        return Fail("Illegal Character");
+      } else {
+        append(c);
+      }
+    }
+
+    if (!pending_name.empty()) store_attribute();
+    rec->name = XMLDecodeEntities(rec->name);
+    if (rec->kind != R::kComment) return true;
+  }
+}
+
+}  // namespace Kite

@@ -1,0 +1,82 @@
+#pragma once
+// The program's one XML reader: a forgiving pull tokenizer over a file of the file layer (pack
+// or disk). Each ReadElement hands out one item (start tag with attributes, end tag, text or
+// processing instruction); the callers build what they need. Text comes out as windows-1251
+// bytes: one-byte files are taken as they are, UTF-8 and UTF-16 files are converted.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/PakInterface.h"
+
+namespace Kite {
+
+struct XMLElementRecord {
+  enum Kind { kNone = 0, kStart = 1, kEnd = 2, kText = 3, kInstruction = 4, kComment = 5 };
+  using AttributeMap = std::map<std::string, std::string>;
+
+  int kind = kNone;
+  // The open elements when the item began, outermost first, joined by "/".
+  std::string section;
+  // Element name, text, or processing-instruction target.
+  std::string name;
+  // The rest of a processing instruction.
+  std::string instruction;
+  AttributeMap attributes;
+  // Every attribute as read, in file order (a repeated name appears again). Never emptied by
+  // the parser: a caller that uses it empties it after each element.
+  std::vector<AttributeMap::const_iterator> attribute_order;
+};
+
+class XMLParser {
+ public:
+  XMLParser();
+  virtual ~XMLParser();
+  XMLParser(const XMLParser&) = delete;
+  XMLParser& operator=(const XMLParser&) = delete;
+
+  // False with the error "Unable to open file " + name.
+  bool OpenFile(const std::string& name);
+  // The next item; false at the end of the input (not failed) or on an error (failed).
+  bool ReadElement(XMLElementRecord* record);
+
+  std::string GetErrorText() const { return error_; }
+  std::string GetFileName() const { return file_name_; }
+  bool HasFailed() const { return failed_; }
+  int GetCurrentLineNum() const { return line_; }
+
+ private:
+  enum class Encoding { kBytes, kUtf8, kUtf16 };
+  enum class Take { kChar, kEnd, kIllegal };
+
+  Take NextChar(char16_t& c);
+  Take ReadByteChar(char16_t& c);
+  Take ReadUtf8Char(char16_t& c);
+  Take ReadUtf16Char(char16_t& c);
+  bool ReadByte(unsigned char& b);
+  bool Fail(const std::string& text);
+  void PushBackText(const std::string& bytes);
+  // A character as a windows-1251 byte ('?' when the code page lacks it), and back.
+  char ToAppByte(char16_t c) const;
+  char16_t FromAppByte(unsigned char b) const;
+  // A gathered attribute string as windows-1251 bytes; empty when a character cannot convert.
+  std::string ToAppString(const std::u16string& s) const;
+
+  std::string file_name_;
+  std::string error_;
+  int line_ = 0;
+  PakFile* file_ = nullptr;
+  bool failed_ = false;
+  std::u16string push_back_;
+  std::string section_;
+  Encoding encoding_ = Encoding::kBytes;
+  bool first_char_ = true;
+  bool byte_swap_ = false;
+};
+
+// "&lt;" "&amp;" "&gt;" "&quot;" "&apos;" "&nbsp;" (blank) and "&cr;" (line feed) become their
+// character; any other "&name;" becomes "&"; an "&" without a later ";" stays.
+std::string XMLDecodeEntities(const std::string& text);
+std::u16string XMLDecodeEntities(const std::u16string& text);
+
+}  // namespace Kite
