@@ -1,0 +1,223 @@
+#include "framework/graphics/PakInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "framework/graphics/PakFileApi.h"
+#include "framework/graphics/PakNames.h"
+#include "framework/graphics/PakWriter.h"
+#include "support/FileFixtures.h"
+
+namespace {
+
+using kite_test::InTempFolder;
+using kite_test::WriteFile;
+
+std::string MakePak(const std::vector<PakWriterEntry>& entries) {
+  std::string bytes, error;
+  EXPECT_TRUE(BuildPak(entries, bytes, error)) << error;
+  return bytes;
+}
+
+std::string ReadAll(PakFile* f) {
+  std::string out;
+  char buf[7];
+  size_t n;
+  while ((n = PakReadFile(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  return out;
+}
+
+// Opens through the process-wide API and reads the whole file; "<none>" when it does not open.
+std::string Slurp(const std::string& name, const char* mode = "rb") {
+  PakFile* f = PakOpenFile(name, mode);
+  if (!f) return "<none>";
+  std::string out = ReadAll(f);
+  PakCloseFile(f);
+  return out;
+}
+
+class PakTest : public ::testing::Test {
+ protected:
+  InTempFolder folder_;
+  PakInterface pak_;
+};
+
+TEST(PakNames, Normalisation) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"data/images/a.png", "DATA\\IMAGES\\A.PNG"},
+      {"data//images\\\\a.png", "DATA\\IMAGES\\A.PNG"},
+      {"DATA\\images/../images/A.png", "DATA\\IMAGES\\A.PNG"},
+      {"data\\fonts\\..\\images\\a.png", "DATA\\IMAGES\\A.PNG"},
+      {"a\\..\\c", "C"},
+      {"\\a\\..\\c", "\\C"},
+      {"..\\x", "..\\X"},
+      {".\\x", ".\\X"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PakRecordKey(c.in), c.out) << c.in;
+}
+
+TEST_F(PakTest, FindsEntriesWhateverTheCaseSeparatorsAndReadMode) {
+  WriteFile("main.pak", MakePak({{"data\\images\\a.png", "packed", {}}}));
+  WriteFile("data/images/a.png", "on disk");
+  ASSERT_TRUE(pak_.AddPack("main.pak"));
+  EXPECT_EQ(PakGetInstance(), &pak_);
+
+  for (const char* name : {"data\\images\\a.png", "DATA/IMAGES/A.PNG", "data//images\\\\a.png",
+                           "data\\fonts\\..\\images\\a.png", "DATA\\images/../images/A.png"}) {
+    for (const char* mode : {"rb", "r", "rt", "RB", "Rt"}) EXPECT_EQ(Slurp(name, mode), "packed") << name << " " << mode;
+  }
+  // Writing modes and update modes always go to the disk.
+  EXPECT_EQ(Slurp("data/images/a.png", "r+"), "on disk");
+  PakFile* w = PakOpenFile("data/images/a.png", "ab");
+  ASSERT_NE(w, nullptr);
+  PakCloseFile(w);
+  // An absolute name inside the current folder is found by its relative part.
+  EXPECT_EQ(Slurp(folder_.path() + "/data/images/a.png"), "packed");
+  EXPECT_EQ(Slurp("data/images/missing.png"), "<none>");
+}
+
+TEST_F(PakTest, EntryOperations) {
+  WriteFile("main.pak", MakePak({{"ten", "0123456789", {}}, {"crlf", "A\r\nB\r\n", {}}, {"empty", "", {}}}));
+  ASSERT_TRUE(pak_.AddPack("main.pak"));
+
+  PakFile* f = PakOpenFile("ten", "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[16] = {};
+  EXPECT_EQ(PakUngetChar('x', f), 'x');  // at position 0 the position stays 0
+  EXPECT_EQ(PakTellFile(f), 0);
+  EXPECT_EQ(PakReadFile(buf, 4, 3, f), 2u);  // 10 bytes: two whole elements, all ten bytes taken
+  EXPECT_EQ(PakTellFile(f), 10);
+  EXPECT_TRUE(PakAtEnd(f));
+  EXPECT_EQ(PakReadFile(buf, 1, 1, f), 0u);
+  EXPECT_EQ(PakReadFile(buf, 0, 5, f), 0u);
+
+  const struct {
+    int64_t offset;
+    int origin;
+    int64_t pos;
+  } seeks[] = {
+      {0, SEEK_END, 10}, {-3, SEEK_END, 7},  {-5, SEEK_SET, 0}, {4, SEEK_SET, 4},
+      {3, SEEK_CUR, 7},  {99, SEEK_CUR, 10}, {5, SEEK_END, 10},
+  };
+  for (const auto& s : seeks) {
+    EXPECT_EQ(PakSeekFile(f, s.offset, s.origin), 0);
+    EXPECT_EQ(PakTellFile(f), s.pos) << s.offset << " " << s.origin;
+  }
+  PakSeekFile(f, 2, SEEK_SET);
+  EXPECT_EQ(PakGetChar(f), '2');
+  PakUngetChar('z', f);  // the byte at the new position is read again
+  EXPECT_EQ(PakGetChar(f), '2');
+  EXPECT_EQ(PakCloseFile(f), 0);
+
+  f = PakOpenFile("crlf", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PakGetChar(f), 'A');
+  EXPECT_EQ(PakGetChar(f), '\n');
+  EXPECT_EQ(PakGetChar(f), 'B');
+  EXPECT_EQ(PakGetChar(f), '\n');
+  EXPECT_EQ(PakGetChar(f), -1);
+  PakSeekFile(f, 0, SEEK_SET);
+  char line[8];
+  ASSERT_NE(PakGetLine(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "A\n");
+  ASSERT_NE(PakGetLine(line, 2, f), nullptr);  // room for one byte
+  EXPECT_STREQ(line, "B");
+  ASSERT_NE(PakGetLine(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "\n");
+  EXPECT_EQ(PakGetLine(line, sizeof line, f), nullptr);
+  PakCloseFile(f);
+
+  EXPECT_EQ(Slurp("empty"), "");
+}
+
+TEST_F(PakTest, LaterEntriesReplaceEarlierOnes) {
+  WriteFile("one.pak", MakePak({{"a", "first", {}}, {"A", "second", {}}, {"b", "b1", {}}}));
+  WriteFile("two.pak", MakePak({{"B", "b2", {}}}));
+  ASSERT_TRUE(pak_.AddPack("one.pak"));
+  EXPECT_EQ(Slurp("a"), "second");
+  EXPECT_EQ(Slurp("b"), "b1");
+  ASSERT_TRUE(pak_.AddPack("two.pak"));
+  EXPECT_EQ(Slurp("b"), "b2");
+  EXPECT_EQ(Slurp("a"), "second");
+}
+
+TEST_F(PakTest, DamagedPacksAreRefusedAndTheDiskServes) {
+  const std::string good = MakePak({{"x", "packed", {}}});
+  std::string bad_magic = good;
+  bad_magic[0] ^= 1;
+  std::string bad_version = good;
+  bad_version[4] ^= 1;
+  std::string past_end = good.substr(0, good.size() - 1);  // the entry's data runs past the end
+  std::string no_end = good.substr(0, 8 + 1 + 1 + 1 + 4 + 8);  // directory without its closing byte
+  WriteFile("x", "on disk");
+  WriteFile("empty.pak", "");
+  int n = 0;
+  for (const std::string& bytes : {bad_magic, bad_version, past_end, no_end}) {
+    const std::string name = "bad" + std::to_string(n++) + ".pak";
+    WriteFile(name, bytes);
+    EXPECT_FALSE(pak_.AddPack(name)) << name;
+    EXPECT_EQ(Slurp("x"), "on disk") << name;
+  }
+  EXPECT_FALSE(pak_.AddPack("empty.pak"));
+  EXPECT_FALSE(pak_.AddPack("missing.pak"));
+  EXPECT_EQ(pak_.GetRecords().count("X"), 0u);
+}
+
+TEST_F(PakTest, ThePackItselfReadsAsItsDecodedBytes) {
+  const std::string bytes = MakePak({{"x", "y", {}}});
+  WriteFile("main.pak", bytes);
+  ASSERT_TRUE(pak_.AddPack("main.pak"));
+  std::string decoded = Slurp("main.pak");
+  ASSERT_EQ(decoded.size(), bytes.size());
+  EXPECT_EQ(static_cast<uint8_t>(decoded[0]), 0xC0);  // the magic, little-endian
+  EXPECT_EQ(static_cast<uint8_t>(decoded[3]), 0xBA);
+}
+
+TEST(PakWithoutInterface, DiskFilesThroughTheCLibrary) {
+  InTempFolder folder;
+  ASSERT_EQ(PakGetInstance(), nullptr);
+  WriteFile("Data/File.txt", "hello\nworld");
+  PakFile* f = PakOpenFile("DATA\\file.TXT", "rb");  // resolved without regard to case
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PakFileSize(f), 11);
+  EXPECT_EQ(PakGetChar(f), 'h');
+  EXPECT_EQ(PakUngetChar('h', f), 'h');
+  char line[16];
+  ASSERT_NE(PakGetLine(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "hello\n");
+  EXPECT_EQ(PakSeekFile(f, -5, SEEK_END), 0);  // from the end: size + offset
+  EXPECT_EQ(PakTellFile(f), 6);
+  EXPECT_EQ(ReadAll(f), "world");
+  EXPECT_TRUE(PakAtEnd(f));
+  EXPECT_EQ(PakCloseFile(f), 0);
+  EXPECT_EQ(PakOpenFile("missing", "rb"), nullptr);
+}
+
+TEST(PakWriterTest, FolderToPackAndBack) {
+  InTempFolder folder;
+  WriteFile("src/b.txt", "bee");
+  WriteFile("src/Data/Sub/a.txt", "ay");
+  std::string error;
+  ASSERT_TRUE(WritePakFromFolder("src", "out.pak", error)) << error;
+  EXPECT_FALSE(WritePakFromFolder("nowhere", "out2.pak", error));
+  EXPECT_NE(error.find("nowhere"), std::string::npos);
+
+  PakInterface pak;
+  ASSERT_TRUE(pak.AddPack("out.pak"));
+  ASSERT_EQ(pak.GetRecords().count("DATA\\SUB\\A.TXT"), 1u);
+  const PakRecord& rec = pak.GetRecords().at("DATA\\SUB\\A.TXT");
+  EXPECT_EQ(rec.name, "Data\\Sub\\a.txt");
+  EXPECT_NE(rec.time.high, 0u);  // a FILETIME of this century
+  EXPECT_EQ(Slurp("data/sub/A.TXT"), "ay");
+  EXPECT_EQ(Slurp("B.txt"), "bee");
+
+  std::string bytes;
+  EXPECT_FALSE(BuildPak({{std::string(256, 'n'), "", {}}}, bytes, error));
+}
+
+}  // namespace
