@@ -142,24 +142,34 @@ int64_t File::move_pointer(int64_t offset, int whence) {
 int32_t File::read(void* buffer, int32_t count) {
   if (handle_ == -1 || count <= 0) return 0;
   char* bytes = static_cast<char*>(buffer);
-  ssize_t got;
-  do {
-    got = ::read(handle_, bytes, static_cast<size_t>(count));
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    plat::SetLastErrorFromErrno();
-    store_error();
-    log_failure(io::error_channel(), "reading failed: ", *error_);
-    return 0;
+  for (;;) {
+    ssize_t got;
+    do {
+      got = ::read(handle_, bytes, static_cast<size_t>(count));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      plat::SetLastErrorFromErrno();
+      store_error();
+      log_failure(io::error_channel(), "reading failed: ", *error_);
+      return 0;
+    }
+    if (!text_mode() || got == 0) return static_cast<int32_t>(got);
+    bool end_of_text = false;
+    const int32_t out = translate_text(bytes, static_cast<int32_t>(got), end_of_text);
+    // A chunk that held only the carriage return of a line end delivers nothing, which is not
+    // the end of the file: read on.
+    if (out > 0 || end_of_text) return out;
   }
-  if (!text_mode() || got == 0) return static_cast<int32_t>(got);
+}
 
+int32_t File::translate_text(char* bytes, int32_t got, bool& end_of_text) {
   int32_t out = 0;
   for (int32_t i = 0; i < got; ++i) {
     const char c = bytes[i];
     if (c == 26) {
       // The end-of-text byte ends the data: later reads start at it and deliver nothing.
       move_pointer(static_cast<int64_t>(i) - got, SEEK_CUR);
+      end_of_text = true;
       return out;
     }
     if (c == '\r') {

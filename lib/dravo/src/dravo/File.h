@@ -34,6 +34,8 @@ class File : public AbstractFile {
   bool fail_open(const char* name, int mode);
   void store_error();
   int64_t move_pointer(int64_t offset, int whence);
+  // Text-mode translation of a chunk in place; returns the bytes delivered.
+  int32_t translate_text(char* bytes, int32_t got, bool& end_of_text);
 
   int handle_ = -1;
   bool owns_handle_ = false;

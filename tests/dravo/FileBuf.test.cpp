@@ -1,0 +1,137 @@
+#include "dravo/io/FileBuf.h"
+
+#include <gtest/gtest.h>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/base/AtomicFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using dravo::io::FileBuf;
+
+std::string contents(const std::string& path) {
+  std::string data;
+  plat::ReadWholeFile(path, data);
+  return data;
+}
+
+TEST(FileBuf, CloseWritesOutThePendingText) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/out.txt";
+  FileBuf buf;
+  ASSERT_EQ(buf.open(path.c_str(), dravo::open_out | dravo::open_truncate), &buf);
+  std::ostream out(&buf);
+  out << "0123456789";
+  EXPECT_EQ(contents(path), "");  // still in the buffer
+  EXPECT_EQ(buf.close(), &buf);
+  EXPECT_EQ(contents(path), "0123456789");
+  EXPECT_EQ(buf.close(), nullptr);  // already closed
+  // Destroying an open buffer writes out too.
+  {
+    FileBuf second;
+    ASSERT_TRUE(second.open(path.c_str(), dravo::open_out | dravo::open_truncate));
+    std::ostream(&second) << "line\n";
+  }
+  EXPECT_EQ(contents(path), "line\r\n");
+}
+
+TEST(FileBuf, UnbufferedTextReadingJoinsLineEndsAcrossReads) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/in.txt";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("ab\r\ncd\r\n\r\nef")));
+  FileBuf buf;
+  ASSERT_EQ(buf.pubsetbuf(nullptr, 0), &buf);
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in));
+  std::istream in(&buf);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "ab\ncd\n\nef");
+}
+
+TEST(FileBuf, PositionsCountLineEndsAsTwoBytesInTextMode) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/in.txt";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("a\r\nb\r\nc")));
+  FileBuf buf;
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in));
+  std::istream in(&buf);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "a");
+  EXPECT_EQ(in.tellg(), std::streampos(3));
+  EXPECT_EQ(buf.pubseekoff(1, std::ios_base::cur), std::streampos(-1));  // byte moves need binary mode
+  in.seekg(3);
+  EXPECT_EQ(in.get(), 'b');
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(in.tellg(), std::streampos(6));
+}
+
+TEST(FileBuf, BinarySeeksAndPutBack) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/in.bin";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("0123456789")));
+  FileBuf buf;
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in | dravo::open_binary));
+  EXPECT_EQ(buf.sgetc(), '0');
+  EXPECT_EQ(buf.pubseekoff(4, std::ios_base::cur), std::streampos(4));  // inside the get area
+  EXPECT_EQ(buf.sbumpc(), '4');
+  EXPECT_EQ(buf.sputbackc('X'), 'X');  // differs: stored
+  EXPECT_EQ(buf.sbumpc(), 'X');
+  EXPECT_EQ(buf.pubseekoff(-2, std::ios_base::end), std::streampos(8));
+  EXPECT_EQ(buf.in_avail(), 2);
+  EXPECT_EQ(buf.sbumpc(), '8');
+
+  // At the start of the get area the put-back place takes the character; a second put-back
+  // replaces it; the saved area comes back once it is taken.
+  EXPECT_EQ(buf.pubseekpos(0), std::streampos(0));
+  EXPECT_EQ(buf.sgetc(), '0');
+  EXPECT_EQ(buf.sputbackc('Y'), 'Y');
+  EXPECT_EQ(buf.sputbackc('Z'), 'Z');
+  EXPECT_EQ(buf.sungetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(buf.in_avail(), 1);
+  EXPECT_EQ(buf.sbumpc(), 'Z');
+  EXPECT_EQ(buf.sbumpc(), '0');
+  EXPECT_EQ(buf.sbumpc(), '1');
+}
+
+TEST(FileBuf, ReadingAndWritingSwitchOnlyThroughASeek) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/rw.bin";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("abcdef")));
+  FileBuf buf;
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in | dravo::open_out | dravo::open_binary));
+  EXPECT_EQ(buf.sbumpc(), 'a');
+  EXPECT_EQ(buf.sputc('X'), std::char_traits<char>::eof());
+  EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), std::streampos(1));
+  EXPECT_EQ(buf.pubseekpos(1), std::streampos(1));
+  EXPECT_EQ(buf.sputc('X'), 'X');
+  EXPECT_EQ(buf.sgetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(buf.in_avail(), -1);
+  EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), std::streampos(2));  // a tell: still writing
+  EXPECT_EQ(buf.sgetc(), std::char_traits<char>::eof());
+  EXPECT_EQ(buf.pubseekpos(2), std::streampos(2));
+  EXPECT_EQ(buf.sbumpc(), 'c');
+  EXPECT_EQ(buf.close(), &buf);
+  EXPECT_EQ(contents(path), "aXcdef");
+}
+
+TEST(FileBuf, GivenBufferAndWritesOnAWriteOnlyFile) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/o.bin";
+  char area[4];
+  FileBuf buf;
+  ASSERT_EQ(buf.pubsetbuf(area, sizeof area), &buf);
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_out | dravo::open_truncate | dravo::open_binary));
+  EXPECT_EQ(buf.sgetc(), std::char_traits<char>::eof());  // not readable
+  EXPECT_EQ(buf.sputn("abcdefghij", 10), 10);
+  EXPECT_EQ(contents(path), "abcdefgh");  // three places and the overflowing character, twice
+  EXPECT_EQ(buf.pubsetbuf(nullptr, 0), nullptr);  // too late
+  EXPECT_EQ(buf.pubsync(), 0);
+  EXPECT_EQ(contents(path), "abcdefghij");
+  EXPECT_EQ(buf.error_info() != nullptr, true);
+  EXPECT_STREQ(buf.name(), "");
+}
+
+}  // namespace
