@@ -1,0 +1,33 @@
+#include "framework/rasteriser/Drawers.h"
+#include "framework/rasteriser/PixelStage.h"
+
+namespace Kite {
+
+#define KITE_DEFINE_DRAWER(NAME, FORMAT, LETTERS)                                                         \
+  void NAME(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture,      \
+            const RasterColor* colour) {                                                                 \
+    raster::DrawTriangleFrame<raster::Format::FORMAT, LETTERS>(vertices, pixels, pitch, texture, colour); \
+  }
+
+KITE_DEFINE_DRAWER(DrawTriangle_555_V, k555, kLetterV)
+KITE_DEFINE_DRAWER(DrawTriangle_555_VC, k555, kLetterV | kLetterC)
+KITE_DEFINE_DRAWER(DrawTriangle_555_T, k555, kLetterT)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TF, k555, kLetterT | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TC, k555, kLetterT | kLetterC)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TCF, k555, kLetterT | kLetterC | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TV, k555, kLetterT | kLetterV)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TVF, k555, kLetterT | kLetterV | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TVC, k555, kLetterT | kLetterV | kLetterC)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TVCF, k555, kLetterT | kLetterV | kLetterC | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TB, k555, kLetterT | kLetterB)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBF, k555, kLetterT | kLetterB | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBC, k555, kLetterT | kLetterB | kLetterC)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBCF, k555, kLetterT | kLetterB | kLetterC | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBV, k555, kLetterT | kLetterB | kLetterV)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBVF, k555, kLetterT | kLetterB | kLetterV | kLetterF)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBVC, k555, kLetterT | kLetterB | kLetterV | kLetterC)
+KITE_DEFINE_DRAWER(DrawTriangle_555_TBVCF, k555, kLetterT | kLetterB | kLetterV | kLetterC | kLetterF)
+
+#undef KITE_DEFINE_DRAWER
+
+}  // namespace Kite

@@ -1,0 +1,158 @@
+#pragma once
+// The per-pixel work of the drawer family and the one frame template that every named drawer
+// instantiates.
+//
+// Textured stages, whatever the letters: fetch (point or bilinear); with B, leave the pixel when
+// the texture's alpha is 8 or less; one colour factor per channel from C and V (256, "no
+// factor", when neither is set); the modulated colour M; the source alpha sA (with B the alpha
+// factor times the texture's alpha, without B the alpha factor times 255, each >> 8); sA of 240
+// or more writes opaque, anything lower composites. The point members premultiply M by sA and
+// write M when opaque; the filtered ones premultiply M by the alpha factor (their texels are
+// already weighted by alpha) and write that premultiplied colour when opaque.
+//
+// Interpolated colours below 0 (a few 1/65536 past a vertex of channel 0) are read as 0.
+#include <cstdint>
+
+#include "framework/rasteriser/PixelWrite.h"
+#include "framework/rasteriser/RasterTypes.h"
+#include "framework/rasteriser/TexelFetch.h"
+#include "framework/rasteriser/TriangleFrame.h"
+
+namespace Kite {
+namespace raster {
+
+inline uint32_t NonNegative(uint32_t x) { return int32_t(x) < 0 ? 0 : x; }
+
+template <Format F, uint32_t L>
+struct TexturedStage {
+  static constexpr bool kB = (L & kLetterB) != 0;
+  static constexpr bool kV = (L & kLetterV) != 0;
+  static constexpr bool kC = (L & kLetterC) != 0;
+  static constexpr bool kF = (L & kLetterF) != 0;
+  static constexpr int kBytes = PixelBytes(F);
+  using Interp = Interpolants<true, kV>;
+
+  const RasterTexture* texture;
+  const RasterColor* colour;
+
+  void operator()(uint8_t* px, int32_t count, uint32_t* it, const uint32_t* grad) const {
+    for (; count > 0; --count, px += kBytes) {
+      Pixel(px, it);
+      for (int i = 0; i < Interp::kCount; ++i) it[i] += grad[i];
+    }
+  }
+
+  void Pixel(uint8_t* px, const uint32_t* it) const {
+    const RasterTexture& t = *texture;
+    const uint32_t s = kF ? BilinearFetch(it[0], it[1], t) : PointFetch(it[0], it[1], t);
+    if constexpr (!kB && !kV && !kC) {
+      WriteOpaque<F>(px, s);
+    } else {
+      const uint32_t tA = s >> 24;
+      if constexpr (kB) {
+        if (tA <= 8) return;
+      }
+      uint32_t fA = 256, fR = 256, fG = 256, fB = 256;
+      if constexpr (kV && kC) {
+        const RasterColor& c = *colour;
+        fA = (uint32_t(c.alpha) * NonNegative(it[Interp::kA])) >> 24;
+        fR = (uint32_t(c.red) * NonNegative(it[Interp::kA + 1])) >> 24;
+        fG = (uint32_t(c.green) * NonNegative(it[Interp::kA + 2])) >> 24;
+        fB = (uint32_t(c.blue) * NonNegative(it[Interp::kA + 3])) >> 24;
+      } else if constexpr (kV) {
+        fA = NonNegative(it[Interp::kA]) >> 16;
+        fR = NonNegative(it[Interp::kA + 1]) >> 16;
+        fG = NonNegative(it[Interp::kA + 2]) >> 16;
+        fB = NonNegative(it[Interp::kA + 3]) >> 16;
+      } else if constexpr (kC) {
+        const RasterColor& c = *colour;
+        fA = uint32_t(c.alpha);
+        fR = uint32_t(c.red);
+        fG = uint32_t(c.green);
+        fB = uint32_t(c.blue);
+      }
+      const uint32_t mr = ((((s >> 16) & 0xFF) * fR) >> 8) & 0xFF;
+      const uint32_t mg = ((((s >> 8) & 0xFF) * fG) >> 8) & 0xFF;
+      const uint32_t mb = (((s & 0xFF) * fB) >> 8) & 0xFF;
+      const uint32_t sA = ((kB ? tA : 255) * fA) >> 8;
+      if constexpr (kF) {
+        const uint32_t pr = ((mr * fA) >> 8) & 0xFF, pg = ((mg * fA) >> 8) & 0xFF, pb = ((mb * fA) >> 8) & 0xFF;
+        if (sA >= 240) {
+          WriteOpaque<F>(px, pr << 16 | pg << 8 | pb);
+        } else {
+          Composite<F>(px, sA, pr, pg, pb);
+        }
+      } else {
+        if (sA >= 240) {
+          WriteOpaque<F>(px, mr << 16 | mg << 8 | mb);
+        } else {
+          Composite<F>(px, sA, (mr * sA) >> 8, (mg * sA) >> 8, (mb * sA) >> 8);
+        }
+      }
+    }
+  }
+};
+
+// Untextured Gouraud shading; decides by the interpolated alpha A (8.16): above 240.0 opaque,
+// at most 8.0 untouched, otherwise composited with sA = A >> 16.
+template <Format F>
+struct ShadedStage {
+  static constexpr int kBytes = PixelBytes(F);
+  using Interp = Interpolants<false, true>;
+
+  void operator()(uint8_t* px, int32_t count, uint32_t* it, const uint32_t* grad) const {
+    for (; count > 0; --count, px += kBytes) {
+      Pixel(px, it);
+      for (int i = 0; i < 4; ++i) it[i] += grad[i];
+    }
+  }
+
+  static void Pixel(uint8_t* px, const uint32_t* it) {
+    const uint32_t a = NonNegative(it[0]);
+    const uint32_t r = NonNegative(it[1]), g = NonNegative(it[2]), b = NonNegative(it[3]);
+    if (a > 0xF00000) {
+      WriteOpaque<F>(px, ((r >> 16) & 0xFF) << 16 | ((g >> 16) & 0xFF) << 8 | ((b >> 16) & 0xFF));
+    } else if (a > 0x80000) {
+      const uint32_t sA = a >> 16;
+      if constexpr (F == Format::k8888) {
+        Composite<F>(px, sA, ((r * sA) >> 24) & 0xFF, (((g >> 8) * sA) >> 16) & 0xFF, (((b >> 16) * sA) >> 8) & 0xFF);
+      } else {
+        Composite<F>(px, sA, (((r >> 16) * sA) >> 8) & 0xFF, (((g >> 16) * sA) >> 8) & 0xFF,
+                     (((b >> 16) * sA) >> 8) & 0xFF);
+      }
+    }
+  }
+};
+
+// The drawer's own copies of the vertices with their colours scaled by the constant colour.
+inline void ScaleVertexColours(const RasterVertex* in, const RasterColor& c, RasterVertex* out) {
+  for (int k = 0; k < 3; ++k) {
+    out[k] = in[k];
+    out[k].a = int32_t((uint32_t(in[k].a) * uint32_t(c.alpha)) >> 8);
+    out[k].r = int32_t((uint32_t(in[k].r) * uint32_t(c.red)) >> 8);
+    out[k].g = int32_t((uint32_t(in[k].g) * uint32_t(c.green)) >> 8);
+    out[k].b = int32_t((uint32_t(in[k].b) * uint32_t(c.blue)) >> 8);
+  }
+}
+
+// The frame, specialised per format and letters: the named drawers are its instantiations.
+template <Format F, uint32_t L>
+void DrawTriangleFrame(const RasterVertex* v, void* pixels, int32_t pitch, const RasterTexture* texture,
+                       const RasterColor* colour) {
+  constexpr bool kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
+  RasterVertex scaled[3];
+  if constexpr (kV && kC) {
+    ScaleVertexColours(v, *colour, scaled);
+    v = scaled;
+  }
+  if constexpr ((L & kLetterT) != 0) {
+    const TexturedStage<F, L> stage{texture, colour};
+    WalkTriangle<PixelBytes(F), typename TexturedStage<F, L>::Interp>(v, pixels, pitch, stage);
+  } else {
+    const ShadedStage<F> stage;
+    WalkTriangle<PixelBytes(F), typename ShadedStage<F>::Interp>(v, pixels, pitch, stage);
+  }
+}
+
+}  // namespace raster
+}  // namespace Kite

@@ -1,0 +1,113 @@
+#pragma once
+// Where a drawer's pixel reaches the destination: the opaque write and the composite of a
+// premultiplied source (alpha sA, channels P) over the destination pixel, per format. All
+// arithmetic is unsigned 32-bit with logical shifts and truncation.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace Kite {
+namespace raster {
+
+enum class Format { k8888, k888, k565, k555 };
+
+constexpr int PixelBytes(Format f) { return f == Format::k565 || f == Format::k555 ? 2 : 4; }
+
+// The 16-bit packings drop the low bits of each channel, never round.
+constexpr uint16_t Pack565(uint32_t c) {
+  return uint16_t(((c >> 8) & 0xF800) | ((c >> 5) & 0x7E0) | ((c >> 3) & 0x1F));
+}
+constexpr uint16_t Pack555(uint32_t c) {
+  return uint16_t(((c >> 9) & 0x7C00) | ((c >> 6) & 0x3E0) | ((c >> 3) & 0x1F));
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline uint32_t Load16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline void Store16(uint8_t* p, uint32_t v) {
+  const uint16_t w = uint16_t(v);
+  std::memcpy(p, &w, 2);
+}
+
+// Writes O (0x00RRGGBB; its top byte is ignored) opaque.
+template <Format F>
+inline void WriteOpaque(uint8_t* p, uint32_t o) {
+  if constexpr (F == Format::k565) {
+    Store16(p, Pack565(o));
+  } else if constexpr (F == Format::k555) {
+    Store16(p, Pack555(o));
+  } else {
+    Store32(p, o | 0xFF000000u);
+  }
+}
+
+// ceil(2^32 / g): (x * table[g]) >> 32 equals x / g for every x below 2^17 and g from 1 to 256.
+struct ReciprocalTable {
+  uint64_t value[257];
+  constexpr ReciprocalTable() : value() {
+    for (uint64_t g = 1; g <= 256; ++g) value[g] = ((uint64_t(1) << 32) + g - 1) / g;
+  }
+};
+inline constexpr ReciprocalTable kReciprocals{};
+
+inline uint32_t DivideByCoverage(uint32_t x, uint32_t g) {
+  if (g <= 256 && x < (1u << 17)) return uint32_t((uint64_t(x) * kReciprocals.value[g]) >> 32);
+  return x / g;
+}
+
+// The 8888 composite: source-over of premultiplied values, divided back to unpremultiplied
+// channels by the new coverage g (on a scale of 256). g is 0 only when both alphas are 0: the
+// pixel is then left as it is. A quotient of 256 (a channel equal to sA over alpha 0) is held
+// at 255 rather than wrapping to 0.
+inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
+  const uint32_t d = Load32(p);
+  const uint32_t dA = d >> 24;
+  const uint32_t inv = 256 - sA;
+  const uint32_t g = 256 - (((256 - dA) * inv) >> 8);
+  if (g == 0) return;
+  auto channel = [&](uint32_t src, int shift) {
+    const uint32_t x = src * 256 + ((((d >> shift) & 0xFF) * dA) >> 8) * inv;
+    const uint32_t q = DivideByCoverage(x, g);
+    return q > 255 ? 255u : q;
+  };
+  Store32(p, (g - 1) << 24 | channel(pr, 16) << 16 | channel(pg, 8) << 8 | channel(pb, 0));
+}
+
+template <Format F>
+inline void Composite(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
+  if constexpr (F == Format::k8888) {
+    Composite8888(p, sA, pr, pg, pb);
+  } else if constexpr (F == Format::k888) {
+    const uint32_t d = Load32(p);
+    const uint32_t k = 255 - sA;
+    const uint32_t r = (pr + ((((d >> 16) & 0xFF) * k) >> 8)) & 0xFF;
+    const uint32_t g = (pg + ((((d >> 8) & 0xFF) * k) >> 8)) & 0xFF;
+    const uint32_t b = (pb + (((d & 0xFF) * k) >> 8)) & 0xFF;
+    Store32(p, 0xFF000000u | r << 16 | g << 8 | b);
+  } else if constexpr (F == Format::k565) {
+    const uint32_t d = Load16(p);
+    const uint32_t k = (255 - sA) >> 3;
+    const uint32_t r = ((pr >> 3) + ((((d >> 11) & 0x1F) * k) >> 5)) & 0x1F;
+    const uint32_t g = ((pg >> 2) + ((((d >> 5) & 0x3F) * k) >> 5)) & 0x3F;
+    const uint32_t b = ((pb >> 3) + (((d & 0x1F) * k) >> 5)) & 0x1F;
+    Store16(p, r << 11 | g << 5 | b);
+  } else {
+    const uint32_t d = Load16(p);
+    const uint32_t k = (255 - sA) >> 3;
+    const uint32_t r = ((pr >> 3) + ((((d >> 10) & 0x1F) * k) >> 5)) & 0x1F;
+    const uint32_t g = ((pg >> 3) + ((((d >> 5) & 0x1F) * k) >> 5)) & 0x1F;
+    const uint32_t b = ((pb >> 3) + (((d & 0x1F) * k) >> 5)) & 0x1F;
+    Store16(p, r << 10 | g << 5 | b);
+  }
+}
+
+}  // namespace raster
+}  // namespace Kite
