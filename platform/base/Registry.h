@@ -6,6 +6,7 @@
 // Only HKEY_CURRENT_USER exists; the other roots have no keys and take none.
 #include <string>
 
+#include "platform/base/LastError.h"
 #include "platform/base/Win32Types.h"
 
 namespace w32 {
