@@ -110,6 +110,27 @@ RegistryValue* FindValue(RegistryKey* key, const char* name) {
   return nullptr;
 }
 
+// The path of a key handle for an operation that needs the given access.
+LONG Resolve(const Store& s, HKEY key, w32::REGSAM needed, std::vector<std::string>* path) {
+  w32::REGSAM access;
+  if (!PathOf(s, key, path, &access)) return w32::ERROR_INVALID_HANDLE;
+  return (access & needed) == needed ? w32::ERROR_SUCCESS : w32::ERROR_ACCESS_DENIED;
+}
+
+// Stores a change, or puts the keys back as they were before it when that fails.
+LONG Commit(Store& s, RegistryKeys before) {
+  const LONG saved = Save(s);
+  if (saved != w32::ERROR_SUCCESS) s.keys = std::move(before);
+  return saved;
+}
+
+// The store, locked and loaded for the length of one call.
+struct LockedStore {
+  LockedStore() : s(TheStore()), lock(s.lock) { Load(s); }
+  Store& s;
+  std::lock_guard<std::mutex> lock;
+};
+
 HKEY NewHandle(Store& s, std::vector<std::string> path, w32::REGSAM access) {
   HKEY handle = new w32::HKEY__{std::move(path), access};
   s.handles.insert(handle);
@@ -150,12 +171,10 @@ using plat::RegistryValue;
 LONG RegOpenKeyExA(HKEY key, const char* sub_key, DWORD, REGSAM access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  plat::Store& s = plat::TheStore();
-  std::lock_guard<std::mutex> lock(s.lock);
-  plat::Load(s);
+  plat::LockedStore locked;
+  plat::Store& s = locked.s;
   std::vector<std::string> path;
-  REGSAM parent_access;
-  if (!plat::PathOf(s, key, &path, &parent_access)) {
+  if (plat::Resolve(s, key, 0, &path) != ERROR_SUCCESS) {
     return plat::IsPredefined(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
   }
   for (std::string& part : plat::SplitSubKey(sub_key)) path.push_back(std::move(part));
@@ -168,15 +187,13 @@ LONG RegCreateKeyExA(HKEY key, const char* sub_key, DWORD, char*, DWORD, REGSAM 
                      HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  plat::Store& s = plat::TheStore();
-  std::lock_guard<std::mutex> lock(s.lock);
-  plat::Load(s);
+  plat::LockedStore locked;
+  plat::Store& s = locked.s;
   std::vector<std::string> path;
-  REGSAM parent_access;
-  if (!plat::PathOf(s, key, &path, &parent_access)) {
+  if (plat::Resolve(s, key, 0, &path) != ERROR_SUCCESS) {
     return plat::IsPredefined(key) ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
   }
-  const plat::RegistryKeys before = s.keys;
+  plat::RegistryKeys before = s.keys;
   bool created = false;
   for (std::string& part : plat::SplitSubKey(sub_key)) {
     path.push_back(std::move(part));
@@ -187,11 +204,8 @@ LONG RegCreateKeyExA(HKEY key, const char* sub_key, DWORD, char*, DWORD, REGSAM 
     }
   }
   if (created) {
-    const LONG saved = plat::Save(s);
-    if (saved != ERROR_SUCCESS) {
-      s.keys = before;
-      return saved;
-    }
+    const LONG saved = plat::Commit(s, std::move(before));
+    if (saved != ERROR_SUCCESS) return saved;
   }
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = plat::NewHandle(s, std::move(path), access);
@@ -200,13 +214,10 @@ LONG RegCreateKeyExA(HKEY key, const char* sub_key, DWORD, char*, DWORD, REGSAM 
 
 LONG RegQueryValueExA(HKEY key, const char* value_name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
   if (data && !size) return ERROR_INVALID_PARAMETER;
-  plat::Store& s = plat::TheStore();
-  std::lock_guard<std::mutex> lock(s.lock);
-  plat::Load(s);
+  plat::LockedStore locked;
+  plat::Store& s = locked.s;
   std::vector<std::string> path;
-  REGSAM access;
-  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (const LONG result = plat::Resolve(s, key, KEY_QUERY_VALUE, &path); result != ERROR_SUCCESS) return result;
   auto found = s.keys.find(RegistryKeyId(path));
   if (found == s.keys.end()) return ERROR_FILE_NOT_FOUND;
   const RegistryValue* value = plat::FindValue(&found->second, value_name);
@@ -225,14 +236,11 @@ LONG RegQueryValueExA(HKEY key, const char* value_name, DWORD*, DWORD* type, BYT
 
 LONG RegSetValueExA(HKEY key, const char* value_name, DWORD, DWORD type, const BYTE* data, DWORD size) {
   if (!data && size > 0) return ERROR_INVALID_PARAMETER;
-  plat::Store& s = plat::TheStore();
-  std::lock_guard<std::mutex> lock(s.lock);
-  plat::Load(s);
+  plat::LockedStore locked;
+  plat::Store& s = locked.s;
   std::vector<std::string> path;
-  REGSAM access;
-  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  const plat::RegistryKeys before = s.keys;
+  if (const LONG result = plat::Resolve(s, key, KEY_SET_VALUE, &path); result != ERROR_SUCCESS) return result;
+  plat::RegistryKeys before = s.keys;
   RegistryKey& k = s.keys[RegistryKeyId(path)];
   if (k.path.empty()) k.path = path;  // the key went away under an open handle
   RegistryValue value{value_name ? value_name : "", type,
@@ -242,33 +250,22 @@ LONG RegSetValueExA(HKEY key, const char* value_name, DWORD, DWORD type, const B
   } else {
     k.values.push_back(std::move(value));
   }
-  const LONG saved = plat::Save(s);
-  if (saved != ERROR_SUCCESS) s.keys = before;
-  return saved;
+  return plat::Commit(s, std::move(before));
 }
 
 LONG RegDeleteValueA(HKEY key, const char* value_name) {
-  plat::Store& s = plat::TheStore();
-  std::lock_guard<std::mutex> lock(s.lock);
-  plat::Load(s);
+  plat::LockedStore locked;
+  plat::Store& s = locked.s;
   std::vector<std::string> path;
-  REGSAM access;
-  if (!plat::PathOf(s, key, &path, &access)) return ERROR_INVALID_HANDLE;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (const LONG result = plat::Resolve(s, key, KEY_SET_VALUE, &path); result != ERROR_SUCCESS) return result;
   auto found = s.keys.find(RegistryKeyId(path));
-  if (found == s.keys.end() || !plat::FindValue(&found->second, value_name)) return ERROR_FILE_NOT_FOUND;
-  const plat::RegistryKeys before = s.keys;
+  if (found == s.keys.end()) return ERROR_FILE_NOT_FOUND;
+  const RegistryValue* value = plat::FindValue(&found->second, value_name);
+  if (!value) return ERROR_FILE_NOT_FOUND;
+  plat::RegistryKeys before = s.keys;
   auto& values = found->second.values;
-  const std::string id = RegistryKeyId({value_name ? value_name : ""});
-  for (auto it = values.begin(); it != values.end(); ++it) {
-    if (RegistryKeyId({it->name}) == id) {
-      values.erase(it);
-      break;
-    }
-  }
-  const LONG saved = plat::Save(s);
-  if (saved != ERROR_SUCCESS) s.keys = before;
-  return saved;
+  values.erase(values.begin() + (value - values.data()));
+  return plat::Commit(s, std::move(before));
 }
 
 LONG RegCloseKey(HKEY key) {
