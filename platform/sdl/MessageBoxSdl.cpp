@@ -1,0 +1,66 @@
+// Real message boxes through SDL. A box that SDL cannot show (no display) gets the type's
+// default answer, so nothing ever waits for a click that cannot come.
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/MessageBox.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/WindowState.h"
+
+namespace plat {
+namespace detail {
+namespace {
+
+const char* ButtonText(int id) {
+  switch (id) {
+    case w32::IDOK: return "OK";
+    case w32::IDCANCEL: return "Cancel";
+    case w32::IDABORT: return "Abort";
+    case w32::IDRETRY: return "Retry";
+    case w32::IDIGNORE: return "Ignore";
+    case w32::IDYES: return "Yes";
+    case w32::IDNO: return "No";
+    case w32::IDTRYAGAIN: return "Try Again";
+    case w32::IDCONTINUE: return "Continue";
+    default: return "?";
+  }
+}
+
+int Present(const MessageBoxRequest& request) {
+  const std::vector<int> ids = MessageBoxButtons(request.type);
+  const int fallback = MessageBoxDefaultAnswer(request.type);
+  if (!HasSdlVideo()) return fallback;
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (int id : ids) {
+    SDL_MessageBoxButtonData b{};
+    b.buttonid = id;
+    b.text = ButtonText(id);
+    if (id == fallback) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (id == w32::IDCANCEL || (ids.size() == 1)) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back(b);
+  }
+  const std::string text = Cp1251ToUtf8(request.text);
+  const std::string caption = Cp1251ToUtf8(request.caption);
+  SDL_MessageBoxData data{};
+  const w32::UINT icon = request.type & 0xF0;
+  data.flags = icon == w32::MB_ICONERROR        ? SDL_MESSAGEBOX_ERROR
+               : icon == w32::MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+  data.window = SdlWindowOf(request.owner);
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = static_cast<int>(buttons.size());
+  data.buttons = buttons.data();
+  int answer = 0;
+  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) return fallback;
+  return answer;
+}
+
+}  // namespace
+
+void InstallMessageBoxPresenter() { SetMessageBoxPresenter(Present); }
+
+}  // namespace detail
+}  // namespace plat

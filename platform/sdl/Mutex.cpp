@@ -1,0 +1,73 @@
+#include "platform/sdl/Mutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/base/LastError.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/KernelObject.h"
+
+namespace plat {
+namespace {
+
+class MutexObject final : public KernelObject {
+ public:
+  explicit MutexObject(int fd) : fd_(fd) {}
+  ~MutexObject() override {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+
+ private:
+  int fd_;
+};
+
+std::string LockFileName(const std::string& name) {
+  std::string safe;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    safe += (std::isalnum(u) || c == '-' || c == '_' || c == '.') ? c : '_';
+  }
+  if (safe.size() > 200) safe.resize(200);
+  return RuntimeFolder() + "mutex-" + safe + ".lock";
+}
+
+}  // namespace
+}  // namespace plat
+
+namespace w32 {
+
+HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL, const char* name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_SUCCESS);
+    return new plat::MutexObject(-1);
+  }
+  const int fd = open(plat::LockFileName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    plat::SetLastErrorFromErrno();
+    return nullptr;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    // Held by another instance (or another handle of this one): the name exists.
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return new plat::MutexObject(-1);
+  }
+  SetLastError(ERROR_SUCCESS);
+  return new plat::MutexObject(fd);
+}
+
+BOOL ReleaseMutex(HANDLE mutex) { return mutex ? TRUE : FALSE; }
+
+BOOL CloseHandle(HANDLE handle) {
+  if (!handle || handle == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  delete static_cast<plat::KernelObject*>(handle);
+  return TRUE;
+}
+
+}  // namespace w32

@@ -1,0 +1,153 @@
+// Registered messages broadcast to other instances travel as datagrams between the instances'
+// sockets in a folder that only this user can enter. A receiver takes a notice only from its
+// own user and only for a message it registered itself.
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/base/Paths.h"
+#include "platform/sdl/WindowState.h"
+
+namespace plat {
+namespace detail {
+namespace {
+
+constexpr uint32_t kMagic = 0x4B4E5446;  // "KNTF"
+constexpr size_t kMaxName = 255;
+
+struct Notice {
+  uint32_t magic;
+  uint32_t name_length;
+  uint64_t wparam;
+  int64_t lparam;
+  char name[kMaxName];
+};
+
+int g_socket = -1;
+std::string g_path;
+
+bool Private(const std::string& folder) {
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// Socket paths must fit sockaddr_un; a long runtime folder falls back to a private folder
+// under the temporary folder.
+std::string NotifyFolder() {
+  std::string folder = RuntimeFolder() + "notify/";
+  if (folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
+    folder = "/tmp/vindels-notify-" + std::to_string(getuid()) + "/";
+  MakeDirectories(folder, true);
+  return Private(folder) ? folder : std::string();
+}
+
+bool FillAddress(const std::string& path, sockaddr_un* addr) {
+  if (path.size() >= sizeof addr->sun_path) return false;
+  std::memset(addr, 0, sizeof *addr);
+  addr->sun_family = AF_UNIX;
+  std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+void OpenNotifyEndpoint() {
+  if (g_socket >= 0) return;
+  const std::string folder = NotifyFolder();
+  if (folder.empty()) return;
+  const std::string path = folder + std::to_string(getpid()) + ".sock";
+  sockaddr_un addr;
+  if (!FillAddress(path, &addr)) return;
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  unlink(path.c_str());
+  const int on = 1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+    close(fd);
+    return;
+  }
+  chmod(path.c_str(), 0600);
+  g_socket = fd;
+  g_path = path;
+}
+
+void CloseNotifyEndpoint() {
+  if (g_socket < 0) return;
+  close(g_socket);
+  unlink(g_path.c_str());
+  g_socket = -1;
+  g_path.clear();
+}
+
+void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam) {
+  if (name.size() > kMaxName) return;
+  const std::string folder = NotifyFolder();
+  if (folder.empty()) return;
+  Notice notice{};
+  notice.magic = kMagic;
+  notice.name_length = static_cast<uint32_t>(name.size());
+  notice.wparam = wparam;
+  notice.lparam = lparam;
+  std::memcpy(notice.name, name.data(), name.size());
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  const std::string own = std::to_string(getpid()) + ".sock";
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string file = entry->d_name;
+      if (file.size() < 6 || file.compare(file.size() - 5, 5, ".sock") != 0 || file == own) continue;
+      sockaddr_un addr;
+      if (!FillAddress(folder + file, &addr)) continue;
+      const ssize_t sent = sendto(fd, &notice, sizeof notice, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      if (sent < 0 && errno == ECONNREFUSED) unlink((folder + file).c_str());  // its instance is gone
+    }
+    closedir(dir);
+  }
+  close(fd);
+}
+
+void PollNotify() {
+  if (g_socket < 0) return;
+  for (;;) {
+    Notice notice{};
+    iovec io{&notice, sizeof notice};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr header{};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(g_socket, &header, MSG_DONTWAIT);
+    if (n < 0) return;
+    bool same_user = false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
+        ucred cred;
+        std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
+        same_user = cred.uid == getuid();
+      }
+    }
+    if (!same_user || n != static_cast<ssize_t>(sizeof notice) || notice.magic != kMagic ||
+        notice.name_length == 0 || notice.name_length > kMaxName)
+      continue;
+    const std::string name(notice.name, notice.name_length);
+    w32::UINT id = 0;
+    {
+      State& s = TheState();
+      std::lock_guard<std::recursive_mutex> lock(s.lock);
+      for (size_t i = 0; i < s.registered.size(); ++i)
+        if (s.registered[i] == name) id = static_cast<w32::UINT>(0xC000 + i);
+    }
+    if (id) PostToTopLevel(id, static_cast<w32::WPARAM>(notice.wparam), static_cast<w32::LPARAM>(notice.lparam));
+  }
+}
+
+}  // namespace detail
+}  // namespace plat

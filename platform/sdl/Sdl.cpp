@@ -1,0 +1,58 @@
+#include "platform/sdl/Sdl.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/base/Paths.h"
+#include "platform/sdl/WindowState.h"
+
+namespace plat {
+namespace {
+
+std::atomic<bool> g_started{false};
+std::atomic<bool> g_video{false};
+std::atomic<bool> g_end_session{false};
+
+extern "C" void OnTerminationSignal(int) { g_end_session.store(true); }
+
+}  // namespace
+
+bool InitSdl() {
+  if (g_started.load()) return g_video.load();
+  g_started.store(true);
+  // The program ends its session itself, so that shutting down always saves.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  RuntimeFolder();  // made now: the video drivers look for it
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+    g_video.store(true);
+  } else {
+    std::fprintf(stderr, "No video (%s): windows are message-only\n", SDL_GetError());
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+  }
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  detail::InstallMessageBoxPresenter();
+  return g_video.load();
+}
+
+bool HasSdlVideo() { return g_video.load(); }
+
+void RequestEndSession() { g_end_session.store(true); }
+
+namespace detail {
+
+void PumpTermination() {
+  if (g_end_session.exchange(false)) PostToTopLevel(w32::WM_ENDSESSION, w32::TRUE, 0);
+}
+
+}  // namespace detail
+}  // namespace plat

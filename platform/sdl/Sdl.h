@@ -1,0 +1,36 @@
+#pragma once
+// The SDL side of the window layer: start-up, the SDL window behind a window handle, and the
+// test hooks. Only the main thread calls SDL.
+#include <functional>
+
+#include "platform/sdl/Window.h"
+
+struct SDL_Window;
+
+namespace plat {
+
+// Starts SDL's video and events once (the first window does it too). Without a usable video
+// driver only the events start and every window is a message-only entry. Also installs the
+// message-box presenter and turns SIGTERM and SIGINT into the end of the session. Answers
+// whether video is available.
+bool InitSdl();
+bool HasSdlVideo();
+
+// The SDL window of a window handle (null for a message-only entry) and the reverse.
+SDL_Window* SdlWindowOf(w32::HWND hwnd);
+uint32_t SdlWindowIdOf(w32::HWND hwnd);
+w32::HWND WindowFromSdlId(uint32_t id);
+
+// Ends the session as SIGTERM does: every top-level window receives WM_ENDSESSION.
+void RequestEndSession();
+
+// The system's modal loop that moves a window dragged by its caption runs inside
+// DefWindowProcA(WM_NCLBUTTONDOWN); here the window manager moves windows without blocking,
+// so only a test hook runs there.
+void SetCaptionDragHook(std::function<void(w32::HWND)> hook);
+
+// Tests: destroys every window and class and empties the queue, timers, tracking, capture,
+// focus and key state.
+void ResetWindowSystem();
+
+}  // namespace plat

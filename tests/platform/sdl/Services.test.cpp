@@ -1,0 +1,122 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/LastError.h"
+#include "platform/base/MessageBox.h"
+#include "platform/sdl/Clipboard.h"
+#include "platform/sdl/Cursor.h"
+#include "platform/sdl/Modules.h"
+#include "platform/sdl/Mutex.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using namespace w32;
+using kite_test::WindowTest;
+
+TEST_F(WindowTest, ASecondInstanceIsRefusedAndTheFirstHearsOfIt) {
+  // Names of their own keep parallel test processes apart.
+  const std::string product = "Kite" + std::to_string(getpid());
+  const UINT notify = RegisterWindowMessageA(("Notify" + product).c_str());
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
+  ASSERT_NE(mutex, nullptr);
+  ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The second instance: no SDL here, only what a second start does before any window.
+    const UINT id = RegisterWindowMessageA(("Notify" + product).c_str());
+    HANDLE second = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
+    if (!second || GetLastError() != ERROR_ALREADY_EXISTS) _exit(2);
+    PostMessageA(HWND_BROADCAST, id, 0, 0);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second instance saw the name taken";
+  const auto seen = Take({notify});
+  EXPECT_EQ(seen.size(), 1u);
+
+  EXPECT_TRUE(CloseHandle(mutex));
+  HANDLE again = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "closing the handle lets the name go";
+  CloseHandle(again);
+}
+
+TEST_F(WindowTest, MessageBoxesGoToTheResponderBeforeTheScreen) {
+  plat::MessageBoxRequest asked;
+  plat::ScopedMessageBoxResponder responder([&](const plat::MessageBoxRequest& r) {
+    asked = r;
+    return IDNO;
+  });
+  EXPECT_EQ(MessageBoxA(hwnd_, "Keep it?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(asked.owner, hwnd_);
+  EXPECT_EQ(asked.text, "Keep it?");
+}
+
+TEST_F(WindowTest, ClipboardTextCrossesTheCodePage) {
+  const std::string text = "x " + plat::Utf8ToCp1251("\xD0\x96\xD0\xB8");  // "x Жи"
+  ASSERT_TRUE(OpenClipboard(hwnd_));
+  EXPECT_FALSE(OpenClipboard(hwnd_)) << "one opener at a time";
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+  CloseClipboard();
+
+  ASSERT_TRUE(OpenClipboard(hwnd_));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)))), text);
+  const auto* wide = static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  EXPECT_EQ(std::u16string(wide), u"x \u0416\u0438");
+  CloseClipboard();
+}
+
+int Twice(int x) { return 2 * x; }
+
+TEST(Modules, BuiltInModulesAreFoundByFileNameAndOthersAreAbsent) {
+  plat::RegisterBuiltinModule("helper.dll", {{"Twice", reinterpret_cast<void*>(&Twice)}});
+  HMODULE m = LoadLibraryA(".\\HELPER.DLL");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetModuleHandleA("helper"), m);
+  auto twice = plat::ProcAs<int (*)(int)>(GetProcAddress(m, "Twice"));
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice(21), 42);
+  EXPECT_EQ(GetProcAddress(m, "Thrice"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(m));
+  EXPECT_EQ(LoadLibraryA("bass.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+}
+
+TEST_F(WindowTest, CursorsAreMadeFromIdsMasksAndPixels) {
+  HCURSOR arrow = LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_ARROW));
+  EXPECT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_ARROW)), arrow);
+  EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+  std::vector<uint8_t> and_mask(32 * 4, 0xFF), xor_mask(32 * 4, 0);
+  HCURSOR hand = CreateCursor(nullptr, 11, 4, 32, 32, and_mask.data(), xor_mask.data());
+  ASSERT_NE(hand, nullptr);
+  std::vector<uint32_t> pixels(16 * 16, 0xFF00FF00u);
+  HCURSOR colour = plat::CreateColorCursor(pixels.data(), 16, 16, 0, 0);
+  ASSERT_NE(colour, nullptr);
+  SetCursor(hand);
+  EXPECT_EQ(SetCursor(colour), hand);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  SetCursor(arrow);
+  EXPECT_TRUE(DestroyCursor(hand));
+  EXPECT_TRUE(DestroyCursor(colour));
+}
+
+}  // namespace
