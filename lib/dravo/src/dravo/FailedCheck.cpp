@@ -28,6 +28,7 @@ w32::CRITICAL_SECTION& dialog_lock() {
 std::string recent_log_lines(const std::string& path) {
   constexpr int kLineMax = 258;
   constexpr int kKept = 9;
+  QuietLogScope quiet;  // reading the log must not write into it
   File file;
   if (!file.open(path.c_str(), open_in)) return std::string();
   std::string ring[kKept];

@@ -1,0 +1,103 @@
+#pragma once
+// Process-wide state (the log rules, the log stream, the log file's place) is tested in fresh
+// child processes: the test program starts itself again with a scenario name, and the
+// scenario runs before main, in a process that nothing else has touched.
+//
+//   static const int hook = child::serve({{"scenario", &scenario_function}});
+//   child::Result r = child::run("scenario", folder);
+// Header only: test programs compile the .cpp files of their own folder.
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace child {
+
+// The scenario gets the folder the parent named and returns the number of failed checks.
+using Scenario = int (*)(const std::string& folder);
+
+struct Result {
+  int status = -1;     // the exit code; -1 when the child did not exit normally
+  std::string output;  // stdout and stderr
+};
+
+struct Options {
+  std::vector<std::string> environment;  // NAME=value
+  std::string working_folder;            // empty: the parent's
+  std::string program;                   // empty: this test program
+  bool as_other_user = false;            // when run by root: drop to nobody, so permissions hold
+};
+
+
+constexpr uid_t kNobody = 65534;
+
+// In a child started for one of these scenarios, runs it and ends the process with its result.
+inline int serve(const std::map<std::string, Scenario>& scenarios) {
+  const char* name = std::getenv("KITE_CHILD_SCENARIO");
+  if (!name) return 0;
+  const auto it = scenarios.find(name);
+  if (it == scenarios.end()) return 0;
+  const char* folder = std::getenv("KITE_CHILD_FOLDER");
+  if (std::getenv("KITE_CHILD_DROP") && getuid() == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+      std::printf("cannot drop to nobody\n");
+      std::_Exit(100);
+    }
+  }
+  const int failures = it->second(folder ? folder : "");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(failures > 99 ? 99 : failures);
+}
+
+// In a scenario: reports a failed check on stdout and counts it.
+inline int check(bool ok, const std::string& what) {
+  if (!ok) std::printf("check failed: %s\n", what.c_str());
+  return ok ? 0 : 1;
+}
+
+// Gives a folder tree to the user that `as_other_user` children run as.
+inline void hand_over(const std::string& folder) {
+  if (getuid() != 0) return;
+  nftw(
+      folder.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) {
+        return lchown(path, kNobody, kNobody) == 0 ? 0 : 1;
+      },
+      16, FTW_PHYS);
+}
+
+inline Result run(const std::string& scenario, const std::string& folder, const Options& options = Options()) {
+  Result result;
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return result;
+  const std::string program = options.program.empty() ? "/proc/self/exe" : options.program;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], 1);
+    dup2(pipe_fds[1], 2);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) std::_Exit(101);
+    for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
+    setenv("KITE_CHILD_SCENARIO", scenario.c_str(), 1);
+    setenv("KITE_CHILD_FOLDER", folder.c_str(), 1);
+    setenv("KITE_TEST_CHILD", "1", 1);
+    if (options.as_other_user) setenv("KITE_CHILD_DROP", "1", 1);
+    execl(program.c_str(), program.c_str(), "--gtest_filter=-*", static_cast<char*>(nullptr));
+    std::_Exit(102);
+  }
+  close(pipe_fds[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
+  close(pipe_fds[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+}  // namespace child
