@@ -3,6 +3,8 @@
 // with alpha, on 0xAARRGGBB words.
 #include <cstdint>
 
+#include "framework/graphics/Color.h"
+
 namespace Kite {
 
 // n = d + (255 - d) s / 255 and r = s 255 / n for source alpha s (1..255) and destination
@@ -33,5 +35,44 @@ inline uint32_t CompositeExact(uint32_t color, uint32_t s, uint32_t dst) {
   return Pack(c.alpha, MixExact(Red(color), Red(dst), c.ratio), MixExact(Green(color), Green(dst), c.ratio),
               MixExact(Blue(color), Blue(dst), c.ratio));
 }
+
+// The normal blit's pixel over a destination that may hold alpha: untinted (red and green
+// exact, blue split), tinted with a grey, or tinted with any colour. Fully transparent source
+// pixels, and pixels whose alpha the tint takes to 0, leave the destination as it is.
+class NormalComposite {
+ public:
+  explicit NormalComposite(const Color& tint)
+      : mTint(tint),
+        mUntinted(tint == Color::White),
+        mGrey(tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue),
+        mTintAlpha(static_cast<uint32_t>(tint.mAlpha)) {}
+
+  uint32_t operator()(uint32_t s, uint32_t d) const {
+    if (mUntinted) {
+      if (Alpha(s) == 0) return d;
+      CompositeRatio c = MakeCompositeRatio(Alpha(s), Alpha(d));
+      return Pack(c.alpha, MixExact(Red(s), Red(d), c.ratio), MixExact(Green(s), Green(d), c.ratio),
+                  MixSplit(Blue(s), Blue(d), c.ratio));
+    }
+    uint32_t m = mTintAlpha * Alpha(s) / 255;
+    if (m == 0) return d;
+    CompositeRatio c = MakeCompositeRatio(m, Alpha(d));
+    uint32_t r = c.ratio, k = 256 - r;
+    if (mGrey) {
+      uint32_t g = static_cast<uint32_t>(mTint.mRed);
+      return Pack(c.alpha, (r * ((g * Red(s)) >> 8) + k * Red(d)) >> 8, (((Green(s) * r * g) >> 8) + k * Green(d)) >> 8,
+                  ((r * ((g * Blue(s)) >> 8)) >> 8) + ((k * Blue(d)) >> 8));
+    }
+    return Pack(c.alpha, (Red(s) * mTint.mRed * r + k * Red(d) * 256) >> 16,
+                (((r * Green(s) * mTint.mGreen) >> 8) + k * Green(d)) >> 8,
+                ((r * Blue(s) * mTint.mBlue) >> 16) + ((k * Blue(d)) >> 8));
+  }
+
+ private:
+  Color mTint;
+  bool mUntinted;
+  bool mGrey;
+  uint32_t mTintAlpha;
+};
 
 }  // namespace Kite

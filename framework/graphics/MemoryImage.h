@@ -51,6 +51,19 @@ class MemoryImage : public Image {
   void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode, const uint8_t* coverage,
                              int coverX, int coverY, int coverWidth, int coverHeight) override;
 
+  // Blits. The source must be a memory image; any other source draws nothing.
+  void Blit(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+  void BlitFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                 int drawMode) override;
+  void BlitRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                   int drawMode, double angle, float centerX, float centerY) override;
+  void BlitStretched(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                     int drawMode, bool fastStretch) override;
+  void BlitMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip, const Color& color,
+                  int drawMode, const Rect& srcRect, bool smooth) override;
+  void BlitTriangles(Image* source, const TriVertex* triangles, int count, const Rect& clip, const Color& color,
+                     int drawMode, float offsetX, float offsetY, bool smooth) override;
+
   virtual uint32_t* GetDisplayFormatData(const NativeDisplay* display);
   virtual uint8_t* GetAlphaRunData();
   virtual uint8_t* GetColourRunData(const NativeDisplay* display);
@@ -69,6 +82,21 @@ class MemoryImage : public Image {
   virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
   virtual void SetBlitHint(bool hint);
   virtual bool Palettise();
+
+  // The memory-image kernels of draw modes 0 and 1; the rectangles lie inside both images.
+  static void BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect,
+                         const Color& color);
+  static void BlitAdditive(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect,
+                           const Color& color);
+  // Fills destRect (already clipped) with a filtered stretch of the source area; untinted.
+  void StretchSmooth(MemoryImage* source, const Rect& destRect, const DoubleRect& srcArea, const Color& color);
+  // destRect clipped, and the part of the source it shows; false when nothing is visible.
+  static bool GetStretchClip(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& visible,
+                             Rect& clipped);
+  // The box of the source rectangle turned by the angle about the centre, placed at (x, y) and
+  // clipped; false when empty.
+  static bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
+                               DoubleRect& bounds, float centerX, float centerY);
 
   size_t PixelCount() const { return static_cast<size_t>(mWidth > 0 ? mWidth : 0) * (mHeight > 0 ? mHeight : 0); }
 

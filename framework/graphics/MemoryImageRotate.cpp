@@ -1,0 +1,131 @@
+// The memory image's fractional and rotated blits: bilinear sampling stepped in 16.16 fixed
+// point, each row's valid column span worked out once.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/graphics/Composite.h"
+#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SourceRows.h"
+
+namespace Kite {
+
+namespace {
+
+constexpr float kBoundLimit = 10000000.0f;
+
+// 16.16 of a position, held wide: positions far outside the source must not wrap.
+int64_t ToFixed(double v) { return static_cast<int64_t>(std::max(-1e12, std::min(1e12, v)) * 65536.0); }
+
+// Narrows [first, last] to the columns whose 2 x 2 sample lies inside a source side of `size`
+// pixels, for a start position p stepping by `step`. False when no column remains.
+bool NarrowSpan(int64_t p, int64_t step, int64_t size, bool vertical, int64_t& first, int64_t& last) {
+  if (step >= 1) {
+    if ((p >> 16) >= size - 1) return false;
+    first = std::max(first, (65536 - p) / step);
+    last = std::min(last, (size * 65536 - p - 0x17FFF) / step);
+  } else if (step <= -1) {
+    if (p < 0) return false;
+    first = std::max(first, (size * 65536 - p - 0x27FFF) / step);
+    last = std::min(last, vertical ? -(p / step) : (0x7FFF - p) / step);
+  } else if (p < 0 || p >= (size - 1) * 65536) {
+    return false;
+  }
+  return first <= last;
+}
+
+}  // namespace
+
+bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& src, const Rect& clip, double angle,
+                                   DoubleRect& bounds, float cx, float cy) {
+  float cosA = static_cast<float>(std::cos(angle)), sinA = static_cast<float>(std::sin(angle));
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    float px = (corner & 1 ? static_cast<float>(src.mWidth) : 0.0f) - cx;
+    float py = (corner & 2 ? static_cast<float>(src.mHeight) : 0.0f) - cy;
+    float X = std::max(-kBoundLimit, std::min(kBoundLimit, cx + px * cosA + py * sinA + x));
+    float Y = std::max(-kBoundLimit, std::min(kBoundLimit, cy - px * sinA + py * cosA + y));
+    minX = corner ? std::min(minX, X) : X;
+    maxX = corner ? std::max(maxX, X) : X;
+    minY = corner ? std::min(minY, Y) : Y;
+    maxY = corner ? std::max(maxY, Y) : Y;
+  }
+  bounds = DoubleRect(minX, minY, maxX - minX, maxY - minY)
+               .Intersection(DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+  return bounds.mWidth > 0 && bounds.mHeight > 0;
+}
+
+void MemoryImage::BlitFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
+                            const Color& color, int drawMode) {
+  BlitRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, const Rect& clip, const Color& color,
+                              int drawMode, double angle, float cx, float cy) {
+  MemoryImage* image = dynamic_cast<MemoryImage*>(source);
+  if (!image || (drawMode != 0 && drawMode != 1)) return;
+  DoubleRect bounds;
+  if (!GetRotatedBounds(x, y, src, clip, angle, bounds, cx, cy)) return;
+  image->mDrawn = true;
+
+  double cosA = std::cos(angle), sinA = std::sin(angle);
+  int64_t stepX = static_cast<int64_t>(cosA * 65536), stepY = static_cast<int64_t>(sinA * 65536);
+  bool untinted = color == Color::White;
+  uint32_t tint[3] = {static_cast<uint32_t>(color.mRed) + 1, static_cast<uint32_t>(color.mGreen) + 1,
+                      static_cast<uint32_t>(color.mBlue) + 1};
+  uint32_t tintAlpha = static_cast<uint32_t>(color.mAlpha);
+  const uint8_t* sat = SaturationTable();
+  SourceRows rows(image);
+  uint32_t* bits = GetPixels();
+  int x0 = static_cast<int>(bounds.mX);
+  int64_t lastColumn = static_cast<int64_t>(bounds.mWidth - 1);
+
+  for (int i = 0; i < bounds.mHeight; ++i) {
+    int rowY = static_cast<int>(bounds.mY) + i;
+    double dx = x0 - x - cx, dy = rowY - y - cy;
+    int64_t px = ToFixed(cx + dx * cosA - dy * sinA);
+    int64_t py = ToFixed(cy + dx * sinA + dy * cosA);
+    int64_t first = 0, last = lastColumn;
+    if (!NarrowSpan(px, stepX, src.mWidth, false, first, last) ||
+        !NarrowSpan(py, stepY, src.mHeight, true, first, last))
+      continue;
+    // Inside the span the positions lie within the source, so 32 bits hold them.
+    int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
+    uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
+    for (int64_t col = first; col <= last; ++col, sx += static_cast<int32_t>(stepX), sy += static_cast<int32_t>(stepY)) {
+      int ix = src.mX + (sx >> 16), iy = src.mY + (sy >> 16);
+      // Odd fractions keep every product below 2^32.
+      uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
+      const uint32_t texel[4] = {rows.At(ix, iy), rows.At(ix + 1, iy), rows.At(ix, iy + 1), rows.At(ix + 1, iy + 1)};
+      const uint32_t product[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
+      uint32_t total = 0, sum[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        uint32_t w = ((product[k] >> 16) * Alpha(texel[k])) >> 16;
+        if (!untinted) w = (w * tintAlpha) >> 8;
+        total += w;
+        sum[0] += Red(texel[k]) * w;
+        sum[1] += Green(texel[k]) * w;
+        sum[2] += Blue(texel[k]) * w;
+      }
+      if (total == 0) continue;
+      if (!untinted)
+        for (int c = 0; c < 3; ++c) sum[c] = (sum[c] * tint[c]) >> 8;
+      uint32_t& pixel = d[col];
+      uint32_t dest[3] = {Red(pixel), Green(pixel), Blue(pixel)};
+      uint32_t out[3];
+      if (drawMode == 1) {
+        for (int c = 0; c < 3; ++c) out[c] = sat[dest[c] + (sum[c] >> 8)];
+        pixel = Pack(Alpha(pixel), out[0], out[1], out[2]);
+      } else if (total >= 251) {
+        for (int c = 0; c < 3; ++c) out[c] = sum[c] >> 8;
+        pixel = Pack(255, out[0], out[1], out[2]);
+      } else {
+        uint32_t da = Alpha(pixel), e = 256 - total, f = 256 - (((256 - da) * e) >> 8);
+        for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, (((dest[c] * da) >> 8) * e + (sum[c] >> 8) * 256) / f);
+        pixel = Pack(f - 1, out[0], out[1], out[2]);
+      }
+    }
+  }
+  SignalBitsChanged();
+}
+
+}  // namespace Kite
