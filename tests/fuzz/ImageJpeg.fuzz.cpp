@@ -1,0 +1,6 @@
+// The JPEG reader on arbitrary bytes.
+#include "tests/fuzz/ImageReader.fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return kite_fuzz::FuzzImageReader(data, size, ".jpg", ImageLib::GetJPEGImage);
+}
