@@ -24,8 +24,9 @@ class Image {
 // around one load).
 extern uint32_t gAlphaComposeColor;
 
-// The largest image any reader accepts, in pixels; bigger files are refused.
-constexpr uint64_t kMaxImagePixels = uint64_t(1) << 26;
+// The largest image any reader accepts, in pixels (64 Mi unless a test lowers it); bigger
+// files are refused.
+extern uint64_t gMaxImagePixels;
 
 // Tries the name's own extension, or without one ".tga", ".jpg", ".png", ".gif", ".j2k",
 // ".jp2" in turn. With look_for_alpha, a companion file named with a leading "_" (or, for a

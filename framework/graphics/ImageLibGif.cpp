@@ -219,7 +219,7 @@ std::unique_ptr<Image> GetGIFImage(const std::string& name) {
   uint8_t min_size;
   if (!in.U8(min_size) || min_size > 11) return nullptr;
   const uint64_t pixels = uint64_t(width) * height;
-  if (pixels > kMaxImagePixels || pixels > (uint64_t(in.Remaining()) + 1) * kMaxPixelsPerDataByte) return nullptr;
+  if (pixels > gMaxImagePixels || pixels > (uint64_t(in.Remaining()) + 1) * kMaxPixelsPerDataByte) return nullptr;
 
   auto image = std::make_unique<Image>(width, height);
   CodeReader codes(in);

@@ -134,7 +134,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& name) {
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }
-  if (uint64_t(cinfo->image_width) * cinfo->image_height > kMaxImagePixels) {
+  if (uint64_t(cinfo->image_width) * cinfo->image_height > gMaxImagePixels) {
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }

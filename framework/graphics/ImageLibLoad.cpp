@@ -5,6 +5,7 @@
 namespace ImageLib {
 
 uint32_t gAlphaComposeColor = 0xFFFFFF;
+uint64_t gMaxImagePixels = uint64_t(1) << 26;
 
 namespace {
 

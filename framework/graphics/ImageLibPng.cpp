@@ -65,7 +65,7 @@ std::unique_ptr<Image> GetPNGImage(const std::string& name) {
   png_get_IHDR(png, info, &width, &height, &depth, &color_type, &interlace, nullptr, nullptr);
   const uint64_t pixels = uint64_t(width) * height;
   const uint64_t raw_bytes = uint64_t(height) * (png_get_rowbytes(png, info) + 1);
-  if (pixels > kMaxImagePixels || raw_bytes > (uint64_t(in.Remaining()) + 1) * kMaxInflateRatio) {
+  if (pixels > gMaxImagePixels || raw_bytes > (uint64_t(in.Remaining()) + 1) * kMaxInflateRatio) {
     png_destroy_read_struct(&png, &info, nullptr);
     return nullptr;
   }

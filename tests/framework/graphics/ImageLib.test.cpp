@@ -121,6 +121,19 @@ TEST_F(ImageFiles, DamagedPngAndJpegGiveNone) {
   EXPECT_NE(ImageLib::GetJPEGImage("cut.jpg"), nullptr);
 }
 
+TEST_F(ImageFiles, ImagesAboveThePixelLimitAreRefused) {
+  WriteFile("a.png", kite_test::MakePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, false, {{1, 2}, {3, 4}}));
+  WriteFile("a.jpg", kite_test::MakeJpeg(2, 2, 1, {1, 2, 3, 4}));
+  WriteFile("a.gif", kite_test::MakeGif({2, 2, {0, 0}, {0, 1, 1, 0}}));
+  for (const char* name : {"a.png", "a.jpg", "a.gif"}) {
+    ImageLib::gMaxImagePixels = 4;
+    EXPECT_NE(ImageLib::LoadImageFile(name), nullptr) << name;
+    ImageLib::gMaxImagePixels = 3;
+    EXPECT_EQ(ImageLib::LoadImageFile(name), nullptr) << name;
+  }
+  ImageLib::gMaxImagePixels = uint64_t(1) << 26;
+}
+
 TEST_F(ImageFiles, Jpeg) {
   WriteFile("grey.jpg", kite_test::MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 0x80)));
   auto grey = ImageLib::GetJPEGImage("grey.jpg");
