@@ -1,11 +1,12 @@
 #include "framework/common/PathUtils.h"
 
-#include <cerrno>
-#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 
 #include "platform/base/FileNames.h"
 

@@ -47,9 +47,8 @@ bool ReadValue(const std::string& key, const std::string& name, DWORD* type, voi
   const std::string path = KeyPath(key, name, &value);
   HKEY handle = nullptr;
   if (w32::RegOpenKeyExA(root, path.c_str(), 0, w32::KEY_READ, &handle) != w32::ERROR_SUCCESS) return false;
-  const bool ok =
-      w32::RegQueryValueExA(handle, value.c_str(), nullptr, type, static_cast<w32::BYTE*>(data), size) ==
-      w32::ERROR_SUCCESS;
+  const bool ok = w32::RegQueryValueExA(handle, value.c_str(), nullptr, type, static_cast<w32::BYTE*>(data), size) ==
+                  w32::ERROR_SUCCESS;
   w32::RegCloseKey(handle);
   return ok;
 }

@@ -7,12 +7,12 @@
 namespace Kite {
 
 struct RegistrySettings {
-  double music_volume = 0.85;  // "MusicVolume", in hundredths
-  double sfx_volume = 0.85;    // "SfxVolume", in hundredths
-  int mute_count = 0;          // "Muted"
-  bool windowed = true;        // "ScreenMode": 0 windowed, 1 full screen
-  int preferred_x = -1;        // "PreferredX"
-  int preferred_y = -1;        // "PreferredY"
+  double music_volume = 0.85;   // "MusicVolume", in hundredths
+  double sfx_volume = 0.85;     // "SfxVolume", in hundredths
+  int mute_count = 0;           // "Muted"
+  bool windowed = true;         // "ScreenMode": 0 windowed, 1 full screen
+  int preferred_x = -1;         // "PreferredX"
+  int preferred_y = -1;         // "PreferredY"
   bool custom_cursors = false;  // "CustomCursors"
   bool wait_for_vsync = false;  // "WaitForVSync"
   bool ended_cleanly = true;    // "InProgress" read as 0

@@ -1,9 +1,10 @@
 #include "platform/base/ShellFolders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/base/Paths.h"
 

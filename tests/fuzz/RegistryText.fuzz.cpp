@@ -1,11 +1,11 @@
 // The registry file parser on arbitrary bytes: whatever parses must write out and read back
 // to the same contents.
+#include "platform/base/RegistryText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "platform/base/RegistryText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,9 +1,10 @@
 #include "framework/common/CommandLineOptions.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "framework/common/DataFolders.h"
 #include "support/TempDir.h"
@@ -31,9 +32,9 @@ TEST(CommandLine, SplitTable) {
       {"\"-demofile=my demo.dmo\"", {{"-demofile", "my demo.dmo"}}},
       {"\"-a\"-b", {{"-a", ""}, {"-b", ""}}},  // a closing quote ends the option
       {"  -a   -b  ", {{"-a", ""}, {"-b", ""}}},
-      {"-x=a=b", {{"-x", "ab"}}},              // every '=' only switches to the value
+      {"-x=a=b", {{"-x", "ab"}}},  // every '=' only switches to the value
       {"-x=\"p=q r\"", {{"-x", "pq r"}}},
-      {"=v -y", {{"-y", ""}}},                 // an option without a name is dropped
+      {"=v -y", {{"-y", ""}}},  // an option without a name is dropped
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.options) << c.text;
@@ -59,8 +60,8 @@ class DemoFilesTest : public ::testing::Test {
 };
 
 TEST_F(DemoFilesTest, RotateDeletesTheOldestAndAnswersTheNewest) {
-  for (const char* name : {"kiteapp1.dmo", "kiteapp2.dmo", "KITEAPP3.DMO", "kiteapp.dmo", "kiteappx.dmo", "other7.dmo",
-                           "kiteapp9.txt"}) {
+  for (const char* name :
+       {"kiteapp1.dmo", "kiteapp2.dmo", "KITEAPP3.DMO", "kiteapp.dmo", "kiteappx.dmo", "other7.dmo", "kiteapp9.txt"}) {
     Touch(name);
   }
   EXPECT_EQ(RotateDemoFiles(In("kiteapp"), 4, true), 3);  // only three: nothing deleted

@@ -1,9 +1,10 @@
 #include "framework/common/PathUtils.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "support/TempDir.h"
 
@@ -42,13 +43,13 @@ TEST(ResolveRelativePath, Table) {
   } cases[] = {
       {"..\\data\\x.png", "C:\\game\\bin", "C:\\game\\data\\x.png"},
       {"a/./b/../c.txt", "/x/y", "/x/y/a/c.txt"},
-      {"/abs/f.txt", "/x/y", "/abs/f.txt"},            // a leading separator starts from the root
-      {"a//b.txt", "/x", "/b.txt"},                    // so does a doubled one
-      {"D:\\other\\f", "C:\\game", "D:\\other\\f"},    // a drive letter is kept as it is
-      {"a/b", "C:\\game\\", "C:\\game\\a\\b"},         // one '\' makes every separator '\'
-      {"../../../f", "x/y", "../f"},                   // climbing out of the base stops folding
+      {"/abs/f.txt", "/x/y", "/abs/f.txt"},          // a leading separator starts from the root
+      {"a//b.txt", "/x", "/b.txt"},                  // so does a doubled one
+      {"D:\\other\\f", "C:\\game", "D:\\other\\f"},  // a drive letter is kept as it is
+      {"a/b", "C:\\game\\", "C:\\game\\a\\b"},       // one '\' makes every separator '\'
+      {"../../../f", "x/y", "../f"},                 // climbing out of the base stops folding
       {"../f", "../up", "../f"},
-      {"../../f", "../up", "../../f"},                 // ".." above ".." piles up
+      {"../../f", "../up", "../../f"},  // ".." above ".." piles up
       {"f.txt", "", "f.txt"},
       {"f.txt", "/x/", "/x/f.txt"},
   };

@@ -40,7 +40,8 @@ class RegistryAccessTest : public ::testing::Test {
   // The value as the registry itself holds it, bypassing the class under test.
   static std::string Raw(const char* key, const char* name) {
     w32::HKEY handle = nullptr;
-    if (w32::RegOpenKeyExA(w32::HKEY_CURRENT_USER, key, 0, w32::KEY_READ, &handle) != w32::ERROR_SUCCESS) return "<no key>";
+    if (w32::RegOpenKeyExA(w32::HKEY_CURRENT_USER, key, 0, w32::KEY_READ, &handle) != w32::ERROR_SUCCESS)
+      return "<no key>";
     char data[64];
     DWORD size = sizeof data;
     const bool ok = w32::RegQueryValueExA(handle, name, nullptr, nullptr, reinterpret_cast<w32::BYTE*>(data), &size) ==
@@ -113,8 +114,8 @@ TEST_F(RegistryAccessTest, PlaybackAnswersFromTheRecordingAlone) {
   EXPECT_TRUE(registry.ReadRegistryInt("Present", &v));
   EXPECT_EQ(v, 42);
   EXPECT_FALSE(registry.ReadRegistryInt("Absent", &v));  // recorded as missing
-  EXPECT_EQ(demo.codes_read, (std::vector<int>{kDemoRecordRegistryWrite, kDemoRecordRegistryRead,
-                                               kDemoRecordRegistryRead}));
+  EXPECT_EQ(demo.codes_read,
+            (std::vector<int>{kDemoRecordRegistryWrite, kDemoRecordRegistryRead, kDemoRecordRegistryRead}));
   EXPECT_TRUE(demo.stream.IsAtEnd());
   EXPECT_EQ(Raw("SOFTWARE\\Maker\\Game", "Present"), "<missing>");  // nothing was written
 

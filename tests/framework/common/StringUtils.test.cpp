@@ -9,8 +9,8 @@ TEST(StringToInt, AcceptsDecimalHexAndTheLoneMinus) {
   const struct {
     const char* text;
     int value;
-  } cases[] = {{"123", 123}, {"-45", -45}, {"0x1F", 31}, {"0X1f", 31}, {"0x", 0}, {"-", 0},
-               {"0", 0},     {"-0", 0},    {"4294967295", -1}};
+  } cases[] = {{"123", 123}, {"-45", -45}, {"0x1F", 31}, {"0X1f", 31},      {"0x", 0},
+               {"-", 0},     {"0", 0},     {"-0", 0},    {"4294967295", -1}};
   for (const auto& c : cases) {
     int out = 77;
     EXPECT_TRUE(StringToInt(c.text, &out)) << c.text;
@@ -70,9 +70,7 @@ TEST(WideStrings, CyrillicSurvivesTheRoundTrip) {
   EXPECT_EQ(WStringToAppString(wide), text);
 }
 
-TEST(WideStrings, MissingCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(WStringToString(L"a\u4E2Db"), "a?b");
-}
+TEST(WideStrings, MissingCharactersBecomeQuestionMarks) { EXPECT_EQ(WStringToString(L"a\u4E2Db"), "a?b"); }
 
 TEST(Trim, RemovesOuterWhiteSpaceOnly) {
   EXPECT_EQ(Trim(" \t a b \r\n"), "a b");

@@ -21,7 +21,7 @@ TEST(CommandLine, QuotesByTheSystemsRules) {
       {"a b", "\"a b\""},
       {"-demofile=my demo.dmo", "\"-demofile=my demo.dmo\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\dir\\", "C:\\dir\\"},           // no blank: backslashes stay as they are
+      {"C:\\dir\\", "C:\\dir\\"},              // no blank: backslashes stay as they are
       {"C:\\my dir\\", "\"C:\\my dir\\\\\""},  // doubled before the closing quote
       {"a\\\"b", "\"a\\\\\\\"b\""},
   };

@@ -1,9 +1,10 @@
 #include "platform/base/ShellFolders.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "support/TempDir.h"
 
