@@ -243,6 +243,13 @@ bool move_file(const char* existing, const char* target) {
   const std::string to = plat::ResolveFileName(target);
   // RENAME_NOREPLACE: an existing target is never replaced.
   if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u) == 0) return true;
+  if (errno == EINVAL || errno == ENOSYS) {
+    // A file system without that flag: a hard link fails on an existing target just the same.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return true;
+    }
+  }
   plat::SetLastErrorFromErrno();
   return false;
 }

@@ -22,11 +22,8 @@ void LogFileBuf::set_file(const char* name, int mode) {
 }
 
 std::string LogFileBuf::opened_path() const {
-  auto* self = const_cast<LogFileBuf*>(this);
-  self->lock();
-  std::string path = opened_path_;
-  self->unlock();
-  return path;
+  std::lock_guard<std::mutex> guard(opened_path_lock_);
+  return opened_path_;
 }
 
 void LogFileBuf::begin_statement(const char* channel_name, int kind, int32_t level) {
@@ -71,6 +68,7 @@ void LogFileBuf::open_file() {
   master_log_rule().suspend();
   std::string opened;
   if (open_in_fallback_folders(file_, file_name_.c_str(), file_mode_, &opened)) {
+    std::lock_guard<std::mutex> guard(opened_path_lock_);
     opened_path_ = opened;
   } else {
     file_name_.clear();  // not tried again in this run

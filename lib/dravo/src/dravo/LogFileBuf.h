@@ -5,6 +5,7 @@
 // usable folder). Text stays in one page-sized area until a line end, a full area or another
 // channel's statement flushes it.
 #include <cstdint>
+#include <mutex>
 #include <streambuf>
 #include <string>
 
@@ -47,6 +48,7 @@ class LogFileBuf : public std::streambuf {
   File file_;
   int file_mode_ = 0;
   std::string file_name_;
+  mutable std::mutex opened_path_lock_;  // apart from the buffer's lock: error reports read it
   std::string opened_path_;
   char* area_ = nullptr;
   char* area_end_ = nullptr;
