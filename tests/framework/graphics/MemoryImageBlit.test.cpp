@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/AffineTransform2D.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/rasteriser/DrawerTable.h"
+#include "framework/rasteriser/RasterTypes.h"
 #include "support/GoldenImage.h"
 
 namespace Kite {
@@ -264,6 +267,15 @@ TEST(MemoryImageBlit, ComposedSceneMatchesGolden) {
   g.DrawImageStretched(&sprite, 72, 20, 22, 40);
   g.SetFastStretching(false);
   g.DrawImageStretchedPart(&sprite, Rect(20, 44, 40, 18), Rect(4, 4, 8, 8));
+  InitTriangleRasterisers();
+  AffineTransform2D turned;
+  turned.Rotate(0.6f);
+  turned.Scale(1.5f, 0.75f);
+  g.DrawImageTransform(&sprite, turned, 72, 52);
+  g.SetSmoothBlending(true);
+  g.DrawImageTransform(&sprite, turned, 8, 56);
+  const TriVertex shaded[3] = {{62, 44, 0, 0, 0xFFFF0000}, {70, 62, 1, 0, 0x8000FF00}, {56, 62, 0, 1, 0xFF0000FF}};
+  dest.BlitTriangles(&sprite, shaded, 1, g.GetClipRect(), Color::White, 0, 0, 0, false);
   ASSERT_EQ(MemoryImage::kSentinel, dest.mBits[96 * 64]);
   EXPECT_TRUE(kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", "blit_scene", dest.GetPixels(), 96, 64));
 }
