@@ -15,6 +15,7 @@ namespace {
 std::atomic<bool> g_started{false};
 std::atomic<bool> g_video{false};
 std::atomic<bool> g_end_session{false};
+std::atomic<bool> g_windows_enabled{true};
 
 extern "C" void OnTerminationSignal(int) { g_end_session.store(true); }
 
@@ -45,6 +46,12 @@ bool InitSdl() {
 }
 
 bool HasSdlVideo() { return g_video.load(); }
+
+void SetSdlWindowsEnabled(bool enabled) { g_windows_enabled.store(enabled); }
+
+namespace detail {
+bool SdlWindowsEnabled() { return g_windows_enabled.load(); }
+}  // namespace detail
 
 void RequestEndSession() { g_end_session.store(true); }
 

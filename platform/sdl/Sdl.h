@@ -16,6 +16,10 @@ namespace plat {
 bool InitSdl();
 bool HasSdlVideo();
 
+// With false, windows never start SDL and are all message-only entries: for programs and tests
+// that run the window layer with no SDL at all. True by default.
+void SetSdlWindowsEnabled(bool enabled);
+
 // The SDL window of a window handle (null for a message-only entry) and the reverse.
 SDL_Window* SdlWindowOf(w32::HWND hwnd);
 uint32_t SdlWindowIdOf(w32::HWND hwnd);

@@ -220,7 +220,7 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
   record->rect = {x, y, x + width, y + height};
   record->normal = record->rect;
   record->message_only = width <= 0 || height <= 0;
-  if (!record->message_only && plat::InitSdl()) {
+  if (!record->message_only && plat::detail::SdlWindowsEnabled() && plat::InitSdl()) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;

@@ -123,6 +123,7 @@ void PollNotify();
 void CloseNotifyEndpoint();
 
 void PumpTermination();
+bool SdlWindowsEnabled();
 void InstallMessageBoxPresenter();
 
 }  // namespace detail

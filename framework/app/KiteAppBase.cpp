@@ -1,0 +1,451 @@
+#include "framework/app/KiteAppBase.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "framework/common/DataFolders.h"
+#include "framework/common/MersenneTwister.h"
+#include "framework/common/StringUtils.h"
+#include "framework/graphics/PakInterface.h"
+#include "platform/base/Clock.h"
+#include "platform/base/CommandLine.h"
+#include "platform/base/LastError.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
+#include "platform/base/Rand.h"
+#include "platform/sdl/Cursor.h"
+#include "platform/sdl/Mutex.h"
+#include "platform/sdl/SystemInfo.h"
+
+namespace Kite {
+
+KiteAppBase* gApp = nullptr;
+
+namespace {
+
+// The pack layer of the process; made by the first Initialize and kept for the process.
+PakInterface& ThePakInterface() {
+  static PakInterface* pak = new PakInterface;
+  return *pak;
+}
+
+// A 32 x 32 cursor drawn from rows of text: '#' black, '.' white, anything else transparent.
+w32::HCURSOR CursorFromRows(const std::vector<const char*>& rows, int hot_x, int hot_y) {
+  std::vector<uint8_t> and_mask(32 * 4, 0xFF), xor_mask(32 * 4, 0);
+  for (size_t y = 0; y < rows.size() && y < 32; ++y) {
+    for (int x = 0; x < 32 && rows[y][x]; ++x) {
+      const char c = rows[y][x];
+      if (c != '#' && c != '.') continue;
+      const size_t byte = y * 4 + size_t(x / 8);
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+      and_mask[byte] &= static_cast<uint8_t>(~bit);
+      if (c == '.') xor_mask[byte] |= bit;
+    }
+  }
+  return w32::CreateCursor(nullptr, hot_x, hot_y, 32, 32, and_mask.data(), xor_mask.data());
+}
+
+const std::vector<const char*> kHandRows = {
+    "", "", "", "",
+    "           ##",
+    "          #..#",
+    "          #..#",
+    "          #..#",
+    "          #..###",
+    "          #..#..###",
+    "          #..#..#..##",
+    "       ## #..#..#..#.#",
+    "      #..##........#..#",
+    "      #...#...........#",
+    "       #..............#",
+    "        #.............#",
+    "        #............#",
+    "         #...........#",
+    "          #.........#",
+    "          #.........#",
+    "          ###########",
+};
+
+const std::vector<const char*> kDraggingRows = {
+    "", "", "", "", "", "", "", "",
+    "            ## ## ##",
+    "           #..#..#..##",
+    "           #........#.#",
+    "          ##..........#",
+    "         #.#..........#",
+    "         #............#",
+    "          #...........#",
+    "           #.........#",
+    "            #........#",
+    "            #........#",
+    "            ##########",
+};
+
+}  // namespace
+
+KiteAppBase::KiteAppBase() {
+  gApp = this;
+  mStartFolder = plat::ModuleFolder();
+  mStartTick = w32::GetTickCount();
+  mLastPresent = mNextPresent = mStartTick;
+  mWidgetManager = std::make_unique<WidgetManager>(this);
+  mDisplayFactory = [](int width, int height) -> std::unique_ptr<AppDisplay> {
+    return std::make_unique<SdlDisplay>(width, height);
+  };
+}
+
+KiteAppBase::~KiteAppBase() {
+  Shutdown();
+  StopCursorThread();
+  if (mHiddenWindow) {
+    w32::SetWindowLongPtrA(mHiddenWindow, w32::GWLP_USERDATA, 0);
+    w32::DestroyWindow(mHiddenWindow);
+  }
+  mWidgetManager->mImage = nullptr;
+  if (mDisplay) mDisplay->Cleanup();
+  if (mMainWindow) {
+    w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, 0);
+    w32::DestroyWindow(mMainWindow);
+  }
+  mDisplay.reset();
+  WaitForLoader();
+  w32::DestroyCursor(mHandCursor);
+  w32::DestroyCursor(mDraggingCursor);
+  if (gApp == this) gApp = nullptr;
+  if (mMutex) w32::CloseHandle(mMutex);
+}
+
+void KiteAppBase::SetDisplayFactory(std::function<std::unique_ptr<AppDisplay>(int, int)> factory) {
+  mDisplayFactory = std::move(factory);
+}
+
+void KiteAppBase::LoadSettings() {
+  if (LoadRegistrySettings(mRegistry, &mSettings, mScreenSaverMode)) ApplyCursor();
+  mMusicVolume = mSettings.music_volume;
+  mSfxVolume = mSettings.sfx_volume;
+  mMuteCount = mSettings.mute_count;
+  mWindowed = mSettings.windowed;
+  mWaitForVSync = mSettings.wait_for_vsync;
+  mSettingsLoaded = true;
+}
+
+void KiteAppBase::SaveSettings() {
+  mSettings.music_volume = mMusicVolume;
+  mSettings.sfx_volume = mSfxVolume;
+  mSettings.mute_count = mMuteCount;
+  mSettings.windowed = mWindowed;
+  mSettings.wait_for_vsync = mWaitForVSync;
+  SaveRegistrySettings(mRegistry, mSettings, mAutoMuteCount);
+}
+
+void KiteAppBase::ReadCommandLine() {
+  if (mCommandLine.empty()) mCommandLine = CommandLineArguments(w32::GetCommandLineA());
+  mOptions.start_folder = mStartFolder;
+  for (const auto& [name, value] : SplitCommandLine(mCommandLine)) {
+    if (ApplyFrameworkOption(name, value, &mOptions)) continue;
+    ShowErrorPopup("Invalid command line parameter: " + name);
+    QuitWithCode(1);
+  }
+  mStartFolder = mOptions.start_folder;
+  mScreenSaverMode = mOptions.screen_saver;
+  mCommandLineRead = true;
+}
+
+void KiteAppBase::Initialize() {
+  mMainThread = w32::GetCurrentThreadId();
+  if (mShutdown.load()) return;
+  // The display and the sound are built in: there is no library to miss.
+  PreInitHook();
+  LoadSettings();
+  SetWritableDataFolder(plat::DataHome() + mCompanyName + "/" + mProductName + "/");
+  if (!mCommandLineRead) ReadCommandLine();
+  if (mScreenSaverMode) mSingleInstance = false;
+  if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty() && chdir(mStartFolder.c_str()) != 0)
+    std::fprintf(stderr, "cannot enter %s\n", mStartFolder.c_str());
+  ThePakInterface().AddPack("main.pak");
+  mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + mProductName).c_str());
+  mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (mProductName + "Mutex").c_str());
+  if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) HandleSecondInstance();
+  mRandomSeed = w32::GetTickCount();
+  SeedRandom(mRandomSeed);
+  crt::srand(w32::GetTickCount());
+  CreateWindowClasses();
+  mHiddenWindow = w32::CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                       nullptr);
+  w32::SetWindowLongPtrA(mHiddenWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
+  mHandCursor = CursorFromRows(kHandRows, 11, 4);
+  mDraggingCursor = CursorFromRows(kDraggingRows, 15, 10);
+  PreDisplayHook();
+  mWidgetManager->SetAppRect(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+  if (mWindowed && (mWidth >= w32::GetSystemMetrics(w32::SM_CXFULLSCREEN) ||
+                    mHeight >= w32::GetSystemMetrics(w32::SM_CYFULLSCREEN))) {
+    mWindowed = false;
+    mForceFullscreen = true;
+  }
+  CreateMainWindow();
+  SetSfxVolume(mSfxVolume);
+  SetMusicVolume(mMusicVolume);
+  if (mScreenSaverMode) {
+    mCursorId = 11;
+    ApplyCursor();
+  }
+  InitHook();
+  mInitialized = true;
+}
+
+void KiteAppBase::CreateWindowClasses() {
+  if (mClassesRegistered) return;
+  w32::WNDCLASSA wc{};
+  wc.style = w32::CS_DBLCLKS;
+  wc.lpfnWndProc = CALLBACK_WindowProc;
+  wc.lpszClassName = "MainWindow";
+  w32::RegisterClassA(&wc);
+  wc.style = 0;
+  wc.lpszClassName = "InvisWindow";
+  w32::RegisterClassA(&wc);
+  mClassesRegistered = true;
+}
+
+int KiteAppBase::InitDisplay() {
+  PreDisplayReset();
+  DeleteImageNativeData();
+  const int result = mDisplay->Init(mMainWindow, mWindowIsWindowed);
+  mRefreshRate = mDisplay->RefreshRate();
+  if (result == AppDisplay::kOk) {
+    mScreenRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
+                       mDisplay->Height());
+    mWidgetManager->SetAppRect(mScreenRect, mDisplay->PresentationRect());
+    PostDisplayReset();
+  }
+  return result;
+}
+
+void KiteAppBase::CreateMainWindow() {
+  if (mMainWindow) {
+    if (mDisplay) mDisplay->Cleanup();  // it holds on to the window that goes now
+    w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, 0);
+    mCursorWindow.store(nullptr);
+    w32::DestroyWindow(mMainWindow);
+    mMainWindow = nullptr;
+  }
+  mWidgetManager->mImage = nullptr;
+  if (mWindowed) {
+    w32::DWORD style = w32::WS_POPUP | w32::WS_CLIPCHILDREN | w32::WS_CAPTION | w32::WS_SYSMENU | w32::WS_MINIMIZEBOX;
+    if (mMaximizeBox) style |= w32::WS_MAXIMIZEBOX;
+    w32::RECT rect{0, 0, mWidth, mHeight};
+    w32::AdjustWindowRect(&rect, style, w32::FALSE);
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    w32::RECT work;
+    w32::SystemParametersInfoA(w32::SPI_GETWORKAREA, 0, &work, 0);
+    int x = 64, y = 64;
+    const bool place_preferred = mSettings.preferred_x != -1;
+    if (place_preferred) {
+      x = std::max<int>(work.left + 4, mSettings.preferred_x);
+      y = std::max<int>(work.top + 4, mSettings.preferred_y);
+      if (x + w > work.right - 4) x = work.right - 4 - w;
+      if (y + h > work.bottom - 4) y = work.bottom - 4 - h;
+    }
+    mMainWindow = w32::CreateWindowExA(0, "MainWindow", mTitle.c_str(), style, x, y, w, h, nullptr, nullptr, nullptr,
+                                       nullptr);
+    if (!place_preferred) {
+      x = work.left + (work.right - work.left - w) / 2;
+      y = work.top + static_cast<int>((work.bottom - work.top - h) * 0.382);
+      w32::MoveWindow(mMainWindow, x, y, w, h, w32::FALSE);
+    }
+    mWindowIsWindowed = true;
+  } else {
+    mMainWindow = w32::CreateWindowExA(w32::WS_EX_TOPMOST, "MainWindow", mTitle.c_str(),
+                                       w32::WS_POPUP | w32::WS_VISIBLE, 0, 0, mWidth, mHeight, nullptr, nullptr,
+                                       nullptr, nullptr);
+    mWindowIsWindowed = false;
+  }
+  w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
+  mCursorWindow.store(mMainWindow);
+  if (!mDisplay) mDisplay = mDisplayFactory(mWidth, mHeight);
+  mCursorDisplay.store(mDisplay.get());
+  const int result = InitDisplay();
+  if (result == AppDisplay::kInvalidColorDepth && mWindowIsWindowed) {
+    if (mForceWindowed) {
+      ShowErrorPopup("Please set your desktop color depth to 16 bit.");
+      QuitWithCode(1);
+    }
+    mForceFullscreen = true;
+    SwitchWindowed(false);
+    return;
+  }
+  if ((result == AppDisplay::kExclusiveModeFailed || result == AppDisplay::kDisplayChangeFailed) &&
+      !mWindowIsWindowed) {
+    mForceWindowed = true;
+    SwitchWindowed(true);
+  } else if (result != AppDisplay::kOk) {
+    if (mDisplay->Is3D()) {
+      mDisplay->Set3D(false);
+      if (InitDisplay() == AppDisplay::kOk) return;
+    }
+    ShowErrorPopup("Failed to initialize DirectDraw: " + std::to_string(result) + " " + mDisplay->ErrorText());
+    QuitWithCode(1);
+  }
+  const bool was_active = mActive;
+  mActive = w32::GetActiveWindow() == mMainWindow;
+  mMinimizedBySizing = false;
+  if (mMinimized) {
+    if (mMuteOnLostFocus) Unmute(true);
+    mMinimized = false;
+    UpdateActiveState();
+  }
+  if (mActive != was_active) UpdateActiveState();
+  ReleaseImageBits();
+  mWidgetManager->mImage = mDisplay->GetScreenImage();
+  mWidgetManager->MarkAllDirty();
+  w32::SetTimer(mMainWindow, 100, static_cast<w32::UINT>(mFrameTime), nullptr);
+}
+
+void KiteAppBase::Shutdown() {
+  if (mMainThread && w32::GetCurrentThreadId() != mMainThread) {
+    mShutdownRequested.store(true);
+    return;
+  }
+  // The GUI layer may have set the flag itself; the work below still runs once.
+  if (mShutdownDone) return;
+  mShutdownDone = true;
+  mAbortStep.store(true);
+  mShutdown.store(true);
+  ShutdownHook();
+  StopCursorThread();
+  if (mMainWindow) w32::ShowWindow(mMainWindow, w32::SW_HIDE);
+  if (mSettingsLoaded) SaveSettings();
+}
+
+void KiteAppBase::StopCursorThread() {
+  {
+    std::lock_guard<std::mutex> lock(mCursorWakeLock);
+    mCursorWake.notify_all();
+  }
+  if (mCursorThread.joinable()) mCursorThread.join();
+  mCursorThreadRunning.store(false);
+}
+
+void KiteAppBase::QuitWithCode(int code) {
+  // No desktop mode is ever changed here, so there is nothing to restore first.
+  plat::Exit(code);
+}
+
+bool KiteAppBase::HandleSecondInstance() {
+  if (!mSingleInstance) return false;
+  if (mNotifyMessage) w32::PostMessageA(w32::HWND_BROADCAST, mNotifyMessage, 0, 0);
+  QuitWithCode(0);
+}
+
+w32::LRESULT KiteAppBase::HandleNotifyMessage(w32::WPARAM wparam, w32::LPARAM) {
+  if (wparam != 0) return static_cast<w32::LRESULT>(wparam);
+  if (w32::IsIconic(mMainWindow)) w32::ShowWindow(mMainWindow, w32::SW_RESTORE);
+  w32::SetForegroundWindow(mMainWindow);
+  return 0;
+}
+
+std::string KiteAppBase::GetSessionInfoText() {
+  const uint32_t seconds = (w32::GetTickCount() - mStartTick) / 1000;
+  std::string text = "Product: " + mProductName + "\r\n";
+  text += "Version: " + mProductVersion + "\r\n";
+  text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
+                       int(seconds % 60));
+  text += std::string("Fullscreen: ") + (mWindowIsWindowed ? "No" : "Yes") + "\r\n";
+  text += FormatString("Primary ThreadId: %X\r\n", static_cast<unsigned>(mMainThread));
+  return text;
+}
+
+void KiteAppBase::ApplyCursor() {
+  if (!mDisplay) return;
+  static const uintptr_t kSystem[] = {w32::IDC_ARROW, 0, 0, w32::IDC_IBEAM, w32::IDC_NO, w32::IDC_SIZEALL,
+                                      w32::IDC_SIZENESW, w32::IDC_SIZENS, w32::IDC_SIZENWSE, w32::IDC_SIZEWE,
+                                      w32::IDC_WAIT};
+  w32::HCURSOR cursor;
+  if (mHidden || !mMouseInWindow) {
+    cursor = w32::LoadCursorA(nullptr, w32::MAKEINTRESOURCEA(w32::IDC_ARROW));
+  } else if (mCursorId == 1) {
+    cursor = mHandCursor;
+  } else if (mCursorId == 2) {
+    cursor = mDraggingCursor;
+  } else if (mCursorId == 11 || mCursorId == 12) {
+    cursor = nullptr;
+  } else {
+    const uintptr_t id = mCursorId >= 0 && mCursorId <= 10 ? kSystem[mCursorId] : w32::IDC_ARROW;
+    cursor = w32::LoadCursorA(nullptr, w32::MAKEINTRESOURCEA(id));
+  }
+  w32::SetCursor(cursor);
+  if (mDisplay->SetCursorImage(nullptr)) mForcePresent = true;
+}
+
+void KiteAppBase::BeginPopup() {
+  if (!mWindowIsWindowed) mInPopup = true;
+}
+
+void KiteAppBase::EndPopup() {
+  if (!mWindowIsWindowed) mInPopup = false;
+  mTimeOwed = 0;
+  mLastTimingStamp = w32::GetTickCount();
+  ClearKeyStates();
+  if (mWidgetManager->mDownButtons) mWidgetManager->ReleaseMouseButtons();
+  w32::ReleaseCapture();
+}
+
+int KiteAppBase::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  BeginPopup();
+  const int answer = w32::MessageBoxA(mMainWindow, text.c_str(), caption.c_str(), flags);
+  EndPopup();
+  return answer;
+}
+
+void KiteAppBase::ShowErrorPopup(const std::string& text) {
+  BeginPopup();
+  if (!mShutdown.load()) w32::MessageBoxA(mMainWindow, text.c_str(), "FATAL ERROR", w32::MB_OK | w32::MB_ICONERROR);
+  EndPopup();
+}
+
+void KiteAppBase::HideApp() {
+  SetMusicVolume(0);
+  if (mMainWindow) w32::ShowWindow(mMainWindow, w32::SW_HIDE);
+  mHidden = true;
+  ApplyCursor();
+}
+
+// No sound manager or music interface exists yet: volumes are kept and muting counted.
+void KiteAppBase::SetMusicVolume(double volume) { mMusicVolume = volume; }
+
+void KiteAppBase::SetSfxVolume(double volume) { mSfxVolume = volume; }
+
+void KiteAppBase::Mute(bool automatic) {
+  ++mMuteCount;
+  if (automatic) ++mAutoMuteCount;
+  SetMusicVolume(mMusicVolume);
+  SetSfxVolume(mSfxVolume);
+}
+
+void KiteAppBase::Unmute(bool automatic) {
+  if (mMuteCount <= 0) return;
+  --mMuteCount;
+  if (automatic) --mAutoMuteCount;
+  SetMusicVolume(mMusicVolume);
+  SetSfxVolume(mSfxVolume);
+}
+
+void KiteAppBase::SwitchScreenMode(bool windowed, bool is_3d, bool force) {
+  if (mForceFullscreen) windowed = false;
+  if (mDisplay) mDisplay->Set3D(is_3d);
+  if (windowed == mWindowed && !force) return;
+  mWindowed = windowed;
+  CreateMainWindow();
+  w32::ShowWindow(mMainWindow, w32::SW_SHOWNORMAL);
+  w32::SetForegroundWindow(mMainWindow);
+  mTimeOwed = 0;
+  mLastTimingStamp = w32::GetTickCount();
+}
+
+void KiteAppBase::SwitchWindowed(bool windowed) { SwitchScreenMode(windowed, mDisplay && mDisplay->Is3D(), false); }
+
+void KiteAppBase::RecreateScreenMode() { SwitchScreenMode(mWindowed, mDisplay && mDisplay->Is3D(), true); }
+
+}  // namespace Kite

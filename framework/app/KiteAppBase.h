@@ -1,0 +1,252 @@
+#pragma once
+// The one application object of the process: the main window and the hidden window, the
+// display, the widget manager, the settings and the command line, the window procedure with
+// its message queue, and the fixed-step main loop with its frame timing. Derived applications
+// replace the hooks; a program constructs it, sets its size and names, calls Initialize and
+// Run, then destroys it.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "framework/app/AppDisplay.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/common/CommandLineOptions.h"
+#include "framework/common/RegistryAccess.h"
+#include "framework/common/RegistrySettings.h"
+#include "platform/sdl/Messages.h"
+#include "platform/sdl/Window.h"
+
+namespace Kite {
+
+class KiteAppBase;
+extern KiteAppBase* gApp;
+
+class KiteAppBase {
+ public:
+  KiteAppBase();
+  virtual ~KiteAppBase();
+  KiteAppBase(const KiteAppBase&) = delete;
+  KiteAppBase& operator=(const KiteAppBase&) = delete;
+
+  // Virtual operations, in their fixed order.
+  virtual bool AdvanceTiming(bool allow_sleep);
+  virtual void UpdateWidgets();
+  virtual bool RunUpdate();
+  virtual void RunSmoothUpdate(float fraction);
+  virtual void CreateMainWindow();
+  virtual void ApplyCursor();
+  virtual void ReleaseImageBits() {}
+  virtual void DeleteImageNativeData() {}
+  virtual void DeleteImageExtraBuffers() {}
+  virtual void LoadingCompleted() {}
+  virtual void InitHook() {}
+  virtual void ShutdownHook() {}
+  virtual void PreTerminate() {}
+  virtual void LoadingThreadProc() {}
+  virtual void SaveSettings();
+  virtual void LoadSettings();
+  virtual void PreDisplayHook() {}
+  virtual void BeginPopup();
+  virtual void EndPopup();
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  virtual void ShowErrorPopup(const std::string& text);
+  virtual void DeferDeleteWidget(Widget* widget);
+  virtual void HideApp();
+  virtual std::string GetSessionInfoText();
+  virtual void Shutdown();
+  virtual void ReadCommandLine();
+  virtual w32::LRESULT HandleNotifyMessage(w32::WPARAM wparam, w32::LPARAM lparam);
+  virtual bool HandleSecondInstance();
+  virtual void Run();
+  virtual void Initialize();
+  virtual void PreDisplayReset() {}
+  virtual void PostDisplayReset() {}
+  virtual bool ChangeDirHook(const std::string& folder) { return false; }
+  virtual double GetMusicVolume() { return mMusicVolume; }
+  virtual double GetSfxVolume() { return mSfxVolume; }
+  virtual bool IsMuted() { return mMuteCount > 0; }
+  virtual void SetMusicVolume(double volume);
+  virtual void SetSfxVolume(double volume);
+  virtual void Mute(bool automatic);
+  virtual void Unmute(bool automatic);
+  virtual void SwitchScreenMode(bool windowed, bool is_3d, bool force);
+  virtual void SwitchWindowed(bool windowed);
+  virtual void RecreateScreenMode();
+  virtual void GotFocus() {}
+  virtual void LostFocus() {}
+  virtual bool IsSysCharHandled(int c);
+  virtual bool HandleDebugKey(int key);
+  virtual bool KeyDownHook(int key, bool ctrl, bool alt) { return false; }
+  virtual void CloseRequest() {}
+  virtual bool DrawFrame();
+  virtual void RedrawScreen(const Rect* rect);
+  virtual void PreInitHook() {}
+  virtual void MainLoop();
+  virtual bool StepOnce(bool* updated);
+  virtual bool StepUntilUpdated();
+  virtual bool AllowRestore() { return !mDisabled; }
+
+  // The window procedure of both windows; the application is the window's user data.
+  static w32::LRESULT CALLBACK_WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
+  w32::LRESULT WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
+  bool DispatchQueuedMessages(bool one_only);
+  void UpdateActiveState();
+  void ClearKeyStates();
+  void FlushDeferredDeletes();
+  void StartLoader();
+  void WaitForLoader();
+  double GetLoadingProgress() const;
+  // Ends the process at once with the code (restoring a changed desktop first).
+  [[noreturn]] void QuitWithCode(int code);
+  // Waits for the cursor thread to end; safe to call however the run ended.
+  void StopCursorThread();
+  bool IsShutDown() const { return mShutdown.load(); }
+
+  // The display the main window gets; by default the SDL one. Tests and headless programs
+  // install a fake. Set before Initialize.
+  void SetDisplayFactory(std::function<std::unique_ptr<AppDisplay>(int width, int height)> factory);
+  AppDisplay* GetDisplay() { return mDisplay.get(); }
+
+  struct QueuedMessage {
+    w32::HWND hwnd;
+    w32::UINT msg;
+    w32::WPARAM wparam;
+    w32::LPARAM lparam;
+  };
+
+  // State of the application (see the operations that use them).
+  uint32_t mRandomSeed = 0;
+  std::string mCompanyCaption;
+  std::string mCompanyName;
+  std::string mProductName = "Product";
+  std::string mTitle = "KiteApp";
+  std::string mStartFolder;
+  int mWidth = 640;
+  int mHeight = 480;
+  double mMusicVolume = 0.85;
+  double mSfxVolume = 0.85;
+  bool mCommandLineRead = false;
+  std::string mCommandLine;  // the text after the program's name
+  w32::HANDLE mMutex = nullptr;
+  bool mSingleInstance = true;
+  w32::UINT mNotifyMessage = 0;
+  std::unique_ptr<WidgetManager> mWidgetManager;
+  w32::DWORD mMainThread = 0;
+  bool mHidden = false;
+  std::atomic<bool> mShutdown{false};
+  std::atomic<bool> mAbortStep{false};
+  bool mWindowed = true;
+  bool mWindowIsWindowed = true;
+  bool mForceFullscreen = false;
+  bool mForceWindowed = false;
+  bool mInitialized = false;
+  uint32_t mStartTick = 0;
+  w32::HWND mMainWindow = nullptr;
+  w32::HWND mHiddenWindow = nullptr;
+  bool mScreenSaverMode = false;
+  bool mInPopup = false;
+  bool mActive = true;
+  bool mMinimized = false;
+  bool mMaximizeBox = false;
+  bool m3DChanged = false;
+  bool mDeveloperKeys = false;
+  Rect mScreenRect;
+  bool mSettingsLoaded = false;
+  std::string mProductVersion;
+  w32::HCURSOR mHandCursor = nullptr;
+  w32::HCURSOR mDraggingCursor = nullptr;
+  int mCursorId = 0;
+  int mMuteCount = 0;
+  int mAutoMuteCount = 0;
+  bool mMuteOnLostFocus = true;
+  RegistryAccess mRegistry;
+  RegistrySettings mSettings;
+  CommandLineOptions mOptions;
+
+  // Window procedure and queue.
+  std::deque<QueuedMessage> mMessageQueue;
+  bool mCtrlDown = false;
+  bool mAltDown = false;
+  bool mDisabled = false;
+  bool mMinimizedBySizing = false;
+  bool mMouseInWindow = false;
+  bool mHasFocus = true;
+  bool mClosed = false;
+  uint32_t mLastTimerTick = 0;
+  uint32_t mTimerRunStart = 0;
+
+  // Main loop and frame timing.
+  int mUpdatesWithoutDraw = 0;
+  int mFrameTime = 10;
+  bool mDrawing = false;
+  bool mLastDrawSkipped = false;
+  bool mDrawDue = true;
+  double mUpdateFraction = 0;
+  double mTimeOwed = 0;
+  uint32_t mLastTimingStamp = 0;
+  uint32_t mLastInputTime = 0;
+  int mSleepCount = 0;
+  int mDrawCount = 0;
+  int mUpdateCount = 0;
+  int mStepState = 0;
+  int mStepDepth = 0;
+  double mUpdateMultiplier = 1.0;
+  bool mPaused = false;
+  uint32_t mLastPresent = 0;
+  uint32_t mNextPresent = 0;
+  int mStepMode = 0;
+  std::list<std::pair<int, Widget*>> mDeferredDeletes;
+  bool mRunning = false;
+  int mTotalDrawTime = 0;
+  int mScreenBlitTime = 0;
+  bool mStartLoader = true;
+  std::atomic<bool> mLoaderStarted{false};
+  std::atomic<bool> mLoaderFinished{false};
+  bool mLoaded = false;
+  bool mLoaderPacing = false;
+  std::atomic<bool> mShutdownRequested{false};
+  std::atomic<bool> mCursorThreadRunning{false};
+  bool mForcePresent = false;
+  std::atomic<int> mLoadingTasks{0};
+  std::atomic<int> mLoadingTasksDone{0};
+  int mRefreshRate = 100;
+  bool mVSyncUpdates = false;
+  bool mVSyncUpdatesOff = false;
+  int mFastSeconds = 0;
+  uint32_t mSecondStamp = 0;
+  int mSecondUpdates = 0;
+  bool mWaitForVSync = false;
+  bool mSoftVSync = true;
+  bool mSuspended = false;
+  bool mDisplayLost = false;
+  uint32_t mLastRecoveryAttempt = 0;
+
+ private:
+  void CreateWindowClasses();
+  int InitDisplay();
+  bool QueueMessage(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
+  void DispatchOne(const QueuedMessage& m);
+  void AccumulateTimeOwed(uint32_t now);
+  void CursorThreadProc();
+
+  std::function<std::unique_ptr<AppDisplay>(int, int)> mDisplayFactory;
+  std::unique_ptr<AppDisplay> mDisplay;
+  std::thread mCursorThread;
+  // What the cursor thread reads of the main thread's state.
+  std::atomic<w32::HWND> mCursorWindow{nullptr};
+  std::atomic<AppDisplay*> mCursorDisplay{nullptr};
+  std::thread mLoaderThread;
+  std::mutex mCursorWakeLock;
+  std::condition_variable mCursorWake;
+  bool mClassesRegistered = false;
+  bool mShutdownDone = false;
+};
+
+}  // namespace Kite

@@ -1,0 +1,341 @@
+// The fixed-step main loop: messages, then one update or a draw per frame, catch-up bounded
+// by the 200 ms cap on the time owed and by a forced draw after ceil(10 x multiplier) - 1
+// updates, sleeping when ahead, and presentation at least once a second.
+#include <chrono>
+#include <cmath>
+
+#include "framework/app/KiteAppBase.h"
+#include "framework/common/StringUtils.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Process.h"
+#include "platform/sdl/Window.h"
+
+namespace Kite {
+
+void KiteAppBase::Run() {
+  if (mShutdown.load()) return;
+  if (!mCursorThreadRunning.load()) {
+    mCursorThreadRunning.store(true);
+    mCursorThread = std::thread([this] { CursorThreadProc(); });
+  }
+  if (mStartLoader) StartLoader();
+  w32::ShowWindow(mMainWindow, w32::SW_SHOW);
+  w32::SetFocus(mMainWindow);
+  w32::timeBeginPeriod(1);
+  const uint32_t start = w32::GetTickCount();
+  mLastInputTime = start;
+  mRunning = true;
+  MainLoop();
+  // However the run ended (a close, the GUI layer's flag, another thread's request), the
+  // cursor thread is gone before the display can go.
+  StopCursorThread();
+  FlushDeferredDeletes();
+  mRunning = false;
+  WaitForLoader();
+  const uint32_t elapsed = w32::GetTickCount() - start;
+  w32::OutputDebugStringA(FormatString("Seconds       = %g\r\n", elapsed * 0.001).c_str());
+  w32::OutputDebugStringA(FormatString("Sleep Count   = %d\r\n", mSleepCount).c_str());
+  w32::OutputDebugStringA(FormatString("Update Count  = %d\r\n", mUpdateCount).c_str());
+  w32::OutputDebugStringA(FormatString("Draw Count    = %d\r\n", mDrawCount).c_str());
+  w32::OutputDebugStringA(FormatString("Draw Time     = %d\r\n", mTotalDrawTime).c_str());
+  w32::OutputDebugStringA(FormatString("Screen Blt    = %d\r\n", mScreenBlitTime).c_str());
+  if (mTotalDrawTime + mScreenBlitTime > 0)
+    w32::OutputDebugStringA(
+        FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mTotalDrawTime + mScreenBlitTime)).c_str());
+  w32::timeEndPeriod(1);
+  PreTerminate();
+  if (mSettingsLoaded) SaveSettings();
+}
+
+void KiteAppBase::MainLoop() {
+  while (!mShutdown.load()) {
+    mAbortStep.store(false);
+    StepUntilUpdated();
+  }
+}
+
+bool KiteAppBase::StepUntilUpdated() {
+  for (;;) {
+    bool updated = false;
+    if (!StepOnce(&updated)) return false;
+    if (updated) return true;
+  }
+}
+
+bool KiteAppBase::StepOnce(bool* updated) {
+  if (updated) *updated = false;
+  if (mAbortStep.load()) return false;
+  if (mStepState == 3) mStepState = 0;
+  ++mStepDepth;
+  if (mStepState == 0) {
+    w32::MSG msg;
+    while (!mShutdown.load() && w32::PeekMessageA(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
+      w32::TranslateMessage(&msg);
+      w32::DispatchMessageA(&msg);
+    }
+    if (!DispatchQueuedMessages(true)) mStepState = 1;
+  } else if (mStepMode != 0) {
+    if (mStepMode == 2) {
+      w32::Sleep(static_cast<w32::DWORD>(mFrameTime));
+      mStepState = 3;
+    } else {
+      mStepMode = 2;
+      RunUpdate();
+      RunSmoothUpdate(1.0f);
+      DrawFrame();
+    }
+  } else {
+    const int before = mUpdateCount;
+    AdvanceTiming(true);
+    if (updated && mUpdateCount != before) *updated = true;
+  }
+  --mStepDepth;
+  return true;
+}
+
+void KiteAppBase::AccumulateTimeOwed(uint32_t now) {
+  if (mLastTimingStamp == 0) {
+    mLastTimingStamp = now;
+    return;
+  }
+  mTimeOwed = std::min(200.0, mTimeOwed + static_cast<double>(now - mLastTimingStamp));
+  mLastTimingStamp = now;
+}
+
+bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
+  if (mShutdownRequested.exchange(false)) Shutdown();
+  const bool vsync_pacing = mVSyncUpdates && !mLastDrawSkipped && !mVSyncUpdatesOff &&
+                            (!mWindowIsWindowed || (mWaitForVSync && !mSoftVSync));
+  double period, per_retrace;
+  if (mVSyncUpdates) {
+    period = 1000.0 / mRefreshRate / mUpdateMultiplier;
+    per_retrace = 1000.0 / (mRefreshRate * mFrameTime);
+  } else {
+    period = mFrameTime / mUpdateMultiplier;
+    per_retrace = 1;
+  }
+  if (!mPaused && mUpdateMultiplier > 0) {
+    const uint32_t now = w32::GetTickCount();
+    if (!vsync_pacing) AccumulateTimeOwed(now);
+    int slept = 0;
+    bool draw = false;
+    if (mStepState == 1) {
+      ++mUpdatesWithoutDraw;
+      if (mUpdatesWithoutDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) && mLoaded)
+        draw = true;
+      else if (vsync_pacing)
+        draw = mDrawDue && mTimeOwed < static_cast<int>(period * 0.75);
+      else
+        draw = mTimeOwed < period;
+      if (!draw) {
+        if (mUpdateMultiplier == 1.0) {
+          if (++mSecondUpdates >= static_cast<int>(std::ceil(1000.0 / mFrameTime))) {
+            if (now - mSecondStamp > 800) {
+              mFastSeconds = 0;
+            } else if (++mFastSeconds >= 3) {
+              mVSyncUpdatesOff = true;
+            }
+            mSecondStamp = now;
+            mSecondUpdates = 0;
+          }
+        }
+        if (RunUpdate()) mStepState = 2;
+        mDrawDue = true;
+      }
+    } else if (mStepState == 2) {
+      mStepState = 3;
+      mUpdateFraction += per_retrace - 1;
+      FlushDeferredDeletes();
+      while (mUpdateFraction >= 1) {
+        ++mUpdatesWithoutDraw;
+        if (!RunUpdate()) break;
+        FlushDeferredDeletes();
+        mUpdateFraction -= 1;
+      }
+      RunSmoothUpdate(static_cast<float>(per_retrace));
+      FlushDeferredDeletes();
+      mTimeOwed -= period;
+      if (vsync_pacing) mTimeOwed = std::max(0.0, mTimeOwed - 0.2);
+    } else {
+      draw = true;
+    }
+    if (draw) {
+      mStepState = 3;
+      mUpdatesWithoutDraw = 0;
+      if (mDrawDue) {
+        DrawFrame();
+      } else if (const int wait = static_cast<int>(period - mTimeOwed); wait > 0) {
+        if (!allow_sleep) return false;
+        ++mSleepCount;
+        w32::Sleep(static_cast<w32::DWORD>(wait));
+        slept = wait;
+      }
+    }
+    if (mLoaderPacing && mLoaderStarted.load() && !mLoaderFinished.load()) {
+      int pace = 2 * static_cast<int>(w32::GetTickCount() - static_cast<uint32_t>(slept) - now) - slept;
+      if (pace > 250) pace = 250;
+      if (pace >= 0) {
+        if (!allow_sleep) return false;
+        w32::Sleep(static_cast<w32::DWORD>(pace));
+      }
+    }
+  }
+  FlushDeferredDeletes();
+  return true;
+}
+
+bool KiteAppBase::RunUpdate() {
+  if (mSuspended) return false;
+  if (mLoaderFinished.load() && !mLoaded) {
+    mLoaded = true;
+    mLoaderPacing = false;
+    LoadingCompleted();
+  }
+  UpdateWidgets();
+  return true;
+}
+
+void KiteAppBase::UpdateWidgets() {
+  ++mUpdateCount;
+  if (!mMinimized) mWidgetManager->UpdateFrame();
+}
+
+void KiteAppBase::RunSmoothUpdate(float fraction) {
+  if (mVSyncUpdates && !mMinimized) mWidgetManager->UpdateFrameF(fraction);
+}
+
+bool KiteAppBase::DrawFrame() {
+  if (mDisplayLost) {
+    RedrawScreen(nullptr);
+    mDrawDue = false;
+    mLastDrawSkipped = true;
+    return false;
+  }
+  const uint32_t start = w32::GetTickCount();
+  bool presented = false;
+  if (!mSuspended && mDisplay) {
+    mDrawing = true;
+    const bool drawn = mWidgetManager->DrawWidgets();
+    mDrawing = false;
+    const uint32_t now = w32::GetTickCount();
+    const bool idle_too_long = now - mLastPresent >= 1000;
+    const bool wait_for_loader = static_cast<int32_t>(mNextPresent - now) > 0;
+    if ((drawn || idle_too_long || mForcePresent) && !wait_for_loader) {
+      ++mDrawCount;
+      mLastDrawSkipped = false;
+      mTotalDrawTime += static_cast<int>(now - start);
+      if (mWaitForVSync && mWindowIsWindowed && mSoftVSync) {
+        const uint32_t since = w32::GetTickCount() - mLastPresent;
+        const uint32_t interval = static_cast<uint32_t>(mDisplay->FrameIntervalMs());
+        if (since < interval) w32::Sleep(interval - since);
+      }
+      const uint32_t blit_start = w32::GetTickCount();
+      mLastPresent = blit_start;
+      RedrawScreen(nullptr);
+      AccumulateTimeOwed(w32::GetTickCount());
+      mScreenBlitTime = static_cast<int>(w32::GetTickCount() - blit_start);
+      const uint32_t after = w32::GetTickCount();
+      if (mLoaderStarted.load() && !mLoaderFinished.load()) {
+        const int d = static_cast<int>(after - start);
+        mNextPresent += static_cast<uint32_t>(std::max(d, 15) + 35);
+        if (static_cast<int32_t>(mNextPresent - after) < 0) mNextPresent = after;
+      } else {
+        mNextPresent = after;
+      }
+      mDrawDue = false;
+      mForcePresent = false;
+      presented = true;
+    }
+  }
+  if (!presented) {
+    mLastDrawSkipped = true;
+    mDrawDue = false;
+  }
+  return presented;
+}
+
+void KiteAppBase::RedrawScreen(const Rect*) {
+  if (mDrawing || mShutdown.load() || mSuspended || !mDisplay) return;
+  if (mDisplay->Present()) {
+    mDisplayLost = false;
+    mLastRecoveryAttempt = 0;
+    return;
+  }
+  mDisplayLost = true;
+  const uint32_t now = w32::GetTickCount();
+  if (w32::IsIconic(mMainWindow)) return;
+  if (!mActive && (!mWindowIsWindowed || now - mLastRecoveryAttempt <= 1000)) return;
+  mLastRecoveryAttempt = now;
+  mWidgetManager->mImage = nullptr;
+  const int result = InitDisplay();
+  if (result == AppDisplay::kInvalidColorDepth && mWindowIsWindowed) {
+    mForceFullscreen = true;
+    if (mActive) SwitchWindowed(false);
+  } else if (result == AppDisplay::kInit3DFailed) {
+    mDisplay->Set3D(false);
+  } else if (result == AppDisplay::kOk) {
+    ReleaseImageBits();
+    mWidgetManager->mImage = mDisplay->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+    mTimeOwed = 0;
+    mLastTimingStamp = w32::GetTickCount();
+  }
+}
+
+void KiteAppBase::DeferDeleteWidget(Widget* widget) { mDeferredDeletes.emplace_back(mStepDepth, widget); }
+
+void KiteAppBase::FlushDeferredDeletes() {
+  for (auto it = mDeferredDeletes.begin(); it != mDeferredDeletes.end();) {
+    if (it->first >= mStepDepth) {
+      Widget* w = it->second;
+      it = mDeferredDeletes.erase(it);
+      mWidgetManager->RemoveWidget(w);
+      delete w;
+    } else {
+      ++it;
+    }
+  }
+}
+
+void KiteAppBase::StartLoader() {
+  if (mLoaderStarted.load()) return;
+  mLoaderPacing = true;
+  mLoaderStarted.store(true);
+  mLoaderThread = std::thread([this] {
+    LoadingThreadProc();
+    w32::OutputDebugStringA(
+        FormatString("Resource Loading Time: %d\r\n", static_cast<int>(w32::GetTickCount() - mStartTick)).c_str());
+    mLoaderFinished.store(true);
+  });
+}
+
+void KiteAppBase::WaitForLoader() {
+  while (mLoaderStarted.load() && !mLoaderFinished.load()) w32::Sleep(20);
+  if (mLoaderThread.joinable()) mLoaderThread.join();
+}
+
+double KiteAppBase::GetLoadingProgress() const {
+  if (mLoaded) return 1;
+  if (!mLoaderStarted.load() || mLoadingTasks.load() == 0) return 0;
+  return std::min(1.0, static_cast<double>(mLoadingTasksDone.load()) / mLoadingTasks.load());
+}
+
+// Polls the mouse every 10 ms so the software cursor follows it even when frames are slow.
+// It touches only the display's cursor fields, under the display lock; never SDL.
+void KiteAppBase::CursorThreadProc() {
+  std::unique_lock<std::mutex> lock(mCursorWakeLock);
+  while (!mShutdown.load()) {
+    mCursorWake.wait_for(lock, std::chrono::milliseconds(10));
+    if (mShutdown.load()) break;
+    AppDisplay* display = mCursorDisplay.load();
+    const w32::HWND window = mCursorWindow.load();
+    if (!display || !window) continue;
+    w32::POINT p;
+    w32::GetCursorPos(&p);
+    w32::ScreenToClient(window, &p);
+    const w32::POINT drawn = display->DrawnCursorPos();
+    if (p.x != drawn.x || p.y != drawn.y) display->SetCursorPos(p.x, p.y);
+  }
+}
+
+}  // namespace Kite
