@@ -1,0 +1,85 @@
+#pragma once
+// An application on the manual clock with a fake display and message-only windows (no SDL),
+// whose updates and draws are logged: 'U' an update, 'P' a draw that presented, 'd' one that
+// did not.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "framework/app/KiteAppBase.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/Sdl.h"
+
+namespace kite_test {
+
+class LoggingApp : public Kite::KiteAppBase {
+ public:
+  LoggingApp() {
+    mProductName = "AppTest" + std::to_string(getpid());
+    mWidth = 800;
+    mHeight = 600;
+    mCommandLineRead = true;
+    mStartFolder = plat::CurrentFolder();
+    SetDisplayFactory([this](int w, int h) {
+      auto display = std::make_unique<Kite::FakeDisplay>(w, h);
+      fake = display.get();
+      return display;
+    });
+  }
+  ~LoggingApp() override { mWidgetManager->RemoveAllWidgets(); }
+  void UpdateWidgets() override {
+    log += 'U';
+    KiteAppBase::UpdateWidgets();
+  }
+  bool DrawFrame() override {
+    const bool presented = KiteAppBase::DrawFrame();
+    log += presented ? 'P' : 'd';
+    return presented;
+  }
+
+  Kite::FakeDisplay* fake = nullptr;
+  std::string log;
+};
+
+// A widget that changes in every update, so every draw has something to present.
+class BusyWidget : public Kite::Widget {
+ public:
+  void Update() override { MarkDirty(); }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest() { plat::SetSdlWindowsEnabled(false); }
+  ~AppTest() override { plat::ResetWindowSystem(); }
+
+  void SetUp() override {
+    app_ = std::make_unique<LoggingApp>();
+    app_->Initialize();
+    ASSERT_NE(app_->mMainWindow, nullptr);
+    ASSERT_NE(app_->fake, nullptr);
+    app_->mLoaderFinished.store(true);  // an empty loading step is over at once
+    // Shown and active, as Run leaves it.
+    w32::ShowWindow(app_->mMainWindow, w32::SW_SHOW);
+    app_->DispatchQueuedMessages(false);
+    ASSERT_TRUE(app_->mHasFocus);
+    ASSERT_FALSE(app_->IsMuted());
+  }
+  void TearDown() override { app_.reset(); }
+
+  // Runs steps until the loop has slept `sleeps` more times.
+  void RunUntilSleeps(int sleeps) {
+    const int target = app_->mSleepCount + sleeps;
+    for (int guard = 0; app_->mSleepCount < target && guard < 100000; ++guard) app_->StepOnce(nullptr);
+  }
+  void RunForMillis(uint32_t ms) {
+    const uint32_t end = w32::GetTickCount() + ms;
+    for (int guard = 0; w32::GetTickCount() < end && guard < 1000000; ++guard) app_->StepOnce(nullptr);
+  }
+
+  plat::ScopedManualClock clock_;
+  std::unique_ptr<LoggingApp> app_;
+};
+
+}  // namespace kite_test

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "AppFixture.h"
+#include "platform/base/Process.h"
+
+namespace {
+
+using kite_test::AppTest;
+
+TEST_F(AppTest, AStallIsCaughtUpToTheCapWithAForcedDrawAfterEveryNineUpdates) {
+  kite_test::BusyWidget busy;
+  app_->mWidgetManager->AddWidget(&busy);
+  RunUntilSleeps(20);
+  app_->log.clear();
+  clock_.clock().AdvanceMillis(5000);
+  RunUntilSleeps(1);
+  // 200 ms owed at 10 ms an update: 20 updates, never more than 9 between draws.
+  EXPECT_EQ(app_->log, "UUUUUUUUUPUUUUUUUUUPUUP");
+  EXPECT_EQ(app_->mTimeOwed, 0);
+}
+
+TEST_F(AppTest, AtQuarterSpeedAnUpdateTakesFortyMilliseconds) {
+  app_->mUpdateMultiplier = 0.25;
+  RunUntilSleeps(5);
+  const int before = app_->mUpdateCount;
+  RunForMillis(400);
+  EXPECT_NEAR(app_->mUpdateCount - before, 10, 1);
+  app_->mUpdateMultiplier = 0;
+  const int stopped = app_->mUpdateCount;
+  for (int i = 0; i < 100; ++i) app_->StepOnce(nullptr);
+  EXPECT_EQ(app_->mUpdateCount, stopped) << "at 0 timing stops";
+}
+
+TEST_F(AppTest, AnIdleScreenIsPresentedOnceASecond) {
+  RunUntilSleeps(1);
+  const int before = app_->fake->presents;
+  RunForMillis(3000);
+  EXPECT_EQ(app_->fake->presents - before, 3);
+  EXPECT_GT(app_->mUpdateCount, 250) << "the game kept running meanwhile";
+}
+
+TEST_F(AppTest, DraggingTheCaptionCausesNoCatchUpBurst) {
+  RunUntilSleeps(5);
+  plat::SetCaptionDragHook([this](w32::HWND) { clock_.clock().AdvanceMillis(3000); });
+  w32::PostMessageA(app_->mMainWindow, w32::WM_NCLBUTTONDOWN, w32::HTCAPTION, 0);
+  app_->log.clear();
+  RunUntilSleeps(1);
+  plat::SetCaptionDragHook(nullptr);
+  EXPECT_EQ(std::count(app_->log.begin(), app_->log.end(), 'U'), 0) << app_->log;
+  EXPECT_LT(app_->mTimeOwed, 10);
+}
+
+TEST_F(AppTest, AShutdownFromAnotherThreadWaitsForTheNextTimingStep) {
+  std::thread([this] { app_->Shutdown(); }).join();
+  EXPECT_FALSE(app_->IsShutDown());
+  EXPECT_TRUE(app_->mShutdownRequested.load());
+  for (int i = 0; i < 4 && !app_->IsShutDown(); ++i) app_->StepOnce(nullptr);
+  EXPECT_TRUE(app_->IsShutDown());
+  EXPECT_FALSE(app_->StepOnce(nullptr)) << "a step fails once shut down";
+}
+
+// The GUI layer ends the run by setting the flag itself; the run still joins the cursor thread.
+class StopsItself : public kite_test::BusyWidget {
+ public:
+  explicit StopsItself(Kite::KiteAppBase* app) : app_(app) {}
+  void Update() override {
+    if (++updates_ == 30) app_->mShutdown.store(true);
+  }
+
+ private:
+  Kite::KiteAppBase* app_;
+  int updates_ = 0;
+};
+
+TEST_F(AppTest, TheCursorThreadIsJoinedHoweverTheRunEnds) {
+  StopsItself stopper(app_.get());
+  app_->mWidgetManager->AddWidget(&stopper);
+  app_->Run();
+  EXPECT_FALSE(app_->mCursorThreadRunning.load());
+  EXPECT_TRUE(app_->IsShutDown());
+  app_->mWidgetManager->RemoveWidget(&stopper);
+  app_.reset();  // the display goes with no thread left to touch it
+}
+
+TEST_F(AppTest, DeletingAWidgetFromItsOwnStepWaitsUntilTheStepHasReturned) {
+  class SelfDeleting : public Kite::Widget {
+   public:
+    explicit SelfDeleting(Kite::KiteAppBase* app, bool* deleted) : app_(app), deleted_(deleted) {}
+    ~SelfDeleting() override { *deleted_ = true; }
+    void Update() override {
+      app_->DeferDeleteWidget(this);
+      EXPECT_FALSE(*deleted_);
+    }
+
+   private:
+    Kite::KiteAppBase* app_;
+    bool* deleted_;
+  };
+  bool deleted = false;
+  app_->mWidgetManager->AddWidget(new SelfDeleting(app_.get(), &deleted));
+  RunUntilSleeps(2);
+  EXPECT_TRUE(deleted);
+  EXPECT_TRUE(app_->mWidgetManager->mWidgets.empty());
+}
+
+}  // namespace
