@@ -130,12 +130,12 @@ TEST_F(AppTest, TheWheelReachesTheWidgetsInNotches) {
 TEST_F(AppTest, LosingActivationMutesAndReleasesHeldKeys) {
   InputWidget input;
   app_->mWidgetManager->AddWidget(&input);
-  app_->mWidgetManager->mKeyDown['W'] = true;
+  app_->mWidgetManager->mKeyDown[int{'W'}] = true;
   SendMessageA(app_->mMainWindow, WM_ACTIVATEAPP, FALSE, 0);
   app_->DispatchQueuedMessages(false);
   EXPECT_FALSE(app_->mHasFocus);
   EXPECT_TRUE(app_->IsMuted());
-  EXPECT_FALSE(app_->mWidgetManager->mKeyDown['W']);
+  EXPECT_FALSE(app_->mWidgetManager->mKeyDown[int{'W'}]);
   SendMessageA(app_->mMainWindow, WM_ACTIVATEAPP, TRUE, 0);
   app_->DispatchQueuedMessages(false);
   EXPECT_TRUE(app_->mHasFocus);
