@@ -35,15 +35,22 @@ struct TexturedStage {
   const RasterTexture* texture;
   const RasterColor* colour;
 
-  void operator()(uint8_t* px, int32_t count, uint32_t* it, const uint32_t* grad) const {
+  // The span works on local copies: destination stores go through byte pointers, which may
+  // alias anything, so values read through pointers would be reloaded after every pixel.
+  void operator()(uint8_t* px, int32_t count, const uint32_t* start, const uint32_t* grad) const {
+    constexpr int N = Interp::kCount;
+    uint32_t it[N], g[N];
+    for (int i = 0; i < N; ++i) it[i] = start[i], g[i] = grad[i];
+    const RasterTexture t = *texture;
+    RasterColor c{};
+    if constexpr (kC) c = *colour;
     for (; count > 0; --count, px += kBytes) {
-      Pixel(px, it);
-      for (int i = 0; i < Interp::kCount; ++i) it[i] += grad[i];
+      Pixel(px, it, t, c);
+      for (int i = 0; i < N; ++i) it[i] += g[i];
     }
   }
 
-  void Pixel(uint8_t* px, const uint32_t* it) const {
-    const RasterTexture& t = *texture;
+  static void Pixel(uint8_t* px, const uint32_t* it, const RasterTexture& t, const RasterColor& c) {
     const uint32_t s = kF ? BilinearFetch(it[0], it[1], t) : PointFetch(it[0], it[1], t);
     if constexpr (!kB && !kV && !kC) {
       WriteOpaque<F>(px, s);
@@ -54,7 +61,6 @@ struct TexturedStage {
       }
       uint32_t fA = 256, fR = 256, fG = 256, fB = 256;
       if constexpr (kV && kC) {
-        const RasterColor& c = *colour;
         fA = (uint32_t(c.alpha) * NonNegative(it[Interp::kA])) >> 24;
         fR = (uint32_t(c.red) * NonNegative(it[Interp::kA + 1])) >> 24;
         fG = (uint32_t(c.green) * NonNegative(it[Interp::kA + 2])) >> 24;
@@ -65,7 +71,6 @@ struct TexturedStage {
         fG = NonNegative(it[Interp::kA + 2]) >> 16;
         fB = NonNegative(it[Interp::kA + 3]) >> 16;
       } else if constexpr (kC) {
-        const RasterColor& c = *colour;
         fA = uint32_t(c.alpha);
         fR = uint32_t(c.red);
         fG = uint32_t(c.green);
@@ -100,10 +105,12 @@ struct ShadedStage {
   static constexpr int kBytes = PixelBytes(F);
   using Interp = Interpolants<false, true>;
 
-  void operator()(uint8_t* px, int32_t count, uint32_t* it, const uint32_t* grad) const {
+  void operator()(uint8_t* px, int32_t count, const uint32_t* start, const uint32_t* grad) const {
+    uint32_t it[4], g[4];
+    for (int i = 0; i < 4; ++i) it[i] = start[i], g[i] = grad[i];
     for (; count > 0; --count, px += kBytes) {
       Pixel(px, it);
-      for (int i = 0; i < 4; ++i) it[i] += grad[i];
+      for (int i = 0; i < 4; ++i) it[i] += g[i];
     }
   }
 

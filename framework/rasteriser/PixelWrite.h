@@ -2,9 +2,12 @@
 // Where a drawer's pixel reaches the destination: the opaque write and the composite of a
 // premultiplied source (alpha sA, channels P) over the destination pixel, per format. All
 // arithmetic is unsigned 32-bit with logical shifts and truncation.
-#include <array>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Kite {
 namespace raster {
@@ -49,36 +52,60 @@ inline void WriteOpaque(uint8_t* p, uint32_t o) {
   }
 }
 
-// ceil(2^32 / g): (x * table[g]) >> 32 equals x / g for every x below 2^17 and g from 1 to 256.
+// 1/g in single precision. For g from 1 to 256 and a quotient x / g of at most 256, x * (1/g)
+// lies within 2^-14 of x / g, while the fraction of x / g is either 0 or at least 1/256; adding
+// 2^-12 before truncating therefore gives exactly the truncated quotient. Larger quotients are
+// held at 255 whichever way they round.
 struct ReciprocalTable {
-  uint64_t value[257];
+  float value[257];
   constexpr ReciprocalTable() : value() {
-    for (uint64_t g = 1; g <= 256; ++g) value[g] = ((uint64_t(1) << 32) + g - 1) / g;
+    for (int g = 1; g <= 256; ++g) value[g] = 1.0f / float(g);
   }
 };
 inline constexpr ReciprocalTable kReciprocals{};
-
-inline uint32_t DivideByCoverage(uint32_t x, uint32_t g) {
-  if (g <= 256 && x < (1u << 17)) return uint32_t((uint64_t(x) * kReciprocals.value[g]) >> 32);
-  return x / g;
-}
+constexpr float kQuotientBias = 1.0f / 4096;
 
 // The 8888 composite: source-over of premultiplied values, divided back to unpremultiplied
 // channels by the new coverage g (on a scale of 256). g is 0 only when both alphas are 0: the
 // pixel is then left as it is. A quotient of 256 (a channel equal to sA over alpha 0) is held
 // at 255 rather than wrapping to 0.
-inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
+inline void Composite8888Exact(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
   const uint32_t d = Load32(p);
   const uint32_t dA = d >> 24;
   const uint32_t inv = 256 - sA;
   const uint32_t g = 256 - (((256 - dA) * inv) >> 8);
   if (g == 0) return;
   auto channel = [&](uint32_t src, int shift) {
-    const uint32_t x = src * 256 + ((((d >> shift) & 0xFF) * dA) >> 8) * inv;
-    const uint32_t q = DivideByCoverage(x, g);
+    const uint32_t q = (src * 256 + ((((d >> shift) & 0xFF) * dA) >> 8) * inv) / g;
     return q > 255 ? 255u : q;
   };
   Store32(p, (g - 1) << 24 | channel(pr, 16) << 16 | channel(pg, 8) << 8 | channel(pb, 0));
+}
+
+// With sA and P within 0..255 (every drawer's normal case) the three channels go through one
+// set of 16-bit products and one multiplication by the reciprocal; anything else divides.
+inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
+#if defined(__SSE2__)
+  if ((sA | pr | pg | pb) > 255) return Composite8888Exact(p, sA, pr, pg, pb);
+  const uint32_t d = Load32(p);
+  const uint32_t dA = d >> 24;
+  const uint32_t inv = 256 - sA;
+  const uint32_t g = 256 - (((256 - dA) * inv) >> 8);
+  if (g == 0) return;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i dc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);  // b g r a, 16 bits each
+  // ((d.c * dA) >> 8) * inv: both products stay below 2^16.
+  __m128i t = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_set1_epi16(int16_t(dA))), 8);
+  t = _mm_mullo_epi16(t, _mm_set1_epi16(int16_t(inv)));
+  const __m128i x = _mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_setr_epi32(int(pb << 8), int(pg << 8), int(pr << 8), 0));
+  const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(kReciprocals.value[g])),
+                              _mm_set1_ps(kQuotientBias));
+  __m128i r = _mm_cvttps_epi32(q);
+  r = _mm_packus_epi16(_mm_packs_epi32(r, r), zero);  // a quotient of 256 saturates to 255
+  Store32(p, (g - 1) << 24 | (uint32_t(_mm_cvtsi128_si32(r)) & 0xFFFFFF));
+#else
+  Composite8888Exact(p, sA, pr, pg, pb);
+#endif
 }
 
 template <Format F>

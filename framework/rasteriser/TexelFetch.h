@@ -3,6 +3,10 @@
 // the texel count (unsigned), so no texel outside the texture is ever read.
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/rasteriser/RasterTypes.h"
 
 namespace Kite {
@@ -31,6 +35,33 @@ inline uint32_t BilinearFetch(uint32_t u, uint32_t v, const RasterTexture& t) {
   const uint32_t n = uint32_t(int32_t(vi) >> 16) * width + uint32_t(int32_t(ui) >> 16);
   const uint32_t t00 = Texel(t, n), t01 = Texel(t, n + 1), t10 = Texel(t, n + width), t11 = Texel(t, n + width + 1);
   const uint32_t fu = ((us - ui) & 0xFFFE) + 1, fv = ((vs - vi) & 0xFFFE) + 1;
+#if defined(__SSE2__)
+  // The same arithmetic four lanes at a time. The distance and alpha weights are the high halves
+  // of 16 x 16-bit unsigned products (mulhi); channels and alpha weights are below 2^15, so the
+  // pairwise multiply-add forms the channel sums exactly in 32 bits.
+  const __m128i gu = _mm_setr_epi16(int16_t(0x10000 - fu), int16_t(fu), int16_t(0x10000 - fu), int16_t(fu), 0, 0, 0, 0);
+  const __m128i gv = _mm_setr_epi16(int16_t(0x10000 - fv), int16_t(0x10000 - fv), int16_t(fv), int16_t(fv), 0, 0, 0, 0);
+  const __m128i w = _mm_mulhi_epu16(gu, gv);
+  const __m128i alphas = _mm_setr_epi16(int16_t(t00 >> 24), int16_t(t01 >> 24), int16_t(t10 >> 24),
+                                        int16_t(t11 >> 24), 0, 0, 0, 0);
+  const __m128i aw = _mm_mulhi_epu16(w, alphas);  // W00 W01 W10 W11 in 16-bit lanes 0..3
+  // Pairs of texels with their bytes interleaved: b0 b1 g0 g1 r0 r1 a0 a1, widened to 16 bits.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
+  const __m128i bottom =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
+  const __m128i wTop = _mm_shuffle_epi32(aw, 0x00);     // W00 W01 repeated
+  const __m128i wBottom = _mm_shuffle_epi32(aw, 0x55);  // W10 W11 repeated
+  __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, wTop), _mm_madd_epi16(bottom, wBottom));  // b g r a
+  sum = _mm_srli_epi32(sum, 8);
+  sum = _mm_packs_epi32(sum, sum);
+  sum = _mm_packus_epi16(sum, sum);
+  const uint32_t channels = uint32_t(_mm_cvtsi128_si32(sum)) & 0xFFFFFF;
+  // Horizontal sum of the four alpha weights.
+  __m128i a = _mm_add_epi16(aw, _mm_srli_epi64(aw, 32));
+  a = _mm_add_epi16(a, _mm_srli_epi64(a, 16));
+  return uint32_t(_mm_cvtsi128_si32(a) & 0xFFFF) << 24 | channels;
+#else
   const uint32_t w00 = ((0x10000 - fu) * (0x10000 - fv)) >> 16;
   const uint32_t w01 = (fu * (0x10000 - fv)) >> 16;
   const uint32_t w10 = ((0x10000 - fu) * fv) >> 16;
@@ -43,6 +74,7 @@ inline uint32_t BilinearFetch(uint32_t u, uint32_t v, const RasterTexture& t) {
            8;
   };
   return (a00 + a01 + a10 + a11) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+#endif
 }
 
 }  // namespace raster

@@ -50,23 +50,28 @@ TEST(PixelWrite, Composite8888LeavesTwoZeroAlphasAndHoldsAQuotientOf256) {
   EXPECT_EQ(Composited8888(0x80FFFFFF, 0, 0, 0, 0), 0x7FFEFEFEu);
 }
 
-TEST(PixelWrite, Composite8888MatchesADivisionForEveryCoverage) {
-  // The reciprocal shortcut against a plain division, over every source and destination alpha.
+// The shortcut through a reciprocal against the plain division, for every source alpha,
+// destination alpha and destination channel, with sources of 0, sA and 255 (the last two give
+// quotients of 256 over alpha 0).
+TEST(PixelWrite, Composite8888MatchesTheDivisionExhaustively) {
   for (uint32_t sA = 0; sA < 256; ++sA) {
+    const uint32_t inv = 256 - sA;
     for (uint32_t dA = 0; dA < 256; ++dA) {
-      const uint32_t d = dA << 24 | 0xFF80FE;
-      const uint32_t inv = 256 - sA, g = 256 - (((256 - dA) * inv) >> 8);
-      const uint32_t p = (0xC7 * sA) >> 8;
-      const uint32_t got = Composited8888(d, sA, p, p, p);
-      if (g == 0) {
-        ASSERT_EQ(got, d);
-        continue;
+      const uint32_t g = 256 - (((256 - dA) * inv) >> 8);
+      for (uint32_t dc = 0; dc < 256; ++dc) {
+        const uint32_t d = dA << 24 | dc << 16 | (dc ^ 0x55) << 8 | (255 - dc);
+        const uint32_t got = Composited8888(d, sA, 0, sA, 255);
+        if (g == 0) {
+          ASSERT_EQ(got, d);
+          continue;
+        }
+        auto expect = [&](uint32_t p, uint32_t c) {
+          const uint32_t q = (p * 256 + ((c * dA) >> 8) * inv) / g;
+          return q > 255 ? 255 : q;
+        };
+        ASSERT_EQ(got, (g - 1) << 24 | expect(0, dc) << 16 | expect(sA, dc ^ 0x55) << 8 | expect(255, 255 - dc))
+            << sA << "," << dA << "," << dc;
       }
-      auto expect = [&](uint32_t dc) {
-        const uint32_t q = (p * 256 + ((dc * dA) >> 8) * inv) / g;
-        return q > 255 ? 255 : q;
-      };
-      ASSERT_EQ(got, (g - 1) << 24 | expect(0xFF) << 16 | expect(0x80) << 8 | expect(0xFE)) << sA << "," << dA;
     }
   }
 }
