@@ -1,6 +1,7 @@
 #include "framework/graphics/Graphics.h"
 
 #include <cmath>
+#include <utility>
 
 #include "framework/graphics/AffineTransform2D.h"
 #include "framework/graphics/Image.h"
@@ -21,6 +22,26 @@ Rect WholeImage(const Image* image) { return Rect(0, 0, image->mWidth, image->mH
 bool SourceOutsideImage(const Image* image, const Rect& src) {
   // Negative positions are refused as well: the kernels read whatever rectangle they get.
   return src.mX < 0 || src.mY < 0 || src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight;
+}
+
+// Orders the end points along one axis (a) and cuts the line to low <= a <= high - 1, moving
+// the other coordinate (b) along the line; false when the line misses the range.
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+  if (a1 > a2) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  if (a1 < low) {
+    if (a2 < low) return false;
+    b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+    a1 = low;
+  }
+  if (a2 >= high) {
+    if (a1 >= high) return false;
+    b2 += (b2 - b1) / (a2 - a1) * ((high - 1) - a2);
+    a2 = high - 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,36 +100,8 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
   double left = mClipRect.mX, top = mClipRect.mY;
-  double right = left + mClipRect.mWidth, bottom = top + mClipRect.mHeight;
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  if (x1 < left) {
-    if (x2 < left) return false;
-    y1 += (y2 - y1) / (x2 - x1) * (left - x1);
-    x1 = left;
-  }
-  if (x2 >= right) {
-    if (x1 >= right) return false;
-    y2 += (y2 - y1) / (x2 - x1) * ((right - 1) - x2);
-    x2 = right - 1;
-  }
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  if (y1 < top) {
-    if (y2 < top) return false;
-    x1 += (x2 - x1) / (y2 - y1) * (top - y1);
-    y1 = top;
-  }
-  if (y2 >= bottom) {
-    if (y1 >= bottom) return false;
-    x2 += (x2 - x1) / (y2 - y1) * ((bottom - 1) - y2);
-    y2 = bottom - 1;
-  }
-  return true;
+  return ClipLineAxis(x1, y1, x2, y2, left, left + mClipRect.mWidth) &&
+         ClipLineAxis(y1, x1, y2, x2, top, top + mClipRect.mHeight);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y) {
