@@ -91,6 +91,12 @@ int SdlDisplay::Init(w32::HWND window, bool windowed) {
   SDL_SetWindowFullscreen(sdl_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   sdl_->renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+  if (windowed) {
+    // Making a renderer may make the window anew where it was first created.
+    w32::POINT origin{0, 0};
+    w32::ClientToScreen(window, &origin);
+    SDL_SetWindowPosition(sdl_window, origin.x, origin.y);
+  }
   int status = kOk;
   if (sdl_->renderer) {
     SDL_RenderSetLogicalSize(sdl_->renderer, width_, height_);

@@ -4,6 +4,7 @@
 
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/WindowState.h"
 
 namespace w32 {
 namespace {
@@ -14,7 +15,8 @@ constexpr int kFrame = 3;
 // Without a display the screen is taken as 1024 by 768.
 SDL_Rect Bounds(bool usable) {
   SDL_Rect r{0, 0, 1024, 768};
-  if (plat::HasSdlVideo()) {
+  // Asking about the screen starts SDL as the first window would (main thread).
+  if (plat::detail::SdlWindowsEnabled() ? plat::InitSdl() : plat::HasSdlVideo()) {
     SDL_Rect found;
     if ((usable ? SDL_GetDisplayUsableBounds(0, &found) : SDL_GetDisplayBounds(0, &found)) == 0 && found.w > 0 &&
         found.h > 0)

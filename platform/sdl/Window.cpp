@@ -456,7 +456,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
           restore = true;
           if (w->sdl) SDL_RestoreWindow(w->sdl);
         }
-        if (w->sdl) SDL_ShowWindow(w->sdl);
+        if (w->sdl && !was_visible) {
+          SDL_ShowWindow(w->sdl);
+          SyncSdlGeometry(*w);  // some window systems forget where a hidden window was put
+        }
         break;
     }
     show_changed = was_visible != w->visible;

@@ -51,6 +51,12 @@ TEST_F(AppTest, NothingIsQueuedAfterACloseAndItsDispatchShutsDown) {
   EXPECT_TRUE(app_->IsShutDown());
 }
 
+TEST_F(AppTest, TheEndOfTheSessionShutsDownAtOnce) {
+  SendMessageA(app_->mMainWindow, WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(app_->IsShutDown());
+  EXPECT_FALSE(app_->mClosed) << "not through the queue";
+}
+
 TEST_F(AppTest, AltF4ClosesAndOtherSystemKeysAnswerZeroAfterQueueing) {
   app_->mMessageQueue.clear();
   HWND main = app_->mMainWindow;
