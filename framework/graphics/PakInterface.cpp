@@ -12,6 +12,7 @@
 #include "framework/graphics/PakDiskFile.h"
 #include "framework/graphics/PakNames.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/FindFiles.h"
 
 PakInterfaceBase* gPakInstance = nullptr;
 
@@ -214,4 +215,71 @@ char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
 bool PakInterface::AtEnd(PakFile* file) {
   if (file->file) return pak_disk::AtEnd(file);
   return file->pos >= file->size;
+}
+
+struct PakInterface::Search {
+  w32::HANDLE disk = w32::INVALID_HANDLE_VALUE;
+  bool matched = false;  // last_key holds the last record found
+  std::string last_key;
+  std::string pattern;  // normalised
+};
+
+bool PakInterface::FindInPacks(Search* search, w32::WIN32_FIND_DATAA* data) {
+  const size_t star = search->pattern.find('*');
+  if (star == std::string::npos) return false;
+  const std::string before = search->pattern.substr(0, star);
+  const std::string after = search->pattern.substr(star + 1);
+  auto it = records_.begin();
+  if (search->matched) {
+    it = records_.find(search->last_key);
+    if (it == records_.end()) return false;
+    ++it;
+  }
+  for (; it != records_.end(); ++it) {
+    const std::string& key = it->first;
+    if (key.compare(0, before.size(), before) != 0) continue;
+    const bool tail_matches = key.size() >= after.size() && key.compare(key.size() - after.size(), after.size(), after) == 0;
+    if (!after.empty() && after != ".*" && !tail_matches) continue;
+    const PakRecord& rec = it->second;
+    *data = w32::WIN32_FIND_DATAA{};
+    const std::string tail = key.size() >= after.size() ? key.substr(key.size() - after.size()) : key;
+    data->dwFileAttributes = tail.find('\\') != std::string::npos ? w32::FILE_ATTRIBUTE_DIRECTORY : 0;
+    const size_t sep = rec.name.rfind('\\');
+    const std::string name = sep == std::string::npos ? rec.name : rec.name.substr(sep + 1);
+    std::strncpy(data->cFileName, name.c_str(), sizeof data->cFileName - 1);
+    data->nFileSizeLow = static_cast<w32::DWORD>(rec.size);
+    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = {rec.time.low, rec.time.high};
+    search->last_key = key;
+    search->matched = true;
+    return true;
+  }
+  return false;
+}
+
+intptr_t PakInterface::FindFirst(const std::string& pattern, w32::WIN32_FIND_DATAA* data) {
+  auto* search = new Search;
+  search->pattern = PakRecordKey(pattern);
+  if (FindInPacks(search, data)) return reinterpret_cast<intptr_t>(search);
+  search->disk = w32::FindFirstFileA(search->pattern.c_str(), data);
+  if (search->disk == w32::INVALID_HANDLE_VALUE) {
+    delete search;
+    return -1;
+  }
+  return reinterpret_cast<intptr_t>(search);
+}
+
+bool PakInterface::FindNext(intptr_t handle, w32::WIN32_FIND_DATAA* data) {
+  if (handle == -1 || handle == 0) return false;
+  Search* search = reinterpret_cast<Search*>(handle);
+  if (search->disk != w32::INVALID_HANDLE_VALUE) return w32::FindNextFileA(search->disk, data) != w32::FALSE;
+  if (FindInPacks(search, data)) return true;
+  search->disk = w32::FindFirstFileA(search->pattern.c_str(), data);
+  return search->disk != w32::INVALID_HANDLE_VALUE;
+}
+
+void PakInterface::FindClose(intptr_t handle) {
+  if (handle == -1 || handle == 0) return;
+  Search* search = reinterpret_cast<Search*>(handle);
+  if (search->disk != w32::INVALID_HANDLE_VALUE) w32::FindClose(search->disk);
+  delete search;
 }

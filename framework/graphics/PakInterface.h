@@ -12,6 +12,10 @@
 
 #include "framework/graphics/PakFormat.h"
 
+namespace w32 {
+struct WIN32_FIND_DATAA;  // platform/base/FindFiles.h
+}
+
 // One mapped pack; stays mapped until its interface is destroyed.
 struct PakCollection {
   std::string path;
@@ -47,6 +51,10 @@ class PakInterfaceBase {
   virtual int UngetChar(int c, PakFile* file) = 0;
   virtual char* GetLine(char* buffer, int length, PakFile* file) = 0;
   virtual bool AtEnd(PakFile* file) = 0;
+  // Searches the pack records, then the disk; the handle is -1 when nothing matches.
+  virtual intptr_t FindFirst(const std::string& pattern, w32::WIN32_FIND_DATAA* data) = 0;
+  virtual bool FindNext(intptr_t search, w32::WIN32_FIND_DATAA* data) = 0;
+  virtual void FindClose(intptr_t search) = 0;
 };
 
 class PakInterface : public PakInterfaceBase {
@@ -71,11 +79,20 @@ class PakInterface : public PakInterfaceBase {
   int UngetChar(int c, PakFile* file) override;
   char* GetLine(char* buffer, int length, PakFile* file) override;
   bool AtEnd(PakFile* file) override;
+  // Only a pattern with "*" matches pack records: the text before the first "*" must begin the
+  // key, the text after it must be empty, ".*", or end the key. A file both in a pack and on
+  // disk is found twice.
+  intptr_t FindFirst(const std::string& pattern, w32::WIN32_FIND_DATAA* data) override;
+  bool FindNext(intptr_t search, w32::WIN32_FIND_DATAA* data) override;
+  void FindClose(intptr_t search) override;
 
   // Records by key (the upper-cased normalised name).
   const std::map<std::string, PakRecord>& GetRecords() const { return records_; }
 
  private:
+  struct Search;
+  bool FindInPacks(Search* search, w32::WIN32_FIND_DATAA* data);
+
   std::vector<std::unique_ptr<PakCollection>> packs_;
   std::map<std::string, PakRecord> records_;
 };

@@ -8,20 +8,12 @@
 #include <cstring>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FindFiles.h"
 
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// Seconds between 1601-01-01 and 1970-01-01.
-constexpr uint64_t kUnixEpochInFileTime = 11644473600ull;
-
-PakFileTime ToFileTime(const struct timespec& t) {
-  const uint64_t ticks = (static_cast<uint64_t>(t.tv_sec) + kUnixEpochInFileTime) * 10000000ull +
-                         static_cast<uint64_t>(t.tv_nsec) / 100;
-  return PakFileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
 }
 
 // Files under folder/relative, depth first, names sorted within each folder.
@@ -54,7 +46,8 @@ bool Collect(const std::string& folder, const std::string& relative, std::vector
       PakWriterEntry entry;
       entry.name = child_rel;
       std::replace(entry.name.begin(), entry.name.end(), '/', '\\');
-      entry.time = ToFileTime(st.st_mtim);
+      const w32::FILETIME time = plat::ToFileTime(st.st_mtim);
+      entry.time = PakFileTime{time.dwLowDateTime, time.dwHighDateTime};
       if (!plat::ReadWholeFile(child, entry.data)) {
         error = "cannot read " + child;
         return false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/graphics/PakFileApi.h"
+#include "platform/base/FindFiles.h"
 #include "tests/fuzz/FuzzInputFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,6 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in_pack && !PakAtEnd(f)) std::abort();
     PakUngetChar('x', f);
     PakCloseFile(f);
+  }
+  // Every record once, then the disk; a search must come to an end.
+  w32::WIN32_FIND_DATAA found;
+  const intptr_t search = pak.FindFirst("*", &found);
+  if (search != -1) {
+    size_t count = 1;
+    while (pak.FindNext(search, &found)) {
+      if (++count > pak.GetRecords().size() + 100000) std::abort();
+    }
+    pak.FindClose(search);
   }
   return 0;
 }

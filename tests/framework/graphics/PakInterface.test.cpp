@@ -7,6 +7,7 @@
 #include "framework/graphics/PakFileApi.h"
 #include "framework/graphics/PakNames.h"
 #include "framework/graphics/PakWriter.h"
+#include "platform/base/FindFiles.h"
 #include "support/FileFixtures.h"
 
 namespace {
@@ -218,6 +219,45 @@ TEST(PakWriterTest, FolderToPackAndBack) {
 
   std::string bytes;
   EXPECT_FALSE(BuildPak({{std::string(256, 'n'), "", {}}}, bytes, error));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> FindAll(PakInterface& pak, const std::string& pattern) {
+  std::vector<std::string> out;
+  w32::WIN32_FIND_DATAA data;
+  const intptr_t h = pak.FindFirst(pattern, &data);
+  if (h == -1) return out;
+  do {
+    out.push_back(std::string(data.cFileName) + (data.dwFileAttributes & w32::FILE_ATTRIBUTE_DIRECTORY ? "/" : "") +
+                  ":" + std::to_string(data.nFileSizeLow));
+  } while (pak.FindNext(h, &data));
+  pak.FindClose(h);
+  return out;
+}
+
+TEST_F(PakTest, FindsPackRecordsThenDiskFiles) {
+  WriteFile("main.pak", MakePak({{"data\\images\\a.png", "aa", {5, 6}},
+                                 {"data\\images\\b.png", "bbb", {}},
+                                 {"data\\c.txt", "c", {}},
+                                 {"", "unnamed", {}}}));
+  WriteFile("data/images/d.png", "dddd");
+  ASSERT_TRUE(pak_.AddPack("main.pak"));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(FindAll(pak_, "data/images/*.png"), (V{"a.png:2", "b.png:3", "d.png:4"}));
+  EXPECT_EQ(FindAll(pak_, "DATA\\*.*"), (V{"c.txt:1", "a.png:2", "b.png:3", "images/:0"}));
+  EXPECT_EQ(FindAll(pak_, "data\\c.txt"), V{});  // without "*" only the disk is searched
+  EXPECT_EQ(FindAll(pak_, "data/images/d.png"), V{"d.png:4"});
+  EXPECT_EQ(FindAll(pak_, "nothing*"), V{});
+
+  w32::WIN32_FIND_DATAA data;
+  const intptr_t h = pak_.FindFirst("data/images/a*", &data);
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, 5u);
+  EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, 6u);
+  pak_.FindClose(h);
 }
 
 }  // namespace
