@@ -63,6 +63,8 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
                               int drawMode, double angle, float cx, float cy) {
   MemoryImage* image = dynamic_cast<MemoryImage*>(source);
   if (!image || (drawMode != 0 && drawMode != 1)) return;
+  // Callers pass source rectangles unchecked, and the samples are read from inside them.
+  if (src.mX < 0 || src.mY < 0 || src.mX + src.mWidth > image->mWidth || src.mY + src.mHeight > image->mHeight) return;
   DoubleRect bounds;
   if (!GetRotatedBounds(x, y, src, clip, angle, bounds, cx, cy)) return;
   image->mDrawn = true;

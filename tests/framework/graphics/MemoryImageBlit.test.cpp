@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "framework/graphics/Graphics.h"
@@ -278,6 +279,38 @@ TEST(MemoryImageBlit, ComposedSceneMatchesGolden) {
   dest.BlitTriangles(&sprite, shaded, 1, g.GetClipRect(), Color::White, 0, 0, 0, false);
   ASSERT_EQ(MemoryImage::kSentinel, dest.mBits[96 * 64]);
   EXPECT_TRUE(kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", "blit_scene", dest.GetPixels(), 96, 64));
+}
+
+}  // namespace
+}  // namespace Kite
+
+namespace Kite {
+namespace {
+
+// Random geometry through every software blit: run under the sanitizers, a read or write
+// outside either image fails the test.
+TEST(MemoryImageBlit, RandomGeometryStaysInsideBothImages) {
+  std::mt19937 random(1234);
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto real = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  MemoryImage source = Filled(13, 9, 0x80FFFFFF);
+  for (int i = 0; i < 400; ++i) {
+    MemoryImage dest = Filled(between(1, 24), between(1, 24), 0xFF000000);
+    Graphics g(&dest);
+    g.IntersectClip(between(-4, 10), between(-4, 10), between(0, 30), between(0, 30));
+    g.SetTintImages(i % 3 == 0);
+    g.SetColor(Color(200, 100, 50, between(0, 255)));
+    g.SetDrawMode(i % 4 == 0 ? 1 : 0);
+    Rect src(between(-2, 12), between(-2, 8), between(0, 14), between(0, 10));
+    float x = static_cast<float>(real(-20, 30)), y = static_cast<float>(real(-20, 30));
+    g.DrawImageRotatedAt(&source, x, y, real(-7, 7), static_cast<float>(real(-5, 15)),
+                         static_cast<float>(real(-5, 15)), &src);
+    g.DrawImagePartAt(&source, x, y, src);
+    g.SetFastStretching(i % 2 == 0);
+    g.DrawImageStretchedPart(&source, Rect(between(-20, 20), between(-20, 20), between(-3, 50), between(-3, 50)), src);
+    g.DrawImagePart(&source, between(-20, 20), between(-20, 20), src);
+    ASSERT_EQ(MemoryImage::kSentinel, dest.mBits[dest.PixelCount()]) << i;
+  }
 }
 
 }  // namespace
