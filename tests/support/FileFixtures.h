@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace kite_test {
 
