@@ -124,32 +124,55 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const Dou
   if (columns <= 0 || rows <= 0) return;
   source->mDrawn = true;
 
+  // Both passes are lists of (cell, sample, weight) worked out once: the horizontal one is the
+  // same for every source row, and the vertical one is summed a destination row at a time (the
+  // integer sums come out the same in any order).
+  struct Contribution {
+    int cell, sample;
+    uint32_t weight;
+  };
+  auto collect = [](std::vector<Contribution>& into) {
+    return [&into](int cell, int sample, uint32_t weight) {
+      if (weight) into.push_back({cell, sample, weight});
+    };
+  };
   int cells = dest.mWidth + 4;
+  std::vector<Contribution> across;
+  FilterPass(columns, x0, area.mX, area.mWidth, dest.mWidth, 257, collect(across));
   std::vector<Sums> horizontal(static_cast<size_t>(rows) * cells);
   SourceRows sourceRows(source);
   for (int i = 0; i < rows; ++i) {
     const uint32_t* s = sourceRows.Row(y0 + i, x0, columns);
     Sums* row = &horizontal[static_cast<size_t>(i) * cells];
-    FilterPass(columns, x0, area.mX, area.mWidth, dest.mWidth, 257,
-               [&](int cell, int sample, uint32_t weight) { row[cell].Add(s[sample], weight); });
+    for (const Contribution& c : across) row[c.cell].Add(s[c.sample], c.weight);
   }
-  std::vector<Sums> vertical(static_cast<size_t>(dest.mHeight + 4) * cells);
-  FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, [&](int cellRow, int sampleRow, uint32_t weight) {
-    Sums* to = &vertical[static_cast<size_t>(cellRow) * cells];
-    const Sums* from = &horizontal[static_cast<size_t>(sampleRow) * cells];
-    for (int c = 0; c < cells; ++c) to[c].Add(from[c], weight);
-  });
+  std::vector<Contribution> down;
+  FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, collect(down));
+  std::stable_sort(down.begin(), down.end(),
+                   [](const Contribution& a, const Contribution& b) { return a.cell < b.cell; });
 
   uint32_t* bits = GetPixels();
-  for (int k = 0; k < dest.mHeight; ++k) {
-    const Sums* row = &vertical[static_cast<size_t>(k + 1) * cells + 1];
+  std::vector<Sums> row(static_cast<size_t>(cells));
+  for (size_t c = 0; c < down.size();) {
+    int cellRow = down[c].cell;
+    std::fill(row.begin(), row.end(), Sums());
+    for (; c < down.size() && down[c].cell == cellRow; ++c) {
+      const Sums* from = &horizontal[static_cast<size_t>(down[c].sample) * cells];
+      for (int k = 0; k < cells; ++k) row[k].Add(from[k], down[c].weight);
+    }
+    // Destination row k takes cell row k + 1; the rows around them only catch spill.
+    int k = cellRow - 1;
+    if (k < 0 || k >= dest.mHeight) continue;
     uint32_t* d = bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX;
     for (int j = 0; j < dest.mWidth; ++j) {
-      uint32_t t = std::min<uint32_t>(255, row[j].alpha >> 16);
+      const Sums& sums = row[j + 1];
+      uint32_t t = std::min<uint32_t>(255, sums.alpha >> 16);
       if (t == 0) continue;
-      auto mix = [t](uint32_t sum, uint32_t dc) { return ((t * std::min<uint32_t>(255, sum >> 16)) >> 8) + ((dc * (256 - t)) >> 8); };
+      auto mix = [t](uint32_t sum, uint32_t dc) {
+        return ((t * std::min<uint32_t>(255, sum >> 16)) >> 8) + ((dc * (256 - t)) >> 8);
+      };
       uint32_t p = d[j], da = Alpha(p);
-      d[j] = Pack(da + (255 - da) * t / 255, mix(row[j].red, Red(p)), mix(row[j].green, Green(p)), mix(row[j].blue, Blue(p)));
+      d[j] = Pack(da + (255 - da) * t / 255, mix(sums.red, Red(p)), mix(sums.green, Green(p)), mix(sums.blue, Blue(p)));
     }
   }
   SignalBitsChanged();
