@@ -122,7 +122,7 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
   } else {
     return nullptr;
   }
-  GlobalFree(block);  // the clipboard owns it now
+  c.handed_out.push_back(block);  // the clipboard owns it now, until it is closed
   return block;
 }
 

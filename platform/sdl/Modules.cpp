@@ -52,7 +52,10 @@ void UnregisterBuiltinModule(const std::string& name) {
   std::lock_guard<std::mutex> lock(t.lock);
   // The record stays while handles to it may exist; it only stops being found.
   auto it = t.modules.find(Key(name));
-  if (it != t.modules.end()) it->second->loads = 0, it->second->entry_points.clear(), it->second->name.clear();
+  if (it == t.modules.end()) return;
+  it->second->loads = 0;
+  it->second->entry_points.clear();
+  it->second->name.clear();
 }
 
 }  // namespace plat

@@ -107,3 +107,26 @@ TEST_F(AppTest, DeletingAWidgetFromItsOwnStepWaitsUntilTheStepHasReturned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppTest, ALostDisplaySkipsDrawingUntilItIsRecovered) {
+  kite_test::BusyWidget busy;
+  app_->mWidgetManager->AddWidget(&busy);
+  RunUntilSleeps(2);
+  const int inits = app_->fake->InitCount();
+  const int draws = app_->mDrawCount;
+  app_->fake->fail_presents = true;
+  RunForMillis(100);
+  EXPECT_TRUE(app_->mDisplayLost);
+  EXPECT_GT(app_->fake->InitCount(), inits) << "an active application tries to recover at once";
+  EXPECT_LE(app_->mDrawCount - draws, 1) << "drawing is skipped while lost";
+  app_->fake->fail_presents = false;
+  RunForMillis(100);
+  EXPECT_FALSE(app_->mDisplayLost);
+  EXPECT_GT(app_->mDrawCount - draws, 5);
+  EXPECT_EQ(app_->mWidgetManager->mImage, app_->fake->GetScreenImage());
+  app_->mWidgetManager->RemoveWidget(&busy);
+}
+
+}  // namespace
