@@ -43,6 +43,13 @@ void AppDisplay::SetCursorPos(int x, int y) {
   w32::LeaveCriticalSection(&lock_);
 }
 
+w32::POINT AppDisplay::DrawnCursorPos() {
+  w32::EnterCriticalSection(&lock_);
+  const w32::POINT p = drawn_cursor_;
+  w32::LeaveCriticalSection(&lock_);
+  return p;
+}
+
 int FakeDisplay::Init(w32::HWND window, bool windowed) {
   if (next_init_result != kOk) {
     ++init_count_;

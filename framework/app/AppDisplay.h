@@ -53,7 +53,7 @@ class AppDisplay {
   bool SetCursorImage(Image* image);
   Image* CursorImage() const { return cursor_image_; }
   void SetCursorPos(int x, int y);
-  w32::POINT DrawnCursorPos() const { return drawn_cursor_; }
+  w32::POINT DrawnCursorPos();
 
   w32::CRITICAL_SECTION& Lock() { return lock_; }
 
