@@ -181,6 +181,12 @@ class KiteAppBase {
   bool mClosed = false;
   uint32_t mLastTimerTick = 0;
   uint32_t mTimerRunStart = 0;
+  uint32_t mMonitorPowerTick = 0;
+  // Screen-saver mode: the cursor position when it started, moves seen, and whether it ends.
+  bool mSaverStarted = false;
+  w32::POINT mSaverCursor{0, 0};
+  int mSaverMoves = 0;
+  bool mSaverEnding = false;
 
   // Main loop and frame timing.
   int mUpdatesWithoutDraw = 0;
@@ -232,6 +238,8 @@ class KiteAppBase {
   void CreateWindowClasses();
   int InitDisplay();
   bool QueueMessage(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
+  // Screen-saver mode: true when the message is handled, with its answer.
+  bool ScreenSaverFilter(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam, w32::LRESULT* result);
   void DispatchOne(const QueuedMessage& m);
   void AccumulateTimeOwed(uint32_t now);
   void CursorThreadProc();

@@ -44,6 +44,10 @@ w32::LRESULT KiteAppBase::WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM 
     }
     return w32::DefWindowProcA(hwnd, msg, wparam, lparam);
   };
+  if (mScreenSaverMode) {
+    w32::LRESULT result = 0;
+    if (ScreenSaverFilter(hwnd, msg, wparam, lparam, &result)) return result;
+  }
   switch (msg) {
     case w32::WM_DESTROY:
       w32::OutputDebugStringA(FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<intptr_t>(hwnd))).c_str());
@@ -80,7 +84,10 @@ w32::LRESULT KiteAppBase::WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM 
     case w32::WM_SYSCHAR:
       return IsSysCharHandled(static_cast<int>(wparam)) ? 0 : default_processing();
     case w32::WM_SYSCOMMAND:
-      if ((wparam & 0xFFF0) == w32::SC_MONITORPOWER) return mLoaded ? default_processing() : 0;
+      if ((wparam & 0xFFF0) == w32::SC_MONITORPOWER) {
+        mMonitorPowerTick = w32::GetTickCount();
+        return mLoaded ? default_processing() : 0;
+      }
       if ((wparam & 0xFFF0) == w32::SC_SCREENSAVE) return mLoaded && mWindowIsWindowed ? default_processing() : 0;
       return default_processing();
     default:
@@ -114,6 +121,66 @@ w32::LRESULT KiteAppBase::WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM 
     default:
       return default_processing();
   }
+}
+
+// Input ends the screen saver: a key, a click, losing activation, or the cursor moving a
+// fourth time. There is no password to ask for here.
+bool KiteAppBase::ScreenSaverFilter(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam,
+                                    w32::LRESULT* result) {
+  if (!mSaverStarted) {
+    mSaverStarted = true;
+    w32::GetCursorPos(&mSaverCursor);
+  }
+  if (msg == w32::WM_SYSCOMMAND) {
+    const w32::WPARAM command = wparam & 0xFFF0;
+    if (command == w32::SC_CLOSE || command == w32::SC_NEXTWINDOW || command == w32::SC_PREVWINDOW ||
+        command == w32::SC_SCREENSAVE) {
+      *result = 0;
+      return true;
+    }
+    return false;
+  }
+  if (hwnd != mMainWindow) return false;
+  const bool after_power = w32::GetTickCount() - mMonitorPowerTick < 1000 && mMonitorPowerTick != 0;
+  bool end = false;
+  switch (msg) {
+    case w32::WM_MOUSEMOVE: {
+      if (after_power) return false;
+      w32::POINT p;
+      w32::GetCursorPos(&p);
+      if (p.x == mSaverCursor.x && p.y == mSaverCursor.y) return false;
+      mSaverCursor = p;
+      if (++mSaverMoves <= 3) {
+        *result = 0;
+        return true;
+      }
+      end = true;
+      break;
+    }
+    case w32::WM_ACTIVATE:
+    case w32::WM_ACTIVATEAPP:
+    case w32::WM_NCACTIVATE:
+      end = wparam == 0 && !after_power;
+      break;
+    case w32::WM_CLOSE:
+      end = !after_power;
+      break;
+    case w32::WM_KEYDOWN:
+    case w32::WM_SYSKEYDOWN:
+    case w32::WM_LBUTTONDOWN:
+    case w32::WM_RBUTTONDOWN:
+    case w32::WM_MBUTTONDOWN:
+      end = true;
+      break;
+    default:
+      break;
+  }
+  // Once: the close it posts passes through here again.
+  if (end && !mSaverEnding) {
+    mSaverEnding = true;
+    if (msg != w32::WM_CLOSE) w32::PostMessageA(hwnd, w32::WM_CLOSE, 0, 0);
+  }
+  return false;
 }
 
 // Answers false for a timer tick that was dropped (it then gets the default processing).

@@ -192,3 +192,31 @@ TEST_F(AppTest, TheNotifyMessageRestoresTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+using kite_test::AppTest;
+
+TEST_F(AppTest, AScreenSaverEndsOnAKeyOrTheFourthMoveAndClosesOnce) {
+  using namespace w32;
+  app_->mScreenSaverMode = true;
+  HWND main = app_->mMainWindow;
+  EXPECT_EQ(SendMessageA(main, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+  for (int i = 1; i <= 3; ++i) {
+    SetCursorPos(10 * i, 10);
+    SendMessageA(main, WM_MOUSEMOVE, 0, 0);
+  }
+  app_->DispatchQueuedMessages(false);
+  EXPECT_FALSE(app_->IsShutDown()) << "three moves are allowed";
+  SetCursorPos(50, 10);
+  SendMessageA(main, WM_MOUSEMOVE, 0, 0);
+  SendMessageA(main, WM_KEYDOWN, 'A', 1);
+  for (int i = 0; i < 3 && !app_->IsShutDown(); ++i) app_->StepOnce(nullptr);
+  EXPECT_TRUE(app_->IsShutDown());
+  MSG msg;
+  int closes = 0;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) closes += msg.message == WM_CLOSE;
+  EXPECT_EQ(closes, 0) << "the saver posted its close once, and it was taken";
+}
+
+}  // namespace
