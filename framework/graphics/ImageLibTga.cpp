@@ -16,7 +16,7 @@ std::unique_ptr<Image> GetTGAImage(const std::string& name) {
   }
   if (depth != 32) return nullptr;
   const uint64_t pixels = uint64_t(width) * height;
-  if (pixels * 4 > static_cast<uint64_t>(in.Remaining())) return nullptr;
+  if (pixels > gMaxImagePixels || pixels * 4 > static_cast<uint64_t>(in.Remaining())) return nullptr;
 
   auto image = std::make_unique<Image>(width, height);
   std::vector<uint8_t> row(size_t(width) * 4);

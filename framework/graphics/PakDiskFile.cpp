@@ -1,5 +1,7 @@
 #include "framework/graphics/PakDiskFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "platform/base/FileNames.h"
@@ -9,6 +11,12 @@ namespace pak_disk {
 PakFile* Open(const std::string& name, const char* mode) {
   FILE* f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
   if (!f) return nullptr;
+  // A folder does not open as a file, as on Windows (here fopen would take it for reading).
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   PakFile* file = new PakFile;
   file->file = f;
   return file;

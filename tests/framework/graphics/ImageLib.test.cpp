@@ -125,7 +125,8 @@ TEST_F(ImageFiles, ImagesAboveThePixelLimitAreRefused) {
   WriteFile("a.png", kite_test::MakePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, false, {{1, 2}, {3, 4}}));
   WriteFile("a.jpg", kite_test::MakeJpeg(2, 2, 1, {1, 2, 3, 4}));
   WriteFile("a.gif", kite_test::MakeGif({2, 2, {0, 0}, {0, 1, 1, 0}}));
-  for (const char* name : {"a.png", "a.jpg", "a.gif"}) {
+  WriteFile("a.tga", kite_test::MakeTga(2, 2, {0, 0, 0, 0}));
+  for (const char* name : {"a.png", "a.jpg", "a.gif", "a.tga"}) {
     ImageLib::gMaxImagePixels = 4;
     EXPECT_NE(ImageLib::LoadImageFile(name), nullptr) << name;
     ImageLib::gMaxImagePixels = 3;

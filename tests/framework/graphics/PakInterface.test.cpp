@@ -197,6 +197,7 @@ TEST(PakWithoutInterface, DiskFilesThroughTheCLibrary) {
   EXPECT_TRUE(PakAtEnd(f));
   EXPECT_EQ(PakCloseFile(f), 0);
   EXPECT_EQ(PakOpenFile("missing", "rb"), nullptr);
+  EXPECT_EQ(PakOpenFile("data", "rb"), nullptr);  // a folder is no file
 }
 
 TEST(PakWriterTest, FolderToPackAndBack) {
