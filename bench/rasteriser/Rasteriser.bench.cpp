@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -189,14 +190,32 @@ void DrawScene(const Scene& s, BenchTexture& tex, int32_t format, int32_t bytes,
   }
 }
 
-// The pixels a scene covers: draw it opaque into a cleared destination and count.
+// The pixels a scene covers, overlaps counted each time: draw each strip opaque into a cleared
+// destination, count what it wrote within its bounds and clear that again.
 void CountCovered(Scene& s) {
   Kite::InitTriangleRasterisers();
   std::vector<uint8_t>& d = Destination();
   std::fill(d.begin(), d.end(), 0);
-  DrawScene(s, TextureFor(s.particles, Alpha::kOpaque), Kite::kFormat8888, 4, false, false, {255, 255, 255, 255});
+  BenchTexture& tex = TextureFor(s.particles, Alpha::kOpaque);
   s.covered = 0;
-  for (size_t i = 3; i < d.size(); i += 4) s.covered += d[i] != 0;
+  for (const auto& strip : s.strips) {
+    Kite::DrawTriangles(strip.data(), int32_t(strip.size()), &tex, {255, 255, 255, 255}, 0, kClip, d.data(),
+                        kDestWidth * 4, Kite::kFormat8888, false, false);
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const Kite::TriVertex& v : strip) {
+      x0 = std::min(x0, double(v.x)), x1 = std::max(x1, double(v.x));
+      y0 = std::min(y0, double(v.y)), y1 = std::max(y1, double(v.y));
+    }
+    const int xa = std::max(0, int(std::floor(x0))), xb = std::min(kDestWidth - 1, int(std::ceil(x1)));
+    const int ya = std::max(0, int(std::floor(y0))), yb = std::min(kDestHeight - 1, int(std::ceil(y1)));
+    for (int y = ya; y <= yb; ++y) {
+      for (int x = xa; x <= xb; ++x) {
+        uint8_t* p = &d[(size_t(y) * kDestWidth + x) * 4];
+        s.covered += p[3] != 0;
+        std::memset(p, 0, 4);
+      }
+    }
+  }
 }
 
 void BM_Draw(benchmark::State& state, Scene* scene, Format format, Family family, Alpha alpha) {

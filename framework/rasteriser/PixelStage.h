@@ -23,6 +23,31 @@ namespace raster {
 
 inline uint32_t NonNegative(uint32_t x) { return int32_t(x) < 0 ? 0 : x; }
 
+#if defined(__SSE2__)
+template <Format F, uint32_t L>
+inline void TexturedPixelLanes(uint8_t* px, uint32_t s, uint32_t tA, uint32_t fA, uint32_t fR, uint32_t fG,
+                               uint32_t fB) {
+  constexpr bool kB = (L & kLetterB) != 0, kF = (L & kLetterF) != 0, kTinted = (L & (kLetterV | kLetterC)) != 0;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s)), zero);  // b g r a
+  if constexpr (kTinted) {
+    m = _mm_srli_epi16(_mm_mullo_epi16(m, _mm_setr_epi16(int16_t(fB), int16_t(fG), int16_t(fR), 0, 0, 0, 0, 0)), 8);
+  }
+  const uint32_t sA = ((kB ? tA : 255) * fA) >> 8;
+  // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
+  const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(m, _mm_set1_epi16(int16_t(kF ? fA : sA))), 8);
+  if (sA >= 240) {
+    const __m128i o = kF ? p : m;
+    WriteOpaque<F>(px, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(o, o))) & 0xFFFFFF);
+  } else if constexpr (F == Format::k8888) {
+    Composite8888Lanes(px, sA, p);
+  } else {
+    Composite<F>(px, sA, uint32_t(_mm_extract_epi16(p, 2)), uint32_t(_mm_extract_epi16(p, 1)),
+                 uint32_t(_mm_extract_epi16(p, 0)));
+  }
+}
+#endif
+
 template <Format F, uint32_t L>
 struct TexturedStage {
   static constexpr bool kB = (L & kLetterB) != 0;
@@ -76,6 +101,13 @@ struct TexturedStage {
         fG = uint32_t(c.green);
         fB = uint32_t(c.blue);
       }
+#if defined(__SSE2__)
+      // Factors up to 256 (every normal case) keep each product within 16 bits: the three
+      // channels are tinted and weighted together.
+      if (fA <= 256 && fR <= 256 && fG <= 256 && fB <= 256) {
+        return TexturedPixelLanes<F, L>(px, s, tA, fA, fR, fG, fB);
+      }
+#endif
       const uint32_t mr = ((((s >> 16) & 0xFF) * fR) >> 8) & 0xFF;
       const uint32_t mg = ((((s >> 8) & 0xFF) * fG) >> 8) & 0xFF;
       const uint32_t mb = (((s & 0xFF) * fB) >> 8) & 0xFF;

@@ -82,11 +82,11 @@ inline void Composite8888Exact(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg
   Store32(p, (g - 1) << 24 | channel(pr, 16) << 16 | channel(pg, 8) << 8 | channel(pb, 0));
 }
 
-// With sA and P within 0..255 (every drawer's normal case) the three channels go through one
-// set of 16-bit products and one multiplication by the reciprocal; anything else divides.
-inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
 #if defined(__SSE2__)
-  if ((sA | pr | pg | pb) > 255) return Composite8888Exact(p, sA, pr, pg, pb);
+// The 8888 composite with sA within 0..255 and the premultiplied source as 16-bit lanes
+// (blue, green, red, anything; each 0..255): the three channels go through one set of 16-bit
+// products and one multiplication by the reciprocal.
+inline void Composite8888Lanes(uint8_t* p, uint32_t sA, __m128i source) {
   const uint32_t d = Load32(p);
   const uint32_t dA = d >> 24;
   const uint32_t inv = 256 - sA;
@@ -97,12 +97,21 @@ inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uin
   // ((d.c * dA) >> 8) * inv: both products stay below 2^16.
   __m128i t = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_set1_epi16(int16_t(dA))), 8);
   t = _mm_mullo_epi16(t, _mm_set1_epi16(int16_t(inv)));
-  const __m128i x = _mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_setr_epi32(int(pb << 8), int(pg << 8), int(pr << 8), 0));
+  const __m128i x = _mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_slli_epi32(_mm_unpacklo_epi16(source, zero), 8));
   const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(kReciprocals.value[g])),
                               _mm_set1_ps(kQuotientBias));
   __m128i r = _mm_cvttps_epi32(q);
   r = _mm_packus_epi16(_mm_packs_epi32(r, r), zero);  // a quotient of 256 saturates to 255
   Store32(p, (g - 1) << 24 | (uint32_t(_mm_cvtsi128_si32(r)) & 0xFFFFFF));
+}
+#endif
+
+// With sA and P within 0..255 (every drawer's normal case) the reciprocal serves; anything else
+// divides.
+inline void Composite8888(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg, uint32_t pb) {
+#if defined(__SSE2__)
+  if ((sA | pr | pg | pb) > 255) return Composite8888Exact(p, sA, pr, pg, pb);
+  Composite8888Lanes(p, sA, _mm_setr_epi16(int16_t(pb), int16_t(pg), int16_t(pr), 0, 0, 0, 0, 0));
 #else
   Composite8888Exact(p, sA, pr, pg, pb);
 #endif
