@@ -33,25 +33,31 @@ inline uint32_t BilinearFetch(uint32_t u, uint32_t v, const RasterTexture& t) {
   const uint32_t width = uint32_t(t.width);
   // Arithmetic shifts of the floored coordinates, as whole texels.
   const uint32_t n = uint32_t(int32_t(vi) >> 16) * width + uint32_t(int32_t(ui) >> 16);
-  const uint32_t t00 = Texel(t, n), t01 = Texel(t, n + 1), t10 = Texel(t, n + width), t11 = Texel(t, n + width + 1);
   const uint32_t fu = ((us - ui) & 0xFFFE) + 1, fv = ((vs - vi) & 0xFFFE) + 1;
 #if defined(__SSE2__)
   // The same arithmetic four lanes at a time. The distance and alpha weights are the high halves
   // of 16 x 16-bit unsigned products (mulhi); channels and alpha weights are below 2^15, so the
   // pairwise multiply-add forms the channel sums exactly in 32 bits.
+  const uint32_t count = uint32_t(t.texelCount);
+  __m128i top, bottom;  // t00 t01 and t10 t11, as two words each
+  if (count >= width + 2 && n <= count - width - 2) {
+    top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pixels + n));
+    bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pixels + n + width));
+  } else {  // near the end or outside the texture: each texel tested on its own
+    top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(Texel(t, n))), _mm_cvtsi32_si128(int(Texel(t, n + 1))));
+    bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(Texel(t, n + width))),
+                                _mm_cvtsi32_si128(int(Texel(t, n + width + 1))));
+  }
+  // Interleave each pair's bytes and widen: b0 b1 g0 g1 r0 r1 a0 a1 in 16-bit lanes.
+  const __m128i zero = _mm_setzero_si128();
+  top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
+  bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
+  const __m128i alphas = _mm_shuffle_epi32(_mm_unpackhi_epi32(top, bottom), 0xEE);  // a00 a01 a10 a11
   const __m128i gu = _mm_setr_epi16(int16_t(0x10000 - fu), int16_t(fu), int16_t(0x10000 - fu), int16_t(fu), 0, 0, 0, 0);
   const __m128i gv = _mm_setr_epi16(int16_t(0x10000 - fv), int16_t(0x10000 - fv), int16_t(fv), int16_t(fv), 0, 0, 0, 0);
-  const __m128i w = _mm_mulhi_epu16(gu, gv);
-  const __m128i alphas = _mm_setr_epi16(int16_t(t00 >> 24), int16_t(t01 >> 24), int16_t(t10 >> 24),
-                                        int16_t(t11 >> 24), 0, 0, 0, 0);
-  const __m128i aw = _mm_mulhi_epu16(w, alphas);  // W00 W01 W10 W11 in 16-bit lanes 0..3
-  // Pairs of texels with their bytes interleaved: b0 b1 g0 g1 r0 r1 a0 a1, widened to 16 bits.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
-  const __m128i bottom =
-      _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i wTop = _mm_shuffle_epi32(aw, 0x00);     // W00 W01 repeated
-  const __m128i wBottom = _mm_shuffle_epi32(aw, 0x55);  // W10 W11 repeated
+  const __m128i aw = _mm_mulhi_epu16(_mm_mulhi_epu16(gu, gv), alphas);  // W00 W01 W10 W11
+  const __m128i wTop = _mm_shuffle_epi32(aw, 0x00);                       // W00 W01 repeated
+  const __m128i wBottom = _mm_shuffle_epi32(aw, 0x55);                    // W10 W11 repeated
   __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, wTop), _mm_madd_epi16(bottom, wBottom));  // b g r a
   sum = _mm_srli_epi32(sum, 8);
   sum = _mm_packs_epi32(sum, sum);
@@ -62,6 +68,7 @@ inline uint32_t BilinearFetch(uint32_t u, uint32_t v, const RasterTexture& t) {
   a = _mm_add_epi16(a, _mm_srli_epi64(a, 16));
   return uint32_t(_mm_cvtsi128_si32(a) & 0xFFFF) << 24 | channels;
 #else
+  const uint32_t t00 = Texel(t, n), t01 = Texel(t, n + 1), t10 = Texel(t, n + width), t11 = Texel(t, n + width + 1);
   const uint32_t w00 = ((0x10000 - fu) * (0x10000 - fv)) >> 16;
   const uint32_t w01 = (fu * (0x10000 - fv)) >> 16;
   const uint32_t w10 = ((0x10000 - fu) * fv) >> 16;
