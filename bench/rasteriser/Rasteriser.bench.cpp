@@ -3,8 +3,9 @@
 // OVER compositing of the same quads measured in the same run as the yardstick. Ratios of the
 // blended drawers to pixman are printed at the end.
 //
-// The default run is short (--benchmark_min_time=0.01); pass a longer time, repetitions or a
-// filter for figures worth quoting, e.g. --benchmark_filter=8888 --benchmark_repetitions=5.
+// The default run is short: the 8888 format only, at --benchmark_min_time=0.005. Pass
+// --benchmark_filter=. for every format, and a longer time or repetitions for figures worth
+// quoting, e.g. --benchmark_min_time=0.3 --benchmark_repetitions=5.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -325,10 +326,15 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
-  bool minTimeGiven = false;
-  for (int i = 1; i < argc; ++i) minTimeGiven = minTimeGiven || std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
-  static char shortRun[] = "--benchmark_min_time=0.01";
-  if (!minTimeGiven) args.insert(args.begin() + 1, shortRun);
+  auto given = [&](const char* flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+  };
+  static char shortRun[] = "--benchmark_min_time=0.005";
+  static char oneFormat[] = "--benchmark_filter=/8888/";
+  if (!given("--benchmark_min_time")) args.insert(args.begin() + 1, shortRun);
+  if (!given("--benchmark_filter")) args.insert(args.begin() + 1, oneFormat);
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   RegisterAll();
