@@ -1,13 +1,6 @@
-#include "framework/rasteriser/Drawers.h"
-#include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/DrawerDefinition.h"
 
 namespace Kite {
-
-#define KITE_DEFINE_DRAWER(NAME, FORMAT, LETTERS)                                                         \
-  void NAME(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture,      \
-            const RasterColor* colour) {                                                                 \
-    raster::DrawTriangleFrame<raster::Format::FORMAT, LETTERS>(vertices, pixels, pitch, texture, colour); \
-  }
 
 KITE_DEFINE_DRAWER(DrawTriangle_555_V, k555, kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_555_VC, k555, kLetterV | kLetterC)
@@ -27,7 +20,5 @@ KITE_DEFINE_DRAWER(DrawTriangle_555_TBV, k555, kLetterT | kLetterB | kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_555_TBVF, k555, kLetterT | kLetterB | kLetterV | kLetterF)
 KITE_DEFINE_DRAWER(DrawTriangle_555_TBVC, k555, kLetterT | kLetterB | kLetterV | kLetterC)
 KITE_DEFINE_DRAWER(DrawTriangle_555_TBVCF, k555, kLetterT | kLetterB | kLetterV | kLetterC | kLetterF)
-
-#undef KITE_DEFINE_DRAWER
 
 }  // namespace Kite

@@ -1,13 +1,6 @@
-#include "framework/rasteriser/Drawers.h"
-#include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/DrawerDefinition.h"
 
 namespace Kite {
-
-#define KITE_DEFINE_DRAWER(NAME, FORMAT, LETTERS)                                                         \
-  void NAME(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture,      \
-            const RasterColor* colour) {                                                                 \
-    raster::DrawTriangleFrame<raster::Format::FORMAT, LETTERS>(vertices, pixels, pitch, texture, colour); \
-  }
 
 KITE_DEFINE_DRAWER(DrawTriangle_565_V, k565, kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_565_VC, k565, kLetterV | kLetterC)
@@ -27,7 +20,5 @@ KITE_DEFINE_DRAWER(DrawTriangle_565_TBV, k565, kLetterT | kLetterB | kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_565_TBVF, k565, kLetterT | kLetterB | kLetterV | kLetterF)
 KITE_DEFINE_DRAWER(DrawTriangle_565_TBVC, k565, kLetterT | kLetterB | kLetterV | kLetterC)
 KITE_DEFINE_DRAWER(DrawTriangle_565_TBVCF, k565, kLetterT | kLetterB | kLetterV | kLetterC | kLetterF)
-
-#undef KITE_DEFINE_DRAWER
 
 }  // namespace Kite

@@ -1,13 +1,6 @@
-#include "framework/rasteriser/Drawers.h"
-#include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/DrawerDefinition.h"
 
 namespace Kite {
-
-#define KITE_DEFINE_DRAWER(NAME, FORMAT, LETTERS)                                                         \
-  void NAME(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture,      \
-            const RasterColor* colour) {                                                                 \
-    raster::DrawTriangleFrame<raster::Format::FORMAT, LETTERS>(vertices, pixels, pitch, texture, colour); \
-  }
 
 KITE_DEFINE_DRAWER(DrawTriangle_888_V, k888, kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_888_VC, k888, kLetterV | kLetterC)
@@ -25,7 +18,5 @@ KITE_DEFINE_DRAWER(DrawTriangle_888_TBV, k888, kLetterT | kLetterB | kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_888_TBVF, k888, kLetterT | kLetterB | kLetterV | kLetterF)
 KITE_DEFINE_DRAWER(DrawTriangle_888_TBVC, k888, kLetterT | kLetterB | kLetterV | kLetterC)
 KITE_DEFINE_DRAWER(DrawTriangle_888_TBVCF, k888, kLetterT | kLetterB | kLetterV | kLetterC | kLetterF)
-
-#undef KITE_DEFINE_DRAWER
 
 }  // namespace Kite

@@ -1,13 +1,6 @@
-#include "framework/rasteriser/Drawers.h"
-#include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/DrawerDefinition.h"
 
 namespace Kite {
-
-#define KITE_DEFINE_DRAWER(NAME, FORMAT, LETTERS)                                                         \
-  void NAME(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture,      \
-            const RasterColor* colour) {                                                                 \
-    raster::DrawTriangleFrame<raster::Format::FORMAT, LETTERS>(vertices, pixels, pitch, texture, colour); \
-  }
 
 void DrawTriangle_None(const RasterVertex* vertices, void* pixels, int32_t pitch, const RasterTexture* texture, const RasterColor* colour) {}
 
@@ -29,7 +22,5 @@ KITE_DEFINE_DRAWER(DrawTriangle_8888_TBV, k8888, kLetterT | kLetterB | kLetterV)
 KITE_DEFINE_DRAWER(DrawTriangle_8888_TBVF, k8888, kLetterT | kLetterB | kLetterV | kLetterF)
 KITE_DEFINE_DRAWER(DrawTriangle_8888_TBVC, k8888, kLetterT | kLetterB | kLetterV | kLetterC)
 KITE_DEFINE_DRAWER(DrawTriangle_8888_TBVCF, k8888, kLetterT | kLetterB | kLetterV | kLetterC | kLetterF)
-
-#undef KITE_DEFINE_DRAWER
 
 }  // namespace Kite
