@@ -160,7 +160,7 @@ void KiteAppBase::Initialize() {
   // The display and the sound are built in: there is no library to miss.
   PreInitHook();
   LoadSettings();
-  SetWritableDataFolder(plat::DataHome() + mCompanyName + "/" + mProductName + "/");
+  SetWritableDataFolder(plat::DataHome() + (mCompanyName.empty() ? "" : mCompanyName + "/") + mProductName + "/");
   if (!mCommandLineRead) ReadCommandLine();
   if (mScreenSaverMode) mSingleInstance = false;
   if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty() && chdir(mStartFolder.c_str()) != 0)
