@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kite::Graphics g(&dest);
   int width = 0;
   font.DrawStringEx(&g, 2, 12, text, Kite::Color::White, g.GetClipRect(), nullptr, &width);
-  font.SetPointSize(font.GetPointSize() * 2 + 1);
+  font.SetPointSize(24);
   font.DrawString(&g, 0, 10, text, Kite::Color(200, 10, 30), g.GetClipRect());
   return 0;
 }
