@@ -18,7 +18,12 @@ namespace Kite {
 //
 // A triangle with a non-finite x or y is skipped. u and v saturate on conversion (NaN gives 0).
 // Every converted vertex is clamped to the clip bounds widened by half a pixel, so rounding in
-// the clipper can never move a write outside the clip rectangle.
+// the clipper can never move a write outside the clip rectangle. Clip bounds are kept within
+// -32767..32766, where 16.16 coordinates still fit.
+//
+// The graphics library's adapter passes its draw colour (red, green, blue, alpha) as a
+// RasterColor (alpha, red, green, blue), its clip rectangle field by field as a RasterClip, and
+// its memory image through a RasterTextureSource.
 void DrawTriangles(const TriVertex* vertices, int32_t count, RasterTextureSource* texture, const RasterColor& colour,
                    int32_t drawMode, const RasterClip& clip, void* pixels, int32_t pitch, int32_t format, bool smooth,
                    bool vertexColours);

@@ -1,7 +1,8 @@
 #pragma once
 // Where a drawer's pixel reaches the destination: the opaque write and the composite of a
-// premultiplied source (alpha sA, channels P) over the destination pixel, per format. All
-// arithmetic is unsigned 32-bit with logical shifts and truncation.
+// premultiplied source (alpha sA, channels P) over the destination pixel, per format. The
+// results are those of unsigned 32-bit arithmetic with logical shifts and truncation; where SSE2
+// does the work, it gives the same bits.
 #include <cstdint>
 #include <cstring>
 
