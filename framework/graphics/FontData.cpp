@@ -342,7 +342,7 @@ bool FontData::LoadLegacy(Image* image, const std::string& widthsFile) {
   if (!file) return false;
   int spaceWidth = 0, ascent = 0;
   if (std::fscanf(file, "%d %d", &spaceWidth, &ascent) == 2) {
-    layer->mCharData[' '].mWidth = spaceWidth;
+    layer->mCharData[static_cast<uint8_t>(' ')].mWidth = spaceWidth;
     layer->mAscent = ascent;
     int x = 0;
     char c;

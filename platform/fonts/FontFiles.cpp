@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -28,8 +29,15 @@ std::map<std::string, std::string>& Pins() {
 }
 
 bool AskFontconfig(const std::string& face, int weight, bool italic, FontFileMatch* match) {
-  static FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return false;
+  // Fontconfig keeps its configuration where a leak checker cannot see it: it is let go at exit
+  // (a lookup after that would simply load it again).
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  if (!ready) return false;
+  FcConfig* config = nullptr;  // the current one
   FcPattern* pattern = FcPatternCreate();
   const std::string utf8 = Cp1251ToUtf8(face.empty() ? std::string("DejaVu Sans") : face);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));

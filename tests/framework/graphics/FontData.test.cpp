@@ -50,10 +50,10 @@ TEST_F(FontDataTest, WellFormedDescriptorLoadsSilently) {
   EXPECT_EQ(data.mDefaultPointSize, 10);
   ASSERT_EQ(data.mFontLayerList.size(), 1u);
   const FontLayer& layer = *data.mFontLayerList[0];
-  EXPECT_EQ(layer.mCharData['V'].mImageRect, Rect(10, 0, 5, 6));
-  EXPECT_EQ(layer.mCharData['a'].mWidth, 6);
+  EXPECT_EQ(layer.mCharData[uint8_t{'V'}].mImageRect, Rect(10, 0, 5, 6));
+  EXPECT_EQ(layer.mCharData[uint8_t{'a'}].mWidth, 6);
   EXPECT_EQ(layer.mDefaultHeight, 6);
-  EXPECT_FALSE(layer.mCharData['C'].mWidth);
+  EXPECT_FALSE(layer.mCharData[uint8_t{'C'}].mWidth);
 }
 
 TEST_F(FontDataTest, DefineUsedAsIntegerParameterGivesTheExactErrorText) {
@@ -146,15 +146,15 @@ TEST_F(FontDataTest, LanguageDetails) {
   EXPECT_EQ(font.GetDefine("semi"), "';'");
   EXPECT_EQ(font.GetDefine("nothing"), "");
   const FontLayer& layer = *data.mFontLayerList[0];
-  EXPECT_EQ(layer.mCharData['A'].mKerningOffsets['V'], -2);
-  EXPECT_EQ(layer.mCharData['B'].mKerningOffsets['A'], 3);
+  EXPECT_EQ(layer.mCharData[uint8_t{'A'}].mKerningOffsets[uint8_t{'V'}], -2);
+  EXPECT_EQ(layer.mCharData[uint8_t{'B'}].mKerningOffsets[uint8_t{'A'}], 3);
   EXPECT_EQ(layer.mSpacing, 1);
   EXPECT_EQ(layer.mColorMult, Color(255, 127, 0, 255));
   EXPECT_EQ(layer.mColorAdd, Color(0x10, 0x20, 0x30, 0x20));
-  EXPECT_EQ(layer.mCharData['B'].mOffset.mX, -3);
-  EXPECT_EQ(layer.mCharData['A'].mOrder, -5);
+  EXPECT_EQ(layer.mCharData[uint8_t{'B'}].mOffset.mX, -3);
+  EXPECT_EQ(layer.mCharData[uint8_t{'A'}].mOrder, -5);
   EXPECT_EQ(layer.mRequiredTags, (std::vector<std::string>{"BIG", "BOLD"}));
-  EXPECT_EQ(data.mCharMap['b'], 'B');
+  EXPECT_EQ(data.mCharMap[uint8_t{'b'}], 'B');
 }
 
 TEST_F(FontDataTest, LegacyWidthsFont) {
@@ -168,12 +168,12 @@ TEST_F(FontDataTest, LegacyWidthsFont) {
   const FontLayer& layer = *data.mFontLayerList[0];
   EXPECT_EQ(layer.mAscent, 4);
   EXPECT_EQ(layer.mDefaultHeight, 5);
-  EXPECT_EQ(layer.mCharData[' '].mWidth, 3);
-  EXPECT_EQ(layer.mCharData['b'].mImageRect, Rect(4, 0, 4, 5));
-  EXPECT_EQ(layer.mCharData['1'].mImageRect, Rect(8, 0, 4, 5));
-  EXPECT_EQ(data.mCharMap['A'], 'a');
-  EXPECT_EQ(data.mCharMap['B'], 'b');
-  EXPECT_EQ(data.mCharMap['C'], 'C');
+  EXPECT_EQ(layer.mCharData[uint8_t{' '}].mWidth, 3);
+  EXPECT_EQ(layer.mCharData[uint8_t{'b'}].mImageRect, Rect(4, 0, 4, 5));
+  EXPECT_EQ(layer.mCharData[uint8_t{'1'}].mImageRect, Rect(8, 0, 4, 5));
+  EXPECT_EQ(data.mCharMap[uint8_t{'A'}], 'a');
+  EXPECT_EQ(data.mCharMap[uint8_t{'B'}], 'b');
+  EXPECT_EQ(data.mCharMap[uint8_t{'C'}], 'C');
 
   ImageFont font(&data);
   EXPECT_EQ(font.StringWidth("AB a"), font.StringWidth("ab a"));

@@ -65,7 +65,7 @@ TEST_F(ImageFontTest, DrawOrderBuckets) {
     SCOPED_TRACE(c.what);
     Layer(*font, 0).mBaseOrder = c.mainOrder;
     Layer(*font, 1).mBaseOrder = c.shadowOrder;
-    Layer(*font, 0).mCharData['B'].mOrder = Layer(*font, 1).mCharData['B'].mOrder = c.orderOfB;
+    Layer(*font, 0).mCharData[uint8_t{'B'}].mOrder = Layer(*font, 1).mCharData[uint8_t{'B'}].mOrder = c.orderOfB;
     BlitLog log(100, 40);
     Graphics g(&log);
     font->DrawString(&g, 10, 20, "AB", Color::White, g.GetClipRect());
@@ -93,7 +93,7 @@ TEST_F(ImageFontTest, GlyphColourIsMultipliedThenAdded) {
 
 TEST_F(ImageFontTest, KerningAndSpacing) {
   auto font = Make(kBase + "LayerSetKerningPairs Main ('AV') (-2); LayerSetSpacing Main 1;");
-  font->mFontData->mCharMap['z'] = 0;
+  font->mFontData->mCharMap[uint8_t{'z'}] = 0;
   EXPECT_EQ(font->StringWidth("AV"), 6 + 6 - 2 + 1);
   EXPECT_EQ(font->StringWidth("VA"), 6 + 6 + 1);
   EXPECT_EQ(font->CharWidthAfter('V', 'A'), 6 - 2 + 1);
@@ -145,7 +145,7 @@ TEST_F(ImageFontTest, ScaledLayerImagesAreSharedByCopies) {
   ASSERT_TRUE(active.OwnsImage());
   EXPECT_EQ(active.mScaledImage->mWidth, 4 * 10);
   EXPECT_EQ(active.mScaledImage->mHeight, 12);
-  EXPECT_EQ(active.mScaledCharImageRects['B'], Rect(10, 0, 10, 12));
+  EXPECT_EQ(active.mScaledCharImageRects[uint8_t{'B'}], Rect(10, 0, 10, 12));
 
   std::unique_ptr<Font> copy(font->Clone());
   auto* imageCopy = static_cast<ImageFont*>(copy.get());
