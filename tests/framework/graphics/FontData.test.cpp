@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/PakInterface.h"
+#include "framework/graphics/PakWriter.h"
 #include "tests/framework/graphics/FontFixtures.h"
 
 namespace Kite {
@@ -155,6 +157,26 @@ TEST_F(FontDataTest, LanguageDetails) {
   EXPECT_EQ(layer.mCharData[uint8_t{'A'}].mOrder, -5);
   EXPECT_EQ(layer.mRequiredTags, (std::vector<std::string>{"BIG", "BOLD"}));
   EXPECT_EQ(data.mCharMap[uint8_t{'b'}], 'B');
+}
+
+TEST_F(FontDataTest, DescriptorAndImageComeFromThePack) {
+  std::string png, pak, error;
+  {
+    FILE* f = std::fopen("glyphs.png", "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) png.append(buffer, n);
+    std::fclose(f);
+  }
+  ASSERT_TRUE(BuildPak({{"fonts\\packed.txt", kBase, {}}, {"fonts\\glyphs.png", png, {}}}, pak, error)) << error;
+  ASSERT_TRUE(kite_test::WriteFile("main.pak", pak));
+  PakInterface files;
+  ASSERT_TRUE(files.AddPack("main.pak"));
+  data.Load(nullptr, "fonts/packed.txt");
+  EXPECT_TRUE(data.mInitialized) << (boxes.texts.empty() ? "" : boxes.texts[0]);
+  ASSERT_EQ(data.mFontLayerList.size(), 1u);
+  EXPECT_EQ(data.mFontLayerList[0]->mImage.GetImage()->mWidth, 20);
 }
 
 TEST_F(FontDataTest, LegacyWidthsFont) {
