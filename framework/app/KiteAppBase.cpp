@@ -299,7 +299,7 @@ void KiteAppBase::CreateMainWindow() {
   if (mActive != was_active) UpdateActiveState();
   ReleaseImageBits();
   mWidgetManager->mImage = mDisplay->GetScreenImage();
-  mWidgetManager->MarkAllDirty();
+  mWidgetManager->SetAllDirty();
   w32::SetTimer(mMainWindow, 100, static_cast<w32::UINT>(mFrameTime), nullptr);
 }
 

@@ -276,7 +276,7 @@ void KiteAppBase::RedrawScreen(const Rect*) {
   } else if (result == AppDisplay::kOk) {
     ReleaseImageBits();
     mWidgetManager->mImage = mDisplay->GetScreenImage();
-    mWidgetManager->MarkAllDirty();
+    mWidgetManager->SetAllDirty();
     mTimeOwed = 0;
     mLastTimingStamp = w32::GetTickCount();
   }
@@ -289,7 +289,7 @@ void KiteAppBase::FlushDeferredDeletes() {
     if (it->first >= mStepDepth) {
       Widget* w = it->second;
       it = mDeferredDeletes.erase(it);
-      mWidgetManager->RemoveWidget(w);
+      if (w->mParent) w->mParent->RemoveWidget(w);
       delete w;
     } else {
       ++it;

@@ -2,99 +2,113 @@
 
 #include <algorithm>
 
+#include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
 
 namespace Kite {
-namespace {
 
-int ButtonBit(int click_code) { return click_code < 0 ? 2 : click_code == 3 ? 4 : 1; }
+WidgetManager::WidgetManager(KiteAppBase* app) : mApp(app) { mWidgetManager = this; }
 
-int CodeOfBit(int bit) { return bit == 2 ? -1 : bit == 4 ? 3 : 1; }
+int WidgetManager::DefaultFlags() const { return mHasFocus ? mWidgetFlags : mLostFocusFlagsMod.Apply(mWidgetFlags); }
 
-}  // namespace
-
-WidgetManager::WidgetManager(KiteAppBase* app) : mApp(app) {}
-
-void WidgetManager::AddWidget(Widget* widget) {
-  if (!widget || std::find(mWidgets.begin(), mWidgets.end(), widget) != mWidgets.end()) return;
-  widget->mWidgetManager = this;
-  mWidgets.push_back(widget);
-}
-
-void WidgetManager::RemoveWidget(Widget* widget) {
-  auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
-  if (it == mWidgets.end()) return;
-  mWidgets.erase(it);
-  if (mFocusWidget == widget) mFocusWidget = nullptr;
-  if (mLastDownWidget == widget) mLastDownWidget = nullptr;
-  if (mOverWidget == widget) mOverWidget = nullptr;
-  widget->mWidgetManager = nullptr;
-}
-
-void WidgetManager::RemoveAllWidgets() {
-  while (!mWidgets.empty()) RemoveWidget(mWidgets.back());
-}
-
-void WidgetManager::SetFocus(Widget* widget) {
-  if (widget == mFocusWidget) return;
-  if (mFocusWidget) {
-    mFocusWidget->mHasFocus = false;
-    mFocusWidget->LostFocus();
-  }
-  mFocusWidget = widget;
-  if (widget && mHasFocus) {
-    widget->mHasFocus = true;
-    widget->GotFocus();
-  }
-}
-
-Widget* WidgetManager::GetWidgetAt(int x, int y) const {
-  for (auto it = mWidgets.rbegin(); it != mWidgets.rend(); ++it)
-    if ((*it)->mVisible && (*it)->Contains(x, y)) return *it;
-  return nullptr;
+void WidgetManager::GetModalFlags(ModalFlags* flags) const {
+  flags->mOverFlags = DefaultFlags();
+  flags->mUnderFlags = mBelowModalFlagsMod.Apply(flags->mOverFlags);
+  flags->mIsOver = mBaseModalWidget == nullptr;
 }
 
 bool WidgetManager::UpdateFrame() {
+  ModalFlags flags;
+  GetModalFlags(&flags);
   ++mUpdateCnt;
-  bool dirty = false;
-  for (size_t i = 0; i < mWidgets.size(); ++i) {
-    mWidgets[i]->Update();
-    dirty |= mWidgets[i]->mDirty;
-  }
-  return dirty;
+  mLastWMUpdateCount = mUpdateCnt;  // the manager's own Update does not run
+  UpdateAll(&flags);
+  return mDirty;
 }
 
 bool WidgetManager::UpdateFrameF(float fraction) {
-  bool dirty = false;
-  for (size_t i = 0; i < mWidgets.size(); ++i) {
-    mWidgets[i]->SmoothUpdate(fraction);
-    dirty |= mWidgets[i]->mDirty;
-  }
-  return dirty;
+  ModalFlags flags;
+  GetModalFlags(&flags);
+  SmoothUpdateAll(&flags, fraction);
+  return mDirty;
 }
 
 bool WidgetManager::DrawWidgets() {
-  bool drawn = false;
+  ModalFlags flags;
+  GetModalFlags(&flags);
+  const long dirty = std::count_if(mWidgets.begin(), mWidgets.end(), [](const Widget* w) { return w->mDirty; });
+  mMinDeferredOverlayPriority = INT_MAX;
+  mDeferredOverlayWidgets.clear();
   if (!mImage) return false;
   Graphics g(mImage);
-  g.Translate(-mAppRect.mX, -mAppRect.mY);
-  for (Widget* w : mWidgets) {
-    if (!w->mDirty || !w->mVisible) continue;
-    Graphics child(g);
-    child.Translate(w->mX, w->mY);
-    w->Draw(&child);
-    w->mDirty = false;
-    drawn = true;
+  mCurG = &g;
+  bool drawn = false;
+  if (dirty > 0) {
+    Graphics app_g(g);
+    app_g.Translate(-mAppRect.mX, -mAppRect.mY);
+    const bool is_3d = mApp && mApp->GetDisplay() && mApp->GetDisplay()->Is3D();
+    for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
+      Widget* w = walk.Current();
+      walk.Begin();
+      if (w == mBaseModalWidget) flags.mIsOver = true;
+      if (!w->mDirty || !w->mVisible) continue;
+      Graphics child_g(app_g);
+      child_g.Translate(w->mX, w->mY);
+      child_g.SetFastStretching(!is_3d);
+      child_g.SetSmoothBlending(is_3d);
+      w->DrawAll(&flags, &child_g);
+      if (!walk.ChildLeft()) w->mDirty = false;
+      drawn = true;
+    }
   }
+  DrawDeferredOverlays(INT_MAX);
+  mCurG = nullptr;
   return drawn;
 }
 
-void WidgetManager::MarkAllDirty() {
-  for (Widget* w : mWidgets) w->MarkDirty();
+void WidgetManager::DrawWidgetsTo(Graphics* g) {
+  mCurG = g;
+  ModalFlags flags;
+  GetModalFlags(&flags);
+  for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
+    Widget* w = walk.Current();
+    walk.Begin();
+    if (!w->mVisible) continue;
+    Graphics child_g(*g);
+    child_g.Translate(w->mX, w->mY);
+    child_g.SetFastStretching(true);
+    w->DrawAll(&flags, &child_g);
+  }
+  mCurG = nullptr;
 }
 
-void WidgetManager::SysColorChangedAll() {
-  for (Widget* w : mWidgets) w->SysColorChanged();
+void WidgetManager::DrawDeferredOverlays(int highest_priority) {
+  if (!mCurG) return;
+  for (;;) {
+    const int drawing = mMinDeferredOverlayPriority;
+    int lowest_waiting = INT_MAX;
+    bool waiting = false;
+    for (size_t i = 0; i < mDeferredOverlayWidgets.size(); ++i) {
+      DeferredOverlay& entry = mDeferredOverlayWidgets[i];
+      if (!entry.mWidget) continue;
+      if (entry.mPriority == drawing) {
+        Widget* w = entry.mWidget;
+        entry.mWidget = nullptr;
+        Graphics g(*mCurG);
+        g.Translate(-mAppRect.mX + w->mX, -mAppRect.mY + w->mY);
+        w->DrawOverlayAt(&g, drawing);
+      } else {
+        waiting = true;
+        lowest_waiting = std::min(lowest_waiting, entry.mPriority);
+      }
+    }
+    mMinDeferredOverlayPriority = lowest_waiting;
+    if (!waiting) {
+      mDeferredOverlayWidgets.clear();
+      return;
+    }
+    if (lowest_waiting >= highest_priority) return;
+  }
 }
 
 void WidgetManager::SetAppRect(const Rect& app, const Rect& window) {
@@ -105,117 +119,88 @@ void WidgetManager::SetAppRect(const Rect& app, const Rect& window) {
 }
 
 void WidgetManager::WindowToAppCoords(int* x, int* y) const {
+  // An empty window rectangle (before the first display) leaves the point as it is.
   if (mWindowRect.mWidth > 0) *x = (*x - mWindowRect.mX) * mAppRect.mWidth / mWindowRect.mWidth + mAppRect.mX;
   if (mWindowRect.mHeight > 0) *y = (*y - mWindowRect.mY) * mAppRect.mHeight / mWindowRect.mHeight + mAppRect.mY;
 }
 
-bool WidgetManager::OnMouseMove(int x, int y) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  mMouseIn = true;
-  mLastMouseX = x;
-  mLastMouseY = y;
-  if (mDownButtons && mLastDownWidget) {
-    mLastDownWidget->MouseDrag(x - mLastDownWidget->mX, y - mLastDownWidget->mY);
-    return true;
+void WidgetManager::SetFocus(Widget* widget) {
+  if (widget == mFocusWidget) return;
+  Widget* old = mFocusWidget;
+  mFocusWidget = widget && widget->mWidgetManager == this ? widget : nullptr;
+  if (old) old->LostFocus();
+  if (mFocusWidget && mHasFocus) mFocusWidget->GotFocus();
+}
+
+void WidgetManager::DisableWidget(Widget* widget) {
+  if (widget == mOverWidget) ForgetOverWidget();
+  if (widget == mLastDownWidget) {
+    mLastDownWidget = nullptr;
+    SendMouseUps(widget, mDownButtons);
+    mDownButtons = 0;
   }
-  Widget* over = GetWidgetAt(x, y);
-  if (over != mOverWidget) {
-    if (mOverWidget) mOverWidget->MouseLeave();
-    mOverWidget = over;
-    if (over) over->MouseEnter();
+  if (widget == mFocusWidget) {
+    mFocusWidget = nullptr;
+    widget->LostFocus();
   }
-  if (over) over->MouseMove(x - over->mX, y - over->mY);
-  return true;
+  if (widget == mBaseModalWidget) mBaseModalWidget = nullptr;
 }
 
-bool WidgetManager::OnMouseDown(int x, int y, int click_code) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  mActualDownButtons |= ButtonBit(click_code);
-  Widget* receiver = mLastDownWidget ? mLastDownWidget : GetWidgetAt(x, y);
-  mDownButtons |= ButtonBit(click_code);
-  mLastDownWidget = receiver;
-  if (receiver) receiver->MouseDownByCode(x - receiver->mX, y - receiver->mY, click_code);
-  return true;
-}
-
-bool WidgetManager::OnMouseUp(int x, int y, int click_code) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  const int bit = ButtonBit(click_code);
-  mActualDownButtons &= ~bit;
-  if (mLastDownWidget && (mDownButtons & bit)) {
-    mDownButtons &= ~bit;
-    Widget* w = mLastDownWidget;
-    if (!mDownButtons) mLastDownWidget = nullptr;
-    w->MouseUpByCode(x - w->mX, y - w->mY, click_code);
-  } else {
-    mDownButtons &= ~bit;
+void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& below_modal) {
+  mBaseModalWidget = widget;
+  mBelowModalFlagsMod = below_modal;
+  if (!widget) return;  // nothing lies below no base
+  if (below_modal.mRemoveFlags & WIDGETFLAGS_ALLOW_MOUSE) {
+    if (mOverWidget && IsBelow(mOverWidget, widget)) ForgetOverWidget();
+    if (mLastDownWidget && IsBelow(mLastDownWidget, widget)) {
+      Widget* down = mLastDownWidget;
+      const int buttons = mDownButtons;
+      mDownButtons = 0;
+      mLastDownWidget = nullptr;
+      SendMouseUps(down, buttons);
+    }
   }
-  return true;
-}
-
-void WidgetManager::OnMouseWheel(int delta) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  if (mFocusWidget) mFocusWidget->MouseWheel(delta);
-}
-
-bool WidgetManager::OnMouseExit(int, int) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  mMouseIn = false;
-  if (mOverWidget) mOverWidget->MouseLeave();
-  mOverWidget = nullptr;
-  return true;
-}
-
-bool WidgetManager::OnKeyDown(int key) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  if (key >= 0 && key < 255) mKeyDown[key] = true;
-  if (mFocusWidget) mFocusWidget->KeyDown(key);
-  return true;
-}
-
-bool WidgetManager::OnKeyUp(int key) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  if (key >= 0 && key < 255) mKeyDown[key] = false;
-  if (mFocusWidget) mFocusWidget->KeyUp(key);
-  return true;
-}
-
-bool WidgetManager::OnKeyChar(char c) {
-  mLastInputUpdateCnt = mUpdateCnt;
-  if (mFocusWidget) mFocusWidget->KeyChar(c);
-  return true;
-}
-
-void WidgetManager::AppGotFocus() {
-  if (mHasFocus) return;
-  mHasFocus = true;
-  if (mFocusWidget) {
-    mFocusWidget->mHasFocus = true;
-    mFocusWidget->GotFocus();
+  if ((below_modal.mRemoveFlags & WIDGETFLAGS_ALLOW_FOCUS) && mFocusWidget && IsBelow(mFocusWidget, widget)) {
+    Widget* focus = mFocusWidget;
+    mFocusWidget = nullptr;
+    focus->LostFocus();
   }
 }
 
-void WidgetManager::AppLostFocus() {
-  if (!mHasFocus) return;
-  mActualDownButtons = 0;
-  for (int key = 0; key < 255; ++key)
-    if (mKeyDown[key]) OnKeyUp(key);
-  mHasFocus = false;
-  if (mFocusWidget) {
-    mFocusWidget->mHasFocus = false;
-    mFocusWidget->LostFocus();
-  }
+void WidgetManager::PushBaseModal(Widget* widget, const FlagsMod& below_modal) {
+  PreModalState state;
+  state.mBaseModalWidget = widget;
+  state.mPrevBaseModalWidget = mBaseModalWidget;
+  state.mPrevFocusWidget = mFocusWidget;
+  state.mPrevBelowModalFlagsMod = mBelowModalFlagsMod;
+  mPreModalInfoList.push_back(state);
+  SetBaseModal(widget, below_modal);
 }
 
-void WidgetManager::ReleaseMouseButtons() {
-  if (mLastDownWidget && mDownButtons) {
-    for (int bit : {1, 2, 4})
-      if (mDownButtons & bit)
-        mLastDownWidget->MouseUpByCode(mLastMouseX - mLastDownWidget->mX, mLastMouseY - mLastDownWidget->mY,
-                                       CodeOfBit(bit));
-  }
-  mDownButtons = 0;
-  mLastDownWidget = nullptr;
+void WidgetManager::PopBaseModal(Widget* widget) {
+  if (mPreModalInfoList.empty() || mPreModalInfoList.back().mBaseModalWidget != widget) return;
+  // An earlier base that left the tree meanwhile is null: the entries below it are popped too.
+  do {
+    const PreModalState state = mPreModalInfoList.back();
+    mPreModalInfoList.pop_back();
+    SetBaseModal(state.mPrevBaseModalWidget, state.mPrevBelowModalFlagsMod);
+    if (!mFocusWidget && state.mPrevFocusWidget) {
+      mFocusWidget = state.mPrevFocusWidget;
+      mFocusWidget->GotFocus();
+    }
+  } while (!mBaseModalWidget && !mPreModalInfoList.empty());
+}
+
+void WidgetManager::AddPopup(Widget* widget) {
+  mPopupWidget = widget;
+  AddWidget(widget);
+}
+
+void WidgetManager::RemovePopup() {
+  Widget* popup = mPopupWidget;
+  if (!popup) return;
+  mPopupWidget = nullptr;
+  RemoveWidget(popup);
 }
 
 }  // namespace Kite

@@ -1,10 +1,14 @@
 #pragma once
-// The root of the widget tree as the application shell uses it: input in application
-// coordinates, focus, the update and smooth passes, the draw pass into the screen image and
-// the application's rectangles. Top-level widgets only; they are not owned.
+// The root of the widget tree and the one place where input, focus, modality, the update pass
+// and the draw pass are decided. The application owns the one manager; widgets are referenced,
+// never owned, and a widget that leaves the tree is forgotten as over, last-down, focus, modal
+// base and popup widget.
+#include <climits>
+#include <list>
 #include <vector>
 
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetContainer.h"
 #include "framework/graphics/Rect.h"
 
 namespace Kite {
@@ -12,29 +16,31 @@ namespace Kite {
 class Image;
 class KiteAppBase;
 
-class WidgetManager {
+class WidgetManager : public WidgetContainer {
  public:
-  explicit WidgetManager(KiteAppBase* app);
+  struct DeferredOverlay {
+    Widget* mWidget;
+    int mPriority;
+  };
 
-  void AddWidget(Widget* widget);
-  void RemoveWidget(Widget* widget);
-  void RemoveAllWidgets();
-  void SetFocus(Widget* widget);
-  Widget* GetWidgetAt(int x, int y) const;
+  explicit WidgetManager(KiteAppBase* app);
+  ~WidgetManager() override = default;
+
+  void DisableWidget(Widget* widget) override;
+  void SetFocus(Widget* widget) override;
 
   bool UpdateFrame();
   bool UpdateFrameF(float fraction);
-  // Draws the dirty visible widgets into the drawing target; true when any was drawn.
+  // Draws the dirty visible top-level widgets into the drawing target; true when any was drawn.
   bool DrawWidgets();
-  void MarkAllDirty();
-  void SysColorChangedAll();
-
-  void SetAppRect(const Rect& app, const Rect& window);
-  void WindowToAppCoords(int* x, int* y) const;
+  void DrawWidgetsTo(Graphics* g);
+  void DrawDeferredOverlays(int highest_priority);
+  void GetModalFlags(ModalFlags* flags) const;
 
   bool OnMouseMove(int x, int y);
   bool OnMouseDown(int x, int y, int click_code);
   bool OnMouseUp(int x, int y, int click_code);
+  bool OnMouseDrag(int x, int y);
   void OnMouseWheel(int delta);
   bool OnMouseExit(int x, int y);
   bool OnKeyDown(int key);
@@ -43,26 +49,55 @@ class WidgetManager {
   void AppGotFocus();
   void AppLostFocus();
   void ReleaseMouseButtons();
+  void RecheckMouse();
+  Widget* GetWidgetAt(int x, int y, int* rel_x = nullptr, int* rel_y = nullptr);
+  void TrackMouse(int x, int y);
+  void EnterWidget(Widget* widget);
+  void LeaveWidget(Widget* widget);
+  void SendMouseUps(Widget* widget, int button_bits);
 
+  void SetBaseModal(Widget* widget, const FlagsMod& below_modal);
+  void PushBaseModal(Widget* widget) { PushBaseModal(widget, mDefaultBelowModalFlagsMod); }
+  void PushBaseModal(Widget* widget, const FlagsMod& below_modal);
+  void PopBaseModal(Widget* widget);
+  void AddPopup(Widget* widget);
+  void RemovePopup();
+
+  void SetAppRect(const Rect& app, const Rect& window);
+  void WindowToAppCoords(int* x, int* y) const;
+
+  Widget* mCtrlTabWidget = nullptr;
+  Graphics* mCurG = nullptr;  // only while a draw pass runs
   KiteAppBase* mApp;
-  Image* mImage = nullptr;
-  std::vector<Widget*> mWidgets;  // bottom first
+  Image* mImage = nullptr;  // the drawing target
+  Widget* mPopupWidget = nullptr;
+  std::vector<DeferredOverlay> mDeferredOverlayWidgets;
+  int mMinDeferredOverlayPriority = INT_MAX;
+  bool mHasFocus = true;
   Widget* mFocusWidget = nullptr;
   Widget* mLastDownWidget = nullptr;
   Widget* mOverWidget = nullptr;
+  Widget* mBaseModalWidget = nullptr;
+  FlagsMod mLostFocusFlagsMod;
+  FlagsMod mBelowModalFlagsMod;
+  FlagsMod mDefaultBelowModalFlagsMod{0, WIDGETFLAGS_ALLOW_MOUSE | WIDGETFLAGS_ALLOW_FOCUS};
+  std::list<PreModalState> mPreModalInfoList;  // newest last
   Rect mAppRect;
   Rect mWindowRect;
-  int mWidth = 0;
-  int mHeight = 0;
-  bool mHasFocus = true;
   bool mMouseIn = false;
   int mLastMouseX = 0;
   int mLastMouseY = 0;
   int mDownButtons = 0;
   int mActualDownButtons = 0;
-  int mUpdateCnt = 0;
   int mLastInputUpdateCnt = 0;
   bool mKeyDown[255] = {};
+  int mLastDownButtonId = 0;
+  int mWidgetFlags = WIDGETFLAGS_UPDATE | WIDGETFLAGS_DRAW | WIDGETFLAGS_CLIP | WIDGETFLAGS_ALLOW_MOUSE |
+                     WIDGETFLAGS_ALLOW_FOCUS;
+
+ private:
+  int DefaultFlags() const;
+  void ForgetOverWidget();
 };
 
 }  // namespace Kite

@@ -215,7 +215,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
     case w32::WM_ACTIVATEAPP:
       if (m.hwnd != mMainWindow || mHidden || mShutdown.load()) return;
       UpdateActiveState();
-      if (mActive && !mWindowIsWindowed) wm.MarkAllDirty();
+      if (mActive && !mWindowIsWindowed) wm.SetAllDirty();
       return;
     case w32::WM_MOVE: {
       if (m.hwnd != mMainWindow || !mWindowIsWindowed) return;
@@ -237,7 +237,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
           if (mMuteOnLostFocus) Mute(true);
         } else {
           if (mMuteOnLostFocus) Unmute(true);
-          wm.MarkAllDirty();
+          wm.SetAllDirty();
         }
       }
       UpdateActiveState();
@@ -247,7 +247,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
     case w32::WM_SYSCOLORCHANGE:
     case w32::WM_DISPLAYCHANGE:
       wm.SysColorChangedAll();
-      wm.MarkAllDirty();
+      wm.SetAllDirty();
       return;
     case w32::WM_KEYDOWN:
     case w32::WM_SYSKEYDOWN: {

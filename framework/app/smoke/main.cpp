@@ -17,7 +17,7 @@ class Backdrop : public Kite::Widget {
  public:
   void Update() override {
     phase_ = (phase_ + 2) % (mWidth + 120);
-    MarkDirty();
+    SetDirty();
   }
   void Draw(Kite::Graphics* g) override {
     g->SetColor(Kite::Color(24, 40, 72));

@@ -46,7 +46,7 @@ class LoggingApp : public Kite::KiteAppBase {
 // A widget that changes in every update, so every draw has something to present.
 class BusyWidget : public Kite::Widget {
  public:
-  void Update() override { MarkDirty(); }
+  void Update() override { SetDirty(); }
 };
 
 class AppTest : public ::testing::Test {
