@@ -1,10 +1,11 @@
 #include "dravo/Exception.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <zlib.h>
 
 #include "dravo/ErrorInfo.h"
 #include "dravo/Throw.h"

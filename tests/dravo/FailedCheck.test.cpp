@@ -1,7 +1,8 @@
 #include "dravo/FailedCheck.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
+
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,9 +58,8 @@ TEST(ReportError, BoxesAndAnswers) {
 }
 
 TEST(ReportError, AFailingBoxAnswersCancel) {
-  plat::ScopedMessageBoxResponder responder([](const plat::MessageBoxRequest&) -> int {
-    throw std::runtime_error("no display");
-  });
+  plat::ScopedMessageBoxResponder responder(
+      [](const plat::MessageBoxRequest&) -> int { throw std::runtime_error("no display"); });
   EXPECT_EQ(dravo::report_error("Text", "Caption", 0, nullptr, nullptr), 1);
 }
 
@@ -73,7 +73,9 @@ TEST(AssertionMessage, DetailsAndDecisions) {
   const std::string help = kButtonHelp;
   const Case cases[] = {
       {{"", 0, nullptr}, w32::IDIGNORE, "", dravo::assertion_ignore},
-      {{"a.cpp", 12, "ns::f"}, w32::IDRETRY, "File:     a.cpp\nLine:     12\nFunction: ns::f\n",
+      {{"a.cpp", 12, "ns::f"},
+       w32::IDRETRY,
+       "File:     a.cpp\nLine:     12\nFunction: ns::f\n",
        dravo::assertion_retry},
       {{nullptr, 3, ""}, w32::IDABORT, "Line:     3\nFunction: \n", dravo::assertion_abort},
       {{nullptr, 0, nullptr}, w32::IDOK, "", dravo::assertion_abort},

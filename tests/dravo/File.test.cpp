@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LastError.h"
@@ -108,7 +109,9 @@ TEST(File, TextModeReading) {
   const Case cases[] = {
       {"A\r\nB", "A\nB"},
       {"A\rB", "A\rB"},
-      {"A\x1a" "B", "A"},
+      {"A\x1a"
+       "B",
+       "A"},
       {"A\r", "A\r"},
       {"\r\n\r\n", "\n\n"},
       {"A\r\r\nB", "A\r\nB"},
@@ -128,7 +131,9 @@ TEST(File, TextModeReading) {
 TEST(File, TextModeReadStopsForGoodAtEndOfText) {
   kite_test::TempDir dir;
   const std::string path = dir.path() + "/t.txt";
-  put(path, "AB\x1a" "CD");
+  put(path,
+      "AB\x1a"
+      "CD");
   File file;
   ASSERT_TRUE(file.open(path.c_str(), dravo::open_in));
   char buffer[8];

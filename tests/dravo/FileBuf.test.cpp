@@ -1,6 +1,7 @@
 #include "dravo/io/FileBuf.h"
 
 #include <gtest/gtest.h>
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -126,7 +127,7 @@ TEST(FileBuf, GivenBufferAndWritesOnAWriteOnlyFile) {
   ASSERT_TRUE(buf.open(path.c_str(), dravo::open_out | dravo::open_truncate | dravo::open_binary));
   EXPECT_EQ(buf.sgetc(), std::char_traits<char>::eof());  // not readable
   EXPECT_EQ(buf.sputn("abcdefghij", 10), 10);
-  EXPECT_EQ(contents(path), "abcdefgh");  // three places and the overflowing character, twice
+  EXPECT_EQ(contents(path), "abcdefgh");          // three places and the overflowing character, twice
   EXPECT_EQ(buf.pubsetbuf(nullptr, 0), nullptr);  // too late
   EXPECT_EQ(buf.pubsync(), 0);
   EXPECT_EQ(contents(path), "abcdefghij");

@@ -2,6 +2,7 @@
 // (rules file, global stream, log file placement) is tested in child processes in
 // LogFile.test.cpp.
 #include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,12 +81,11 @@ TEST(LogFileBuf, PrefixesIndentationAndTheDebuggerOutput) {
   plat::SetDebuggerAttachedOverride(-1);
 
   const std::string pad(19, ' ');
-  EXPECT_EQ(contents(path),
-            "[exception] error: first\r\n" + pad + "second\r\n" + pad + "third\r\n" +
-                "[] unnamed info\r\n"
-                "[io] warning: careful\r\n"
-                "[io] warning: more\r\n              again\r\n"
-                "[other] x\r\n");
+  EXPECT_EQ(contents(path), "[exception] error: first\r\n" + pad + "second\r\n" + pad + "third\r\n" +
+                                "[] unnamed info\r\n"
+                                "[io] warning: careful\r\n"
+                                "[io] warning: more\r\n              again\r\n"
+                                "[other] x\r\n");
   const std::vector<std::string> expected = {
       "[exception] error: first\n" + pad + "second\n" + pad + "third\n",
       "[io] warning: careful\n",

@@ -2,8 +2,12 @@
 // file goes. Each case runs in a fresh child process whose program path, data folder,
 // temporary folder and current folder lie in a test folder.
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "dravo/Allocator.h"
 #include "dravo/Exception.h"
@@ -123,7 +127,26 @@ int unsupported_operator(const std::string& folder) {
   return 0;
 }
 
+// Statements of several threads on one stream: each statement's text stays whole.
+int threads_logging(const std::string& folder) {
+  start_program(folder);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) {
+        dravo::LogStatement s = (t % 2 ? dravo::info_channel() : dravo::exception_channel()).open_statement();
+        s << "t" << t << " a";
+        s << " b";
+        s << " c" << std::endl;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return 0;
+}
+
 const int hook = child::serve({
+    {"threads_logging", &threads_logging},
     {"log_a_little", &log_a_little},
     {"log_everything", &log_everything},
     {"line_format", &line_format},
@@ -186,13 +209,13 @@ TEST_F(ProcessLog, WithoutRulesNothingIsWritten) {
 TEST_F(ProcessLog, LinesCarryChannelAndKind) {
   write("/bin/prog.log.ini", kAllOn);
   run("line_format");
-  EXPECT_EQ(contents(path("/bin/prog.log")),
-            "[exception] error: first line\r\n" + kPad + "second line\r\n"
-            "[] plain\r\n"
-            "[] warning: careful\r\n"
-            "[] part one and two\r\n"
-            "[exception] error: pending\r\n"
-            "[dravo.io] error: io\r\n");
+  EXPECT_EQ(contents(path("/bin/prog.log")), "[exception] error: first line\r\n" + kPad +
+                                                 "second line\r\n"
+                                                 "[] plain\r\n"
+                                                 "[] warning: careful\r\n"
+                                                 "[] part one and two\r\n"
+                                                 "[exception] error: pending\r\n"
+                                                 "[dravo.io] error: io\r\n");
 }
 
 TEST_F(ProcessLog, AFailedAllocationIsReportedInTheLog) {
@@ -268,6 +291,19 @@ TEST_F(ProcessLog, ARulesFileBesideTheProgramSwitchesAChannelOn) {
   options.program = program;
   run("game_channel", options);
   EXPECT_EQ(contents(path("/bin/dravo_core_tests.log")), "[game] on\r\n");
+}
+
+TEST_F(ProcessLog, StatementsOfThreadsDoNotMix) {
+  write("/bin/prog.log.ini", kAllOn);
+  run("threads_logging");
+  std::istringstream log(contents(path("/bin/prog.log")));
+  int lines = 0;
+  for (std::string line; std::getline(log, line); ++lines) {
+    const bool whole = line == "[] t1 a b c\r" || line == "[] t3 a b c\r" || line == "[exception] error: t0 a b c\r" ||
+                       line == "[exception] error: t2 a b c\r";
+    ASSERT_TRUE(whole) << line;
+  }
+  EXPECT_EQ(lines, 800);
 }
 
 TEST(LogPlacement, NumberedSuffixes) {

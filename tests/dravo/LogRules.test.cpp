@@ -1,6 +1,7 @@
 #include "dravo/LogRules.h"
 
 #include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "dravo/Allocator.h"
 #include "dravo/Exception.h"

@@ -1,5 +1,7 @@
 // The log rules tokenizer on arbitrary bytes: every token but the end takes input, so the
 // reading always ends; the unsupported operators end it with an exception.
+#include "dravo/LogRules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "dravo/Exception.h"
-#include "dravo/LogRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

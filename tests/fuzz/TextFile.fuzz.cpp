@@ -1,12 +1,13 @@
 // Text-mode reading of arbitrary bytes, through chunks of every small size: the result must be
 // the bytes up to the first end-of-text byte, with each carriage return that precedes a line
 // feed dropped, wherever the chunks end.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "dravo/File.h"
 

@@ -6,13 +6,14 @@
 //   static const int hook = child::serve({{"scenario", &scenario_function}});
 //   child::Result r = child::run("scenario", folder);
 // Header only: test programs compile the .cpp files of their own folder.
-#include <cstdio>
-#include <cstdlib>
 #include <ftw.h>
-#include <map>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace child {
@@ -31,7 +32,6 @@ struct Options {
   std::string program;                   // empty: this test program
   bool as_other_user = false;            // when run by root: drop to nobody, so permissions hold
 };
-
 
 constexpr uid_t kNobody = 65534;
 

@@ -2,8 +2,9 @@
 // Test programs switch logging off at start, as the program's main does, so that tests do not
 // write log files beside the test binary. Tests of logging itself run in child processes
 // started with KITE_TEST_CHILD set, where the child decides.
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "dravo/LogRule.h"
 

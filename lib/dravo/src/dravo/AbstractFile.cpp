@@ -1,7 +1,8 @@
 #include "dravo/AbstractFile.h"
 
-#include <atomic>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace dravo {
 namespace {

@@ -1,8 +1,9 @@
 #include "dravo/ErrorInfo.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <ostream>
-#include <zlib.h>
 
 #include "platform/base/LastError.h"
 

@@ -100,8 +100,8 @@ int show_assertion_message(const SourceLocation& location, const char* message) 
         "\nPress 'Abort'  to stop program execution\nPress 'Retry'  to debug program\nPress 'Ignore' to "
         "continue program execution\n";
     // No window of this layer is ever active, so the box has no owner.
-    const int answer = report_error(message, "Assertion failed!", report_abort | report_retry | report_ignore,
-                                    nullptr, details.c_str());
+    const int answer = report_error(message, "Assertion failed!", report_abort | report_retry | report_ignore, nullptr,
+                                    details.c_str());
     --g_nesting;
     w32::LeaveCriticalSection(&dialog_lock());
     if (answer == report_ignore) return assertion_ignore;
@@ -140,12 +140,16 @@ int report_error(const char* text, const char* caption, unsigned buttons, w32::H
                                         type | w32::MB_TOPMOST | w32::MB_SETFOREGROUND | w32::MB_ICONERROR);
     switch (answer) {
       case w32::IDCANCEL:
-      case w32::IDABORT: return report_abort;
+      case w32::IDABORT:
+        return report_abort;
       case w32::IDRETRY:
-      case w32::IDTRYAGAIN: return report_retry;
+      case w32::IDTRYAGAIN:
+        return report_retry;
       case w32::IDIGNORE:
-      case w32::IDCONTINUE: return report_ignore;
-      default: return 0;
+      case w32::IDCONTINUE:
+        return report_ignore;
+      default:
+        return 0;
     }
   } catch (const std::exception& e) {
     error_channel().log("d::report_error() failed with std::exception: ") << e.what() << std::endl;

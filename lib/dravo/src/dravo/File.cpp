@@ -1,13 +1,14 @@
 #include "dravo/File.h"
 
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
-#include <ostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ostream>
 
 #include "dravo/IoChannels.h"
 #include "dravo/LogChannel.h"
@@ -39,14 +40,25 @@ bool File::do_open(const char* name, int mode) {
   if (handle_ != -1 || !name) return false;
   int flags = 0;
   switch (mode & ~(open_at_end | open_binary)) {
-    case open_in: flags = O_RDONLY; break;
+    case open_in:
+      flags = O_RDONLY;
+      break;
     case open_out:
-    case open_out | open_append: flags = O_WRONLY | O_CREAT; break;
-    case open_in | open_out: flags = O_RDWR | O_CREAT; break;
+    case open_out | open_append:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case open_in | open_out:
+      flags = O_RDWR | O_CREAT;
+      break;
     // Emptied only after the lock is held, so a refused second writer empties nothing.
-    case open_out | open_truncate: flags = O_WRONLY | O_CREAT; break;
-    case open_in | open_out | open_truncate: flags = O_RDWR | O_CREAT; break;
-    default: return false;
+    case open_out | open_truncate:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case open_in | open_out | open_truncate:
+      flags = O_RDWR | O_CREAT;
+      break;
+    default:
+      return false;
   }
   const std::string path = plat::ResolveFileName(name);
   handle_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -219,12 +231,15 @@ int32_t File::seek(int32_t distance, int direction) {
       if (distance < 0) return -1;
       whence = SEEK_SET;
       break;
-    case seek_current: whence = SEEK_CUR; break;
+    case seek_current:
+      whence = SEEK_CUR;
+      break;
     case seek_end:
       if (distance < 0 && static_cast<int64_t>(size()) < -static_cast<int64_t>(distance)) return -1;
       whence = SEEK_END;
       break;
-    default: return -1;
+    default:
+      return -1;
   }
   const int64_t at = move_pointer(distance, whence);
   return at < 0 || at > INT32_MAX ? -1 : static_cast<int32_t>(at);

@@ -1,8 +1,7 @@
 #include "dravo/LogChannel.h"
 
-#include <mutex>
-
 #include <boost/make_shared.hpp>
+#include <mutex>
 
 #include "dravo/LogChannels.h"
 #include "dravo/LogRules.h"

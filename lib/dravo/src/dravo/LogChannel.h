@@ -7,11 +7,10 @@
 //   if (dravo::LogStatement s = dravo::io::warning_channel().open_statement(1))
 //     s << "'" << name << "' open failed" << std::endl;
 #include <atomic>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <ostream>
 #include <string>
-
-#include <boost/shared_ptr.hpp>
 
 #include "dravo/LogRule.h"
 #include "dravo/LogStream.h"
@@ -24,7 +23,8 @@ using LogStreamMaker = LogStream* (*)();
 class LogStatement {
  public:
   LogStatement() = default;
-  LogStatement(std::ostream* out, boost::shared_ptr<LogStream::Sentry> sentry) : out_(out), sentry_(std::move(sentry)) {}
+  LogStatement(std::ostream* out, boost::shared_ptr<LogStream::Sentry> sentry)
+      : out_(out), sentry_(std::move(sentry)) {}
 
   explicit operator bool() const { return out_ != nullptr; }
   std::ostream* stream() const { return out_; }

@@ -22,10 +22,10 @@ LogStream* log_stream() {
 }
 
 // Function-local statics: the channels exist from their first use to the end of the process.
-#define DRAVO_CHANNEL(fn, ...)                        \
-  LogChannel& fn() {                                  \
+#define DRAVO_CHANNEL(fn, ...)                                \
+  LogChannel& fn() {                                          \
     static LogChannel* channel = new LogChannel(__VA_ARGS__); \
-    return *channel;                                  \
+    return *channel;                                          \
   }
 
 DRAVO_CHANNEL(error_channel, &log_stream, log_error_bit)

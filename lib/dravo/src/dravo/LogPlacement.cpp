@@ -1,11 +1,12 @@
 #include "dravo/LogPlacement.h"
 
-#include <cstring>
 #include <fcntl.h>
-#include <ostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <ostream>
 
 #include "dravo/File.h"
 #include "dravo/LogChannels.h"
@@ -99,8 +100,8 @@ std::string numbered_suffix(int n) {
   return text.substr(0, 6);
 }
 
-bool open_numbered_file(AbstractFile& file, const char* folder, const char* base_name, const char* extension,
-                        int mode, std::string* opened_path) {
+bool open_numbered_file(AbstractFile& file, const char* folder, const char* base_name, const char* extension, int mode,
+                        std::string* opened_path) {
   for (int n = 0; n <= 100; ++n) {
     if (n > 0) info_channel().log("can't create unique file, trying again") << std::endl;
     PathString path;
@@ -111,8 +112,8 @@ bool open_numbered_file(AbstractFile& file, const char* folder, const char* base
   return false;
 }
 
-bool try_open_in_folder(AbstractFile& file, const char* folder, const char* base_name, const char* extension,
-                        int mode, std::string* opened_path) {
+bool try_open_in_folder(AbstractFile& file, const char* folder, const char* base_name, const char* extension, int mode,
+                        std::string* opened_path) {
   PathString path;
   if (!compose(path, folder, base_name, "", extension)) return false;
   if (writes(mode) && file_exists(path.c_str()) && !held_by_writer(path.c_str())) {

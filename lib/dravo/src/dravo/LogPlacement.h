@@ -19,11 +19,11 @@ const PathString& log_rules_file_name();
 bool open_in_fallback_folders(AbstractFile& file, const char* name, int mode, std::string* opened_path = nullptr);
 // One folder of the search: a writing open first moves an existing file to ".prev", and falls
 // back to the numbered names of the folder.
-bool try_open_in_folder(AbstractFile& file, const char* folder, const char* base_name, const char* extension,
-                        int mode, std::string* opened_path = nullptr);
+bool try_open_in_folder(AbstractFile& file, const char* folder, const char* base_name, const char* extension, int mode,
+                        std::string* opened_path = nullptr);
 // base_name "_000000" extension, "_000001", ... up to 100 in base 36.
-bool open_numbered_file(AbstractFile& file, const char* folder, const char* base_name, const char* extension,
-                        int mode, std::string* opened_path = nullptr);
+bool open_numbered_file(AbstractFile& file, const char* folder, const char* base_name, const char* extension, int mode,
+                        std::string* opened_path = nullptr);
 
 // Six base-36 digits, padded with "0" on the left.
 std::string numbered_suffix(int n);

@@ -30,14 +30,22 @@ void take_digits(std::istream& in, std::string& text) {
 
 char escaped(int c) {
   switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return static_cast<char>(c);
+    case 'a':
+      return 7;
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case 'v':
+      return 11;
+    default:
+      return static_cast<char>(c);
   }
 }
 
@@ -151,20 +159,28 @@ void read_log_rule_token(std::istream& in, LogRuleToken& token) {
     return;
   }
   switch (c) {
-    case '[': read_section(in, token); return;
+    case '[':
+      read_section(in, token);
+      return;
     case 'e':
     case 'w':
     case 'i':
       while (is_letter(in.peek())) in.get();
-      token.kind = c == 'e' ? LogRuleToken::error_word : c == 'w' ? LogRuleToken::warning_word : LogRuleToken::info_word;
+      token.kind = c == 'e'   ? LogRuleToken::error_word
+                   : c == 'w' ? LogRuleToken::warning_word
+                              : LogRuleToken::info_word;
       return;
     case '*':
       token.kind = LogRuleToken::value;
       token.text = "+*";
       return;
     case '+':
-    case '-': read_signed_value(in, token, static_cast<char>(c)); return;
-    case '=': read_assigned_value(in, token); return;
+    case '-':
+      read_signed_value(in, token, static_cast<char>(c));
+      return;
+    case '=':
+      read_assigned_value(in, token);
+      return;
     case ';':
       token.kind = LogRuleToken::comment;
       read_line_rest(in, nullptr);
@@ -184,7 +200,9 @@ void read_log_rule_token(std::istream& in, LogRuleToken& token) {
       skip_blanks(in);
       read_line_rest(in, &token.text);
       return;
-    default: token.kind = LogRuleToken::other; return;
+    default:
+      token.kind = LogRuleToken::other;
+      return;
   }
 }
 
@@ -195,8 +213,10 @@ void parse_log_ini(std::istream& in) {
   for (;;) {
     read_log_rule_token(in, token);
     switch (token.kind) {
-      case LogRuleToken::end: return;
-      case LogRuleToken::comment: continue;
+      case LogRuleToken::end:
+        return;
+      case LogRuleToken::comment:
+        continue;
       case LogRuleToken::section:
         section = token.text;
         get_log_rule(section);
@@ -210,7 +230,8 @@ void parse_log_ini(std::istream& in) {
         if (section == "*") spread_default_log_rule();
         break;
       }
-      default: break;
+      default:
+        break;
     }
     previous = token.kind;
   }

@@ -1,13 +1,14 @@
 #include "dravo/Path.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/base/FileNames.h"
 #include "platform/base/LastError.h"
@@ -101,11 +102,14 @@ PathString get_special_folder(int folder_id) {
   switch (folder_id) {
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA:
-    case CSIDL_COMMON_APPDATA: path = plat::DataHome(); break;
+    case CSIDL_COMMON_APPDATA:
+      path = plat::DataHome();
+      break;
     case CSIDL_PERSONAL:
       if (const char* home = std::getenv("HOME"); home && *home == '/') path = home;
       break;
-    default: break;
+    default:
+      break;
   }
   PathString out;
   assign_path(out, without_trailing_separator(path));

@@ -1,9 +1,10 @@
 #include "dravo/TypeName.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 
 namespace dravo {
 
