@@ -2,7 +2,6 @@
 
 #include "dravo/LogChannel.h"
 #include "dravo/LogPlacement.h"
-#include "dravo/LogRule.h"
 #include "platform/base/Process.h"
 
 namespace dravo {
@@ -64,8 +63,8 @@ int LogFileBuf::sync() { return traits_type::eq_int_type(flush_text(traits_type:
 
 void LogFileBuf::open_file() {
   // Whatever the opening logs itself (the file layer's messages, the numbered names) is
-  // dropped: the log is not there yet.
-  master_log_rule().suspend();
+  // dropped: the log is not there yet. Only this thread is kept quiet (the caller holds a
+  // QuietLogScope); other threads' statements wait for the buffer instead of being lost.
   std::string opened;
   if (open_in_fallback_folders(file_, file_name_.c_str(), file_mode_, &opened)) {
     std::lock_guard<std::mutex> guard(opened_path_lock_);
@@ -73,7 +72,6 @@ void LogFileBuf::open_file() {
   } else {
     file_name_.clear();  // not tried again in this run
   }
-  master_log_rule().resume();
 }
 
 LogFileBuf::int_type LogFileBuf::flush_text(int_type c) {
