@@ -40,6 +40,22 @@ bool WriteFileAtomically(const std::string& path, const std::string& data) {
   return WriteFileAtomically(path, data.data(), data.size());
 }
 
+std::string MakeTempFileBeside(const std::string& path) {
+  std::string temp = path + ".tmpXXXXXX";
+  const int fd = mkstemp(&temp[0]);
+  if (fd < 0) return std::string();
+  close(fd);
+  return temp;
+}
+
+bool CommitTempFile(const std::string& temp, const std::string& path) {
+  if (chmod(temp.c_str(), 0644) == 0 && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int err = errno;
+  unlink(temp.c_str());
+  errno = err;
+  return false;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

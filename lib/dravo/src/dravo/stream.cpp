@@ -5,6 +5,7 @@
 #include "dravo/Exception.h"
 #include "dravo/Registry2.h"
 #include "dravo/Throw.h"
+#include "dravo/io/StreamBufEx.h"
 
 namespace dravo {
 namespace io {
@@ -19,6 +20,7 @@ Stream::~Stream() {
 void Stream::init(std::streambuf* buffer, Registry* registry) {
   drop_boost_registry_and_kept_objects();
   buffer_ = buffer;
+  buffer_ex_ = dynamic_cast<StreamBufEx*>(buffer);
   if (registry != registry_) {
     if (registry_owned_) delete registry_;
     registry_ = registry;
@@ -82,6 +84,7 @@ void Stream::throw_failure_(const ErrorInfo* info) const {
   const TextualErrorInfo io_error("i/o error");
   if (!info) info = &io_error;
   ErrorInfo wrapper(nullptr, info);
+  if (!info->context() && buffer_ex_) wrapper.set_context(buffer_ex_->name());
   throw_reported<Failure>(SourceLocation{__FILE__, 75, "dravo::io::Stream::throw_failure_"}, wrapper);
 }
 

@@ -53,7 +53,8 @@ class Stream {
   virtual ~Stream();
 
   // Binds the stream to a buffer (not owned) and a registry (not owned; null to make one when
-  // first needed); state 0 (bad without buffer), mask 13, mode 2.
+  // first needed); state 0 (bad without buffer), mask 13, mode 2. A buffer that is also a
+  // StreamBufEx names the file in failures.
   void init(std::streambuf* buffer, Registry* registry = nullptr);
   void create_registry();
   void set_registry(Registry* registry);
@@ -97,7 +98,6 @@ class Stream {
   // Sets state bits without throwing.
   void add_state(uint32_t bits);
   void drop_boost_registry_and_kept_objects();
-  void set_buffer_ex(StreamBufEx* buffer) { buffer_ex_ = buffer; }
 
   // Position on one side of the buffer: -1 without buffer, with fail set, or when the buffer
   // cannot tell.

@@ -43,7 +43,6 @@ IStream::~IStream() {
 
 void IStream::init(std::streambuf* buffer, Registry* registry) {
   Stream::init(buffer, registry);
-  set_buffer_ex(nullptr);
   header_size_ = 0;
   end_known_ = false;
   depth_ = 0;

@@ -16,7 +16,6 @@ OStream::OStream(std::streambuf* buffer) { init(buffer); }
 
 void OStream::init(std::streambuf* buffer, Registry* registry) {
   Stream::init(buffer, registry);
-  set_buffer_ex(nullptr);
   header_size_ = 0;
 }
 
