@@ -187,12 +187,12 @@ bool FontData::RunCommand(const ListDataElement& params) {
       if (!GetLayer(params[1], &layer)) return invalid();
       return ToInt(params[2], &(layer->*f.field)) || invalid();
     }
-    return RunLayerCommand(command, nullptr, params);
+    return RunLayerCommand(command, params);
   }
   return Error("Unknown Command");
 }
 
-bool FontData::RunLayerCommand(const std::string& command, FontLayer*, const ListDataElement& params) {
+bool FontData::RunLayerCommand(const std::string& command, const ListDataElement& params) {
   const size_t count = params.size() - 1;
   auto expect = [&](size_t n) { return count == n || Error("Invalid Number of Parameters"); };
   auto invalid = [&]() { return Error("Invalid Paramater Type"); };

@@ -89,7 +89,7 @@ class FontData : public DescParser {
  private:
   void Begin(FontHost* app, const std::string& fileName);
   FontLayer* AddLayer(const std::string& name, FontLayer* layer);
-  bool RunLayerCommand(const std::string& command, FontLayer* layer, const ListDataElement& params);
+  bool RunLayerCommand(const std::string& command, const ListDataElement& params);
   bool RunCharCommand(const std::string& command, FontLayer* layer, const ListDataElement& params);
   bool SetImageMap(FontLayer* layer, const DataElement* chars, const DataElement* rects);
 };
