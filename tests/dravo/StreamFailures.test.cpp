@@ -178,6 +178,32 @@ TEST(StreamObjects, FactoryNameLengths) {
   }
 }
 
+TEST(StreamObjects, NestingDeeperThanTheLimitFailsTheStream) {
+  class Nest : public Object {
+   public:
+    boost::shared_ptr<Object> child;  // copyable, as factories copy
+    void save(OStream& out) const override { out.write_object(child.get(), "class Nest"); }
+    void load(IStream& in) override { child.reset(in.read_object()); }
+  };
+  dravo::Factory<Nest> factory("class Nest");
+  for (int depth : {IStream::kMaxDepth, IStream::kMaxDepth + 1}) {
+    Nest top;
+    Nest* last = &top;
+    for (int i = 1; i < depth; ++i) {
+      last->child.reset(new Nest);
+      last = static_cast<Nest*>(last->child.get());
+    }
+    std::stringbuf bytes;
+    OStream out(&bytes);
+    out.write_header();
+    out.write_object(&top, "class Nest");
+    Reader r(bytes.str());
+    std::unique_ptr<Object> read;
+    EXPECT_EQ(FailureText([&] { read.reset(r.in.read_object()); }),
+              depth > IStream::kMaxDepth ? "i/o error" : "no failure");
+  }
+}
+
 TEST(StreamObjects, FactoryIdNotNamedYet) {
   Reader r(StreamBytes().header().i32(2).i32(1).i32(4).i32(0));
   EXPECT_EQ(FailureText([&] { r.in.read_object(); }),
