@@ -1,7 +1,11 @@
 #include "framework/app/Widget.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "framework/app/KiteAppBase.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 
@@ -95,6 +99,63 @@ void Widget::MouseUpByCode(int x, int y, int click_code) {
   MouseRelease(x, y);
   const ClickCode c = DecodeClick(click_code);
   MouseUp(x, y, c.button, c.count);
+}
+
+namespace {
+
+// Turns colour codes on for one call and puts the context's own setting back afterwards.
+class ColorCodesOn {
+ public:
+  explicit ColorCodesOn(Graphics* g) : mG(g), mSaved(g->mWriteColoredString) { g->SetColorCodesInStrings(true); }
+  ~ColorCodesOn() { mG->SetColorCodesInStrings(mSaved); }
+  ColorCodesOn(const ColorCodesOn&) = delete;
+  ColorCodesOn& operator=(const ColorCodesOn&) = delete;
+
+ private:
+  Graphics* mG;
+  bool mSaved;
+};
+
+}  // namespace
+
+Rect Widget::WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& text, const Color& color,
+                                         const Color& shadow_color, const Point& shadow_offset) {
+  Font* font = g->GetFont();
+  if (!font) return Rect();
+  const int width = font->StringWidth(text);
+  const int x = (mWidth - width) / 2;
+  g->SetColor(shadow_color);
+  g->DrawString(text, x + shadow_offset.mX, y + shadow_offset.mY);
+  g->SetColor(color);
+  g->DrawString(text, x, y);
+  const int dx = shadow_offset.mX, dy = shadow_offset.mY;
+  return Rect(x + std::min(dx, 0), y + std::min(dy, 0) - font->GetAscent(), width + std::abs(dx),
+              font->GetHeight() + std::abs(dy));
+}
+
+Rect Widget::WriteCenteredLine(Graphics* g, int y, const std::string& text) {
+  Font* font = g->GetFont();
+  if (!font) return Rect();
+  const int width = font->StringWidth(text);
+  const int x = (mWidth - width) / 2;
+  g->DrawString(text, x, y);
+  return Rect(x, y - font->GetAscent(), width, font->GetHeight());
+}
+
+int Widget::WriteString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
+                        bool justify, int offset, int length) {
+  ColorCodesOn codes(g);
+  return g->DrawTextLine(text, x, y, width, justification, justify, offset, length, -1);
+}
+
+int Widget::WriteWordWrapped(Graphics* g, const Rect& rect, const std::string& text, int line_spacing,
+                             int justification) {
+  ColorCodesOn codes(g);
+  return g->DrawWrappedText(rect, text, line_spacing, justification, 0, -1, 0);
+}
+
+int Widget::GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int line_spacing) {
+  return g->MeasureWrappedText(width, text, line_spacing);
 }
 
 int Widget::GetNumDigits(int number) {

@@ -59,6 +59,15 @@ class Widget : public WidgetContainer {
   virtual void MouseWheel(int delta) {}
   // False lets the mouse fall through to the widgets beneath.
   virtual bool IsPointVisible(int x, int y) { return true; }
+  // Text helpers over the context's font; '^' colour codes are read for the length of a call.
+  virtual Rect WriteCenteredLineWithShadow(Graphics* g, int y, const std::string& text, const Color& color,
+                                           const Color& shadow_color, const Point& shadow_offset);
+  virtual Rect WriteCenteredLine(Graphics* g, int y, const std::string& text);
+  virtual int WriteString(Graphics* g, const std::string& text, int x, int y, int width, int justification,
+                          bool justify, int offset, int length);
+  virtual int WriteWordWrapped(Graphics* g, const Rect& rect, const std::string& text, int line_spacing,
+                               int justification);
+  virtual int GetWordWrappedHeight(Graphics* g, int width, const std::string& text, int line_spacing);
   virtual int GetNumDigits(int number);
   // Draws a non-negative number from an image of the ten digits side by side.
   virtual void WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* strip, int spacing);
