@@ -20,6 +20,7 @@ TEST_F(AppTest, AStallIsCaughtUpToTheCapWithAForcedDrawAfterEveryNineUpdates) {
   // 200 ms owed at 10 ms an update: 20 updates, never more than 9 between draws.
   EXPECT_EQ(app_->log, "UUUUUUUUUPUUUUUUUUUPUUP");
   EXPECT_EQ(app_->mTimeOwed, 0);
+  app_->mWidgetManager->RemoveWidget(&busy);
 }
 
 TEST_F(AppTest, AtQuarterSpeedAnUpdateTakesFortyMilliseconds) {
