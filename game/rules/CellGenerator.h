@@ -6,6 +6,11 @@
 #include "game/rules/Cell.h"
 
 namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
 namespace vindels {
 
 class CellGenerator {
@@ -14,6 +19,9 @@ class CellGenerator {
   // Replaces the contents of the caller's vector by the generator's kinds.
   virtual void get_kinds(std::vector<int32_t>& kinds) const = 0;
   virtual Cell generate() = 0;
+  // Saved at the end of the level's part of the saved game, so a restored level keeps its kinds.
+  virtual void write(io::OStream& out) const = 0;
+  virtual void read(io::IStream& in) = 0;
 };
 
 class SimpleCellGenerator : public CellGenerator {
@@ -26,6 +34,10 @@ class SimpleCellGenerator : public CellGenerator {
   // A fresh healthy vindel of a kind drawn from the list (one draw); kind none when the list is
   // empty (no draw).
   Cell generate() override;
+  // Version 0, then the kinds as a list of int32.
+  void write(io::OStream& out) const override;
+  // Replaces the kinds; an element that cannot be read raises the stream's failure.
+  void read(io::IStream& in) override;
 
   const std::vector<int32_t>& kinds() const { return kinds_; }
 
