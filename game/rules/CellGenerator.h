@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dravo/stream.h"
 #include "game/rules/Cell.h"
 
 namespace dravo {
-namespace io {
-class IStream;
-class OStream;
-}  // namespace io
-
 namespace vindels {
 
 class CellGenerator {
