@@ -24,18 +24,18 @@ namespace raster {
 inline uint32_t NonNegative(uint32_t x) { return int32_t(x) < 0 ? 0 : x; }
 
 #if defined(__SSE2__)
+// `tint` holds the colour factors as 16-bit lanes blue, green, red, anything (each 0..256);
+// it is read only by tinted members.
 template <Format F, uint32_t L>
-inline void TexturedPixelLanes(uint8_t* px, uint32_t s, uint32_t tA, uint32_t fA, uint32_t fR, uint32_t fG,
-                               uint32_t fB) {
+inline void TexturedPixelLanes(uint8_t* px, uint32_t s, uint32_t tA, uint32_t fA, __m128i tint) {
   constexpr bool kB = (L & kLetterB) != 0, kF = (L & kLetterF) != 0, kTinted = (L & (kLetterV | kLetterC)) != 0;
   const __m128i zero = _mm_setzero_si128();
   __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s)), zero);  // b g r a
-  if constexpr (kTinted) {
-    m = _mm_srli_epi16(_mm_mullo_epi16(m, _mm_setr_epi16(int16_t(fB), int16_t(fG), int16_t(fR), 0, 0, 0, 0, 0)), 8);
-  }
+  // The alpha lane's product is never written: stores keep only the colour lanes.
+  if constexpr (kTinted) m = _mm_srli_epi16(_mm_mullo_epi16(m, tint), 8);
   const uint32_t sA = ((kB ? tA : 255) * fA) >> 8;
   // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
-  const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(m, _mm_set1_epi16(int16_t(kF ? fA : sA))), 8);
+  const __m128i p = _mm_srli_epi16(_mm_mullo_epi16(m, Broadcast4x16(kF ? fA : sA)), 8);
   if (sA >= 240) {
     const __m128i o = kF ? p : m;
     WriteOpaque<F>(px, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(o, o))) & 0xFFFFFF);
@@ -69,11 +69,56 @@ struct TexturedStage {
     const RasterTexture t = *texture;
     RasterColor c{};
     if constexpr (kC) c = *colour;
+#if defined(__SSE2__)
+    if constexpr (kV) return ColouredSpan(px, count, it, g, t, c);
+#endif
     for (; count > 0; --count, px += kBytes) {
       Pixel(px, it, t, c);
       for (int i = 0; i < N; ++i) it[i] += g[i];
     }
   }
+
+#if defined(__SSE2__)
+  // Vertex colours stepped and turned into factors four channels at a time. The factors are
+  // those of Pixel, bit for bit: products are formed in 64 bits and only their bits 24-31 kept,
+  // which is what the 32-bit product shifted by 24 leaves. Factors above 256 (a colour
+  // interpolated past 255 without C) go through Pixel.
+  static void ColouredSpan(uint8_t* px, int32_t count, uint32_t* it, const uint32_t* g, const RasterTexture& t,
+                           const RasterColor& c) {
+    constexpr int kA = Interp::kA;
+    __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it + kA));  // a r g b
+    const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + kA));
+    const __m128i cv = _mm_setr_epi32(c.alpha, c.red, c.green, c.blue);
+    const __m128i cvOdd = _mm_srli_epi64(cv, 32);
+    const __m128i low8 = _mm_setr_epi32(0xFF, 0, 0xFF, 0);
+    uint32_t u = it[0], v = it[1];
+    for (; count > 0; --count, px += kBytes, u += g[0], v += g[1], colour = _mm_add_epi32(colour, step)) {
+      const uint32_t s = kF ? BilinearFetch(u, v, t) : PointFetch(u, v, t);
+      const uint32_t tA = s >> 24;
+      if constexpr (kB) {
+        if (tA <= 8) continue;
+      }
+      const __m128i nn = _mm_andnot_si128(_mm_srai_epi32(colour, 31), colour);
+      __m128i f;
+      if constexpr (kC) {
+        const __m128i even = _mm_and_si128(_mm_srli_epi64(_mm_mul_epu32(nn, cv), 24), low8);
+        const __m128i odd = _mm_and_si128(_mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(nn, 32), cvOdd), 24), low8);
+        f = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+      } else {
+        f = _mm_srli_epi32(nn, 16);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(f, _mm_set1_epi32(256))) != 0) {
+          uint32_t at[Interp::kCount] = {u, v};
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kA), colour);
+          Pixel(px, at, t, c);
+          continue;
+        }
+      }
+      const __m128i packed = _mm_packs_epi32(f, f);  // a r g b as 16-bit lanes
+      TexturedPixelLanes<F, L>(px, s, tA, uint32_t(_mm_cvtsi128_si32(f)),
+                               _mm_shufflelo_epi16(packed, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+  }
+#endif
 
   static void Pixel(uint8_t* px, const uint32_t* it, const RasterTexture& t, const RasterColor& c) {
     const uint32_t s = kF ? BilinearFetch(it[0], it[1], t) : PointFetch(it[0], it[1], t);
@@ -105,7 +150,8 @@ struct TexturedStage {
       // Factors up to 256 (every normal case) keep each product within 16 bits: the three
       // channels are tinted and weighted together.
       if (fA <= 256 && fR <= 256 && fG <= 256 && fB <= 256) {
-        return TexturedPixelLanes<F, L>(px, s, tA, fA, fR, fG, fB);
+        return TexturedPixelLanes<F, L>(
+            px, s, tA, fA, _mm_setr_epi16(int16_t(fB), int16_t(fG), int16_t(fR), 0, 0, 0, 0, 0));
       }
 #endif
       const uint32_t mr = ((((s >> 16) & 0xFF) * fR) >> 8) & 0xFF;

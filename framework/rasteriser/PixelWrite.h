@@ -84,6 +84,9 @@ inline void Composite8888Exact(uint8_t* p, uint32_t sA, uint32_t pr, uint32_t pg
 }
 
 #if defined(__SSE2__)
+// x (below 2^16) in the four low 16-bit lanes; the high lanes are 0.
+inline __m128i Broadcast4x16(uint32_t x) { return _mm_shufflelo_epi16(_mm_cvtsi32_si128(int(x)), 0); }
+
 // The 8888 composite with sA within 0..255 and the premultiplied source as 16-bit lanes
 // (blue, green, red, anything; each 0..255): the three channels go through one set of 16-bit
 // products and one multiplication by the reciprocal.
@@ -95,9 +98,10 @@ inline void Composite8888Lanes(uint8_t* p, uint32_t sA, __m128i source) {
   if (g == 0) return;
   const __m128i zero = _mm_setzero_si128();
   const __m128i dc = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);  // b g r a, 16 bits each
-  // ((d.c * dA) >> 8) * inv: both products stay below 2^16.
-  __m128i t = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_set1_epi16(int16_t(dA))), 8);
-  t = _mm_mullo_epi16(t, _mm_set1_epi16(int16_t(inv)));
+  // ((d.c * dA) >> 8) * inv: both products stay below 2^16. dA comes from the destination's own
+  // alpha lane rather than through a general-purpose register.
+  __m128i t = _mm_srli_epi16(_mm_mullo_epi16(dc, _mm_shufflelo_epi16(dc, 0xFF)), 8);
+  t = _mm_mullo_epi16(t, Broadcast4x16(inv));
   const __m128i x = _mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_slli_epi32(_mm_unpacklo_epi16(source, zero), 8));
   const __m128 q = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(kReciprocals.value[g])),
                               _mm_set1_ps(kQuotientBias));

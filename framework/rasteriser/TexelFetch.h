@@ -53,8 +53,11 @@ inline uint32_t BilinearFetch(uint32_t u, uint32_t v, const RasterTexture& t) {
   top = _mm_unpacklo_epi8(_mm_unpacklo_epi8(top, _mm_srli_si128(top, 4)), zero);
   bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi8(bottom, _mm_srli_si128(bottom, 4)), zero);
   const __m128i alphas = _mm_shuffle_epi32(_mm_unpackhi_epi32(top, bottom), 0xEE);  // a00 a01 a10 a11
-  const __m128i gu = _mm_setr_epi16(int16_t(0x10000 - fu), int16_t(fu), int16_t(0x10000 - fu), int16_t(fu), 0, 0, 0, 0);
-  const __m128i gv = _mm_setr_epi16(int16_t(0x10000 - fv), int16_t(0x10000 - fv), int16_t(fv), int16_t(fv), 0, 0, 0, 0);
+  // 0x10000 - f is -f in 16 bits (f is 1..0xFFFF): negated lanes are (f ^ -1) - (-1).
+  const __m128i uv = _mm_cvtsi32_si128(int(fu | fv << 16));
+  const __m128i negU = _mm_setr_epi16(-1, 0, -1, 0, 0, 0, 0, 0), negV = _mm_setr_epi16(-1, -1, 0, 0, 0, 0, 0, 0);
+  const __m128i gu = _mm_sub_epi16(_mm_xor_si128(_mm_shufflelo_epi16(uv, 0x00), negU), negU);  // 1-fu fu 1-fu fu
+  const __m128i gv = _mm_sub_epi16(_mm_xor_si128(_mm_shufflelo_epi16(uv, 0x55), negV), negV);  // 1-fv 1-fv fv fv
   const __m128i aw = _mm_mulhi_epu16(_mm_mulhi_epu16(gu, gv), alphas);  // W00 W01 W10 W11
   const __m128i wTop = _mm_shuffle_epi32(aw, 0x00);                       // W00 W01 repeated
   const __m128i wBottom = _mm_shuffle_epi32(aw, 0x55);                    // W10 W11 repeated
