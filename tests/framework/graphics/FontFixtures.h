@@ -13,6 +13,18 @@
 
 namespace kite_test {
 
+// A descriptor over the sheet WriteGlyphSheet("glyphs.png", 4, 5, 6) makes: four glyphs of
+// 5 x 6 in a 20 x 6 sheet, 'A', 'B', 'V', 'a'; advance 6, ascent 5.
+inline const std::string kFourGlyphFont =
+    "SetDefaultPointSize 10;\n"
+    "Define Chars ('A' 'B' 'V' 'a');\n"
+    "CreateHorzSpanRectList Rects (0 0 0 6) (5 5 5 5);\n"
+    "CreateLayer Main;\n"
+    "LayerSetImage Main 'glyphs.png';\n"
+    "LayerSetImageMap Main Chars Rects;\n"
+    "LayerSetCharWidths Main Chars (6 6 6 6);\n"
+    "LayerSetAscent Main 5;\n";
+
 // Glyph i of a sheet is a cell of the given size at x = i x width; its pixels are opaque white
 // in a pattern of its own (a frame, and a diagonal stripe placed by i) on transparent black.
 inline std::vector<uint32_t> GlyphSheetPixels(int count, int width, int height) {

@@ -14,16 +14,7 @@ namespace {
 
 using kite_test::BlitLog;
 
-// Four glyphs of 5 x 6 in a 20 x 6 sheet: 'A', 'B', 'V', 'a'; advance 6, ascent 5.
-const std::string kBase =
-    "SetDefaultPointSize 10;\n"
-    "Define Chars ('A' 'B' 'V' 'a');\n"
-    "CreateHorzSpanRectList Rects (0 0 0 6) (5 5 5 5);\n"
-    "CreateLayer Main;\n"
-    "LayerSetImage Main 'glyphs.png';\n"
-    "LayerSetImageMap Main Chars Rects;\n"
-    "LayerSetCharWidths Main Chars (6 6 6 6);\n"
-    "LayerSetAscent Main 5;\n";
+const std::string& kBase = kite_test::kFourGlyphFont;
 
 class ImageFontTest : public ::testing::Test {
  protected:

@@ -169,6 +169,7 @@ class IStream : public virtual Stream {
   Object* read_object_body(AbstractFactory& factory, int32_t tag, bool* fresh);
   bool skip_body(int32_t length);
   bool tag_mismatch(const ObjectRef& ref, bool as_data, const AbstractFactory* factory);
+  bool read_new_element(AbstractFactory* factory, bool as_data, ObjectRef& ref, int32_t& tag, void*& known);
 
   std::unique_ptr<Registry1> legacy_registry_;
   int32_t header_size_ = 0;

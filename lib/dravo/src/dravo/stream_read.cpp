@@ -197,20 +197,28 @@ bool IStream::tag_mismatch(const ObjectRef& ref, bool as_data, const AbstractFac
   return true;
 }
 
-Object* IStream::read_object(AbstractFactory* factory, bool* fresh) {
-  if (fresh) *fresh = false;
+// Reads an element's reference. True when a new element's body follows; otherwise `known` is
+// what the reference resolved to: an element read before, or null (null, skipped, or failed).
+bool IStream::read_new_element(AbstractFactory* factory, bool as_data, ObjectRef& ref, int32_t& tag,
+                               void*& known) {
+  known = nullptr;
   if (!readable()) {
     set_state(fail_bit);
-    return nullptr;
+    return false;
   }
   if (!registry()) create_registry();
-  ObjectRef ref;
   ref.factory = factory;
+  if (registry()->read_object_ref(*this, ref, tag)) return true;
+  if (ref.known && !tag_mismatch(ref, as_data, factory)) known = ref.object;
+  return false;
+}
+
+Object* IStream::read_object(AbstractFactory* factory, bool* fresh) {
+  if (fresh) *fresh = false;
+  ObjectRef ref;
   int32_t tag = 0;
-  if (!registry()->read_object_ref(*this, ref, tag)) {
-    if (!ref.known || tag_mismatch(ref, false, factory)) return nullptr;
-    return static_cast<Object*>(ref.object);
-  }
+  void* known = nullptr;
+  if (!read_new_element(factory, false, ref, tag, known)) return static_cast<Object*>(known);
   if (AbstractFactory* maker = ref.factory) {
     if (maker->data_size() >= 0) {
       log_line(error_channel(), "Data factory named for an object.");
@@ -295,18 +303,10 @@ Object* IStream::read_object_body(AbstractFactory& factory, int32_t tag, bool* f
 }
 
 void* IStream::read_data_object(AbstractFactory* factory) {
-  if (!readable()) {
-    set_state(fail_bit);
-    return nullptr;
-  }
-  if (!registry()) create_registry();
   ObjectRef ref;
-  ref.factory = factory;
   int32_t tag = 0;
-  if (!registry()->read_object_ref(*this, ref, tag)) {
-    if (!ref.known || tag_mismatch(ref, true, factory)) return nullptr;
-    return ref.object;
-  }
+  void* known = nullptr;
+  if (!read_new_element(factory, true, ref, tag, known)) return known;
   int32_t size = 0;
   if (!read_int32(size)) return nullptr;
   if (factory ? size != factory->data_size() : !check_count(size, 1)) {
