@@ -49,7 +49,10 @@ w32::HCURSOR CursorFromRows(const std::vector<const char*>& rows, int hot_x, int
 }
 
 const std::vector<const char*> kHandRows = {
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "           ##",
     "          #..#",
     "          #..#",
@@ -70,7 +73,14 @@ const std::vector<const char*> kHandRows = {
 };
 
 const std::vector<const char*> kDraggingRows = {
-    "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "            ## ## ##",
     "           #..#..#..##",
     "           #........#.#",
@@ -99,6 +109,8 @@ KiteAppBase::KiteAppBase() {
 
 KiteAppBase::~KiteAppBase() {
   Shutdown();
+  while (!mDialogMap.empty()) KillDialog(mDialogMap.begin()->first);
+  FlushDeferredDeletes();
   StopCursorThread();
   if (mHiddenWindow) {
     w32::SetWindowLongPtrA(mHiddenWindow, w32::GWLP_USERDATA, 0);
@@ -173,8 +185,8 @@ void KiteAppBase::Initialize() {
   SeedRandom(mRandomSeed);
   crt::srand(w32::GetTickCount());
   CreateWindowClasses();
-  mHiddenWindow = w32::CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                       nullptr);
+  mHiddenWindow =
+      w32::CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   w32::SetWindowLongPtrA(mHiddenWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
   mHandCursor = CursorFromRows(kHandRows, 11, 4);
   mDraggingCursor = CursorFromRows(kDraggingRows, 15, 10);
@@ -248,8 +260,8 @@ void KiteAppBase::CreateMainWindow() {
       if (x + w > work.right - 4) x = work.right - 4 - w;
       if (y + h > work.bottom - 4) y = work.bottom - 4 - h;
     }
-    mMainWindow = w32::CreateWindowExA(0, "MainWindow", mTitle.c_str(), style, x, y, w, h, nullptr, nullptr, nullptr,
-                                       nullptr);
+    mMainWindow =
+        w32::CreateWindowExA(0, "MainWindow", mTitle.c_str(), style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
     if (!place_preferred) {
       x = work.left + (work.right - work.left - w) / 2;
       y = work.top + static_cast<int>((work.bottom - work.top - h) * 0.382);
@@ -257,9 +269,9 @@ void KiteAppBase::CreateMainWindow() {
     }
     mWindowIsWindowed = true;
   } else {
-    mMainWindow = w32::CreateWindowExA(w32::WS_EX_TOPMOST, "MainWindow", mTitle.c_str(),
-                                       w32::WS_POPUP | w32::WS_VISIBLE, 0, 0, mWidth, mHeight, nullptr, nullptr,
-                                       nullptr, nullptr);
+    mMainWindow =
+        w32::CreateWindowExA(w32::WS_EX_TOPMOST, "MainWindow", mTitle.c_str(), w32::WS_POPUP | w32::WS_VISIBLE, 0, 0,
+                             mWidth, mHeight, nullptr, nullptr, nullptr, nullptr);
     mWindowIsWindowed = false;
   }
   w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
@@ -350,17 +362,30 @@ std::string KiteAppBase::GetSessionInfoText() {
   const uint32_t seconds = (w32::GetTickCount() - mStartTick) / 1000;
   std::string text = "Product: " + mProductName + "\r\n";
   text += "Version: " + mProductVersion + "\r\n";
-  text += FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60),
-                       int(seconds % 60));
+  text +=
+      FormatString("Time Loaded: %02d:%02d:%02d\r\n", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
   text += std::string("Fullscreen: ") + (mWindowIsWindowed ? "No" : "Yes") + "\r\n";
   text += FormatString("Primary ThreadId: %X\r\n", static_cast<unsigned>(mMainThread));
   return text;
 }
 
+void KiteAppBase::SelectCursor(int cursorId) {
+  mCursorId = cursorId;
+  ApplyCursor();
+}
+
 void KiteAppBase::ApplyCursor() {
   if (!mDisplay) return;
-  static const uintptr_t kSystem[] = {w32::IDC_ARROW, 0, 0, w32::IDC_IBEAM, w32::IDC_NO, w32::IDC_SIZEALL,
-                                      w32::IDC_SIZENESW, w32::IDC_SIZENS, w32::IDC_SIZENWSE, w32::IDC_SIZEWE,
+  static const uintptr_t kSystem[] = {w32::IDC_ARROW,
+                                      0,
+                                      0,
+                                      w32::IDC_IBEAM,
+                                      w32::IDC_NO,
+                                      w32::IDC_SIZEALL,
+                                      w32::IDC_SIZENESW,
+                                      w32::IDC_SIZENS,
+                                      w32::IDC_SIZENWSE,
+                                      w32::IDC_SIZEWE,
                                       w32::IDC_WAIT};
   w32::HCURSOR cursor;
   if (mHidden || !mMouseInWindow) {

@@ -10,12 +10,14 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "framework/app/AppDisplay.h"
+#include "framework/app/ButtonListener.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
 #include "framework/common/RegistryAccess.h"
@@ -25,10 +27,14 @@
 
 namespace Kite {
 
+class Dialog;
 class KiteAppBase;
 extern KiteAppBase* gApp;
 
-class KiteAppBase {
+// The button-listener side keeps the empty defaults; the dialog-listener side turns the
+// buttons of dialog d into ButtonPress / ButtonClick of d + 2000 (yes, OK) and d + 3000 (no,
+// cancel).
+class KiteAppBase : public ButtonListener, public DialogListener {
  public:
   KiteAppBase();
   virtual ~KiteAppBase();
@@ -92,6 +98,35 @@ class KiteAppBase {
   virtual bool StepOnce(bool* updated);
   virtual bool StepUntilUpdated();
   virtual bool AllowRestore() { return !mDisabled; }
+
+  // Dialogs by id. The application owns the dialogs it holds; a killed dialog is deleted after
+  // the running step. Operations on ids without a dialog answer false or null.
+  virtual Dialog* NewDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                            const std::string& footer, int buttonMode);
+  virtual Dialog* ShowDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                             const std::string& footer, int buttonMode);
+  virtual Dialog* GetDialog(int id);
+  virtual void AddDialog(Dialog* dialog);
+  // Replaces a dialog of the same id; a dialog of width 0 gets half the application's width,
+  // its preferred height, and is centred across at a fifth of the height down.
+  virtual void AddDialogWithId(int id, Dialog* dialog);
+  virtual bool KillDialogPtr(Dialog* dialog);
+  virtual bool KillDialog(int id);
+  virtual bool KillDialogEx(int id, bool remove, bool deleteIt);
+  virtual int GetDialogCount() { return static_cast<int>(mDialogMap.size()); }
+  virtual void ModalOpen() {}
+  virtual void ModalClose() {}
+  void DialogButtonPress(int dialogId, int buttonId) override;
+  void DialogButtonClick(int dialogId, int buttonId) override;
+
+  // Cursor ids: 0 arrow, 1 hand, 2 dragging hand, 3 text beam, 4 no entry, 5 size all, 6-9 the
+  // sizing arrows, 10 wait, 11 none, 12 custom.
+  void SelectCursor(int cursorId);
+  int CurrentCursor() const { return mCursorId; }
+  // The clipboard as text in the program's code page; nothing happens (or empty text comes
+  // back) when the clipboard cannot be opened.
+  void CopyToClipboard(const std::string& text);
+  std::string ReadClipboard();
 
   // The window procedure of both windows; the application is the window's user data.
   static w32::LRESULT CALLBACK_WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
@@ -163,6 +198,9 @@ class KiteAppBase {
   w32::HCURSOR mHandCursor = nullptr;
   w32::HCURSOR mDraggingCursor = nullptr;
   int mCursorId = 0;
+  std::map<int, Dialog*> mDialogMap;  // owned
+  std::list<Dialog*> mDialogList;     // adding order
+  bool mAllowHighChars = true;        // edit widgets take characters 128 to 255
   int mMuteCount = 0;
   int mAutoMuteCount = 0;
   bool mMuteOnLostFocus = true;
