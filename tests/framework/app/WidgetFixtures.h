@@ -11,6 +11,8 @@
 
 #include "WidgetProbe.h"
 #include "framework/app/ButtonListener.h"
+#include "framework/app/EditWidget.h"
+#include "framework/app/ScrollListeners.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "platform/fonts/FontFiles.h"
@@ -60,6 +62,34 @@ inline std::unique_ptr<Kite::MemoryImage> Render(Kite::Widget& widget, int width
   return image;
 }
 
+// The widget with its children, as the manager's draw pass would draw them.
+inline std::unique_ptr<Kite::MemoryImage> RenderTree(Kite::Widget& widget) {
+  auto image = FilledImage(widget.mWidth, widget.mHeight, kBackdrop);
+  Kite::Graphics g(image.get());
+  Kite::ModalFlags flags;
+  flags.mOverFlags = flags.mUnderFlags = Kite::WIDGETFLAGS_DRAW | Kite::WIDGETFLAGS_CLIP;
+  widget.DrawAll(&flags, &g);
+  return image;
+}
+
+// Pictures stacked top to bottom, all of one width.
+class PictureStack {
+ public:
+  void Add(const Kite::MemoryImage& image) {
+    width_ = image.GetWidth();
+    height_ += image.GetHeight();
+    const uint32_t* p = const_cast<Kite::MemoryImage&>(image).GetPixels();
+    pixels_.insert(pixels_.end(), p, p + image.PixelCount());
+  }
+  ::testing::AssertionResult Matches(const std::string& name) {
+    return MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", name, pixels_.data(), width_, height_);
+  }
+
+ private:
+  std::vector<uint32_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
 inline ::testing::AssertionResult DrawsLikeGolden(Kite::Widget& widget, const std::string& name) {
   auto image = Render(widget);
   return MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", name, image->GetPixels(), image->GetWidth(),
@@ -67,7 +97,12 @@ inline ::testing::AssertionResult DrawsLikeGolden(Kite::Widget& widget, const st
 }
 
 // Writes every report as one line: "click 7", "dialog click 5 1000", ...
-class EventLog : public Kite::ButtonListener, public Kite::DialogListener {
+class EventLog : public Kite::ButtonListener,
+                 public Kite::DialogListener,
+                 public Kite::SliderListener,
+                 public Kite::ScrollListener,
+                 public Kite::ListListener,
+                 public Kite::EditListener {
  public:
   void ButtonPressClicks(int id, int clicks) override { Add("press " + N(id) + " x" + N(clicks)); }
   void ButtonClick(int id) override { Add("click " + N(id)); }
@@ -77,6 +112,21 @@ class EventLog : public Kite::ButtonListener, public Kite::DialogListener {
   void ButtonMove(int id, int x, int y) override { Add("move " + N(id) + " " + N(x) + "," + N(y)); }
   void DialogButtonPress(int d, int b) override { Add("dialog press " + N(d) + " " + N(b)); }
   void DialogButtonClick(int d, int b) override { Add("dialog click " + N(d) + " " + N(b)); }
+  void SliderValueChanged(int id, double v) override { Add("slider " + N(id) + " " + N(v)); }
+  void ScrollPosition(int id, double v) override { Add("scroll " + N(id) + " " + N(v)); }
+  void ListLineClicked(int id, int line, int clicks) override {
+    Add("line " + N(id) + " " + N(line) + " x" + N(clicks));
+  }
+  void ListRemoved(int id) override { Add("removed " + N(id)); }
+  void ListHighlightChanged(int id, int from, int to) override {
+    Add("highlight " + N(id) + " " + N(from) + ">" + N(to));
+  }
+  void EditTextEntered(int id, const std::string& text) override { Add("entered " + N(id) + " " + text); }
+  bool AllowChar(int id, char c) override { return refusedChars.find(c) == std::string::npos; }
+  bool AllowText(int id, const std::string& text) override { return text != refusedText; }
+
+  std::string refusedChars;
+  std::string refusedText = "\x01";  // nothing is refused
 
   std::vector<std::string> Take() {
     std::vector<std::string> out;
