@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/app/DSoundManager.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
 #include "framework/graphics/PakInterface.h"
+#include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CommandLine.h"
 #include "platform/base/LastError.h"
@@ -17,6 +19,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Cursor.h"
+#include "platform/sdl/Modules.h"
 #include "platform/sdl/Mutex.h"
 #include "platform/sdl/SystemInfo.h"
 
@@ -100,6 +103,8 @@ KiteAppBase::KiteAppBase() {
   gApp = this;
   mStartFolder = plat::ModuleFolder();
   mStartTick = w32::GetTickCount();
+  plat::RegisterAudioModules();
+  mDSoundModule = w32::LoadLibraryA("dsound.dll");
   mLastPresent = mNextPresent = mStartTick;
   mWidgetManager = std::make_unique<WidgetManager>(this);
   mDisplayFactory = [](int width, int height) -> std::unique_ptr<AppDisplay> {
@@ -124,6 +129,8 @@ KiteAppBase::~KiteAppBase() {
   }
   mDisplay.reset();
   WaitForLoader();
+  mSoundManager.reset();
+  w32::FreeLibrary(mDSoundModule);
   w32::DestroyCursor(mHandCursor);
   w32::DestroyCursor(mDraggingCursor);
   if (gApp == this) gApp = nullptr;
@@ -198,6 +205,7 @@ void KiteAppBase::Initialize() {
     mForceFullscreen = true;
   }
   CreateMainWindow();
+  if (!mSoundManager) mSoundManager = std::make_unique<DSoundManager>(mNoSound ? nullptr : mMainWindow, mUseFMod);
   SetSfxVolume(mSfxVolume);
   SetMusicVolume(mMusicVolume);
   if (mScreenSaverMode) {
@@ -463,6 +471,7 @@ void KiteAppBase::SwitchScreenMode(bool windowed, bool is_3d, bool force) {
   if (windowed == mWindowed && !force) return;
   mWindowed = windowed;
   CreateMainWindow();
+  if (mSoundManager) mSoundManager->SetCooperativeWindow(mMainWindow, mWindowed);
   w32::ShowWindow(mMainWindow, w32::SW_SHOWNORMAL);
   w32::SetForegroundWindow(mMainWindow);
   mTimeOwed = 0;

@@ -18,6 +18,7 @@
 
 #include "framework/app/AppDisplay.h"
 #include "framework/app/ButtonListener.h"
+#include "framework/app/SoundManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
 #include "framework/common/RegistryAccess.h"
@@ -148,6 +149,8 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   // install a fake. Set before Initialize.
   void SetDisplayFactory(std::function<std::unique_ptr<AppDisplay>(int width, int height)> factory);
   AppDisplay* GetDisplay() { return mDisplay.get(); }
+  // Null until Initialize has made it.
+  SoundManager* GetSoundManager() { return mSoundManager.get(); }
 
   struct QueuedMessage {
     w32::HWND hwnd;
@@ -207,6 +210,10 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   RegistryAccess mRegistry;
   RegistrySettings mSettings;
   CommandLineOptions mOptions;
+  bool mNoSound = false;  // a sound manager without a window: loads succeed, nothing plays
+  bool mUseFMod = false;
+  std::unique_ptr<SoundManager> mSoundManager;
+  w32::HMODULE mDSoundModule = nullptr;
 
   // Window procedure and queue.
   std::deque<QueuedMessage> mMessageQueue;

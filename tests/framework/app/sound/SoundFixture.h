@@ -1,0 +1,118 @@
+#pragma once
+// A sound manager on the fake audio output, in a fresh working folder that is also the
+// writable data folder, with a manual clock; and small builders of WAV and AU files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/DSoundManager.h"
+#include "framework/common/DataFolders.h"
+#include "platform/audio/AudioModules.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/base/Clock.h"
+#include "platform/sdl/Modules.h"
+#include "support/TempDir.h"
+
+namespace kite_test {
+
+inline w32::HWND FakeWindow() { return reinterpret_cast<w32::HWND>(uintptr_t{0x1000}); }
+
+inline void PutLe(std::string& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// One RIFF chunk: id, size, body, no pad.
+inline std::string Chunk(const char* id, const std::string& body) {
+  std::string c(id, 4);
+  PutLe(c, static_cast<uint32_t>(body.size()), 4);
+  return c + body;
+}
+
+inline std::string FmtBody(int tag, int channels, uint32_t rate, int bits, int extra = 0) {
+  std::string b;
+  PutLe(b, static_cast<uint32_t>(tag), 2);
+  PutLe(b, static_cast<uint32_t>(channels), 2);
+  PutLe(b, rate, 4);
+  PutLe(b, rate * static_cast<uint32_t>(channels * bits / 8), 4);
+  PutLe(b, static_cast<uint32_t>(channels * bits / 8), 2);
+  PutLe(b, static_cast<uint32_t>(bits), 2);
+  b.append(static_cast<size_t>(extra), '\0');
+  return b;
+}
+
+inline std::string Samples16(const std::vector<int>& samples) {
+  std::string b;
+  for (int s : samples) PutLe(b, static_cast<uint16_t>(static_cast<int16_t>(s)), 2);
+  return b;
+}
+
+inline std::string Riff(const std::string& chunks) {
+  std::string f = "RIFF";
+  PutLe(f, static_cast<uint32_t>(chunks.size() + 4), 4);
+  return f + "WAVE" + chunks;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+class SoundFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    Kite::SetWritableDataFolder(dir_.path() + "/");
+    plat::RegisterAudioModules();
+    module_ = w32::LoadLibraryA("dsound.dll");
+    manager_ = std::make_unique<Kite::DSoundManager>(FakeWindow(), false);
+  }
+  void TearDown() override {
+    manager_.reset();
+    w32::FreeLibrary(module_);
+    plat::SetWaveOutVolume(0xFFFF);
+  }
+
+  // The PCM bytes of an id's buffer.
+  std::string Pcm(int id) {
+    w32::IDirectSoundBuffer* b = manager_->GetSoundBuffer(id);
+    if (!b) return {};
+    void* p = nullptr;
+    w32::DWORD n = 0;
+    if (w32::FAILED(b->Lock(0, manager_->GetSoundLength(id), &p, &n, nullptr, nullptr, 0))) return {};
+    std::string out(static_cast<const char*>(p), n);
+    b->Unlock(p, n, nullptr, 0);
+    return out;
+  }
+  w32::WAVEFORMATEX Format(int id) {
+    w32::WAVEFORMATEX f{};
+    if (w32::IDirectSoundBuffer* b = manager_->GetSoundBuffer(id)) b->GetFormat(&f, sizeof f, nullptr);
+    return f;
+  }
+
+  TempDir dir_;
+  plat::ScopedManualClock clock_;
+  plat::FakeAudio audio_;
+  w32::HMODULE module_ = nullptr;
+  std::unique_ptr<Kite::DSoundManager> manager_;
+};
+
+}  // namespace kite_test
