@@ -106,7 +106,7 @@ uint8_t* LockAll(w32::IDirectSoundBuffer* buffer, uint32_t length) {
 
 w32::IDirectSoundBuffer* DSoundManager::MakeBuffer(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t length) {
   if (!mDirectSound) return nullptr;
-  const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
+  const uint16_t align = static_cast<uint16_t>(uint32_t{channels} * bits / 8);  // wraps for nonsense; the buffer refuses it
   w32::WAVEFORMATEX format{w32::WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
   w32::DSBUFFERDESC desc{sizeof(w32::DSBUFFERDESC),
                          w32::DSBCAPS_STATIC | w32::DSBCAPS_LOCSOFTWARE | w32::DSBCAPS_CTRLFREQUENCY |

@@ -15,7 +15,7 @@ struct PcmFormat {
   uint16_t channels = 1;
   uint16_t bits = 16;
   uint32_t rate = 22050;
-  uint32_t BlockAlign() const { return channels * bits / 8u; }
+  uint32_t BlockAlign() const { return uint32_t{channels} * bits / 8u; }
 };
 
 struct PcmData {
