@@ -18,8 +18,9 @@ Widget* WidgetContainer::FindWidgetAt(int x, int y, int flags, int* rel_x, int* 
   bool below_modal = false;
   for (auto it = mWidgets.rbegin(); it != mWidgets.rend(); ++it) {
     Widget* child = *it;
-    int child_flags = below_modal && manager ? manager->mBelowModalFlagsMod.Apply(flags) : flags;
-    child_flags = child->mWidgetFlagsMod.Apply(child_flags);
+    // The widget's own mod first: it cannot undo what the modal base takes from widgets below it.
+    int child_flags = child->mWidgetFlagsMod.Apply(flags);
+    if (below_modal && manager) child_flags = manager->mBelowModalFlagsMod.Apply(child_flags);
     if ((child_flags & WIDGETFLAGS_ALLOW_MOUSE) && child->mVisible) {
       Widget* found = child->FindWidgetAt(x - child->mX, y - child->mY, child_flags, rel_x, rel_y);
       if (found) return found;

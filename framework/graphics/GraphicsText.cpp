@@ -28,7 +28,11 @@ int CodeColor(const std::string& text, size_t at, int startColor) {
 
 }  // namespace
 
-void Graphics::DrawString(const std::string& text, int x, int y) { DrawTextLine(text, x, y, 0, -1); }
+// The whole string goes to the font as it stands: colour codes belong to the line and block
+// drawing below.
+void Graphics::DrawString(const std::string& text, int x, int y) {
+  if (mFont) mFont->DrawString(this, x, y, text, mColor, mClipRect);
+}
 
 int Graphics::DrawTextLine(const std::string& text, int x, int y, int width, int justification, bool draw, int offset,
                            int length, int color) {
@@ -60,16 +64,20 @@ int Graphics::DrawTextLine(const std::string& text, int x, int y, int width, int
     }
     if (end - i < kCodeLength) break;
     flush();
-    int rgb = CodeColor(text, i, color);
-    mColor = Color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, mColor.mAlpha);
+    // Only drawing takes the code's colour: measuring (also the one before a justified line)
+    // leaves the context as it was.
+    if (draw) {
+      const int rgb = CodeColor(text, i, color);
+      mColor = Color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, mColor.mAlpha);
+    }
     i += kCodeLength - 1;
   }
   if (draw && !segment.empty()) mFont->DrawString(this, x + running, y, segment, mColor, mClipRect);
   return running + mFont->StringWidth(segment);
 }
 
-int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lineSpacing, int justification, int,
-                              int, int) {
+int Graphics::DrawWrappedText(const Rect& rect, const std::string& text, int lineSpacing, int justification, int, int,
+                              int) {
   if (!mFont) return 0;
   Font* font = mFont;
   const Color saved = mColor;

@@ -120,9 +120,13 @@ int ImageFont::GetLineSpacingOffset() {
   return mLineSpacingOffset;
 }
 
-double ImageFont::LayerFactor(const FontLayer* layer) const {
-  if (layer->mPointSize == 0) return mScale;
-  return mPointSize * mScale / layer->mPointSize;
+int ImageFont::LayerScale::Of(double value) const {
+  return Cut(mLayerSize == 0 ? value * mFactor : value * mFactor / mLayerSize);
+}
+
+ImageFont::LayerScale ImageFont::ScaleOf(const FontLayer* layer) const {
+  if (layer->mPointSize == 0) return LayerScale{mScale, 0};
+  return LayerScale{mPointSize * mScale, static_cast<double>(layer->mPointSize)};
 }
 
 void ImageFont::BuildLayers() {
@@ -142,15 +146,15 @@ void ImageFont::BuildLayers() {
     mActiveLayerList.emplace_back();
     ActiveFontLayer& activeLayer = mActiveLayerList.back();
     activeLayer.mBaseFontLayer = layer;
-    const double factor = LayerFactor(layer);
+    const LayerScale scale = ScaleOf(layer);
     Image* layerImage = layer->mImage.GetImage();
-    if (factor != 1.0) {
+    if (!scale.IsUnit()) {
       int64_t totalWidth = 0;
       int maxHeight = 0;
       for (int c = 0; c < 256; ++c) {
         const Rect& r = layer->mCharData[c].mImageRect;
-        int w = std::max(0, Cut(factor * r.mWidth));
-        int h = std::max(0, Cut(factor * r.mHeight));
+        int w = std::max(0, scale.Of(r.mWidth));
+        int h = std::max(0, scale.Of(r.mHeight));
         activeLayer.mScaledCharImageRects[c] = Rect(Clamp(totalWidth), 0, w, h);
         totalWidth += w;
         maxHeight = std::max(maxHeight, h);
@@ -181,10 +185,10 @@ void ImageFont::BuildLayers() {
       for (int c = 0; c < 256; ++c) activeLayer.mScaledCharImageRects[c] = layer->mCharData[c].mImageRect;
     }
 
-    int ascent = Cut(factor * layer->mAscent);
-    int height = Cut(factor * (layer->mHeight != 0 ? layer->mHeight : layer->mDefaultHeight));
-    int padding = Cut(factor * layer->mAscentPadding);
-    int spacing = Cut(factor * layer->mLineSpacingOffset);
+    int ascent = scale.Of(layer->mAscent);
+    int height = scale.Of(layer->mHeight != 0 ? layer->mHeight : layer->mDefaultHeight);
+    int padding = scale.Of(layer->mAscentPadding);
+    int spacing = scale.Of(layer->mLineSpacingOffset);
     mAscent = std::max(mAscent, ascent);
     mHeight = std::max(mHeight, height);
     mAscentPadding = first ? padding : std::min(mAscentPadding, padding);
@@ -206,11 +210,11 @@ int ImageFont::CharWidthAfter(char c, char prev) {
   int64_t widest = 0;
   for (const ActiveFontLayer& active : mActiveLayerList) {
     const FontLayer* layer = active.mBaseFontLayer;
-    const double factor = LayerFactor(layer);
-    int64_t advance = Cut(layer->mCharData[mapped].mWidth * factor);
+    const LayerScale scale = ScaleOf(layer);
+    int64_t advance = scale.Of(layer->mCharData[mapped].mWidth);
     if (previous != 0) {
       int64_t kerning = int64_t{layer->mCharData[previous].mKerningOffsets[mapped]} + layer->mSpacing;
-      advance += Cut(static_cast<double>(kerning) * factor);
+      advance += scale.Of(static_cast<double>(kerning));
     }
     widest = std::max(widest, advance);
   }
@@ -256,21 +260,21 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
       }
       const FontLayer* layer = active.mBaseFontLayer;
       const CharData& data = layer->mCharData[c];
-      const double s = LayerFactor(layer);
+      const LayerScale s = ScaleOf(layer);
       int64_t drawX, drawY, glyphWidth, kerning;
       const int64_t kern = following ? int64_t{data.mKerningOffsets[following]} + layer->mSpacing : 0;
       const int64_t offsetX = int64_t{layer->mOffset.mX} + data.mOffset.mX;
       const int64_t rise = int64_t{layer->mAscent} - data.mOffset.mY - layer->mOffset.mY;
-      if (s == 1.0) {
+      if (s.IsUnit()) {
         drawX = penX + offsetX;
         drawY = y - rise;
         glyphWidth = data.mWidth;
         kerning = kern;
       } else {
-        drawX = penX + Cut(static_cast<double>(offsetX) * s);
-        drawY = y - Cut(static_cast<double>(rise) * s);
-        glyphWidth = Cut(data.mWidth * s);
-        kerning = Cut(static_cast<double>(kern) * s);
+        drawX = penX + s.Of(static_cast<double>(offsetX));
+        drawY = y - s.Of(static_cast<double>(rise));
+        glyphWidth = s.Of(data.mWidth);
+        kerning = s.Of(static_cast<double>(kern));
       }
       Color glyphColor(ScaleChannel(layer->mColorMult.mRed, color.mRed, layer->mColorAdd.mRed),
                        ScaleChannel(layer->mColorMult.mGreen, color.mGreen, layer->mColorAdd.mGreen),

@@ -81,9 +81,17 @@ class ImageFont : public Font {
 
  private:
   void Init();
-  // The factor from the layer's sizes to this font's: scale x point size / layer point size
-  // for a layer with a point size, else the scale. Drawing, measuring and building use it alike.
-  double LayerFactor(const FontLayer* layer) const;
+  // From a layer's sizes to this font's: v x f / L truncated, with f = point size x scale and L
+  // the layer's point size (for a layer without one, v x scale). Multiplying before dividing
+  // keeps whole results whole (11 x 15 / 11 is 15, where 11 x (15 / 11) falls just short).
+  // Drawing, measuring and building use it alike.
+  struct LayerScale {
+    double mFactor;     // f, or the scale for a layer without a point size
+    double mLayerSize;  // L, or 0
+    bool IsUnit() const { return mLayerSize == 0 ? mFactor == 1.0 : mFactor == mLayerSize; }
+    int Of(double value) const;
+  };
+  LayerScale ScaleOf(const FontLayer* layer) const;
 };
 
 }  // namespace Kite

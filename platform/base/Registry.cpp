@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/KeepAside.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RegistryText.h"
@@ -42,6 +43,8 @@ Store& TheStore() {
 
 std::string FileOf(const Store& s) { return s.file.empty() ? ConfigHome() + "vindels/registry.txt" : s.file; }
 
+LONG Save(const Store& s);
+
 void Load(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
@@ -53,11 +56,12 @@ void Load(Store& s) {
   if (!ReadWholeFile(path, text)) return;  // no file yet: an empty registry
   int bad_line = 0;
   if (!ParseRegistryText(text, &s.keys, &bad_line)) {
-    // Keep the damaged file aside; what did parse stays in use.
-    const std::string aside = path + ".damaged";
-    WriteFileAtomically(aside, text);
-    std::fprintf(stderr, "registry: %s: line %d cannot be read; the file is kept as %s\n", path.c_str(), bad_line,
-                 aside.c_str());
+    // The damaged file goes aside untouched; what did parse stays in use and is written back
+    // at once, so the next start neither loses it nor keeps the same damage aside again.
+    const KeptAside kept = KeepAside(path);
+    std::fprintf(stderr, "registry: %s: line %d cannot be read; the file is %s\n", path.c_str(), bad_line,
+                 kept.Describe().c_str());
+    if (kept) Save(s);
   }
 }
 

@@ -10,14 +10,10 @@
 
 namespace w32 {
 
-struct HGDIOBJ__;
-using HGDIOBJ = HGDIOBJ__*;
-// Every GDI handle is an object handle; the names say what the calls expect.
+// Every GDI handle is an object handle (HGDIOBJ, HBRUSH and HDC are in Win32Types.h); the names
+// say what the calls expect.
 using HFONT = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
-using HBRUSH = HGDIOBJ;
-struct HDC__;
-using HDC = HDC__*;
 using COLORREF = DWORD;
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {

@@ -774,7 +774,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   std::memset(paint, 0, sizeof *paint);
   paint->rcPaint = {0, 0, ClientWidth(*w), ClientHeight(*w)};
   w->needs_paint = false;
-  return reinterpret_cast<HDC>(hwnd);
+  return nullptr;
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }

@@ -15,9 +15,7 @@ struct HICON__;
 using HICON = HICON__*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
-using HBRUSH = void*;
 using HMENU = void*;
-using HDC = void*;
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -176,6 +174,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
+// Windows are drawn through the display, never through a device context: the paint context is
+// null, so a GDI call handed it fails harmlessly instead of drawing somewhere else.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 

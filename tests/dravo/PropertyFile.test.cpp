@@ -97,13 +97,27 @@ TEST_F(PropertyFile, DamagedFileIsKeptAndLeavesNoSets) {
       {"string length beyond the file", StreamBytes().header().i32(0).i32(1).i32(1 << 30).bytes()},
       {"header only", StreamBytes().header().bytes()},
   };
+  int n = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(plat::WriteFileAtomically(path, c.bytes));
     manager.create_set("earlier");
+    testing::internal::CaptureStderr();
     manager.open(path);
+    const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(manager.sets().empty()) << c.what;
-    EXPECT_EQ(read_file(path), c.bytes) << c.what;
+    // Each damaged file goes aside under a name of its own, and the user is told where.
+    const std::string aside = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+    ++n;
+    EXPECT_EQ(read_file(aside), c.bytes) << c.what;
+    EXPECT_NE(report.find("kept as " + aside), std::string::npos) << c.what << ": " << report;
   }
+  // The next save writes a new file and leaves every kept copy alone.
+  put(manager, "a", "z", "26");
+  manager.save_if_modified();
+  EXPECT_EQ(read_file(path + ".damaged"), cases[0].bytes);
+  PropertyManager reloaded;
+  reloaded.open(path);
+  EXPECT_EQ(reloaded.find_set("a")->find("z")->value(), "26");
 }
 
 TEST_F(PropertyFile, MissingFileOpensEmpty) {

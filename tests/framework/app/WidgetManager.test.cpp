@@ -140,6 +140,9 @@ TEST_F(TreeTest, AModalBaseShutsOutWhatLiesBelowAndPoppingRestoresTheFocus) {
   wm_.OnMouseDown(20, 20, 1);
   wm_.OnMouseUp(20, 20, 1);
   EXPECT_TRUE(Take().empty()) << "below the base nothing gets the mouse";
+  game.mWidgetFlagsMod = Kite::FlagsMod(Kite::WIDGETFLAGS_ALLOW_MOUSE, 0);
+  EXPECT_EQ(wm_.GetWidgetAt(20, 20), nullptr) << "the below-modal mod comes after the widget's own";
+  game.mWidgetFlagsMod = Kite::FlagsMod();
 
   wm_.AddWidget(&menu);
   wm_.PushBaseModal(&menu);

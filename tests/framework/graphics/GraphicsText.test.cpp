@@ -72,9 +72,24 @@ TEST_F(GraphicsTextTest, ColourCodes) {
   g.SetColorCodesInStrings(true);
   EXPECT_EQ(g.DrawTextLine("^FF0000^red", 0, 0, 0, -1, false), 30);
   EXPECT_TRUE(font.draws.empty());
+  EXPECT_EQ(g.GetColor(), Color(0x10, 0x20, 0x30, 0x80));
+  // A centred line measures first; only the drawing takes the code's colour, after "abc".
+  EXPECT_EQ(g.DrawTextLine("abc^FF0000^def", 0, 0, 100, 0), 60);
+  EXPECT_EQ(font.draws, (std::vector<std::string>{"abc @20,0 80102030", "def @50,0 80ff0000"}));
+  font.draws.clear();
+  g.SetColor(Color(0x10, 0x20, 0x30, 0x80));
   // A range of the string, and a start colour given for "oldclr".
   EXPECT_EQ(g.DrawTextLine("xx^oldclr^abcdef", 0, 0, 0, -1, true, 2, 11, 0x00123456), 30);
   EXPECT_EQ(font.draws, std::vector<std::string>{"abc @0,0 80123456"});
+}
+
+TEST_F(GraphicsTextTest, DrawStringHandsTheWholeStringToTheFont) {
+  g.SetColorCodesInStrings(true);
+  g.SetColor(Color(0x10, 0x20, 0x30, 0x80));
+  g.Translate(100, 100);
+  g.DrawString("a^FF0000^b^^c", 5, 20);
+  EXPECT_EQ(font.draws, std::vector<std::string>{"a^FF0000^b^^c @5,20 80102030"});
+  EXPECT_EQ(g.GetColor(), Color(0x10, 0x20, 0x30, 0x80));
 }
 
 TEST_F(GraphicsTextTest, Justification) {
@@ -127,6 +142,11 @@ TEST_F(GraphicsTextTest, WrappedColourCodesFollowTheVisibleLines) {
   EXPECT_EQ(g.DrawWrappedText(Rect(0, 0, 30, 50), "^FF0000^aaa bbb", -1, -1), 25);
   EXPECT_EQ(font.draws, (std::vector<std::string>{"aaa @0,7 ffff0000", "bbb @0,21 ffff0000"}));
   EXPECT_EQ(g.GetColor(), Color::White);
+
+  // Centred lines measure before drawing: the measuring does not colour the text before the code.
+  font.draws.clear();
+  g.DrawWrappedText(Rect(0, 0, 100, 50), "ab^FF0000^cd", -1, 0);
+  EXPECT_EQ(font.draws, (std::vector<std::string>{"ab @30,7", "cd @50,7 ffff0000"}));
 
   // Above the clip: the first line is not drawn, so its code changes nothing.
   font.draws.clear();

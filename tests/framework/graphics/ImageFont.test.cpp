@@ -125,6 +125,20 @@ TEST_F(ImageFontTest, OnePointSizeRatioForDrawingAndMeasuring) {
   EXPECT_EQ(font->GetHeight(), 9);
 }
 
+TEST_F(ImageFontTest, ScaledSizesMultiplyBeforeDividing) {
+  // 11 x 15 / 11 is 15; 11 x (15 / 11) in floating point falls just short of it.
+  auto font = Make(kBase + "LayerSetPointSize Main 11; LayerSetCharWidths Main Chars (11 11 11 11);");
+  font->SetPointSize(15);
+  EXPECT_EQ(font->CharWidth('A'), 15);
+  EXPECT_EQ(font->StringWidth("AB"), 30);
+  BlitLog log(100, 40);
+  Graphics g(&log);
+  int width = 0;
+  font->DrawStringEx(&g, 0, 20, "AB", Color::White, g.GetClipRect(), nullptr, &width);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(Xs(log), (std::vector<int>{0, 15}));
+}
+
 TEST_F(ImageFontTest, ScaledLayerImagesAreSharedByCopies) {
   auto font = Make(kBase + "LayerSetPointSize Main 12; LayerSetAscentPadding Main 1;");
   ASSERT_EQ(font->GetPointSize(), 10);
@@ -157,9 +171,10 @@ TEST_F(ImageFontTest, ScaledLayerImagesAreSharedByCopies) {
 }
 
 TEST_F(ImageFontTest, TagsChooseTheLayers) {
-  auto font = Make(kBase + "CreateLayerFrom Small Main; LayerExcludeTags Small ('Big'); LayerSetAscent Small 3;"
-                           "LayerRequireTags Main ('Big');"
-                           "CreateLayerFrom Other Main; LayerRequireTags Other ('Bold');");
+  auto font = Make(kBase +
+                   "CreateLayerFrom Small Main; LayerExcludeTags Small ('Big'); LayerSetAscent Small 3;"
+                   "LayerRequireTags Main ('Big');"
+                   "CreateLayerFrom Other Main; LayerRequireTags Other ('Bold');");
   // Main needs BIG, Other needs BIG and BOLD; Small is there until BIG comes.
   EXPECT_EQ(font->GetAscent(), 3);
   EXPECT_TRUE(font->AddTag("big"));

@@ -146,7 +146,7 @@ TEST_F(SysFontTest, TextMatchesGolden) {
   Graphics g(&dest);
   g.SetColor(Color(255, 240, 120));
   g.SetFont(&plain);
-  g.DrawString("Vindels ^FF4040^12^oldclr^ pt", 2, 16);
+  g.DrawTextLine("Vindels ^FF4040^12^oldclr^ pt", 2, 16, 0, -1);
   g.SetFont(&fancy);
   g.SetColor(Color::White);
   g.DrawString("Shadow, bold", 2, 34);

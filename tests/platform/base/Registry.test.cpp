@@ -150,6 +150,24 @@ TEST_F(RegistryTest, ADamagedFileKeepsWhatParsesAndIsKeptAside) {
   ASSERT_TRUE(plat::ReadWholeFile(file() + ".damaged", aside));
   EXPECT_EQ(aside, damaged);
   RegCloseKey(key);
+
+  // What parsed was written back; a second damaged file goes beside the first copy, not over it.
+  const std::string second = damaged + "value \"Also\" bad\n";
+  ASSERT_TRUE(plat::WriteFileAtomically(file(), second));
+  plat::SetRegistryFile(file());
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\D", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("kept as " + file() + ".damaged.1"), std::string::npos) << report;
+  ASSERT_TRUE(plat::ReadWholeFile(file() + ".damaged", aside));
+  EXPECT_EQ(aside, damaged);
+  ASSERT_TRUE(plat::ReadWholeFile(file() + ".damaged.1", aside));
+  EXPECT_EQ(aside, second);
+  RegCloseKey(key);
+  plat::SetRegistryFile(file());
+  key = Create("SOFTWARE\\D");
+  EXPECT_EQ(Query(key, "Good"), std::string("\7\0\0\0", 4));
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, MemoryModeTouchesNoFile) {

@@ -2,6 +2,7 @@
 // per set in path order its path, the number of its properties and each name and value in the
 // set's order.
 #include <boost/make_shared.hpp>
+#include <cstdio>
 
 #include "dravo/IoChannels.h"
 #include "dravo/Path.h"
@@ -9,6 +10,7 @@
 #include "dravo/properties/Properties.h"
 #include "dravo/properties/Property.h"
 #include "dravo/properties/PropertyManager.h"
+#include "platform/base/KeepAside.h"
 
 namespace dravo {
 namespace properties {
@@ -18,8 +20,7 @@ namespace {
 constexpr std::streamoff kSmallestEntry = 8;
 
 void log_failure(const char* what, const std::string& path, const char* why) {
-  if (LogStatement s = io::error_channel().open_statement())
-    s << what << " '" << path << "': " << why << std::endl;
+  if (LogStatement s = io::error_channel().open_statement()) s << what << " '" << path << "': " << why << std::endl;
 }
 
 void read_int32_checked(io::IStream& in, int32_t& count) {
@@ -82,9 +83,12 @@ void PropertyManager::load(const std::string& path) {
     }
     in.close();
   } catch (const std::exception& e) {
-    // The damaged file is kept for whoever wants to look at it; nothing of it is used.
-    log_failure("property file not read", path, e.what());
+    // Nothing of a damaged file is used; it goes aside, where the next save cannot replace it.
     drop_sets_();
+    const plat::KeptAside kept = plat::KeepAside(path);
+    const std::string why = std::string(e.what()) + "; the file is " + kept.Describe();
+    log_failure("property file not read", path, why.c_str());
+    std::fprintf(stderr, "property file not read '%s': %s\n", path.c_str(), why.c_str());
   }
 }
 
