@@ -163,14 +163,20 @@ void KiteAppBase::SaveSettings() {
 void KiteAppBase::ReadCommandLine() {
   if (mCommandLine.empty()) mCommandLine = CommandLineArguments(w32::GetCommandLineA());
   mOptions.start_folder = mStartFolder;
-  for (const auto& [name, value] : SplitCommandLine(mCommandLine)) {
-    if (ApplyFrameworkOption(name, value, &mOptions)) continue;
-    ShowErrorPopup("Invalid command line parameter: " + name);
-    QuitWithCode(1);
-  }
+  SplitCommandLine(mCommandLine);
   mStartFolder = mOptions.start_folder;
   mScreenSaverMode = mOptions.screen_saver;
   mCommandLineRead = true;
+}
+
+void KiteAppBase::SplitCommandLine(const std::string& text) {
+  for (const auto& [name, value] : Kite::SplitCommandLine(text)) ApplyCommandLineOption(name, value);
+}
+
+void KiteAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
+  if (ApplyFrameworkOption(name, value, &mOptions)) return;
+  ShowErrorPopup("Invalid command line parameter: " + name);
+  QuitWithCode(1);
 }
 
 void KiteAppBase::Initialize() {

@@ -69,6 +69,10 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   virtual std::string GetSessionInfoText();
   virtual void Shutdown();
   virtual void ReadCommandLine();
+  // Splits the arguments and hands each option to ApplyCommandLineOption. A derived application
+  // takes its own options there and passes the rest on; an option nobody knows ends the program.
+  virtual void SplitCommandLine(const std::string& text);
+  virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
   virtual w32::LRESULT HandleNotifyMessage(w32::WPARAM wparam, w32::LPARAM lparam);
   virtual bool HandleSecondInstance();
   virtual void Run();

@@ -57,7 +57,19 @@ std::vector<std::pair<std::string, std::string>> SplitCommandLine(const std::str
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     bool ends = false;
-    if (c == '"') {
+    if (c == '\\') {
+      // Backslashes escape only a quote that follows them, as the line was quoted: 2n of them
+      // give n and leave the quote to its usual work, 2n + 1 give n and a plain quote.
+      size_t run = 1;
+      while (i + run < text.size() && text[i + run] == '\\') ++run;
+      const bool quote_follows = i + run < text.size() && text[i + run] == '"';
+      (in_value ? value : name).append(quote_follows ? run / 2 : run, '\\');
+      i += run - 1;
+      if (quote_follows && run % 2 == 1) {
+        (in_value ? value : name) += '"';
+        ++i;
+      }
+    } else if (c == '"') {
       in_quotes = !in_quotes;
       ends = !in_quotes;
     } else if (IsBlank(c) && !in_quotes) {
@@ -96,12 +108,14 @@ bool ApplyFrameworkOption(const std::string& name, const std::string& value, Com
   } else if (name == "-record" || name == "-recnum") {
     o->recording = true;
     o->playing = false;
+    o->demos_to_keep = 0;
     if (name == "-recnum") {
       int n = 0;
       StringToInt(value, &n);
       if (n <= 0) n = kDefaultDemoCount;
       const std::string base = InDataFolder(o->demo_base_name);
-      o->demo_file_name = NumberedDemo(base, RotateDemoFiles(base, n, true).value_or(0) + 1);
+      o->demo_file_name = NumberedDemo(base, RotateDemoFiles(base, n, false).value_or(0) + 1);
+      o->demos_to_keep = n;
     }
   } else if (name == "-demofile") {
     o->demo_file_name = InDataFolder(value);
@@ -115,6 +129,11 @@ bool ApplyFrameworkOption(const std::string& name, const std::string& value, Com
     return false;
   }
   return true;
+}
+
+void MakeRoomForRecording(const CommandLineOptions& options) {
+  if (options.recording && options.demos_to_keep > 0)
+    RotateDemoFiles(InDataFolder(options.demo_base_name), options.demos_to_keep, true);
 }
 
 std::optional<int> RotateDemoFiles(const std::string& base, int count, bool delete_oldest) {

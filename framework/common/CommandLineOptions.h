@@ -17,6 +17,7 @@ struct CommandLineOptions {
   bool screen_saver = false;
   std::string start_folder;  // replaced by "-changedir"
   bool crash = false;        // "-crash": the application makes itself fail at once
+  int demos_to_keep = 0;     // "-recnum": numbered demo files kept once the recording starts
 };
 
 // The text after the program's own name (quoted or not) and the blank after it.
@@ -24,11 +25,18 @@ std::string CommandLineArguments(const std::string& command_line);
 
 // name=value pairs in order. Quotes group blanks and are dropped; a closing quote ends an
 // option; '=' starts the value, also inside quotes. Options with an empty name are dropped.
+// Backslashes before a quote read as the system quotes arguments (plat::QuoteCommandLineArg),
+// so that each argument of a rebuilt command line comes back as it was passed.
 std::vector<std::pair<std::string, std::string>> SplitCommandLine(const std::string& text);
 
 // Carries out one of the framework's options ("-play", "-record", "-recnum", "-playnum",
 // "-demofile", "-screensaver", "-changedir", "-crash"); false for any other name.
 bool ApplyFrameworkOption(const std::string& name, const std::string& value, CommandLineOptions* options);
+
+// Deletes the oldest numbered demo file when "-recnum" asked to keep fewer than exist. The
+// recorder calls it when a recording really starts, so a run that records nothing deletes
+// nothing.
+void MakeRoomForRecording(const CommandLineOptions& options);
 
 // Whether a demo file name is relative, so that the writable data folder goes in front: shorter
 // than two characters, or with neither ':' second nor '\' third, and not starting with '/'.

@@ -1,6 +1,7 @@
 #pragma once
 // Image files to plain 32-bit pixel arrays and back. Files are read through the file layer
 // (so they may lie in the pack); saved files are written whole (temporary file, then rename).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ std::unique_ptr<Image> GetTGAImage(const std::string& name);
 std::unique_ptr<Image> GetGIFImage(const std::string& name);
 std::unique_ptr<Image> GetPNGImage(const std::string& name);
 std::unique_ptr<Image> GetJPEGImage(const std::string& name);
+// How often the JPEG reader has refilled its input, for tests that bound its work.
+extern std::atomic<uint64_t> gJpegInputRefills;
 std::unique_ptr<Image> GetJPEG2000Image(const std::string& name);
 
 // 8 bits per channel RGBA.

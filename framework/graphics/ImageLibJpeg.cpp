@@ -36,14 +36,20 @@ struct PakSource {
   jpeg_source_mgr pub;
   PakFile* file;
   bool start_of_file;
+  bool ended;  // a skip could not be made: only the end marker follows
   JOCTET buffer[kSourceBlock];
 };
 
-void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<PakSource*>(cinfo->src)->start_of_file = true; }
+void InitSource(j_decompress_ptr cinfo) {
+  PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
+  src->start_of_file = true;
+  src->ended = false;
+}
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
-  size_t n = PakReadFile(src->buffer, 1, kSourceBlock, src->file);
+  ++gJpegInputRefills;
+  size_t n = src->ended ? 0 : PakReadFile(src->buffer, 1, kSourceBlock, src->file);
   if (n == 0) {
     if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -58,16 +64,22 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
 }
 
 // libjpeg's signature takes a long.
+// A skip past the buffer moves the file in one step (a damaged length may ask for up to 64 KiB
+// beyond the end; refilling to get there took thousands of reads of the end marker).
 void SkipInputData(j_decompress_ptr cinfo, long count) {
-  jpeg_source_mgr* src = cinfo->src;
+  PakSource* src = reinterpret_cast<PakSource*>(cinfo->src);
   if (count <= 0) return;
-  size_t left = static_cast<size_t>(count);
-  while (left > src->bytes_in_buffer) {
-    left -= src->bytes_in_buffer;
-    FillInputBuffer(cinfo);
+  const size_t wanted = static_cast<size_t>(count);
+  if (wanted <= src->pub.bytes_in_buffer) {
+    src->pub.next_input_byte += wanted;
+    src->pub.bytes_in_buffer -= wanted;
+    return;
   }
-  src->next_input_byte += left;
-  src->bytes_in_buffer -= left;
+  const int64_t beyond = static_cast<int64_t>(wanted - src->pub.bytes_in_buffer);
+  src->pub.next_input_byte += src->pub.bytes_in_buffer;
+  src->pub.bytes_in_buffer = 0;  // the next read refills
+  if (PakSeekFile(src->file, beyond, SEEK_CUR) != 0) src->ended = true;
+  src->start_of_file = false;
 }
 
 void TermSource(j_decompress_ptr) {}
@@ -99,6 +111,8 @@ uint32_t CmykToPixel(const JSAMPLE* p, bool inverted) {
 }
 
 }  // namespace
+
+std::atomic<uint64_t> gJpegInputRefills{0};
 
 std::unique_ptr<Image> GetJPEGImage(const std::string& name) {
   ImageFileReader in(name);
@@ -145,7 +159,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& name) {
   const bool inverted = cinfo->saw_Adobe_marker;
   state->image = std::make_unique<Image>(width, height);
   JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                 static_cast<JDIMENSION>(width * channels), 1);
+                                                static_cast<JDIMENSION>(width * channels), 1);
   while (cinfo->output_scanline < cinfo->output_height) {
     const int y = static_cast<int>(cinfo->output_scanline);
     jpeg_read_scanlines(cinfo, line, 1);

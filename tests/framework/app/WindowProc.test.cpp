@@ -182,6 +182,39 @@ TEST_F(AppTest, ASecondInstanceEndsWithZeroAndAFatalFailureWithNonZero) {
   EXPECT_EQ(ExitCodeOfInitialize(product, "-nosuchoption"), 1);
 }
 
+// An application of the layers above, with options of its own.
+class OwnOptionsApp : public kite_test::LoggingApp {
+ public:
+  void ApplyCommandLineOption(const std::string& name, const std::string& value) override {
+    if (name == "-level" || name == "-play") {
+      taken.push_back(name + "=" + value);
+      return;
+    }
+    LoggingApp::ApplyCommandLineOption(name, value);
+  }
+  std::vector<std::string> taken;
+};
+
+TEST_F(AppTest, ADerivedApplicationTakesItsOptionsBeforeTheFrameworks) {
+  OwnOptionsApp app;
+  app.mCommandLine = "-level=3 -screensaver -play";
+  app.ReadCommandLine();
+  EXPECT_EQ(app.taken, (std::vector<std::string>{"-level=3", "-play="}));
+  EXPECT_TRUE(app.mScreenSaverMode);
+  EXPECT_FALSE(app.mOptions.playing) << "the derived application kept -play for itself";
+
+  plat::ScopedMessageBoxResponder quiet([](const plat::MessageBoxRequest&) { return IDOK; });
+  plat::SetExitHandler([](int code) { throw ExitCalled{code}; });
+  int code = -1;
+  try {
+    app.SplitCommandLine("-level=4 -nosuchoption");
+  } catch (const ExitCalled& e) {
+    code = e.code;
+  }
+  plat::SetExitHandler(nullptr);
+  EXPECT_EQ(code, 1);
+}
+
 TEST_F(AppTest, TheNotifyMessageRestoresTheMainWindow) {
   ShowWindow(app_->mMainWindow, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(app_->mMainWindow));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "framework/common/DataFolders.h"
+#include "platform/base/CommandLine.h"
 #include "support/TempDir.h"
 
 namespace Kite {
@@ -38,6 +39,27 @@ TEST(CommandLine, SplitTable) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.options) << c.text;
+}
+
+TEST(CommandLine, ARebuiltLineSplitsBackIntoTheArgumentsAsPassed) {
+  const std::vector<std::string> args = {"/opt/my game/vindels",
+                                         "-demofile=my \"best\" run.dmo",
+                                         "-changedir=/srv/a b\\",
+                                         "-say=\\\"q\\\"",
+                                         "-x",
+                                         "-path=C:\\games\\x",
+                                         "\"-quoted\""};
+  plat::SetCommandLineArgs(args);
+  const Options expected = {{"-demofile", "my \"best\" run.dmo"},
+                            {"-changedir", "/srv/a b\\"},
+                            {"-say", "\\\"q\\\""},
+                            {"-x", ""},
+                            {"-path", "C:\\games\\x"},
+                            {"\"-quoted\"", ""}};
+  EXPECT_EQ(SplitCommandLine(CommandLineArguments(w32::GetCommandLineA())), expected) << w32::GetCommandLineA();
+  plat::SetCommandLineArgs({"prog"});
+  // Backslashes not before a quote are plain characters.
+  EXPECT_EQ(SplitCommandLine("-a=x\\\\y \"-b=\\\\\""), (Options{{"-a", "x\\\\y"}, {"-b", "\\"}}));
 }
 
 TEST(CommandLine, DemoPathsThatAreRelative) {
@@ -80,6 +102,8 @@ TEST_F(DemoFilesTest, RecnumAndPlaynumNameNumberedFiles) {
   EXPECT_TRUE(options.recording);
   EXPECT_FALSE(options.playing);
   EXPECT_EQ(options.demo_file_name, In("kiteapp4.dmo"));
+  EXPECT_TRUE(Exists("kiteapp1.dmo")) << "nothing is deleted before a recording starts";
+  MakeRoomForRecording(options);
   EXPECT_FALSE(Exists("kiteapp1.dmo"));
 
   ASSERT_TRUE(ApplyFrameworkOption("-playnum", "2", &options));
@@ -92,8 +116,18 @@ TEST_F(DemoFilesTest, RecnumAndPlaynumNameNumberedFiles) {
   // Without a count five files are kept.
   for (const char* name : {"kiteapp4.dmo", "kiteapp5.dmo"}) Touch(name);
   ApplyFrameworkOption("-recnum", "", &options);
+  MakeRoomForRecording(options);
   EXPECT_TRUE(Exists("kiteapp2.dmo"));
   EXPECT_EQ(options.demo_file_name, In("kiteapp6.dmo"));
+  Touch("kiteapp6.dmo");
+  MakeRoomForRecording(options);
+  EXPECT_FALSE(Exists("kiteapp2.dmo"));
+  // Playing, or recording into a named file, deletes nothing.
+  ApplyFrameworkOption("-play", "", &options);
+  MakeRoomForRecording(options);
+  ApplyFrameworkOption("-record", "", &options);
+  MakeRoomForRecording(options);
+  EXPECT_TRUE(Exists("kiteapp3.dmo"));
 }
 
 TEST_F(DemoFilesTest, PlaynumWithoutFilesNamesOneMinusN) {

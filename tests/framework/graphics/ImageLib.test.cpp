@@ -119,6 +119,12 @@ TEST_F(ImageFiles, DamagedPngAndJpegGiveNone) {
   // A JPEG cut inside its scan still decodes (the missing end is supplied).
   WriteFile("cut.jpg", jpg.substr(0, jpg.size() - 10));
   EXPECT_NE(ImageLib::GetJPEGImage("cut.jpg"), nullptr);
+
+  // A marker whose length runs past the end is skipped in one step, not two bytes at a time.
+  WriteFile("e.jpg", std::string("\xFF\xD8\xFF\xE0", 4));
+  const uint64_t before = ImageLib::gJpegInputRefills;
+  EXPECT_EQ(ImageLib::GetJPEGImage("e.jpg"), nullptr);
+  EXPECT_LT(ImageLib::gJpegInputRefills - before, 100u);
 }
 
 TEST_F(ImageFiles, ImagesAboveThePixelLimitAreRefused) {
