@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
 # -O1 with line tables: quick to build, fast enough to run, and readable stack traces.
 CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo tools/build.sh \
-  -DKITE_SANITIZE=ON -DKITE_FUZZ=ON -DKITE_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DKITE_SANITIZE=ON -DKITE_FUZZ=ON -DKITE_BENCH=OFF -DKITE_DATA=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
 tools/check-tests.sh build-asan
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

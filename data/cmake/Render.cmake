@@ -1,0 +1,20 @@
+# Renders every SVG under the roots ("|"-separated) to a PNG of the same relative name under
+# OUT, three at a time. The list of renderings is written to LIST and handed to xargs, which
+# runs the renderer directly: no file name ever passes through a shell.
+string(REPLACE "|" ";" roots "${ROOTS}")
+set(jobs "")
+foreach(root IN LISTS roots)
+  file(GLOB_RECURSE svgs RELATIVE ${root} ${root}/*.svg)
+  list(SORT svgs)
+  foreach(rel IN LISTS svgs)
+    string(REGEX REPLACE "\\.svg$" ".png" png ${rel})
+    get_filename_component(dir ${OUT}/${png} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    string(APPEND jobs "-o\n${OUT}/${png}\n${root}/${rel}\n")
+  endforeach()
+endforeach()
+file(WRITE ${LIST} "${jobs}")
+execute_process(COMMAND xargs -a ${LIST} -d "\\n" -P 3 -n 3 ${RSVG_CONVERT} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "rendering failed (${failed})")
+endif()

@@ -1,0 +1,118 @@
+// The scenery: location emblems for the map (and the introduction pictures), the play screen's
+// decor and backdrops, the main menu's and the loading screen's backgrounds, the navigator bar.
+#include <cmath>
+#include <string>
+
+#include "ArtOutput.h"
+#include "ArtShapes.h"
+
+namespace artgen {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Tree(Svg& svg, double x, double y, double s) {
+  svg.Rect(x - 3 * s, y, 6 * s, 14 * s, 2, Inked(kWood, 2));
+  svg.Circle(x, y - 6 * s, 13 * s, Inked(kMeadow, 2.5));
+  svg.Ellipse(x - 4 * s, y - 11 * s, 5 * s, 3 * s, Filled("#FFFFFF", 0.4));
+}
+
+// Each location's emblem on a round meadow badge, drawn in a 100 x 100 box.
+void Emblem(Svg& svg, const std::string& name) {
+  svg.Circle(50, 50, 46, Paint{svg.Gradient("#BFE3A8", kMeadow), kInk, 3, 1});
+  if (name == "prehistory") {
+    for (int i = 0; i < 5; ++i) {
+      double a = kPi * (0.15 + 0.175 * i);
+      svg.Rect(50 - 34 * std::cos(a) - 6, 66 - 30 * std::sin(a) - 14, 12, 26, 3, Inked("#A8A39A", 2.5));
+    }
+  } else if (name == "fairy_wood") {
+    Tree(svg, 30, 55, 1.1);
+    Tree(svg, 70, 58, 1.0);
+    Tree(svg, 50, 48, 1.3);
+  } else if (name == "polyana_06") {
+    for (int i = 0; i < 5; ++i) {
+      double x = 22 + i * 14, y = 50 + (i % 2) * 14;
+      svg.Path("M" + Num(x) + " " + Num(y) + "V" + Num(y + 20), Line(Shade(kMeadow, -0.4), 2.5));
+      svg.Raw(StarShape(x, y, 9, 4, 5) + " fill=\"" + (i % 2 ? kRose : kGold) + "\" stroke=\"" + kInk + "\" stroke-width=\"2\"/>");
+    }
+  } else if (name == "old_mill") {
+    svg.Polygon({38, 84, 62, 84, 56, 40, 44, 40}, Inked(kParchment));
+    svg.Polygon({36, 42, 64, 42, 50, 28}, Inked(kRose));
+    svg.BeginGroup(50, 40, 20);
+    for (int i = 0; i < 4; ++i) {
+      svg.BeginGroup(0, 0, i * 90);
+      svg.Rect(-4, -32, 8, 28, 2, Inked(kWood, 2));
+      svg.EndGroup();
+    }
+    svg.EndGroup();
+  } else if (name == "fairy_glade") {
+    for (int i = 0; i < 6; ++i) {
+      double a = i * kPi / 3, x = 50 + 28 * std::cos(a), y = 55 + 18 * std::sin(a);
+      svg.Rect(x - 2.5, y - 2, 5, 8, 1, Inked("#FFF8E2", 1.5));
+      svg.Path("M" + Num(x - 8) + " " + Num(y) + "Q" + Num(x) + " " + Num(y - 12) + " " + Num(x + 8) + " " + Num(y) + "Z",
+               Inked(kRose, 2));
+    }
+    Butterfly(svg, 50, 50, 24, kGold);
+  } else if (name == "sunny_hill") {
+    svg.Circle(64, 34, 14, Inked(kGold));
+    svg.Path("M6 78Q40 36 94 70V84H6Z", Inked(Shade(kMeadow, -0.2)));
+  } else {
+    svg.Ellipse(50, 62, 36, 18, Paint{svg.Gradient("#9FD8F5", "#3C8DC8"), kInk, 3, 1});
+    svg.Raw(StarShape(50, 34, 16, 7, 5) + " fill=\"" + kGold + "\" stroke=\"" + kInk + "\" stroke-width=\"2.5\"/>");
+  }
+}
+
+const char* const kLocations[] = {"prehistory", "fairy_wood",  "polyana_06", "old_mill",
+                                  "fairy_glade", "sunny_hill", "star_lake"};
+
+void Backdrop(Svg& svg, const std::string& top, const std::string& bottom) {
+  svg.Rect(0, 0, 800, 600, 0, Filled(svg.Gradient(top, bottom)));
+  for (int i = 0; i < 9; ++i) {
+    double x = 40 + i * 95, y = 470 + (i % 3) * 35;
+    svg.Ellipse(x, y, 70, 26, Filled(Shade(kMeadow, -0.1 * (i % 2)), 0.8));
+  }
+}
+
+}  // namespace
+
+void Scenery() {
+  for (const char* name : kLocations) {
+    Image(std::string("images/map/") + name, 80, 80, [&](Svg& svg) {
+      svg.BeginGroup(0, 0, 0, 0.8);
+      Emblem(svg, name);
+      svg.EndGroup();
+    });
+    Image(std::string("images/start_location/") + name, 160, 160, [&](Svg& svg) {
+      svg.BeginGroup(0, 0, 0, 1.6);
+      Emblem(svg, name);
+      svg.EndGroup();
+    });
+  }
+  Image("images/map/navigator_bar", 800, 60, [](Svg& svg) {
+    svg.Rect(1.5, 1.5, 797, 57, 12, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.15)), kInk, 3, 1});
+    svg.Rect(138, 8, 524, 44, 8, Inked(kParchment, 2));
+  });
+  // The play screen's decor: a wooden frame around the window, open in the middle.
+  Image("images/game/decor", 800, 600, [](Svg& svg) {
+    svg.Path("M0 0H800V600H0ZM12 12V588H788V12Z", Paint{svg.Gradient(Shade(kWood, 0.2), Shade(kWood, -0.2)), "", 0, 1});
+    svg.Rect(10.5, 10.5, 779, 579, 10, Line(kInk, 3));
+    for (double x : {12.0, 788.0})
+      for (double y : {12.0, 588.0}) svg.Circle(x, y, 9, Inked(kGold, 2.5));
+  });
+  Image("images/game/background_meadow", 800, 600, [](Svg& svg) { Backdrop(svg, "#CFEAF7", "#A8D99A"); });
+  Image("images/game/background_wood", 800, 600, [](Svg& svg) {
+    Backdrop(svg, "#B9DDB0", "#5C8F4E");
+    for (int i = 0; i < 6; ++i) Tree(svg, 60 + i * 140, 560, 2.2);
+  });
+  Image("images/backgrounds/main_menu", 800, 600, [](Svg& svg) {
+    Backdrop(svg, "#BFE4F8", "#B5E0A0");
+    for (int i = 0; i < 8; ++i) Vindel(svg, i, VindelState::kNormal, Mood::kHappy, 70 + i * 94, 540 - (i % 2) * 30, 26);
+  });
+  Image("images/backgrounds/loading", 800, 600, [](Svg& svg) {
+    Backdrop(svg, "#2B2340", "#4A3F63");
+    for (int i = 0; i < 30; ++i)
+      svg.Raw(StarShape(std::fmod(i * 263.0, 800), std::fmod(i * 97.0, 380), 3 + i % 3, 1.2, 4) + " fill=\"" + kGold + "\"/>");
+  });
+}
+
+}  // namespace artgen
