@@ -69,7 +69,7 @@ std::string KindShape(int kind, double cx, double cy, double r) {
   auto path = [&](const std::string& d) { return "<path transform=\"translate(" + Num(cx) + " " + Num(cy) + ")\" d=\"" + d + "\""; };
   switch (kind) {
     case 0:
-      return "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r * 0.9) + "\"";
+      return "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r * 0.85) + "\"";
     case 1:
       return PolygonShape({cx, cy - r * 1.1, cx + r * 1.12, cy + r * 0.85, cx - r * 1.12, cy + r * 0.85});
     case 2:
@@ -89,8 +89,8 @@ std::string KindShape(int kind, double cx, double cy, double r) {
       std::vector<double> xy;
       for (int i = 0; i < 6; ++i) {
         double a = i * kPi / 3;
-        xy.push_back(cx + r * 1.08 * std::cos(a));
-        xy.push_back(cy + r * 1.0 * std::sin(a));
+        xy.push_back(cx + r * 1.12 * std::cos(a));
+        xy.push_back(cy + r * 1.04 * std::sin(a));
       }
       return PolygonShape(xy);
     }
