@@ -84,7 +84,8 @@ TEST(Fonts, DescriptorSpecialCharactersMapToTheirGlyphs) {
     EXPECT_TRUE(places.insert({r.mX, r.mY}).second) << "'" << c << "' shares a glyph";
     int inked = 0;
     for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-      for (int x = r.mX; x < r.mX + r.mWidth; ++x) inked += (sheet->bits[static_cast<size_t>(y) * sheet->width + x] >> 24) > 0;
+      for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+        inked += (sheet->bits[static_cast<size_t>(y) * sheet->width + x] >> 24) > 0;
     EXPECT_GT(inked, 0) << "'" << c << "' has an empty glyph";
   }
   EXPECT_TRUE(boxes.texts.empty());

@@ -55,7 +55,8 @@ TEST(Pack, HoldsEveryStagedFileWithItsBytesAndTheFixedTime) {
 
 // The program rewrites the property file and reads the object streams from the disk.
 TEST(Pack, DiskOnlyFilesLieBesideTheProgramAndNotInThePack) {
-  for (const char* rel : {"xml/en/properties_en.xml", "data/tutorial/board.dat", "data/find_pairs/boards/star_lake_1"}) {
+  for (const char* rel :
+       {"xml/en/properties_en.xml", "data/tutorial/board.dat", "data/find_pairs/boards/star_lake_1"}) {
     EXPECT_TRUE(std::ifstream(rel).good()) << rel << " is not beside the program";
     EXPECT_FALSE(std::ifstream(std::string(KITE_DATA_STAGE) + "/" + rel).good()) << rel << " is packed";
   }

@@ -24,7 +24,8 @@ std::vector<int> TutorialLevelFlags(int& width, int& height) {
     ADD_FAILURE() << "no level in fairy_wood";
     return {};
   }
-  std::string name = level->attributes.count("board") ? level->attributes.at("board") : adventure->attributes.at("board");
+  std::string name =
+      level->attributes.count("board") ? level->attributes.at("board") : adventure->attributes.at("board");
   const Element* board = Find(levels, "root/boards/" + name);
   if (!board) {
     ADD_FAILURE() << "no board " << name;
@@ -92,8 +93,7 @@ TEST(TutorialBoard, StartsWithoutChainAndBothScriptedTurnsMakeOne) {
   const Board first = Turn(board, {{{4, 7}, {5, 7}}, {{5, 7}, {5, 8}}, {{5, 8}, {4, 7}}});
   ASSERT_TRUE(HasChain(first, chains)) << "the left-click turn makes no chain";
   bool shown = false;  // the tutorial points at the chain (3, 8), (4, 8), (5, 8)
-  for (const Group& chain : chains)
-    shown |= chain.count({3, 8}) && chain.count({4, 8}) && chain.count({5, 8});
+  for (const Group& chain : chains) shown |= chain.count({3, 8}) && chain.count({4, 8}) && chain.count({5, 8});
   EXPECT_TRUE(shown);
 
   const Board second = Turn(board, {{{0, 7}, {1, 6}}, {{1, 6}, {0, 6}}, {{0, 6}, {0, 7}}});

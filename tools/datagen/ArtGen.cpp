@@ -82,7 +82,8 @@ void BackBoard() {
       svg.Circle(32, 33, 27, Filled("#000000", 0.3));
       svg.Circle(30, 30, 27 - v * 0.5, Paint{"", kWood, 5, 1});
     });
-    Image("images/board/center_" + std::to_string(v), 60, 60, [&](Svg& svg) { svg.Circle(30, 30, 25 - v * 0.5, Filled("#FFFFFF")); });
+    Image("images/board/center_" + std::to_string(v), 60, 60,
+          [&](Svg& svg) { svg.Circle(30, 30, 25 - v * 0.5, Filled("#FFFFFF")); });
   }
   for (int t = 0; t < 2; ++t)
     Image("images/board/board_back_" + std::to_string(t), 440, 512, [&](Svg& svg) {
@@ -104,8 +105,8 @@ void Effects() {
     Strip("images/anim/explosion_t" + n, 8, 8, 64, 64, [&](Svg& svg, int, double t) {
       for (int i = 0; i < 8; ++i) {
         double a = i * kPi / 4 + v * 0.3, r = 6 + 24 * t;
-        svg.Raw(StarShape(32 + r * std::cos(a), 32 + r * std::sin(a), 7 * (1 - t * 0.6), 3, 4, t * 90) +
-                " fill=\"" + colour + "\" opacity=\"" + Num(1 - t * 0.8) + "\"/>");
+        svg.Raw(StarShape(32 + r * std::cos(a), 32 + r * std::sin(a), 7 * (1 - t * 0.6), 3, 4, t * 90) + " fill=\"" +
+                colour + "\" opacity=\"" + Num(1 - t * 0.8) + "\"/>");
       }
     });
     Strip("images/anim/gather_t" + n, 6, 6, 24, 24, [&](Svg& svg, int, double t) {
@@ -168,7 +169,8 @@ void Bonuses() {
       });
   Strip("images/bonuses/lightning_bolt_effect", 4, 1, 425, 60, [](Svg& svg, int i, double t) {
     std::string d = "M0 30";
-    for (int x = 25; x <= 425; x += 25) d += "L" + std::to_string(x) + " " + Num(30 + ((x / 25 + i) % 2 ? 18 : -18) * (1 - t * 0.5));
+    for (int x = 25; x <= 425; x += 25)
+      d += "L" + std::to_string(x) + " " + Num(30 + ((x / 25 + i) % 2 ? 18 : -18) * (1 - t * 0.5));
     svg.Path(d, Paint{"", kGold, 9, 0.5 * (1 - t) + 0.2});
     svg.Path(d, Line("#FFFFFF", 3, 1 - t * 0.6));
   });
@@ -192,12 +194,14 @@ void Panels() {
   // Played backwards: the first frame is the completed slot, the last an empty one.
   Strip("images/panels/open_anim", 6, 6, 60, 80, [](Svg& svg, int, double t) {
     svg.Rect(3, 3, 54, 74, 10, Paint{Shade(kGold, t * 0.7), kInk, 3, 1});
-    svg.Raw(StarShape(30, 40, 20 * (1 - t), 8 * (1 - t) + 0.5, 5) + " fill=\"#FFFFFF\" opacity=\"" + Num(1 - t) + "\"/>");
+    svg.Raw(StarShape(30, 40, 20 * (1 - t), 8 * (1 - t) + 0.5, 5) + " fill=\"#FFFFFF\" opacity=\"" + Num(1 - t) +
+            "\"/>");
   });
   Image("images/panels/spider", 40, 40, [](Svg& svg) {
     for (int i = 0; i < 4; ++i) {
       double y = 12 + i * 6;
-      svg.Path("M20 22L4 " + Num(y - 6) + "L1 " + Num(y + 2) + "M20 22L36 " + Num(y - 6) + "L39 " + Num(y + 2), Line(kInk, 2));
+      svg.Path("M20 22L4 " + Num(y - 6) + "L1 " + Num(y + 2) + "M20 22L36 " + Num(y - 6) + "L39 " + Num(y + 2),
+               Line(kInk, 2));
     }
     svg.Circle(20, 24, 10, Inked("#4A3F63"));
     svg.Circle(20, 12, 6, Inked("#4A3F63"));
@@ -237,7 +241,8 @@ void Panels() {
 
 void Fairy(Svg& svg, double bob, double wing) {
   svg.BeginGroup(45, 45 + bob);
-  for (double side : {-1.0, 1.0}) svg.Ellipse(side * (16 + wing * 3), -12, 14 - wing * 3, 20, Paint{"#D8F0FF", kInk, 2, 0.85});
+  for (double side : {-1.0, 1.0})
+    svg.Ellipse(side * (16 + wing * 3), -12, 14 - wing * 3, 20, Paint{"#D8F0FF", kInk, 2, 0.85});
   svg.Path("M-12 32Q0 -4 12 32Z", Inked(kRose));
   svg.Circle(0, -10, 11, Inked("#F2C9A0"));
   svg.Circle(-4, -11, 1.8, Filled(kInk));

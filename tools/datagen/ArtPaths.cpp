@@ -38,9 +38,8 @@ bool WritePaths(const std::string& folder) {
     return std::make_pair(60 + r * std::cos(a), 60 + r * std::sin(a));
   });
   // The whirl's walk: a wide wave from the middle of the screen toward its lower right.
-  ok &= WritePath(folder + "/whirl_walk_path.png", 800, 600, [](double t) {
-    return std::make_pair(400 + 380 * t, 300 + 200 * t + 90 * std::sin(t * 3 * kPi));
-  });
+  ok &= WritePath(folder + "/whirl_walk_path.png", 800, 600,
+                  [](double t) { return std::make_pair(400 + 380 * t, 300 + 200 * t + 90 * std::sin(t * 3 * kPi)); });
   // A comb's flight to its buyer: a rising arc, then a straight last leg.
   ok &= WritePath(folder + "/comb_path.png", 401, 301, [](double t) {
     if (t < 0.6) {
@@ -51,9 +50,8 @@ bool WritePaths(const std::string& folder) {
     return std::make_pair(300 + 100 * u, 280 - 260 * u);
   });
   // Stars behind flying pieces: a small loop-free swirl.
-  ok &= WritePath(folder + "/star_path.png", 161, 81, [](double t) {
-    return std::make_pair(10 + 140 * t, 40 + 30 * std::sin(t * 2 * kPi));
-  });
+  ok &= WritePath(folder + "/star_path.png", 161, 81,
+                  [](double t) { return std::make_pair(10 + 140 * t, 40 + 30 * std::sin(t * 2 * kPi)); });
   return ok;
 }
 

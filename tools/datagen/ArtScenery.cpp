@@ -33,7 +33,8 @@ void Emblem(Svg& svg, const std::string& name) {
     for (int i = 0; i < 5; ++i) {
       double x = 22 + i * 14, y = 50 + (i % 2) * 14;
       svg.Path("M" + Num(x) + " " + Num(y) + "V" + Num(y + 20), Line(Shade(kMeadow, -0.4), 2.5));
-      svg.Raw(StarShape(x, y, 9, 4, 5) + " fill=\"" + (i % 2 ? kRose : kGold) + "\" stroke=\"" + kInk + "\" stroke-width=\"2\"/>");
+      svg.Raw(StarShape(x, y, 9, 4, 5) + " fill=\"" + (i % 2 ? kRose : kGold) + "\" stroke=\"" + kInk +
+              "\" stroke-width=\"2\"/>");
     }
   } else if (name == "old_mill") {
     svg.Polygon({38, 84, 62, 84, 56, 40, 44, 40}, Inked(kParchment));
@@ -49,8 +50,9 @@ void Emblem(Svg& svg, const std::string& name) {
     for (int i = 0; i < 6; ++i) {
       double a = i * kPi / 3, x = 50 + 28 * std::cos(a), y = 55 + 18 * std::sin(a);
       svg.Rect(x - 2.5, y - 2, 5, 8, 1, Inked("#FFF8E2", 1.5));
-      svg.Path("M" + Num(x - 8) + " " + Num(y) + "Q" + Num(x) + " " + Num(y - 12) + " " + Num(x + 8) + " " + Num(y) + "Z",
-               Inked(kRose, 2));
+      svg.Path(
+          "M" + Num(x - 8) + " " + Num(y) + "Q" + Num(x) + " " + Num(y - 12) + " " + Num(x + 8) + " " + Num(y) + "Z",
+          Inked(kRose, 2));
     }
     Butterfly(svg, 50, 50, 24, kGold);
   } else if (name == "sunny_hill") {
@@ -62,7 +64,7 @@ void Emblem(Svg& svg, const std::string& name) {
   }
 }
 
-const char* const kLocations[] = {"prehistory", "fairy_wood",  "polyana_06", "old_mill",
+const char* const kLocations[] = {"prehistory",  "fairy_wood", "polyana_06", "old_mill",
                                   "fairy_glade", "sunny_hill", "star_lake"};
 
 void Backdrop(Svg& svg, const std::string& top, const std::string& bottom) {
@@ -111,7 +113,8 @@ void Scenery() {
   Image("images/backgrounds/loading", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#2B2340", "#4A3F63");
     for (int i = 0; i < 30; ++i)
-      svg.Raw(StarShape(std::fmod(i * 263.0, 800), std::fmod(i * 97.0, 380), 3 + i % 3, 1.2, 4) + " fill=\"" + kGold + "\"/>");
+      svg.Raw(StarShape(std::fmod(i * 263.0, 800), std::fmod(i * 97.0, 380), 3 + i % 3, 1.2, 4) + " fill=\"" + kGold +
+              "\"/>");
   });
 }
 

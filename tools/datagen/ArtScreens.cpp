@@ -14,10 +14,14 @@ const char* const kStates[4] = {"normal", "active", "selected", "disabled"};
 // Button states: normal, hovered (lighter), pressed (darker, moved down), greyed.
 std::string StateColour(const std::string& colour, int state) {
   switch (state) {
-    case 1: return Shade(colour, 0.25);
-    case 2: return Shade(colour, -0.2);
-    case 3: return "#B8B8B8";
-    default: return colour;
+    case 1:
+      return Shade(colour, 0.25);
+    case 2:
+      return Shade(colour, -0.2);
+    case 3:
+      return "#B8B8B8";
+    default:
+      return colour;
   }
 }
 
@@ -56,7 +60,7 @@ void Controls() {
     svg.Rect(18, 7, 24, 6, 0, Filled(kWood));
   });
   Image("images/ui/thumb", 20, 24, [](Svg& svg) { svg.Rect(2, 2, 16, 20, 6, Inked(kGold, 2.5)); });
-  const char* checkStates[8] = {"normal", "active", "selected", "disabled",
+  const char* checkStates[8] = {"normal",         "active",         "selected",         "disabled",
                                 "checked-normal", "checked-active", "checked-selected", "checked-disabled"};
   for (int s = 0; s < 8; ++s)
     Image(std::string("images/ui/check_") + checkStates[s], 32, 32, [&](Svg& svg) {
@@ -65,7 +69,8 @@ void Controls() {
     });
   for (int s = 0; s < 3; ++s) {
     const std::string st = kStates[s];
-    Image("images/ui/scroll_thumb_" + st, 20, 40, [&](Svg& svg) { svg.Rect(2, 2, 16, 36, 7, Inked(StateColour(kGold, s), 2)); });
+    Image("images/ui/scroll_thumb_" + st, 20, 40,
+          [&](Svg& svg) { svg.Rect(2, 2, 16, 36, 7, Inked(StateColour(kGold, s), 2)); });
     Image("images/ui/scroll_up_" + st, 20, 30, [&](Svg& svg) {
       svg.Rect(1.5, 1.5, 17, 27, 5, Inked(StateColour(kWood, s), 2));
       svg.Polygon({10, 9, 15, 19, 5, 19}, Filled(kParchment));
@@ -87,9 +92,7 @@ void Controls() {
       });
   Image("images/ui/menu_back", 130, 40, [](Svg& svg) { Plate(svg, 0, 0, 130, 40, kWood); });
   Image("images/ui/in_game", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 6, Inked(kMeadow, 2)); });
-  Image("images/ui/talk_icon", 16, 16, [](Svg& svg) {
-    svg.Path("M2 3H14V11H7L4 14V11H2Z", Inked("#FFFFFF", 1.5));
-  });
+  Image("images/ui/talk_icon", 16, 16, [](Svg& svg) { svg.Path("M2 3H14V11H7L4 14V11H2Z", Inked("#FFFFFF", 1.5)); });
   Image("images/ui/level_icon", 16, 16, [](Svg& svg) {
     svg.Raw(StarShape(8, 8.5, 7.5, 3.2, 5) + " fill=\"" + kGold + "\" stroke=\"" + kInk + "\" stroke-width=\"1.2\"/>");
   });
@@ -116,14 +119,12 @@ void Dialogs() {
 }
 
 void Particles() {
-  Image("images/particles/spark", 16, 16, [](Svg& svg) {
-    svg.Raw(StarShape(8, 8, 7.5, 3, 4) + " fill=\"#FFFFFF\"/>");
-  });
+  Image("images/particles/spark", 16, 16,
+        [](Svg& svg) { svg.Raw(StarShape(8, 8, 7.5, 3, 4) + " fill=\"#FFFFFF\"/>"); });
   Image("images/particles/trail", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 6, Filled("#FFFFFF", 0.9)); });
   Image("images/particles/dot", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 4, Filled(kGold)); });
-  Image("images/particles/salute", 32, 32, [](Svg& svg) {
-    svg.Raw(StarShape(16, 16, 15, 5, 6) + " fill=\"#FFFFFF\"/>");
-  });
+  Image("images/particles/salute", 32, 32,
+        [](Svg& svg) { svg.Raw(StarShape(16, 16, 15, 5, 6) + " fill=\"#FFFFFF\"/>"); });
   Image("images/particles/salute_shoot", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 5, Filled("#FFF3C4")); });
 }
 

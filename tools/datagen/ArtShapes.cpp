@@ -27,8 +27,8 @@ void Face(Svg& svg, VindelState state, Mood mood, double cx, double cy, double r
   if (state == VindelState::kDead) {
     for (double side : {-1.0, 1.0}) {
       double ex = cx + side * eye, d = r * 0.11;
-      svg.Path("M" + Num(ex - d) + " " + Num(eyeY - d) + "L" + Num(ex + d) + " " + Num(eyeY + d) + "M" +
-                   Num(ex + d) + " " + Num(eyeY - d) + "L" + Num(ex - d) + " " + Num(eyeY + d),
+      svg.Path("M" + Num(ex - d) + " " + Num(eyeY - d) + "L" + Num(ex + d) + " " + Num(eyeY + d) + "M" + Num(ex + d) +
+                   " " + Num(eyeY - d) + "L" + Num(ex - d) + " " + Num(eyeY + d),
                Line(kInk, lw));
     }
     svg.Path("M" + Num(cx - r * 0.25) + " " + Num(cy + r * 0.32) + "H" + Num(cx + r * 0.25), Line(kInk, lw));
@@ -66,7 +66,9 @@ std::string RoundRectShape(double x, double y, double w, double h, double radius
 }
 
 std::string KindShape(int kind, double cx, double cy, double r) {
-  auto path = [&](const std::string& d) { return "<path transform=\"translate(" + Num(cx) + " " + Num(cy) + ")\" d=\"" + d + "\""; };
+  auto path = [&](const std::string& d) {
+    return "<path transform=\"translate(" + Num(cx) + " " + Num(cy) + ")\" d=\"" + d + "\"";
+  };
   switch (kind) {
     case 0:
       return "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r * 0.85) + "\"";
@@ -106,7 +108,8 @@ void Vindel(Svg& svg, int kind, VindelState state, Mood mood, double cx, double 
   svg.Raw("<clipPath id=\"" + clip + "\">" + shape + "/></clipPath>");
   svg.Raw("<g clip-path=\"url(#" + clip + ")\">");
   if (state == VindelState::kIll) {
-    const double spots[][3] = {{-0.5, 0.35, 0.2}, {0.45, 0.45, 0.16}, {0.55, -0.3, 0.13}, {-0.1, 0.7, 0.12}, {-0.6, -0.2, 0.1}};
+    const double spots[][3] = {
+        {-0.5, 0.35, 0.2}, {0.45, 0.45, 0.16}, {0.55, -0.3, 0.13}, {-0.1, 0.7, 0.12}, {-0.6, -0.2, 0.1}};
     for (const auto& s : spots) svg.Circle(cx + s[0] * r, cy + s[1] * r, s[2] * r, Filled("#6E8F1E", 0.9));
   }
   svg.Ellipse(cx + kShineX[kind] * r, cy + kShineY[kind] * r, r * 0.26, r * 0.15, Filled("#FFFFFF", 0.6));
@@ -148,11 +151,13 @@ void Ice(Svg& svg, double w, double h, bool born) {
   const std::string top = born ? "#CFE4FF" : "#E8F6FF", bottom = born ? "#7FA8E0" : "#9AD0F0";
   svg.Raw(RoundRectShape(3, 3, w - 6, h - 6, 8) + " fill=\"" + svg.Gradient(top, bottom) +
           "\" opacity=\"0.72\" stroke=\"#FFFFFF\" stroke-width=\"2\"/>");
-  svg.Path("M" + Num(w * 0.2) + " " + Num(h * 0.3) + "L" + Num(w * 0.45) + " " + Num(h * 0.15), Line("#FFFFFF", 3, 0.9));
+  svg.Path("M" + Num(w * 0.2) + " " + Num(h * 0.3) + "L" + Num(w * 0.45) + " " + Num(h * 0.15),
+           Line("#FFFFFF", 3, 0.9));
   if (born) {
     svg.Raw(StarShape(w * 0.72, h * 0.72, w * 0.16, w * 0.05, 6) + " fill=\"#FFFFFF\"/>");
   } else {
-    svg.Path("M" + Num(w * 0.6) + " " + Num(h * 0.8) + "L" + Num(w * 0.8) + " " + Num(h * 0.6), Line("#FFFFFF", 2, 0.8));
+    svg.Path("M" + Num(w * 0.6) + " " + Num(h * 0.8) + "L" + Num(w * 0.8) + " " + Num(h * 0.6),
+             Line("#FFFFFF", 2, 0.8));
   }
 }
 
@@ -167,8 +172,10 @@ void Butterfly(Svg& svg, double cx, double cy, double size, const std::string& c
 }
 
 void Panel(Svg& svg, double x, double y, double w, double h, double radius) {
-  svg.Rect(x + 1.5, y + 1.5, w - 3, h - 3, radius, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.2)), kInk, 3, 1});
-  svg.Rect(x + 9, y + 9, w - 18, h - 18, std::max(2.0, radius - 6), Paint{svg.Gradient("#FBF3DC", kParchment), kInk, 2, 1});
+  svg.Rect(x + 1.5, y + 1.5, w - 3, h - 3, radius,
+           Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.2)), kInk, 3, 1});
+  svg.Rect(x + 9, y + 9, w - 18, h - 18, std::max(2.0, radius - 6),
+           Paint{svg.Gradient("#FBF3DC", kParchment), kInk, 2, 1});
   svg.Path("M" + Num(x + 14) + " " + Num(y + h * 0.35) + "V" + Num(y + 14) + "H" + Num(x + w * 0.35),
            Line("#FFFFFF", 3, 0.7));
 }

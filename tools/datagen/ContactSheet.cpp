@@ -2,10 +2,11 @@
 // kinds as drawn, in grey (for telling them apart without colour) and at 16 px; a sample line
 // of every baked font, read through the game's font reader; each board of levels.xml as a
 // map of its cell flags; then every image of the staged tree, scaled to fit a 96 x 96 tile.
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,8 +135,11 @@ int DrawBoard(Picture& sheet, const BoardText& b, int x, int y) {
       at = end == std::string::npos ? b.cells.size() : end + 1;
       int flags = std::atoi(token.c_str());
       bool bonus = token.find_first_of("blsx") != std::string::npos;
-      uint32_t colour = flags & 2 ? 0xFFE86F7E : flags & 8 ? 0xFF9AD0F0 : flags & 4 ? 0xFFF5B83D
-                        : flags & 1 || bonus ? 0xFF5DA35A : 0xFF2B2340;
+      uint32_t colour = flags & 2            ? 0xFFE86F7E
+                        : flags & 8          ? 0xFF9AD0F0
+                        : flags & 4          ? 0xFFF5B83D
+                        : flags & 1 || bonus ? 0xFF5DA35A
+                                             : 0xFF2B2340;
       int cx = x + c * 10 + (r % 2) * 5, cy = y + r * 9;
       for (int dy = 0; dy < 8; ++dy)
         for (int dx = 0; dx < 8; ++dx) Put(sheet, cx + dx, cy + dy, colour);
@@ -158,7 +162,8 @@ int main(int argc, char** argv) {
 
   const int perRow = kWidth / (kTile + kGap);
   const int tilesHeight = int((images.size() + perRow - 1) / perRow) * (kTile + kGap);
-  Picture sheet(kWidth, 3 * (kTile + kGap) + int(fonts.size()) * 60 + 130 * (int(boards.size()) / 10 + 1) + tilesHeight);
+  Picture sheet(kWidth,
+                3 * (kTile + kGap) + int(fonts.size()) * 60 + 130 * (int(boards.size()) / 10 + 1) + tilesHeight);
   std::fill(sheet.bits.begin(), sheet.bits.end(), 0xFFE6E1D6u);
 
   int y = kGap;

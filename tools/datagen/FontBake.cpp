@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
       for (int gx = 0; gx < g.width; ++gx) {
         int cy = pad + ascent - g.top + gy;
         if (cy < 0 || cy >= cellHeight) continue;
-        fill[static_cast<size_t>(cy) * g.cellWidth + pad + gx] = g.coverage[static_cast<size_t>(gy) * g.width + gx] / 255.0f;
+        fill[static_cast<size_t>(cy) * g.cellWidth + pad + gx] =
+            g.coverage[static_cast<size_t>(gy) * g.width + gx] / 255.0f;
       }
-    std::vector<float> edge = outline > 0 ? Spread(fill, g.cellWidth, cellHeight, outline)
-                                          : std::vector<float>(fill.size(), 0.0f);
+    std::vector<float> edge =
+        outline > 0 ? Spread(fill, g.cellWidth, cellHeight, outline) : std::vector<float>(fill.size(), 0.0f);
     for (int cy = 0; cy < cellHeight; ++cy)
       for (int cx = 0; cx < g.cellWidth; ++cx) {
         size_t i = static_cast<size_t>(cy) * g.cellWidth + cx;

@@ -35,7 +35,8 @@ std::string Shade(const std::string& colour, double amount) {
 std::string Svg::Style(const Paint& p) {
   std::string s = " fill=\"" + (p.fill.empty() ? std::string("none") : p.fill) + "\"";
   if (!p.stroke.empty())
-    s += " stroke=\"" + p.stroke + "\" stroke-width=\"" + Num(p.width) + "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    s += " stroke=\"" + p.stroke + "\" stroke-width=\"" + Num(p.width) +
+         "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
   if (p.opacity < 1) s += " opacity=\"" + Num(p.opacity) + "\"";
   return s;
 }
