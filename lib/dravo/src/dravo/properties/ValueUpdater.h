@@ -1,12 +1,11 @@
 #pragma once
 // Value updaters: registered under a property's name, they receive the property's text at
 // registration and at every later change, and turn it into a value for their owner.
-#include <cstdint>
-#include <string>
-
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <string>
 
 namespace dravo {
 namespace properties {
@@ -34,26 +33,42 @@ float parse_float(const std::string& text);
 // The float in general form with six significant digits, in the "C" locale ("0.5", "1").
 std::string format_float(float value);
 
-// Parses a text into a value of type T; the GUI layer adds the members for its own types.
+// Parses a text into a value of type T; false (and the value untouched) when the text does not
+// hold one. The GUI layer adds the members for its own types.
 template <class T>
 struct ValueParser;
 
+// Numbers never fail: a text without one gives 0, as the C library reads it.
 template <>
 struct ValueParser<float> {
-  static float parse(const std::string& text) { return parse_float(text); }
+  static bool parse(const std::string& text, float& value) {
+    value = parse_float(text);
+    return true;
+  }
 };
 
 template <>
 struct ValueParser<int> {
-  static int parse(const std::string& text) { return parse_int(text); }
+  static bool parse(const std::string& text, int& value) {
+    value = parse_int(text);
+    return true;
+  }
 };
+
+// The parser of the setter family; the same as ValueParser unless a type reads more loosely
+// when it goes to a setter.
+template <class T>
+struct SetterValueParser : ValueParser<T> {};
 
 template <class T>
 class ValueUpdater : public PropertyValueUpdaterBase {
  public:
   ValueUpdater(T* target, boost::function<void()> notify) : target_(target), notify_(std::move(notify)) {}
-  void update(const std::string& value) override {
-    *target_ = ValueParser<T>::parse(value);
+  // A text that does not parse changes nothing and notifies no one.
+  void update(const std::string& text) override {
+    T value{};
+    if (!ValueParser<T>::parse(text, value)) return;
+    *target_ = value;
     if (notify_) notify_();
   }
   T* target() const { return target_; }
@@ -68,8 +83,10 @@ template <class T>
 class PropertyValueUpdater : public PropertyValueUpdaterBase {
  public:
   explicit PropertyValueUpdater(boost::function<void(const T&)> setter) : setter_(std::move(setter)) {}
-  void update(const std::string& value) override {
-    if (setter_) setter_(ValueParser<T>::parse(value));
+  // A text that does not parse calls nothing.
+  void update(const std::string& text) override {
+    T value{};
+    if (setter_ && SetterValueParser<T>::parse(text, value)) setter_(value);
   }
 
  private:
@@ -77,9 +94,20 @@ class PropertyValueUpdater : public PropertyValueUpdaterBase {
 };
 
 template <class T>
-boost::shared_ptr<PropertyValueUpdaterBase> make_value_updater(T* target,
-                                                               boost::function<void()> notify = boost::function<void()>()) {
+boost::shared_ptr<PropertyValueUpdaterBase> make_value_updater(
+    T* target, boost::function<void()> notify = boost::function<void()>()) {
   return boost::make_shared<ValueUpdater<T>>(target, std::move(notify));
+}
+
+template <class T>
+boost::shared_ptr<PropertyValueUpdaterBase> make_property_value_updater(boost::function<void(const T&)> setter) {
+  return boost::make_shared<PropertyValueUpdater<T>>(std::move(setter));
+}
+
+// A setter member of an object, borrowed: the object must outlive the updater's registration.
+template <class T, class C, class R, class A>
+boost::shared_ptr<PropertyValueUpdaterBase> make_bound_property_value_updater(C* object, R (C::*setter)(A)) {
+  return make_property_value_updater<T>([object, setter](const T& value) { (object->*setter)(value); });
 }
 
 }  // namespace properties

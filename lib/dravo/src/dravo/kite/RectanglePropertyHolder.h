@@ -1,0 +1,35 @@
+#pragma once
+// A holder of a rectangle: the properties "position" (default "0; 0") and "dimensions"
+// (default "50; 50"), created at construction when missing. Writing either property moves
+// whatever is bound to it at once. While the holders overlay exists the holder is listed on it
+// from construction to destruction, so it can be seen and dragged.
+#include <string>
+
+#include "dravo/kite/KitePropertyHolder.h"
+#include "dravo/math/Dimensions2.h"
+#include "dravo/math/Point2.h"
+
+namespace dravo {
+namespace kite {
+
+class RectanglePropertyHolder : public KitePropertyHolder {
+ public:
+  explicit RectanglePropertyHolder(const std::string& path);
+  virtual ~RectanglePropertyHolder();
+
+  // Where the rectangle stands on the screen; here the "position" property.
+  virtual math::Point2<int> position();
+  // Whether the overlay may pick it.
+  virtual bool is_shown() { return true; }
+
+  math::Dimensions2<int> dimensions();
+  // Write the property text ("x; y"); without a set nothing happens.
+  void set_position(const math::Point2<int>& position);
+  void set_dimensions(const math::Dimensions2<int>& dimensions);
+
+ private:
+  void write_pair_(const char* name, const IntPair& pair);
+};
+
+}  // namespace kite
+}  // namespace dravo

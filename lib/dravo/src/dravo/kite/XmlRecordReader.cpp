@@ -1,0 +1,36 @@
+#include "dravo/kite/XmlRecordReader.h"
+
+namespace dravo {
+namespace kite {
+
+XmlRecordReader::XmlRecordReader() : parser_(new Kite::XMLParser) {}
+XmlRecordReader::~XmlRecordReader() = default;
+
+bool XmlRecordReader::open(const std::string& path) {
+  path_ = path;
+  depth_ = 0;
+  ended_ = false;
+  return parser_->OpenFile(path);
+}
+
+bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
+  record.attribute_order.clear();
+  if (ended_ || !parser_->ReadElement(&record)) {
+    record.attribute_order.clear();
+    ended_ = true;
+    return false;
+  }
+  if (record.kind == Kite::XMLElementRecord::kStart) ++depth_;
+  if (record.kind == Kite::XMLElementRecord::kEnd) --depth_;
+  return true;
+}
+
+bool XmlRecordReader::failed() const { return parser_->HasFailed() || (ended_ && depth_ > 0); }
+
+std::string XmlRecordReader::error() const {
+  const std::string text = parser_->HasFailed() ? parser_->GetErrorText() : "Unexpected End of File";
+  return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
+}
+
+}  // namespace kite
+}  // namespace dravo

@@ -1,0 +1,48 @@
+#pragma once
+// The GUI layer's way through an XML file: the framework's parser, record by record, with the
+// bookkeeping every reader here needs. It empties the record's attribute order before each
+// record (the parser leaves that to its caller), and it notices a file that ends inside an
+// element, which the parser lets pass, so that a cut file counts as damaged like any other the
+// parser stops on.
+//
+//   XmlRecordReader reader;
+//   if (!reader.open(path)) return false;
+//   Kite::XMLElementRecord record;
+//   while (reader.next(record)) { ... }
+//   if (reader.failed()) report(reader.error());
+#include <memory>
+#include <string>
+
+#include "framework/graphics/XMLParser.h"
+
+namespace dravo {
+namespace kite {
+
+class XmlRecordReader {
+ public:
+  XmlRecordReader();
+  ~XmlRecordReader();
+  XmlRecordReader(const XmlRecordReader&) = delete;
+  XmlRecordReader& operator=(const XmlRecordReader&) = delete;
+
+  // False when the file cannot be opened.
+  bool open(const std::string& path);
+  // The next record; false at the end of the file or where the parser stopped.
+  bool next(Kite::XMLElementRecord& record);
+  // Open elements at the moment: 1 while inside the top-level element.
+  int depth() const { return depth_; }
+
+  // After next answered false: whether the file was damaged (the parser failed, or the file
+  // ended inside an element), and why, as "name(line): text".
+  bool failed() const;
+  std::string error() const;
+
+ private:
+  std::unique_ptr<Kite::XMLParser> parser_;
+  std::string path_;
+  int depth_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace kite
+}  // namespace dravo

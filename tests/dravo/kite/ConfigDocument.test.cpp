@@ -1,0 +1,143 @@
+#include "dravo/kite/ConfigDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "dravo/kite/ConfigValue.h"
+#include "dravo/kite/GuiConfigValues.h"
+#include "platform/base/AtomicFile.h"
+#include "support/FileFixtures.h"
+
+namespace dravo {
+namespace kite {
+namespace {
+
+std::string read(const std::string& path) {
+  std::string bytes;
+  return plat::ReadWholeFile(path, bytes) ? bytes : "<missing>";
+}
+
+class ConfigDocumentTest : public ::testing::Test {
+ protected:
+  kite_test::InTempFolder folder_;
+  ConfigDocument doc_;
+};
+
+TEST_F(ConfigDocumentTest, ANewInstallationGetsEveryDeclaredKey) {
+  DocumentConfigValue<float> dt(doc_, "app/@dt", 0.032f);
+  DocumentConfigValue<bool> keys(doc_, "debug/@debug_keys", false);
+  DocumentConfigValue<int32_t> volume(doc_, "options/@music_volume", 50);
+  for (BasicConfigValue* v : {static_cast<BasicConfigValue*>(&dt), static_cast<BasicConfigValue*>(&keys),
+                              static_cast<BasicConfigValue*>(&volume), static_cast<BasicConfigValue*>(&dt)}) {
+    doc_.register_value(v);
+  }
+  EXPECT_FALSE(doc_.load("config/config.cfg.xml"));
+  doc_.sync_values();
+  ASSERT_TRUE(doc_.save("config/config.cfg.xml"));
+  EXPECT_EQ(read("config/config.cfg.xml"),
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+            "<root>\r\n"
+            "  <app\r\n"
+            "    dt=\"0.032\"/>\r\n"
+            "  <debug\r\n"
+            "    debug_keys=\"false\"/>\r\n"
+            "  <options\r\n"
+            "    music_volume=\"50\"/>\r\n"
+            "</root>\r\n");
+  EXPECT_EQ(dt.value(), 0.032f);
+  volume.set_value(70);
+  EXPECT_EQ(doc_.find("options/@music_volume")->text(), "70");
+}
+
+TEST_F(ConfigDocumentTest, AFileIsWrittenBackSortedWithAddedKeysLast) {
+  ASSERT_TRUE(kite_test::WriteFile("c.cfg.xml",
+                                   "<?xml version=\"1.0\"?>\n"
+                                   "<root>\n"
+                                   "  <zeta b=\"2\" a=\"1\"/>\n"
+                                   "  <app z=\"last\" dt=\"0.5\"/>\n"
+                                   "  <app dt=\"0.7\"/>\n"
+                                   "</root>\n"));
+  ASSERT_TRUE(doc_.load("c.cfg.xml"));
+  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);  // the first of two
+  doc_.set_bool("app/@flag", true);
+  doc_.set_bool("zeta/@a", false);
+  doc_.set_float("app/@dt", 0.25f);
+  ASSERT_TRUE(doc_.save("c.cfg.xml"));
+  EXPECT_EQ(read("c.cfg.xml"),
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+            "<root>\r\n"
+            "  <app\r\n"
+            "    dt=\"0.25\"\r\n"
+            "    z=\"last\"\r\n"
+            "    dt=\"0.7\"\r\n"
+            "    flag=\"true\"/>\r\n"
+            "  <zeta\r\n"
+            "    a=\"false\"\r\n"
+            "    b=\"2\"/>\r\n"
+            "</root>\r\n");
+}
+
+TEST_F(ConfigDocumentTest, TypedReadsConvertStrictly) {
+  doc_.add("a/@f", "abc");
+  doc_.add("a/@b", "1");
+  doc_.add("a/@i", "12");
+  EXPECT_THROW(doc_.get_float("a/@f", 1.f), std::domain_error);
+  EXPECT_THROW(doc_.get_bool("a/@f", true), std::domain_error);
+  EXPECT_EQ(doc_.get_float("a/@missing", 1.5f), 1.5f);
+  EXPECT_TRUE(doc_.get_bool("a/@b", false));
+  EXPECT_EQ(doc_.get_int("a/@i", 0), 12);
+  EXPECT_FALSE(doc_.has("b/@i"));
+}
+
+TEST_F(ConfigDocumentTest, SpecialCharactersRoundTrip) {
+  const std::string value = "say \"hi\" <now> & then\nmore";
+  doc_.add("s/@text", value);
+  doc_.add("s/@<odd&name>", "x");
+  ASSERT_TRUE(doc_.save("s.cfg.xml"));
+  ConfigDocument back;
+  ASSERT_TRUE(back.load("s.cfg.xml"));
+  ASSERT_TRUE(back.find("s/@text"));
+  EXPECT_EQ(back.find("s/@text")->text(), value);
+  ASSERT_TRUE(back.find("s/@<odd&name>"));
+}
+
+TEST_F(ConfigDocumentTest, ACutFileKeepsItsFirstEntriesAndACopy) {
+  const std::string cut = "<root>\n  <app dt=\"0.5\"/>\n  <debug debug_keys=\"true\"/>\n  <options music_vol";
+  ASSERT_TRUE(kite_test::WriteFile("cut.cfg.xml", cut));
+  ASSERT_TRUE(kite_test::WriteFile("cut.cfg.xml.damaged", "older"));
+  ASSERT_TRUE(doc_.load("cut.cfg.xml"));
+  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
+  EXPECT_TRUE(doc_.get_bool("debug/@debug_keys", false));
+  EXPECT_FALSE(doc_.has("options/@music_volume"));
+  EXPECT_EQ(read("cut.cfg.xml.damaged"), "older");
+  EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
+  ASSERT_TRUE(doc_.save("cut.cfg.xml"));
+  EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
+}
+
+TEST_F(ConfigDocumentTest, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {
+  ASSERT_TRUE(kite_test::WriteFile("blocker", "a file where a folder should be"));
+  doc_.add("a/@b", "1");
+  EXPECT_FALSE(doc_.save("blocker/config.cfg.xml"));
+  EXPECT_EQ(read("blocker"), "a file where a folder should be");
+}
+
+TEST_F(ConfigDocumentTest, ReadOnlyValuesKeepWhatTheyReadAtSync) {
+  ConfigDocument& app = application_config();
+  register_gui_config_values();
+  ASSERT_TRUE(kite_test::WriteFile("app.cfg.xml", "<root><app dt=\"0.05\"/><debug debug_keys=\"maybe\"/></root>"));
+  ASSERT_TRUE(app.load("app.cfg.xml"));
+  app.sync_values();
+  EXPECT_EQ(app_dt_value().value(), 0.05f);
+  EXPECT_FALSE(debug_keys_value().value());  // does not convert: the default
+  EXPECT_EQ(app.find("app/@use_visual_property_holders")->text(), "false");
+  app.set_float("app/@dt", 0.5f);
+  EXPECT_EQ(app_dt_value().value(), 0.05f);
+  EXPECT_FALSE(app.load("missing.cfg.xml"));
+}
+
+}  // namespace
+}  // namespace kite
+}  // namespace dravo

@@ -1,0 +1,151 @@
+#include "dravo/kite/KitePropertyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <string>
+
+#include "dravo/properties/Properties.h"
+#include "dravo/properties/Property.h"
+#include "platform/base/AtomicFile.h"
+#include "support/FileFixtures.h"
+
+namespace dravo {
+namespace kite {
+namespace {
+
+using properties::Property;
+
+std::string read(const std::string& path) {
+  std::string bytes;
+  return plat::ReadWholeFile(path, bytes) ? bytes : "<missing>";
+}
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n";
+
+class KitePropertyManagerTest : public ::testing::Test {
+ protected:
+  KitePropertyManagerTest() { properties::PropertyManager::set_instance(&manager_); }
+  ~KitePropertyManagerTest() override { properties::PropertyManager::set_instance(nullptr); }
+  void put(const std::string& set, const std::string& name, const std::string& value) {
+    auto s = manager_.find_set(set);
+    if (!s) s = manager_.create_set(set);
+    s->add(boost::make_shared<Property>(name, value));
+  }
+  std::string value(const std::string& set, const std::string& name) {
+    const auto s = manager_.find_set(set);
+    const auto p = s ? s->find(name) : boost::shared_ptr<Property>();
+    return p ? p->value() : "<missing>";
+  }
+
+  kite_test::InTempFolder folder_;
+  KitePropertyManager manager_;
+};
+
+TEST_F(KitePropertyManagerTest, WritesOneElementPerSetNestedByPath) {
+  put("root/options", "music", "50");
+  put("root/options", "full", "1");
+  manager_.save("xml/properties.xml");
+  EXPECT_EQ(read("xml/properties.xml"), kDeclaration +
+                                            "<root>\r\n"
+                                            "  <options\r\n"
+                                            "    music=\"50\"\r\n"
+                                            "    full=\"1\"\r\n"
+                                            "  />\r\n"
+                                            "</root>\r\n\r\n");
+}
+
+TEST_F(KitePropertyManagerTest, ASetAndItsChildShareOneElement) {
+  put("A", "x", "1");
+  put("A/B", "y", "2");
+  put("C/D/E", "z", "3");
+  put("", "lost", "nameless sets are not written");
+  EXPECT_EQ(manager_.to_text(),
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n\n"
+            "\n\n"
+            "<A\n"
+            "  x=\"1\"\n"
+            ">\n"
+            "  <B\n"
+            "    y=\"2\"\n"
+            "  />\n"
+            "</A>\n\n"
+            "<C>\n"
+            "  <D>\n"
+            "    <E\n"
+            "      z=\"3\"\n"
+            "    />\n"
+            "  </D>\n"
+            "</C>\n\n");
+}
+
+TEST_F(KitePropertyManagerTest, LoadingKeepsFileOrderAndTheLaterOfTwoElements) {
+  ASSERT_TRUE(kite_test::WriteFile("p.xml",
+                                   "<root top=\"t\">\n"
+                                   "  <menu b=\"1\" a=\"2\"/>\n"
+                                   "  <menu c=\"3\"/>\n"
+                                   "  <plain><inner q=\"&quot;&lt;&amp;\"/></plain>\n"
+                                   "</root>\n"));
+  manager_.open("p.xml");
+  EXPECT_EQ(value("root", "top"), "t");
+  EXPECT_EQ(value("root/menu", "c"), "3");
+  EXPECT_EQ(value("root/menu", "b"), "<missing>");
+  EXPECT_FALSE(manager_.find_set("root/plain"));
+  EXPECT_EQ(value("root/plain/inner", "q"), "\"<&");
+  put("root/order", "b", "1");
+  put("root/order", "a", "2");
+  manager_.save("p.xml");
+  KitePropertyManager again;
+  again.open("p.xml");
+  const auto order = again.find_set("root/order")->order();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0]->name(), "b");
+  EXPECT_EQ(again.find_set("root/plain/inner")->find("q")->value(), "\"<&");
+}
+
+TEST_F(KitePropertyManagerTest, SavingKeepsTheOldFileAsBackup) {
+  ASSERT_TRUE(kite_test::WriteFile("p.xml", "<root><a x=\"old\"/></root>"));
+  manager_.open("p.xml");
+  manager_.find_set("root/a")->find("x")->set_value("new");
+  manager_.save_if_modified();
+  EXPECT_EQ(read("p.xml.bak"), "<root><a x=\"old\"/></root>");
+  EXPECT_NE(read("p.xml").find("x=\"new\""), std::string::npos);
+}
+
+TEST_F(KitePropertyManagerTest, LoadingNeverDeletes) {
+  put("root/kept", "x", "1");
+  ASSERT_TRUE(kite_test::WriteFile("folder/file", "x"));
+  manager_.load("folder");  // cannot be opened as a file
+  EXPECT_EQ(read("folder/file"), "x");
+  EXPECT_EQ(value("root/kept", "x"), "1");
+
+  const std::string cut = "<root><a x=\"1\"/><b y=\"2\"/><c z=";
+  ASSERT_TRUE(kite_test::WriteFile("cut.xml", cut));
+  manager_.open("cut.xml");
+  EXPECT_EQ(value("root/a", "x"), "1");
+  EXPECT_EQ(value("root/b", "y"), "2");
+  EXPECT_FALSE(manager_.find_set("root/c"));
+  EXPECT_EQ(read("cut.xml"), cut);
+  EXPECT_EQ(read("cut.xml.damaged"), cut);
+}
+
+TEST_F(KitePropertyManagerTest, FailedSavesKeepThePreviousFile) {
+  ASSERT_TRUE(kite_test::WriteFile("blocker", "not a folder"));
+  put("root/a", "x", "1");
+  manager_.save("blocker/p.xml");
+  EXPECT_EQ(read("blocker"), "not a folder");
+}
+
+TEST_F(KitePropertyManagerTest, TheDestructorSavesTheXmlFile) {
+  {
+    KitePropertyManager manager;
+    manager.open("d.xml");
+    manager.create_set("root/a")->add(boost::make_shared<Property>("x", "1"));
+    ASSERT_TRUE(manager.modified());
+  }
+  EXPECT_EQ(read("d.xml"), kDeclaration + "<root>\r\n  <a\r\n    x=\"1\"\r\n  />\r\n</root>\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace kite
+}  // namespace dravo
