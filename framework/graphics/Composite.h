@@ -29,6 +29,24 @@ inline uint32_t Blue(uint32_t p) { return p & 0xFF; }
 inline uint32_t Alpha(uint32_t p) { return p >> 24; }
 inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
 
+// Untinted onto an opaque destination: partial alpha blends with the source alpha itself as
+// the ratio and leaves the pixel opaque.
+inline uint32_t BlendOntoOpaque(uint32_t s, uint32_t d) {
+  uint32_t a = Alpha(s);
+  return Pack(255, MixExact(Red(s), Red(d), a), MixExact(Green(s), Green(d), a), MixSplit(Blue(s), Blue(d), a));
+}
+
+// Adds a contribution 0x00RRGGBB to the pixel's colour, each channel saturating at 255 (the
+// additive saturation table's rule) two lanes at a time; the alpha stays.
+inline uint32_t AddSaturated(uint32_t d, uint32_t c) {
+  uint32_t rb = (d & 0xFF00FF) + (c & 0xFF00FF);
+  uint32_t g = (d & 0xFF00) + (c & 0xFF00);
+  uint32_t rbCarry = rb & 0x1000100, gCarry = g & 0x10000;
+  rb = (rb | (rbCarry - (rbCarry >> 8))) & 0xFF00FF;
+  g = (g | (gCarry - (gCarry >> 8))) & 0xFF00;
+  return (d & 0xFF000000) | rb | g;
+}
+
 // The colour (rgb from `color`) at source alpha s over the pixel, every channel exact.
 inline uint32_t CompositeExact(uint32_t color, uint32_t s, uint32_t dst) {
   CompositeRatio c = MakeCompositeRatio(s, Alpha(dst));

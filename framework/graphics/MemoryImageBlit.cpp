@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
@@ -11,22 +12,12 @@ namespace Kite {
 
 namespace {
 
-// Untinted onto an opaque destination: partial alpha blends with the source alpha itself as
-// the ratio and leaves the pixel opaque.
-inline uint32_t BlendOntoOpaque(uint32_t s, uint32_t d) {
-  uint32_t a = Alpha(s);
-  return Pack(255, MixExact(Red(s), Red(d), a), MixExact(Green(s), Green(d), a), MixSplit(Blue(s), Blue(d), a));
-}
-
-// Adds a contribution 0x00RRGGBB to the pixel's colour, each channel saturating at 255 (the
-// additive saturation table's rule) two lanes at a time; the alpha stays.
-inline uint32_t AddSaturated(uint32_t d, uint32_t c) {
-  uint32_t rb = (d & 0xFF00FF) + (c & 0xFF00FF);
-  uint32_t g = (d & 0xFF00) + (c & 0xFF00);
-  uint32_t rbCarry = rb & 0x1000100, gCarry = g & 0x10000;
-  rb = (rb | (rbCarry - (rbCarry >> 8))) & 0xFF00FF;
-  g = (g | (gCarry - (gCarry >> 8))) & 0xFF00;
-  return (d & 0xFF000000) | rb | g;
+// Runs `row(d, s, count)` over the rows of the rectangle.
+template <typename RowOp>
+void ForEachRow(MemoryImage* dest, SourceRows& rows, int x, int y, const Rect& src, RowOp row) {
+  uint32_t* bits = dest->GetPixels();
+  for (int j = 0; j < src.mHeight; ++j)
+    row(bits + static_cast<size_t>(y + j) * dest->mWidth + x, rows.Row(src.mY + j, src.mX, src.mWidth), src.mWidth);
 }
 
 // Runs `pixel(s, d) -> new d` over the rectangle.
@@ -74,11 +65,14 @@ void MemoryImage::BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int 
         if (a == 255) {
           std::memcpy(d + i, s + i, n * sizeof(uint32_t));
         } else if (a != 0) {
-          for (int k = i; k < i + n; ++k) d[k] = BlendOntoOpaque(s[k], d[k]);
+          BlendRowOntoOpaque(d + i, s + i, n);
         }
         i += n;
       }
     }
+  } else if (untinted) {
+    SourceRows rows(source);
+    ForEachRow(dest, rows, x, y, src, CompositeRow);
   } else {
     SourceRows rows(source);
     ForEachPixel(dest, rows, x, y, src, NormalComposite(color));
@@ -92,24 +86,22 @@ void MemoryImage::BlitAdditive(MemoryImage* dest, MemoryImage* source, int x, in
   source->UpdateAlphaFlags();
   bool hasAlpha = source->mHasAlpha;
   SourceRows rows(source);
-  // Each form gives the source's contribution as 0x00RRGGBB.
   if (color == Color::White) {
-    if (hasAlpha) {
-      ForEachPixel(dest, rows, x, y, src, [](uint32_t s, uint32_t d) {
-        uint32_t a = Alpha(s);
-        return AddSaturated(d, (((s & 0xFF00FF) * a >> 8) & 0xFF00FF) | (((s & 0xFF00) * a >> 8) & 0xFF00));
-      });
-    } else {
-      // The source alpha plays no part: transparent pixels add their colour too.
-      ForEachPixel(dest, rows, x, y, src, [](uint32_t s, uint32_t d) { return AddSaturated(d, s & 0xFFFFFF); });
-    }
+    // Without partial alpha the source alpha plays no part: transparent pixels add their colour too.
+    ForEachRow(dest, rows, x, y, src,
+               [hasAlpha](uint32_t* d, const uint32_t* s, int count) { AddRow(d, s, count, hasAlpha); });
   } else {
     uint32_t ca = static_cast<uint32_t>(color.mAlpha);
     uint32_t tr = color.mRed * ca / 255, tg = color.mGreen * ca / 255, tb = color.mBlue * ca / 255;
-    if (hasAlpha) {
+    if (tr < 256 && tg < 256 && tb < 256) {
+      ForEachRow(dest, rows, x, y, src,
+                 [=](uint32_t* d, const uint32_t* s, int count) { AddRowTinted(d, s, count, hasAlpha, tr, tg, tb); });
+    } else if (hasAlpha) {
+      // Channels beyond 255 (colours are never clamped) keep the wide products.
       ForEachPixel(dest, rows, x, y, src, [tr, tg, tb](uint32_t s, uint32_t d) {
         uint32_t a = Alpha(s);
-        return AddSaturated(d, Pack(0, (tr * Red(s) * a) >> 16, (a * Green(s) * tg) >> 16, (a * ((tb * Blue(s)) >> 8)) >> 8));
+        return AddSaturated(
+            d, Pack(0, (tr * Red(s) * a) >> 16, (a * Green(s) * tg) >> 16, (a * ((tb * Blue(s)) >> 8)) >> 8));
       });
     } else {
       ForEachPixel(dest, rows, x, y, src, [tr, tg, tb](uint32_t s, uint32_t d) {

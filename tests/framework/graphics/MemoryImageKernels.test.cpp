@@ -1,0 +1,149 @@
+// The memory image's blit kernels against fixed pictures: random geometry through every path,
+// each outcome hashed, so that a faster kernel must draw exactly what the plain formulas drew.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/MemoryImage.h"
+
+namespace Kite {
+namespace {
+
+using Random = std::mt19937;
+
+int Between(Random& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+double Real(Random& random, double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+// Alpha mostly 0 or 255 with soft pixels between, as sprites have; `opaqueShare` of 0 gives
+// every alpha at random.
+std::vector<uint32_t> RandomPixels(Random& random, int count, int opaqueShare) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(count));
+  for (uint32_t& p : pixels) {
+    int roll = Between(random, 0, 99);
+    uint32_t a = roll < opaqueShare ? 255 : roll < 2 * opaqueShare ? 0 : static_cast<uint32_t>(Between(random, 0, 255));
+    p = a << 24 | (static_cast<uint32_t>(random()) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+struct Images {
+  MemoryImage source{nullptr};
+  MemoryImage dest{nullptr};
+};
+
+// A 37 x 29 source and a 53 x 41 destination, opaque or with alpha of every kind.
+void MakeImages(Random& random, bool opaqueDest, bool partialSource, Images& images) {
+  std::vector<uint32_t> source = RandomPixels(random, 37 * 29, partialSource ? 35 : 50);
+  if (!partialSource)
+    for (uint32_t& p : source) p = (p >> 24) >= 128 ? p | 0xFF000000 : p & 0xFFFFFF;
+  images.source.SetPixels(source.data(), 37, 29, true);
+  std::vector<uint32_t> dest = RandomPixels(random, 53 * 41, 30);
+  if (opaqueDest)
+    for (uint32_t& p : dest) p |= 0xFF000000;
+  images.dest.SetPixels(dest.data(), 53, 41, true);
+}
+
+uint64_t Hash(MemoryImage& image) {
+  uint64_t h = 1469598103934665603ull;
+  const uint32_t* p = image.GetPixels();
+  for (size_t i = 0; i < image.PixelCount(); ++i) {
+    h = (h ^ p[i]) * 1099511628211ull;
+  }
+  return h;
+}
+
+Color RandomTint(Random& random, int kind) {
+  if (kind == 0) return Color::White;
+  int a = Between(random, 0, 255);
+  if (kind == 1) {
+    int g = Between(random, 0, 255);
+    return Color(g, g, g, a);
+  }
+  return Color(Between(random, 0, 255), Between(random, 0, 255), Between(random, 0, 255), a);
+}
+
+// One round: a random blit through the kernel under test.
+using Round = std::function<void(Random&, Images&)>;
+
+void PlainBlit(Random& random, Images& im, int drawMode, int tintKind) {
+  int w = Between(random, 0, 37), h = Between(random, 0, 29);
+  Rect src(Between(random, 0, 37 - w), Between(random, 0, 29 - h), w, h);
+  int x = Between(random, 0, 53 - w), y = Between(random, 0, 41 - h);
+  im.dest.Blit(&im.source, x, y, src, RandomTint(random, tintKind), drawMode);
+}
+
+Rect RandomClip(Random& random) {
+  return Rect(Between(random, -5, 20), Between(random, -5, 20), Between(random, 10, 60), Between(random, 10, 60))
+      .Intersection(Rect(0, 0, 53, 41));
+}
+
+void Stretch(Random& random, Images& im, bool fast, bool enlarge) {
+  Rect src(Between(random, 0, 10), Between(random, 0, 8), Between(random, 1, 27), Between(random, 1, 21));
+  int scale = enlarge ? 3 : 1;
+  Rect dest(Between(random, -15, 40), Between(random, -15, 30), Between(random, 1, 20 * scale),
+            Between(random, 1, 15 * scale));
+  im.dest.BlitStretched(&im.source, dest, src, RandomClip(random), Color::White, 0, fast);
+}
+
+void Rotated(Random& random, Images& im, int drawMode, int tintKind) {
+  Rect src(Between(random, 0, 10), Between(random, 0, 8), Between(random, 1, 27), Between(random, 1, 21));
+  double angle = Between(random, 0, 3) == 0 ? 0.0 : Real(random, -7, 7);
+  float x = static_cast<float>(Real(random, -15, 45)), y = static_cast<float>(Real(random, -15, 35));
+  im.dest.BlitRotated(&im.source, x, y, src, RandomClip(random), RandomTint(random, tintKind), drawMode, angle,
+                      static_cast<float>(Real(random, -5, 20)), static_cast<float>(Real(random, -5, 20)));
+}
+
+struct Case {
+  const char* name;
+  bool opaqueDest;
+  bool partialSource;
+  Round round;
+  uint64_t hash;
+};
+
+TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
+  using namespace std::placeholders;
+  const Case cases[] = {
+      {"normal onto opaque", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0xa18ee7dee8821981ull},
+      {"normal onto alpha", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0x2c5d7d5a5198a400ull},
+      {"normal grey tint", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 1); }, 0x659ced09b960ae21ull},
+      {"normal colour tint", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 2); }, 0x310efac79519c5d2ull},
+      {"additive", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 0); }, 0xa992e29eae2a93c9ull},
+      {"additive, no partial alpha", false, false, [](Random& r, Images& im) { PlainBlit(r, im, 1, 0); },
+       0xb866d2d6ea5c95dfull},
+      {"additive tinted", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 2); }, 0x216714d8f0c2d4ull},
+      {"additive tinted, no partial alpha", true, false, [](Random& r, Images& im) { PlainBlit(r, im, 1, 2); },
+       0x771ecf65a38c9020ull},
+      {"smooth stretch enlarging", false, true, [](Random& r, Images& im) { Stretch(r, im, false, true); },
+       0xe10d20b034c5682bull},
+      {"smooth stretch reducing", true, true, [](Random& r, Images& im) { Stretch(r, im, false, false); },
+       0xd75dc550f3e01679ull},
+      {"fast stretch", false, true, [](Random& r, Images& im) { Stretch(r, im, true, true); }, 0x14014209fb0eb78bull},
+      {"rotated onto opaque", true, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x23a51cdd566e0b31ull},
+      {"rotated onto alpha", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x40ef5695e6d10c63ull},
+      {"rotated tinted", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 2); }, 0xd6af35804e0a5354ull},
+      {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0x925f67caedbf26cdull},
+  };
+  for (const Case& c : cases) {
+    Random random(99);
+    Images images;
+    uint64_t hash = 0;
+    // Fresh images now and then, so that flags and run data are worked out anew.
+    for (int i = 0; i < 240; ++i) {
+      if (i % 40 == 0) MakeImages(random, c.opaqueDest, c.partialSource, images);
+      c.round(random, images);
+      ASSERT_EQ(MemoryImage::kSentinel, images.dest.mBits[images.dest.PixelCount()]) << c.name;
+      if (i % 40 == 39) hash = hash * 31 + Hash(images.dest);
+    }
+    EXPECT_EQ(c.hash, hash) << c.name << ": 0x" << std::hex << hash;
+  }
+}
+
+}  // namespace
+}  // namespace Kite
