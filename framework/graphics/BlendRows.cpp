@@ -112,20 +112,36 @@ void CompositeRow(uint32_t* dest, const uint32_t* source, int count) {
   const uint16_t* table = CompositeRatioTable();
   int i = 0;
 #if KITE_BLEND_SSE2
-  const __m128i alphaMask = AlphaMask();
+  const __m128i alphaMask = AlphaMask(), zero = _mm_setzero_si128(), c255 = _mm_set1_epi32(255);
   for (; i + 4 <= count; i += 4) {
     __m128i s = Load(source + i);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF) continue;
+    __m128i sourceAlpha = _mm_and_si128(s, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, zero)) == 0xFFFF) continue;
     __m128i d = Load(dest + i);
-    // n | r << 8 of each pixel, looked up from its two alphas.
-    __m128i e = _mm_setr_epi32(
-        table[(source[i] >> 24) << 8 | dest[i] >> 24], table[(source[i + 1] >> 24) << 8 | dest[i + 1] >> 24],
-        table[(source[i + 2] >> 24) << 8 | dest[i + 2] >> 24], table[(source[i + 3] >> 24) << 8 | dest[i + 3] >> 24]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sourceAlpha, alphaMask)) == 0xFFFF) {
+      // n = r = 255: red and green (S 255 + D) >> 8 are S less one where S > D, blue
+      // (S 255) >> 8 is S less one where S > 0.
+      __m128i redGreen = _mm_and_si128(d, _mm_set1_epi32(0x00FFFF00));
+      __m128i greater = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_subs_epu8(s, redGreen), zero), _mm_set1_epi32(0x00010101));
+      Store(dest + i, _mm_or_si128(_mm_sub_epi8(s, greater), alphaMask));
+      continue;
+    }
+    __m128i n, r;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) == 0xFFFF) {
+      n = c255;
+      r = _mm_srli_epi32(s, 24);
+    } else {
+      // n | r << 8 of each pixel, looked up from its two alphas.
+      __m128i e = _mm_setr_epi32(
+          table[(source[i] >> 24) << 8 | dest[i] >> 24], table[(source[i + 1] >> 24) << 8 | dest[i + 1] >> 24],
+          table[(source[i + 2] >> 24) << 8 | dest[i + 2] >> 24], table[(source[i + 3] >> 24) << 8 | dest[i + 3] >> 24]);
+      n = _mm_and_si128(e, c255);
+      r = _mm_srli_epi32(e, 8);
+    }
     __m128i low, high;
-    Spread(_mm_srli_epi32(e, 8), low, high);
+    Spread(r, low, high);
     __m128i out = _mm_packus_epi16(Mix(Low(s), Low(d), low), Mix(High(s), High(d), high));
-    out = _mm_or_si128(_mm_and_si128(out, ColourMask()), _mm_slli_epi32(e, 24));
-    Store(dest + i, out);
+    Store(dest + i, _mm_or_si128(_mm_and_si128(out, ColourMask()), _mm_slli_epi32(n, 24)));
   }
 #endif
   for (; i < count; ++i) {

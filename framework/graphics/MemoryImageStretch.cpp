@@ -7,26 +7,16 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KITE_STRETCH_SSE2 1
+#else
+#define KITE_STRETCH_SSE2 0
+#endif
+
 namespace Kite {
 
 namespace {
-
-// Weighted channel sums of the filter.
-struct Sums {
-  uint32_t blue = 0, green = 0, red = 0, alpha = 0;
-  void Add(uint32_t pixel, uint32_t weight) {
-    blue += Blue(pixel) * weight;
-    green += Green(pixel) * weight;
-    red += Red(pixel) * weight;
-    alpha += Alpha(pixel) * weight;
-  }
-  void Add(const Sums& s, uint32_t weight) {
-    blue += s.blue * weight;
-    green += s.green * weight;
-    red += s.red * weight;
-    alpha += s.alpha * weight;
-  }
-};
 
 // A weight of `unit` x fraction, kept within 0..unit.
 uint32_t Weight(double fraction, uint32_t unit) {
@@ -41,8 +31,7 @@ int Clamp(int v, int low, int high) { return std::max(low, std::min(high, v)); }
 // source. `add(cell, sample, weight)` accumulates. Reduction boxes each sample into one or two
 // cells; enlargement mixes the two samples around each destination position.
 template <typename Add>
-void FilterPass(int count, int readStart, double areaStart, double areaExtent, int destCount, uint32_t unit,
-                Add add) {
+void FilterPass(int count, int readStart, double areaStart, double areaExtent, int destCount, uint32_t unit, Add add) {
   double k = destCount / areaExtent;
   if (k <= 1) {
     uint32_t whole = Weight(k, unit);
@@ -73,6 +62,232 @@ void FilterPass(int count, int readStart, double areaStart, double areaExtent, i
   }
 }
 
+// One filter pass as taps per destination index (cell index - 1): a source sample and its
+// weight each, gathered from FilterPass's (cell, sample, weight) list. Cells outside the
+// destination only catch spill and are dropped.
+struct Taps {
+  struct Raw {
+    int index, sample;
+    uint32_t weight;
+  };
+  std::vector<Raw> raw;
+  std::vector<int> start;  // count + 1 offsets into sample and weight
+  std::vector<int> next;
+  std::vector<int> sample;
+  std::vector<float> weight;
+
+  template <typename Pass>
+  void Build(int count, Pass pass) {
+    raw.clear();
+    pass([&](int cell, int from, uint32_t w) {
+      if (w && cell >= 1 && cell <= count) raw.push_back({cell - 1, from, w});
+    });
+    start.assign(static_cast<size_t>(count) + 1, 0);
+    for (const Raw& r : raw) ++start[r.index + 1];
+    for (int i = 0; i < count; ++i) start[i + 1] += start[i];
+    next.assign(start.begin(), start.end() - 1);
+    sample.resize(raw.size());
+    weight.resize(raw.size());
+    for (const Raw& r : raw) {
+      int at = next[r.index]++;
+      sample[at] = r.sample;
+      weight[at] = static_cast<float>(r.weight);
+    }
+  }
+
+  // The same taps, `perIndex` for every index: those with fewer are padded with weight 0.
+  int perIndex = 0;
+  std::vector<int> fixedSample;
+  std::vector<float> fixedWeight;
+  void MakeFixed() {
+    perIndex = 1;
+    int count = static_cast<int>(start.size()) - 1;
+    for (int i = 0; i < count; ++i) perIndex = std::max(perIndex, start[i + 1] - start[i]);
+    fixedSample.assign(static_cast<size_t>(count) * perIndex, 0);
+    fixedWeight.assign(static_cast<size_t>(count) * perIndex, 0.0f);
+    for (int i = 0; i < count; ++i)
+      for (int t = start[i]; t < start[i + 1]; ++t) {
+        fixedSample[static_cast<size_t>(i) * perIndex + t - start[i]] = sample[t];
+        fixedWeight[static_cast<size_t>(i) * perIndex + t - start[i]] = weight[t];
+      }
+  }
+
+  // The widest span of samples one index reads, or 0 when the spans do not move forward
+  // together (a ring of filtered rows would then evict a row still wanted).
+  int Window() const {
+    int widest = 1, lastLow = -1, lastHigh = -1;
+    for (size_t i = 0; i + 1 < start.size(); ++i) {
+      if (start[i] == start[i + 1]) continue;
+      int low = sample[start[i]], high = low;
+      for (int t = start[i]; t < start[i + 1]; ++t) {
+        low = std::min(low, sample[t]);
+        high = std::max(high, sample[t]);
+      }
+      if (low < lastLow || high < lastHigh) return 0;
+      lastLow = low;
+      lastHigh = high;
+      widest = std::max(widest, high - low + 1);
+    }
+    return widest;
+  }
+};
+
+// The smooth stretch's buffers, kept per thread from call to call. The horizontal pass's rows
+// are kept in a small ring: each destination row reads a few neighbouring source rows, and the
+// rows read move forward with it. Sums are floats, four a cell (blue, green, red, alpha): every
+// sum that can still show below 255 stays below 2^24, where floats count exactly, and a sum
+// that reaches 2^24 saturates either way.
+struct StretchFilter {
+  Taps across, down;
+  std::vector<float> pixels;  // the source row being filtered
+  std::vector<float> ring;    // filtered rows, `width` cells each
+  std::vector<int> ringSample;
+  std::vector<float> sums;         // the destination row being summed
+  std::vector<const float*> rows;  // the filtered rows it reads
+  int width = 0, slots = 0;
+
+  void Prepare(int destWidth, int columns, int sourceRows) {
+    width = destWidth;
+    slots = down.Window();
+    if (slots == 0) slots = sourceRows;
+    ring.resize(static_cast<size_t>(slots) * width * 4);
+    ringSample.assign(static_cast<size_t>(slots), -1);
+    sums.resize(static_cast<size_t>(width) * 4);
+    pixels.resize(static_cast<size_t>(columns) * 4);
+  }
+
+  template <typename GetRow>
+  const float* FilteredRow(int sampleRow, GetRow getRow) {
+    int slot = sampleRow % slots;
+    float* row = &ring[static_cast<size_t>(slot) * width * 4];
+    if (ringSample[slot] != sampleRow) {
+      FilterRow(getRow(), row);
+      ringSample[slot] = sampleRow;
+    }
+    return row;
+  }
+
+  void FilterRow(const uint32_t* source, float* out) {
+    int columns = static_cast<int>(pixels.size() / 4);
+    float* p = pixels.data();
+    int c = 0;
+#if KITE_STRETCH_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (; c < columns; ++c) {
+      __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source[c])), zero);
+      _mm_storeu_ps(p + 4 * c, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+    }
+#endif
+    for (; c < columns; ++c)
+      for (int k = 0; k < 4; ++k) p[4 * c + k] = static_cast<float>(source[c] >> (8 * k) & 0xFF);
+    if (across.perIndex == 2)
+      FilterTaps<2>(p, out, 2);
+    else
+      FilterTaps<0>(p, out, across.perIndex);
+  }
+
+  // Each cell as the weighted sum of its taps; `Fixed` taps a cell when known in advance.
+  template <int Fixed>
+  void FilterTaps(const float* p, float* out, int perIndex) const {
+    const int taps = Fixed ? Fixed : perIndex;
+    const int* from = across.fixedSample.data();
+    const float* w = across.fixedWeight.data();
+    for (int j = 0; j < width; ++j, from += taps, w += taps) {
+#if KITE_STRETCH_SSE2
+      __m128 v = _mm_mul_ps(_mm_loadu_ps(p + 4 * from[0]), _mm_set1_ps(w[0]));
+      for (int t = 1; t < taps; ++t) v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(p + 4 * from[t]), _mm_set1_ps(w[t])));
+      _mm_storeu_ps(out + 4 * j, v);
+#else
+      for (int k = 0; k < 4; ++k) {
+        float v = p[4 * from[0] + k] * w[0];
+        for (int t = 1; t < taps; ++t) v += p[4 * from[t] + k] * w[t];
+        out[4 * j + k] = v;
+      }
+#endif
+    }
+  }
+};
+
+StretchFilter& ThreadFilter() {
+  thread_local StretchFilter filter;
+  return filter;
+}
+
+// sums = (first ? 0 : sums) + weight x row, four floats a cell.
+void AccumulateRow(float* sums, const float* row, float weight, int width, bool first) {
+  int n = width * 4, i = 0;
+#if KITE_STRETCH_SSE2
+  __m128 w = _mm_set1_ps(weight);
+  if (first)
+    for (; i < n; i += 4) _mm_storeu_ps(sums + i, _mm_mul_ps(_mm_loadu_ps(row + i), w));
+  else
+    for (; i < n; i += 4)
+      _mm_storeu_ps(sums + i, _mm_add_ps(_mm_loadu_ps(sums + i), _mm_mul_ps(_mm_loadu_ps(row + i), w)));
+#endif
+  for (; i < n; ++i) sums[i] = (first ? 0.0f : sums[i]) + row[i] * weight;
+}
+
+// A sum's high 16 bits, at most 255.
+inline uint32_t Level(float sum) { return static_cast<uint32_t>(std::min(sum, 16777215.0f)) >> 16; }
+
+// The filtered colour with its alpha t over the destination: ((t S) >> 8) + ((D (256 - t)) >> 8)
+// and alpha d + (255 - d) t / 255; t = 0 leaves the pixel as it was.
+inline void CompositeCell(uint32_t& pixel, const float* sum) {
+  uint32_t t = Level(sum[3]);
+  if (t == 0) return;
+  auto mix = [t](float s, uint32_t dc) { return ((t * Level(s)) >> 8) + ((dc * (256 - t)) >> 8); };
+  uint32_t da = Alpha(pixel);
+  pixel = Pack(da + (255 - da) * t / 255, mix(sum[2], Red(pixel)), mix(sum[1], Green(pixel)), mix(sum[0], Blue(pixel)));
+}
+
+#if KITE_STRETCH_SSE2
+// The same two pixels a step, `cell(j)` giving the sums of cell j.
+template <typename CellSum>
+void CompositeCells(uint32_t* d, int width, CellSum cell) {
+  const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255),
+                one = _mm_set1_epi16(1), alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  int j = 0;
+  for (; j + 2 <= width; j += 2) {
+    // Sums of 2^31 or more convert to 0x80000000, which still saturates to 255.
+    __m128i c0 = _mm_srli_epi32(_mm_cvttps_epi32(cell(j)), 16), c1 = _mm_srli_epi32(_mm_cvttps_epi32(cell(j + 1)), 16);
+    __m128i s = _mm_min_epi16(_mm_packs_epi32(c0, c1), c255);
+    __m128i t = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i dest = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + j)), zero);
+    __m128i colour = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, s), 8),
+                                   _mm_srli_epi16(_mm_mullo_epi16(dest, _mm_sub_epi16(c256, t)), 8));
+    // (255 - d) t / 255 as (x + 1 + (x >> 8)) >> 8, exact for x up to 255 x 255.
+    __m128i x = _mm_mullo_epi16(_mm_sub_epi16(c255, dest), t);
+    __m128i alpha = _mm_add_epi16(dest, _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8));
+    __m128i out = _mm_or_si128(_mm_and_si128(alphaLanes, alpha), _mm_andnot_si128(alphaLanes, colour));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + j), _mm_packus_epi16(out, out));
+  }
+  for (; j < width; ++j) {
+    float sum[4];
+    _mm_storeu_ps(sum, cell(j));
+    CompositeCell(d[j], sum);
+  }
+}
+#endif
+
+// Sums the destination row's taps over the filtered rows and composites them.
+void CompositeRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps, float* sums) {
+#if KITE_STRETCH_SSE2
+  if (taps == 2) {
+    const float *r0 = rows[0], *r1 = rows[1];
+    const __m128 w0 = _mm_set1_ps(weights[0]), w1 = _mm_set1_ps(weights[1]);
+    CompositeCells(d, width, [=](int j) {
+      return _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(r0 + 4 * j), w0), _mm_mul_ps(_mm_loadu_ps(r1 + 4 * j), w1));
+    });
+    return;
+  }
+  for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
+  CompositeCells(d, width, [=](int j) { return _mm_loadu_ps(sums + 4 * j); });
+#else
+  for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
+  for (int j = 0; j < width; ++j) CompositeCell(d[j], sums + 4 * j);
+#endif
+}
+
 }  // namespace
 
 bool MemoryImage::GetStretchClip(const Rect& src, const Rect& clip, const Rect& dest, DoubleRect& visible,
@@ -80,8 +295,9 @@ bool MemoryImage::GetStretchClip(const Rect& src, const Rect& clip, const Rect& 
   if (dest.mWidth <= 0 || dest.mHeight <= 0) return false;
   clipped = dest.Intersection(clip);
   double sx = static_cast<double>(src.mWidth) / dest.mWidth, sy = static_cast<double>(src.mHeight) / dest.mHeight;
-  visible = DoubleRect((clipped.mX - dest.mX) * sx + src.mX, (clipped.mY - dest.mY) * sy + src.mY,
-                       src.mWidth + (clipped.mWidth - dest.mWidth) * sx, src.mHeight + (clipped.mHeight - dest.mHeight) * sy);
+  visible =
+      DoubleRect((clipped.mX - dest.mX) * sx + src.mX, (clipped.mY - dest.mY) * sy + src.mY,
+                 src.mWidth + (clipped.mWidth - dest.mWidth) * sx, src.mHeight + (clipped.mHeight - dest.mHeight) * sy);
   return visible.mWidth > 0 && visible.mHeight > 0 && clipped.mWidth > 0 && clipped.mHeight > 0;
 }
 
@@ -124,56 +340,27 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const Dou
   if (columns <= 0 || rows <= 0) return;
   source->mDrawn = true;
 
-  // Both passes are lists of (cell, sample, weight) worked out once: the horizontal one is the
-  // same for every source row, and the vertical one is summed a destination row at a time (the
-  // integer sums come out the same in any order).
-  struct Contribution {
-    int cell, sample;
-    uint32_t weight;
-  };
-  auto collect = [](std::vector<Contribution>& into) {
-    return [&into](int cell, int sample, uint32_t weight) {
-      if (weight) into.push_back({cell, sample, weight});
-    };
-  };
-  int cells = dest.mWidth + 4;
-  std::vector<Contribution> across;
-  FilterPass(columns, x0, area.mX, area.mWidth, dest.mWidth, 257, collect(across));
-  std::vector<Sums> horizontal(static_cast<size_t>(rows) * cells);
-  SourceRows sourceRows(source);
-  for (int i = 0; i < rows; ++i) {
-    const uint32_t* s = sourceRows.Row(y0 + i, x0, columns);
-    Sums* row = &horizontal[static_cast<size_t>(i) * cells];
-    for (const Contribution& c : across) row[c.cell].Add(s[c.sample], c.weight);
-  }
-  std::vector<Contribution> down;
-  FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, collect(down));
-  std::stable_sort(down.begin(), down.end(),
-                   [](const Contribution& a, const Contribution& b) { return a.cell < b.cell; });
+  StretchFilter& filter = ThreadFilter();
+  filter.across.Build(dest.mWidth,
+                      [&](auto add) { FilterPass(columns, x0, area.mX, area.mWidth, dest.mWidth, 257, add); });
+  filter.down.Build(dest.mHeight,
+                    [&](auto add) { FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, add); });
+  filter.across.MakeFixed();
+  filter.Prepare(dest.mWidth, columns, rows);
 
+  SourceRows sourceRows(source);
   uint32_t* bits = GetPixels();
-  std::vector<Sums> row(static_cast<size_t>(cells));
-  for (size_t c = 0; c < down.size();) {
-    int cellRow = down[c].cell;
-    std::fill(row.begin(), row.end(), Sums());
-    for (; c < down.size() && down[c].cell == cellRow; ++c) {
-      const Sums* from = &horizontal[static_cast<size_t>(down[c].sample) * cells];
-      for (int k = 0; k < cells; ++k) row[k].Add(from[k], down[c].weight);
+  for (int k = 0; k < dest.mHeight; ++k) {
+    const Taps& taps = filter.down;
+    if (taps.start[k] == taps.start[k + 1]) continue;
+    int count = taps.start[k + 1] - taps.start[k];
+    filter.rows.resize(static_cast<size_t>(count));
+    for (int t = 0; t < count; ++t) {
+      int sample = taps.sample[taps.start[k] + t];
+      filter.rows[t] = filter.FilteredRow(sample, [&] { return sourceRows.Row(y0 + sample, x0, columns); });
     }
-    // Destination row k takes cell row k + 1; the rows around them only catch spill.
-    int k = cellRow - 1;
-    if (k < 0 || k >= dest.mHeight) continue;
-    uint32_t* d = bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX;
-    for (int j = 0; j < dest.mWidth; ++j) {
-      const Sums& sums = row[j + 1];
-      uint32_t t = std::min<uint32_t>(255, sums.alpha >> 16);
-      if (t == 0) continue;
-      auto mix = [t](uint32_t sum, uint32_t dc) {
-        return ((t * std::min<uint32_t>(255, sum >> 16)) >> 8) + ((dc * (256 - t)) >> 8);
-      };
-      uint32_t p = d[j], da = Alpha(p);
-      d[j] = Pack(da + (255 - da) * t / 255, mix(sums.red, Red(p)), mix(sums.green, Green(p)), mix(sums.blue, Blue(p)));
-    }
+    CompositeRow(bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX, dest.mWidth, filter.rows.data(),
+                 &taps.weight[taps.start[k]], count, filter.sums.data());
   }
   SignalBitsChanged();
 }
