@@ -1,7 +1,10 @@
 // Speed of the software triangle rasteriser: million covered pixels per second for every drawer
 // family and pixel format, on four scenes and four kinds of texture alpha, with pixman's affine
-// OVER compositing of the same quads measured in the same run as the yardstick. Ratios of the
-// blended drawers to pixman are printed at the end.
+// OVER compositing of the same quads measured in the same run as the yardstick. pixman is
+// clipped to the pixels the drawers cover, so both sides count the same pixels. For the
+// axis-aligned quad pixman's transform is a whole-pixel translation, for which it drops the
+// filter and composites a plain OVER: those cases are named so. Ratios of the blended drawers
+// to pixman are printed at the end.
 //
 // The default run is short: the 8888 format only, at --benchmark_min_time=0.005. Pass
 // --benchmark_filter=. for every format, and a longer time or repetitions for figures worth
@@ -68,12 +71,18 @@ class BenchTexture : public Kite::RasterTextureSource {
 
 struct Scene {
   std::string name;
-  bool particles;                         // small texture
+  bool particles;  // small texture
   std::vector<std::vector<Kite::TriVertex>> strips;
-  int64_t covered = 0;                    // pixels the drawers visit
-  pixman_transform_t transform;           // destination to source, for pixman
-  pixman_box32_t box;                     // destination rectangle pixman composites
+  int64_t covered = 0;                // pixels the drawers visit
+  pixman_transform_t transform;       // destination to source, for pixman
+  pixman_box32_t box;                 // destination rectangle pixman composites
+  std::vector<pixman_box32_t> spans;  // the covered pixels of the first strip, row runs
 };
+
+// The name of pixman's case for a scene and filter.
+std::string PixmanFilterName(const Scene& s, const std::string& filter) {
+  return s.name == "aligned" ? "plain_OVER_identity" : filter;
+}
 
 std::vector<Kite::TriVertex> Quad(double cx, double cy, double w, double h, double angle, uint32_t colour) {
   const double c = std::cos(angle), s = std::sin(angle);
@@ -156,9 +165,9 @@ struct Family {
   uint32_t letters;
 };
 const Family kFamilies[] = {
-    {"T", 16},    {"TF", 17},   {"TB", 24},   {"TBF", 25},   {"TC", 18},    {"TCF", 19},
-    {"TV", 20},   {"TVF", 21},  {"TVC", 22},  {"TVCF", 23},  {"TBC", 26},   {"TBCF", 27},
-    {"TBV", 28},  {"TBVF", 29}, {"TBVC", 30}, {"TBVCF", 31}, {"V", 4},      {"VC", 6},
+    {"T", 16},   {"TF", 17},   {"TB", 24},   {"TBF", 25},   {"TC", 18},  {"TCF", 19},
+    {"TV", 20},  {"TVF", 21},  {"TVC", 22},  {"TVCF", 23},  {"TBC", 26}, {"TBCF", 27},
+    {"TBV", 28}, {"TBVF", 29}, {"TBVC", 30}, {"TBVCF", 31}, {"V", 4},    {"VC", 6},
 };
 
 std::vector<uint8_t>& Destination() {
@@ -199,6 +208,7 @@ void CountCovered(Scene& s) {
   std::fill(d.begin(), d.end(), 0);
   BenchTexture& tex = TextureFor(s.particles, Alpha::kOpaque);
   s.covered = 0;
+  s.spans.clear();
   for (const auto& strip : s.strips) {
     Kite::DrawTriangles(strip.data(), int32_t(strip.size()), &tex, {255, 255, 255, 255}, 0, kClip, d.data(),
                         kDestWidth * 4, Kite::kFormat8888, false, false);
@@ -210,10 +220,20 @@ void CountCovered(Scene& s) {
     const int xa = std::max(0, int(std::floor(x0))), xb = std::min(kDestWidth - 1, int(std::ceil(x1)));
     const int ya = std::max(0, int(std::floor(y0))), yb = std::min(kDestHeight - 1, int(std::ceil(y1)));
     for (int y = ya; y <= yb; ++y) {
-      for (int x = xa; x <= xb; ++x) {
-        uint8_t* p = &d[(size_t(y) * kDestWidth + x) * 4];
-        s.covered += p[3] != 0;
-        std::memset(p, 0, 4);
+      int runStart = -1;
+      for (int x = xa; x <= xb + 1; ++x) {
+        bool on = false;
+        if (x <= xb) {
+          uint8_t* p = &d[(size_t(y) * kDestWidth + x) * 4];
+          on = p[3] != 0;
+          s.covered += on;
+          std::memset(p, 0, 4);
+        }
+        if (on && runStart < 0) runStart = x;
+        if (!on && runStart >= 0) {
+          if (&strip == &s.strips[0]) s.spans.push_back({runStart, y, x, y + 1});
+          runStart = -1;
+        }
       }
     }
   }
@@ -232,31 +252,34 @@ void BM_Draw(benchmark::State& state, Scene* scene, Format format, Family family
     DrawScene(*scene, tex, format.code, format.bytes, smooth, vertexColours, colour);
     benchmark::ClobberMemory();
   }
-  state.counters["Mpix/s"] = benchmark::Counter(double(scene->covered) * 1e-6 * double(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["Mpix/s"] =
+      benchmark::Counter(double(scene->covered) * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
   Kite::InitTriangleRasterisers();
 }
 
 void BM_Pixman(benchmark::State& state, Scene* scene, Format format, pixman_filter_t filter, Alpha alpha) {
   Fill(format.bytes);
   BenchTexture& tex = TextureFor(false, alpha);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kQuadWidth, kQuadHeight, tex.Texels(),
-                                                 kQuadWidth * 4);
-  pixman_image_t* dst = pixman_image_create_bits(format.pixman, kDestWidth, kDestHeight,
-                                                 reinterpret_cast<uint32_t*>(Destination().data()),
-                                                 kDestWidth * format.bytes);
+  pixman_image_t* src =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kQuadWidth, kQuadHeight, tex.Texels(), kQuadWidth * 4);
+  pixman_image_t* dst =
+      pixman_image_create_bits(format.pixman, kDestWidth, kDestHeight,
+                               reinterpret_cast<uint32_t*>(Destination().data()), kDestWidth * format.bytes);
   pixman_image_set_transform(src, &scene->transform);
   pixman_image_set_filter(src, filter, nullptr, 0);
+  pixman_region32_t covered;
+  pixman_region32_init_rects(&covered, scene->spans.data(), int(scene->spans.size()));
+  pixman_image_set_clip_region32(dst, &covered);
   const pixman_box32_t& b = scene->box;
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, b.x1, b.y1, 0, 0, b.x1, b.y1, b.x2 - b.x1,
-                             b.y2 - b.y1);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, b.x1, b.y1, 0, 0, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
     benchmark::ClobberMemory();
   }
-  state.counters["Mpix/s"] = benchmark::Counter(double(scene->covered) * 1e-6 * double(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["Mpix/s"] =
+      benchmark::Counter(double(scene->covered) * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
   pixman_image_unref(src);
   pixman_image_unref(dst);
+  pixman_region32_fini(&covered);
 }
 
 // Keeps each run's Mpix/s (the median when there are repetitions) and prints the ratios of the
@@ -274,8 +297,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatio to pixman OVER per covered pixel (higher is faster):\n");
-    std::printf("%-40s %10s %10s %8s\n", "drawer vs pixman", "ours", "pixman", "ratio");
+    std::printf("\nRatio to pixman OVER over the same covered pixels (higher is faster):\n");
+    std::printf("%-52s %10s %10s %8s\n", "drawer vs pixman", "ours", "pixman", "ratio");
     for (const auto& [name, ours] : rate_) {
       if (name.rfind("draw/", 0) != 0) continue;
       // draw/<scene>/<format>/<family>/<alpha> against pixman/<scene>/<format>/<filter>/<alpha>
@@ -287,12 +310,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       part.push_back(name.substr(start));
       if (part.size() != 5 || (part[3] != "TB" && part[3] != "TBF")) continue;
-      const std::string other =
-          "pixman/" + part[1] + "/" + part[2] + "/" + (part[3] == "TB" ? "nearest" : "bilinear") + "/" + part[4];
+      const std::string filter = part[1] == "aligned" ? "plain_OVER_identity"
+                                 : part[3] == "TB"    ? "nearest"
+                                                      : "bilinear";
+      const std::string other = "pixman/" + part[1] + "/" + part[2] + "/" + filter + "/" + part[4];
       auto it = rate_.find(other);
       if (it == rate_.end() || it->second <= 0) continue;
-      std::printf("%-40s %10.1f %10.1f %8.2f\n", (name.substr(5) + " vs " + (part[3] == "TB" ? "nearest" : "bilinear")).c_str(),
-                  ours, it->second, ours / it->second);
+      std::printf("%-52s %10.1f %10.1f %8.2f\n", (name.substr(5) + " vs " + filter).c_str(), ours, it->second,
+                  ours / it->second);
     }
   }
 
@@ -313,8 +338,12 @@ void RegisterAll() {
       }
       if (s.particles || s.name == "fullscreen") continue;
       for (int a = 0; a < 4; ++a) {
-        for (auto [filter, fname] : {std::pair{PIXMAN_FILTER_NEAREST, "nearest"}, {PIXMAN_FILTER_BILINEAR, "bilinear"}}) {
-          const std::string name = "pixman/" + s.name + "/" + f.name + "/" + fname + "/" + kAlphaNames[a];
+        for (auto [filter, fname] :
+             {std::pair{PIXMAN_FILTER_NEAREST, "nearest"}, {PIXMAN_FILTER_BILINEAR, "bilinear"}}) {
+          // One plain OVER case stands for both filters of the aligned quad.
+          if (s.name == "aligned" && filter == PIXMAN_FILTER_NEAREST) continue;
+          const std::string name =
+              "pixman/" + s.name + "/" + f.name + "/" + PixmanFilterName(s, fname) + "/" + kAlphaNames[a];
           benchmark::RegisterBenchmark(name.c_str(), BM_Pixman, &s, f, filter, Alpha(a))->Unit(benchmark::kMillisecond);
         }
       }
