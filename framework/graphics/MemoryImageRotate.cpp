@@ -7,6 +7,13 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KITE_ROTATE_SSE2 1
+#else
+#define KITE_ROTATE_SSE2 0
+#endif
+
 namespace Kite {
 
 namespace {
@@ -33,6 +40,113 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t size, bool vertical, int64_t& f
   return first <= last;
 }
 
+// What every pixel of one rotated blit shares.
+struct RotatedBlit {
+  bool additive;
+  bool untinted;
+  uint32_t tint[3];  // colour channel + 1
+  uint32_t tintAlpha;
+  const uint8_t* sat;
+};
+
+// One destination pixel from the four source pixels around its sample position, as the
+// formulas give it.
+inline void RotatedPixel(uint32_t& pixel, uint32_t sx, uint32_t sy, const uint32_t (&texel)[4], const RotatedBlit& b) {
+  // Odd fractions keep every product below 2^32.
+  uint32_t fx = (sx & 0xFFFE) | 1, fy = (sy & 0xFFFE) | 1;
+  const uint32_t product[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
+  uint32_t total = 0, sum[3] = {0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    uint32_t w = ((product[k] >> 16) * Alpha(texel[k])) >> 16;
+    if (!b.untinted) w = (w * b.tintAlpha) >> 8;
+    total += w;
+    sum[0] += Red(texel[k]) * w;
+    sum[1] += Green(texel[k]) * w;
+    sum[2] += Blue(texel[k]) * w;
+  }
+  if (total == 0) return;
+  if (!b.untinted)
+    for (int c = 0; c < 3; ++c) sum[c] = (sum[c] * b.tint[c]) >> 8;
+  uint32_t dest[3] = {Red(pixel), Green(pixel), Blue(pixel)};
+  uint32_t out[3];
+  if (b.additive) {
+    for (int c = 0; c < 3; ++c) out[c] = b.sat[dest[c] + (sum[c] >> 8)];
+    pixel = Pack(Alpha(pixel), out[0], out[1], out[2]);
+  } else if (total >= 251) {
+    for (int c = 0; c < 3; ++c) out[c] = sum[c] >> 8;
+    pixel = Pack(255, out[0], out[1], out[2]);
+  } else {
+    uint32_t da = Alpha(pixel), e = 256 - total, f = 256 - (((256 - da) * e) >> 8);
+    for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, (((dest[c] * da) >> 8) * e + (sum[c] >> 8) * 256) / f);
+    pixel = Pack(f - 1, out[0], out[1], out[2]);
+  }
+}
+
+// A row of the span, any source: the four pixels read through `rows`.
+void RotatedRowAnySource(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
+                         const Rect& src, SourceRows& rows, const RotatedBlit& b) {
+  for (int64_t col = first; col <= last; ++col, sx += stepX, sy += stepY) {
+    int ix = src.mX + (sx >> 16), iy = src.mY + (sy >> 16);
+    const uint32_t texel[4] = {rows.At(ix, iy), rows.At(ix + 1, iy), rows.At(ix, iy + 1), rows.At(ix + 1, iy + 1)};
+    RotatedPixel(d[col], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+  }
+}
+
+// A row of the span, untinted, from plain pixels (`origin` is the source rectangle's corner).
+// With SSE2 the weights and sums of a pixel are worked in 16-bit lanes: each bilinear product's
+// high half is mulhi of two 16-bit factors (an odd fraction's complement fits 16 bits), each
+// weight mulhi of that and the alpha, and every weighted sum stays within 255 x 255.
+void RotatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
+                        const uint32_t* origin, int pitch, const RotatedBlit& b) {
+#if KITE_ROTATE_SSE2
+  const __m128i zero = _mm_setzero_si128(), negateX = _mm_setr_epi16(-1, 0, -1, 0, 0, 0, 0, 0),
+                negateY = _mm_setr_epi16(-1, -1, 0, 0, 0, 0, 0, 0), colour = _mm_cvtsi32_si128(0x00FFFFFF),
+                c255 = _mm_set1_epi16(255);
+  for (int64_t col = first; col <= last; ++col, sx += stepX, sy += stepY) {
+    const uint32_t* p = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
+    uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
+    __m128i f = _mm_cvtsi32_si128(static_cast<int>(fx | fy << 16));
+    // (65536 - f) is -f in 16 bits.
+    __m128i fxs = _mm_shufflelo_epi16(f, 0x00), fys = _mm_shufflelo_epi16(f, 0x55);
+    __m128i across = _mm_sub_epi16(_mm_xor_si128(fxs, negateX), negateX);
+    __m128i down = _mm_sub_epi16(_mm_xor_si128(fys, negateY), negateY);
+    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
+    __m128i alphas = _mm_srli_epi32(_mm_unpacklo_epi64(top, bottom), 24);
+    alphas = _mm_packs_epi32(alphas, zero);
+    __m128i w = _mm_mulhi_epu16(_mm_mulhi_epu16(across, down), alphas);  // lanes 0..3, the rest 0
+    int total = _mm_cvtsi128_si32(_mm_sad_epu8(w, zero));
+    if (total == 0) continue;
+    __m128i pairs = _mm_unpacklo_epi16(w, w);
+    __m128i sums = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi32(pairs, pairs)),
+                                 _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi32(pairs, pairs)));
+    __m128i level = _mm_srli_epi16(_mm_add_epi16(sums, _mm_srli_si128(sums, 8)), 8);  // (sum >> 8) per channel
+    uint32_t& pixel = d[col];
+    if (b.additive) {
+      __m128i add = _mm_and_si128(_mm_packus_epi16(level, zero), colour);
+      pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(pixel)), add)));
+    } else if (total >= 251) {
+      pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(level, zero))) | 0xFF000000;
+    } else if (Alpha(pixel) == 255) {
+      // F = 256: (((D 255) >> 8) E + S 256) / 256 is (((D 255) >> 8) E >> 8) + S.
+      __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero);
+      __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(dest, c255), 8);
+      kept = _mm_srli_epi16(_mm_mullo_epi16(kept, _mm_set1_epi16(static_cast<int16_t>(256 - total))), 8);
+      pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(kept, level), zero))) | 0xFF000000;
+    } else {
+      const uint32_t texel[4] = {p[0], p[1], p[pitch], p[pitch + 1]};
+      RotatedPixel(pixel, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+    }
+  }
+#else
+  for (int64_t col = first; col <= last; ++col, sx += stepX, sy += stepY) {
+    const uint32_t* p = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
+    const uint32_t texel[4] = {p[0], p[1], p[pitch], p[pitch + 1]};
+    RotatedPixel(d[col], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+  }
+#endif
+}
+
 }  // namespace
 
 bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& src, const Rect& clip, double angle,
@@ -54,8 +168,8 @@ bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& src, const Rect
   return bounds.mWidth > 0 && bounds.mHeight > 0;
 }
 
-void MemoryImage::BlitFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
-                            const Color& color, int drawMode) {
+void MemoryImage::BlitFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                            int drawMode) {
   BlitRotated(source, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
@@ -71,12 +185,14 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
 
   double cosA = std::cos(angle), sinA = std::sin(angle);
   int64_t stepX = static_cast<int64_t>(cosA * 65536), stepY = static_cast<int64_t>(sinA * 65536);
-  bool untinted = color == Color::White;
-  uint32_t tint[3] = {static_cast<uint32_t>(color.mRed) + 1, static_cast<uint32_t>(color.mGreen) + 1,
-                      static_cast<uint32_t>(color.mBlue) + 1};
-  uint32_t tintAlpha = static_cast<uint32_t>(color.mAlpha);
-  const uint8_t* sat = SaturationTable();
+  RotatedBlit blit{drawMode == 1,
+                   color == Color::White,
+                   {static_cast<uint32_t>(color.mRed) + 1, static_cast<uint32_t>(color.mGreen) + 1,
+                    static_cast<uint32_t>(color.mBlue) + 1},
+                   static_cast<uint32_t>(color.mAlpha),
+                   SaturationTable()};
   SourceRows rows(image);
+  const uint32_t* plain = image->mColorTable && image->mColorIndices ? nullptr : image->GetPixels();
   uint32_t* bits = GetPixels();
   int x0 = static_cast<int>(bounds.mX);
   int64_t lastColumn = static_cast<int64_t>(bounds.mWidth - 1);
@@ -93,39 +209,12 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
     // Inside the span the positions lie within the source, so 32 bits hold them.
     int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
     uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
-    for (int64_t col = first; col <= last; ++col, sx += static_cast<int32_t>(stepX), sy += static_cast<int32_t>(stepY)) {
-      int ix = src.mX + (sx >> 16), iy = src.mY + (sy >> 16);
-      // Odd fractions keep every product below 2^32.
-      uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
-      const uint32_t texel[4] = {rows.At(ix, iy), rows.At(ix + 1, iy), rows.At(ix, iy + 1), rows.At(ix + 1, iy + 1)};
-      const uint32_t product[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
-      uint32_t total = 0, sum[3] = {0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        uint32_t w = ((product[k] >> 16) * Alpha(texel[k])) >> 16;
-        if (!untinted) w = (w * tintAlpha) >> 8;
-        total += w;
-        sum[0] += Red(texel[k]) * w;
-        sum[1] += Green(texel[k]) * w;
-        sum[2] += Blue(texel[k]) * w;
-      }
-      if (total == 0) continue;
-      if (!untinted)
-        for (int c = 0; c < 3; ++c) sum[c] = (sum[c] * tint[c]) >> 8;
-      uint32_t& pixel = d[col];
-      uint32_t dest[3] = {Red(pixel), Green(pixel), Blue(pixel)};
-      uint32_t out[3];
-      if (drawMode == 1) {
-        for (int c = 0; c < 3; ++c) out[c] = sat[dest[c] + (sum[c] >> 8)];
-        pixel = Pack(Alpha(pixel), out[0], out[1], out[2]);
-      } else if (total >= 251) {
-        for (int c = 0; c < 3; ++c) out[c] = sum[c] >> 8;
-        pixel = Pack(255, out[0], out[1], out[2]);
-      } else {
-        uint32_t da = Alpha(pixel), e = 256 - total, f = 256 - (((256 - da) * e) >> 8);
-        for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, (((dest[c] * da) >> 8) * e + (sum[c] >> 8) * 256) / f);
-        pixel = Pack(f - 1, out[0], out[1], out[2]);
-      }
-    }
+    if (plain && blit.untinted)
+      RotatedRowUntinted(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
+                         plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth, blit);
+    else
+      RotatedRowAnySource(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), src, rows,
+                          blit);
   }
   SignalBitsChanged();
 }

@@ -128,6 +128,8 @@ TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
       {"rotated onto opaque", true, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x23a51cdd566e0b31ull},
       {"rotated onto alpha", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x40ef5695e6d10c63ull},
       {"rotated tinted", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 2); }, 0xd6af35804e0a5354ull},
+      {"rotated additive untinted", true, true, [](Random& r, Images& im) { Rotated(r, im, 1, 0); },
+       0x8954df277e15862full},
       {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0x925f67caedbf26cdull},
   };
   for (const Case& c : cases) {
