@@ -40,6 +40,16 @@ bool NarrowSpan(int64_t p, int64_t step, int64_t size, bool vertical, int64_t& f
   return first <= last;
 }
 
+#if KITE_ROTATE_SSE2
+// A per-pixel value (below 2^16, in the low half of each 32-bit lane) in all four 16-bit lanes
+// of its pixel, for the first two pixels and the last two.
+inline void Spread(__m128i value, __m128i& low, __m128i& high) {
+  __m128i both = _mm_or_si128(value, _mm_slli_epi32(value, 16));
+  low = _mm_unpacklo_epi32(both, both);
+  high = _mm_unpackhi_epi32(both, both);
+}
+#endif
+
 // What every pixel of one rotated blit shares.
 struct RotatedBlit {
   bool additive;
@@ -147,6 +157,80 @@ void RotatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, in
 #endif
 }
 
+
+#if KITE_ROTATE_SSE2
+// A row of an unturned blit (a step of exactly one pixel across, none down), untinted, from
+// plain pixels: the four bilinear products are the same for the whole row, so four pixels go a
+// step, each corner's weights mulhi of its product and the alphas.
+void TranslatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin,
+                           int pitch, const RotatedBlit& b) {
+  uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
+  const __m128i product[4] = {_mm_set1_epi32(static_cast<int>(((65536 - fx) * (65536 - fy)) >> 16)),
+                              _mm_set1_epi32(static_cast<int>((fx * (65536 - fy)) >> 16)),
+                              _mm_set1_epi32(static_cast<int>(((65536 - fx) * fy) >> 16)),
+                              _mm_set1_epi32(static_cast<int>((fx * fy) >> 16))};
+  const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)),
+                colour = _mm_set1_epi32(0x00FFFFFF), c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi32(256),
+                full = _mm_set1_epi32(250);
+  const uint32_t* top = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
+  int64_t col = first;
+  for (; col + 3 <= last; col += 4, top += 4) {
+    const uint32_t* bottom = top + pitch;
+    const __m128i corner[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 1)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 1))};
+    __m128i w[4], total = zero;
+    for (int k = 0; k < 4; ++k) {
+      w[k] = _mm_mulhi_epu16(_mm_srli_epi32(corner[k], 24), product[k]);
+      total = _mm_add_epi32(total, w[k]);
+    }
+    __m128i none = _mm_cmpeq_epi32(total, zero);
+    if (_mm_movemask_epi8(none) == 0xFFFF) continue;
+    __m128i sumLow = zero, sumHigh = zero;
+    for (int k = 0; k < 4; ++k) {
+      __m128i low, high;
+      Spread(w[k], low, high);
+      sumLow = _mm_add_epi16(sumLow, _mm_mullo_epi16(_mm_unpacklo_epi8(corner[k], zero), low));
+      sumHigh = _mm_add_epi16(sumHigh, _mm_mullo_epi16(_mm_unpackhi_epi8(corner[k], zero), high));
+    }
+    __m128i levelLow = _mm_srli_epi16(sumLow, 8), levelHigh = _mm_srli_epi16(sumHigh, 8);
+    uint32_t* out = d + col;
+    __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), result;
+    if (b.additive) {
+      result = _mm_adds_epu8(dest, _mm_and_si128(_mm_packus_epi16(levelLow, levelHigh), colour));
+    } else {
+      __m128i whole = _mm_cmpgt_epi32(total, full);
+      bool opaqueDest = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dest, alphaMask), alphaMask)) == 0xFFFF;
+      if (!opaqueDest && _mm_movemask_epi8(_mm_or_si128(whole, none)) != 0xFFFF) {
+        // Partial cover over alpha needs the division.
+        for (int k = 0; k < 4; ++k) {
+          const uint32_t texel[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
+          RotatedPixel(out[k], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+        }
+        continue;
+      }
+      // Over an opaque pixel F = 256: ((((D 255) >> 8) E) >> 8) + S.
+      __m128i keepLow, keepHigh;
+      Spread(_mm_sub_epi32(c256, total), keepLow, keepHigh);
+      auto kept = [&](__m128i destHalf, __m128i e) {
+        return _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(destHalf, c255), 8), e), 8);
+      };
+      __m128i blended = _mm_packus_epi16(_mm_add_epi16(kept(_mm_unpacklo_epi8(dest, zero), keepLow), levelLow),
+                                         _mm_add_epi16(kept(_mm_unpackhi_epi8(dest, zero), keepHigh), levelHigh));
+      __m128i covered = _mm_packus_epi16(levelLow, levelHigh);
+      result = _mm_or_si128(_mm_or_si128(_mm_and_si128(whole, covered), _mm_andnot_si128(whole, blended)), alphaMask);
+    }
+    result = _mm_or_si128(_mm_and_si128(none, dest), _mm_andnot_si128(none, result));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+  }
+  for (; col <= last; ++col, ++top) {
+    const uint32_t texel[4] = {top[0], top[1], top[pitch], top[pitch + 1]};
+    RotatedPixel(d[col], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+  }
+}
+#endif
+
 }  // namespace
 
 bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& src, const Rect& clip, double angle,
@@ -209,6 +293,13 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
     // Inside the span the positions lie within the source, so 32 bits hold them.
     int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
     uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
+#if KITE_ROTATE_SSE2
+    if (plain && blit.untinted && stepX == 65536 && stepY == 0) {
+      TranslatedRowUntinted(d, first, last, sx, sy, plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX,
+                            image->mWidth, blit);
+      continue;
+    }
+#endif
     if (plain && blit.untinted)
       RotatedRowUntinted(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
                          plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth, blit);

@@ -65,7 +65,9 @@ Color RandomTint(Random& random, int kind) {
     int g = Between(random, 0, 255);
     return Color(g, g, g, a);
   }
-  return Color(Between(random, 0, 255), Between(random, 0, 255), Between(random, 0, 255), a);
+  int r = Between(random, 0, 255);
+  int g = Between(random, 0, 255);
+  return Color(r, g, Between(random, 0, 255), a);
 }
 
 // One round: a random blit through the kernel under test.
@@ -73,30 +75,41 @@ using Round = std::function<void(Random&, Images&)>;
 
 void PlainBlit(Random& random, Images& im, int drawMode, int tintKind) {
   int w = Between(random, 0, 37), h = Between(random, 0, 29);
-  Rect src(Between(random, 0, 37 - w), Between(random, 0, 29 - h), w, h);
+  int sx = Between(random, 0, 37 - w), sy = Between(random, 0, 29 - h);
   int x = Between(random, 0, 53 - w), y = Between(random, 0, 41 - h);
-  im.dest.Blit(&im.source, x, y, src, RandomTint(random, tintKind), drawMode);
+  Color tint = RandomTint(random, tintKind);
+  im.dest.Blit(&im.source, x, y, Rect(sx, sy, w, h), tint, drawMode);
+}
+
+// Draws happen one statement each: the order of a call's arguments differs between compilers.
+Rect RandomSourceRect(Random& random) {
+  int x = Between(random, 0, 10), y = Between(random, 0, 8), w = Between(random, 1, 27);
+  return Rect(x, y, w, Between(random, 1, 21));
 }
 
 Rect RandomClip(Random& random) {
-  return Rect(Between(random, -5, 20), Between(random, -5, 20), Between(random, 10, 60), Between(random, 10, 60))
-      .Intersection(Rect(0, 0, 53, 41));
+  int x = Between(random, -5, 20), y = Between(random, -5, 20), w = Between(random, 10, 60);
+  return Rect(x, y, w, Between(random, 10, 60)).Intersection(Rect(0, 0, 53, 41));
 }
 
 void Stretch(Random& random, Images& im, bool fast, bool enlarge) {
-  Rect src(Between(random, 0, 10), Between(random, 0, 8), Between(random, 1, 27), Between(random, 1, 21));
+  Rect src = RandomSourceRect(random);
   int scale = enlarge ? 3 : 1;
-  Rect dest(Between(random, -15, 40), Between(random, -15, 30), Between(random, 1, 20 * scale),
-            Between(random, 1, 15 * scale));
-  im.dest.BlitStretched(&im.source, dest, src, RandomClip(random), Color::White, 0, fast);
+  int x = Between(random, -15, 40), y = Between(random, -15, 30), w = Between(random, 1, 20 * scale);
+  Rect dest(x, y, w, Between(random, 1, 15 * scale));
+  Rect clip = RandomClip(random);
+  im.dest.BlitStretched(&im.source, dest, src, clip, Color::White, 0, fast);
 }
 
 void Rotated(Random& random, Images& im, int drawMode, int tintKind) {
-  Rect src(Between(random, 0, 10), Between(random, 0, 8), Between(random, 1, 27), Between(random, 1, 21));
+  Rect src = RandomSourceRect(random);
   double angle = Between(random, 0, 3) == 0 ? 0.0 : Real(random, -7, 7);
   float x = static_cast<float>(Real(random, -15, 45)), y = static_cast<float>(Real(random, -15, 35));
-  im.dest.BlitRotated(&im.source, x, y, src, RandomClip(random), RandomTint(random, tintKind), drawMode, angle,
-                      static_cast<float>(Real(random, -5, 20)), static_cast<float>(Real(random, -5, 20)));
+  Rect clip = RandomClip(random);
+  Color tint = RandomTint(random, tintKind);
+  float cx = static_cast<float>(Real(random, -5, 20));
+  float cy = static_cast<float>(Real(random, -5, 20));
+  im.dest.BlitRotated(&im.source, x, y, src, clip, tint, drawMode, angle, cx, cy);
 }
 
 struct Case {
@@ -110,27 +123,27 @@ struct Case {
 TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
   using namespace std::placeholders;
   const Case cases[] = {
-      {"normal onto opaque", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0xa18ee7dee8821981ull},
-      {"normal onto alpha", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0x2c5d7d5a5198a400ull},
-      {"normal grey tint", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 1); }, 0x659ced09b960ae21ull},
-      {"normal colour tint", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 2); }, 0x310efac79519c5d2ull},
-      {"additive", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 0); }, 0xa992e29eae2a93c9ull},
+      {"normal onto opaque", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0x47cb6195845efdecull},
+      {"normal onto alpha", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 0); }, 0x82ba5e880289c2ddull},
+      {"normal grey tint", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 1); }, 0xdfe48779b2844226ull},
+      {"normal colour tint", true, true, [](Random& r, Images& im) { PlainBlit(r, im, 0, 2); }, 0x815175a593d621a4ull},
+      {"additive", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 0); }, 0xde3d85d5a91f76ddull},
       {"additive, no partial alpha", false, false, [](Random& r, Images& im) { PlainBlit(r, im, 1, 0); },
-       0xb866d2d6ea5c95dfull},
-      {"additive tinted", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 2); }, 0x216714d8f0c2d4ull},
+       0x194a33f500221662ull},
+      {"additive tinted", false, true, [](Random& r, Images& im) { PlainBlit(r, im, 1, 2); }, 0xe27b3ece3637c04dull},
       {"additive tinted, no partial alpha", true, false, [](Random& r, Images& im) { PlainBlit(r, im, 1, 2); },
-       0x771ecf65a38c9020ull},
+       0x453c06abe8d66469ull},
       {"smooth stretch enlarging", false, true, [](Random& r, Images& im) { Stretch(r, im, false, true); },
-       0xe10d20b034c5682bull},
+       0x3350e52fe9f05540ull},
       {"smooth stretch reducing", true, true, [](Random& r, Images& im) { Stretch(r, im, false, false); },
-       0xd75dc550f3e01679ull},
-      {"fast stretch", false, true, [](Random& r, Images& im) { Stretch(r, im, true, true); }, 0x14014209fb0eb78bull},
-      {"rotated onto opaque", true, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x23a51cdd566e0b31ull},
-      {"rotated onto alpha", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x40ef5695e6d10c63ull},
-      {"rotated tinted", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 2); }, 0xd6af35804e0a5354ull},
+       0xafba4f39045b828bull},
+      {"fast stretch", false, true, [](Random& r, Images& im) { Stretch(r, im, true, true); }, 0x8fb20dec0fb39f59ull},
+      {"rotated onto opaque", true, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0xcb7fd41c0b6960ceull},
+      {"rotated onto alpha", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x790af6d00ac71bfeull},
+      {"rotated tinted", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 2); }, 0x245a3e07ccf5c14aull},
       {"rotated additive untinted", true, true, [](Random& r, Images& im) { Rotated(r, im, 1, 0); },
-       0x8954df277e15862full},
-      {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0x925f67caedbf26cdull},
+       0xe88a648c733bbbe2ull},
+      {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0xf4a4c67bf4d685d8ull},
   };
   for (const Case& c : cases) {
     Random random(99);
