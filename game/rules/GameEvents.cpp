@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/rules/Board.h"
+#include "game/rules/BoardController.h"
 
 namespace dravo {
 namespace vindels {
@@ -45,7 +46,8 @@ void GameEvents::deliver(Call call) {
   }
 }
 
-void GameEvents::fire_cell_moved(BoardController& source, const Board& board, const Position& position) {
+void GameEvents::fire_cell_moved(BoardController& source, const Position& position) {
+  const Board& board = source.board();
   const bool dead_before = board.at(position).state == state_dead;
   deliver([&](GameEventsListener& l) { l.on_cell_moved(source, position); });
   if (!dead_before && board.at(position).state == state_dead) fire_cell_died(source, position);

@@ -54,7 +54,7 @@ class GameEvents {
 
   // Also fires on_cell_died, once all listeners have seen the move, when a listener (the ageing
   // level) killed the vindel at the position during the delivery. The board is the source's.
-  void fire_cell_moved(BoardController& source, const Board& board, const Position& position);
+  void fire_cell_moved(BoardController& source, const Position& position);
   void fire_rotation_done(BoardController& source, const PositionList& positions);
   void fire_chain_submitted(BoardController& source, const PositionSet& cells);
   void fire_cell_removed(BoardController& source, const Position& position);

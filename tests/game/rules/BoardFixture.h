@@ -17,7 +17,8 @@ namespace rules_test {
 
 using namespace dravo::vindels;
 
-// 'A'..'H' healthy vindels of kinds 0..7, 'a'..'h' dead ones, '.' no vindel, '#' grass.
+// 'A'..'H' healthy vindels of kinds 0..7, 'a'..'h' dead ones, '.' no vindel, '#' grass, '_' a
+// position that is not part of the board (flag word 0).
 inline Board make_board(const std::vector<std::string>& rows) {
   Board board;
   const int32_t width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
@@ -28,6 +29,8 @@ inline Board make_board(const std::vector<std::string>& rows) {
       Cell& cell = board.at(c, r);
       if (ch == '#') {
         cell.kind = kind_grass;
+      } else if (ch == '_') {
+        cell.flags = 0;
       } else if (ch >= 'A' && ch <= 'H') {
         cell.kind = ch - 'A';
       } else if (ch >= 'a' && ch <= 'h') {

@@ -54,8 +54,8 @@ TEST_F(RulesTest, CoversThatHoldAVindelInPlace) {
     int32_t cover;
     bool rotates;
   };
-  for (const Case& c : {Case{cover_none, true}, Case{cover_weed, false}, Case{cover_web, true},
-                        Case{cover_ice, false}, Case{cover_born_ice, false}, Case{cover_butterfly, true}}) {
+  for (const Case& c : {Case{cover_none, true}, Case{cover_weed, false}, Case{cover_web, true}, Case{cover_ice, false},
+                        Case{cover_born_ice, false}, Case{cover_butterfly, true}}) {
     cell(0).set_cover(c.cover);
     EXPECT_EQ(rules.can_rotate(view, {0, 0}), c.rotates) << "cover " << c.cover;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "EngineFakes.h"
 
 namespace {
 
@@ -82,19 +83,23 @@ TEST_F(GameEventsTest, NestedDeliveriesKeepTheOuterOneGoing) {
 }
 
 TEST_F(GameEventsTest, AMoveThatKillsFiresDiedOnceAfterEveryoneSawIt) {
-  Board board = rules_test::make_board({"AB"});
+  // The dispatcher reads the moved cell from its source's board.
+  rules_test::TestGame game;
+  rules_test::TestLevel level(game, rules_test::make_board({"AB"}));
+  BoardController& source = level.attach();
+  Board& board = level.board();
   events.add_listener(&a);
   events.add_listener(&b);
   // The ageing listener kills the vindel it sees moving.
   a.action = [&](const std::string& event) {
     if (event == "moved") board.at(0, 0).state = state_dead;
   };
-  events.fire_cell_moved(fake_source(), board, {0, 0});
+  events.fire_cell_moved(source, {0, 0});
   EXPECT_EQ(log, (std::vector<std::string>{"a:moved", "b:moved", "a:died", "b:died"}));
 
   // Already dead before the move: no second death.
   log.clear();
-  events.fire_cell_moved(fake_source(), board, {0, 0});
+  events.fire_cell_moved(source, {0, 0});
   EXPECT_EQ(log, (std::vector<std::string>{"a:moved", "b:moved"}));
 }
 

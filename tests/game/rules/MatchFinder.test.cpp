@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     MatchFinder, FinderTable,
     testing::Values(
         FinderCase{"row_middle", {"AAA"}, {{1, 0}}, {}, {{{0, 0}, {1, 0}, {2, 0}}}},
-        FinderCase{"row_found_three_times_kept_once", {"AAA"}, {{0, 0}, {1, 0}, {2, 0}}, {},
-                   {{{0, 0}, {1, 0}, {2, 0}}}},
+        FinderCase{
+            "row_found_three_times_kept_once", {"AAA"}, {{0, 0}, {1, 0}, {2, 0}}, {}, {{{0, 0}, {1, 0}, {2, 0}}}},
         FinderCase{"other_kind_in_the_middle", {"AABAA"}, {{2, 0}}, {}, {}},
         FinderCase{"dead_splits_the_row", {"AAaAA"}, {{0, 0}, {4, 0}}, {}, {}},
         FinderCase{"dead_start_is_no_run", {"aaa"}, {{1, 0}}, {}, {}},

@@ -1,0 +1,27 @@
+#pragma once
+// The counters of the level being played; added into the game's totals when the level ends.
+#include <algorithm>
+#include <cstdint>
+
+namespace dravo {
+namespace vindels {
+
+struct LevelStat {
+  void add_points(int32_t n) { points += n; }
+  void add_extra_points(int32_t n) { extra_points += n; }
+  void count_move() { ++moves; }
+  // Keeps the highest chain number reached.
+  void note_chain(int32_t k) { best_chain = std::max(best_chain, k); }
+  void count_comb() { ++combs; }
+  void count_butterfly() { ++butterflies; }
+
+  int32_t points = 0;
+  int32_t extra_points = 0;
+  int32_t moves = 0;
+  int32_t best_chain = 0;
+  int32_t combs = 0;
+  int32_t butterflies = 0;
+};
+
+}  // namespace vindels
+}  // namespace dravo
