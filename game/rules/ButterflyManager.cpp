@@ -1,5 +1,8 @@
 #include "game/rules/ButterflyManager.h"
 
+#include <boost/make_shared.hpp>
+
+#include "dravo/properties/PropertySimpleUpdater.h"
 #include "dravo/properties/ValueUpdater.h"
 #include "dravo/stream.h"
 #include "game/rules/Board.h"
@@ -23,9 +26,11 @@ ButterflyManager::ButterflyManager(GameServices& game, int32_t butterfly_count)
   state_.turns_to_next = draw_turns_to_next();
   game_.events().add_listener(this);
   using properties::make_value_updater;
-  points_ = properties_.get_int("points", points_, make_value_updater(&points_));
-  properties_.get_string("font", kDefaultFont);
-  properties_.get_string("color", kDefaultColor);
+  const auto stale = [this] { prize_stale_ = true; };
+  points_ = properties_.get_int("points", points_, make_value_updater<int32_t>(&points_, stale));
+  const auto mark_stale = boost::make_shared<properties::PropertySimpleUpdater>(stale);
+  properties_.get_string("font", kDefaultFont, mark_stale);
+  properties_.get_string("color", kDefaultColor, mark_stale);
   min_turns_to_next_ =
       properties_.get_int("min_turns_to_next", min_turns_to_next_, make_value_updater(&min_turns_to_next_));
   max_turns_to_next_ =
@@ -100,8 +105,12 @@ void ButterflyManager::on_cell_died(BoardController& source, const Position& pos
   --state_.present;
 }
 
-PrizeText ButterflyManager::prize_text() {
-  return {properties_.get_string("font", kDefaultFont), properties_.get_string("color", kDefaultColor), points_};
+const PrizeText& ButterflyManager::prize_text() {
+  if (prize_stale_) {
+    prize_ = {properties_.get_string("font", kDefaultFont), properties_.get_string("color", kDefaultColor), points_};
+    prize_stale_ = false;
+  }
+  return prize_;
 }
 
 void write_butterflies(io::OStream& out, const ButterflyManager& manager) {

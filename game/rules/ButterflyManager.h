@@ -46,8 +46,8 @@ class ButterflyManager : public GameEventsListener {
   // the butterfly. Nothing while as many are present as remain, or on an empty board.
   void try_arrive(BoardController& source);
 
-  // The prize text as the properties give it now.
-  PrizeText prize_text();
+  // The prize text, rebuilt after a change of the properties "points", "font" or "color".
+  const PrizeText& prize_text();
 
   int32_t present() const { return state_.present; }
   int32_t remaining() const { return state_.remaining; }
@@ -66,6 +66,8 @@ class ButterflyManager : public GameEventsListener {
   int32_t points_ = 1000;
   int32_t min_turns_to_next_ = 5;
   int32_t max_turns_to_next_ = 10;
+  bool prize_stale_ = true;
+  PrizeText prize_;
   properties::PropertyHolder properties_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Small boards drawn as text, a stand-in for the board view, and a source for events.
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,9 +57,10 @@ class FakeView : public BoardViewState {
   Board& board_;
 };
 
-// Listeners only pass the source on, so any distinct address stands for a board controller.
+// Listeners only pass the source on, so any distinct address stands for a board controller; it
+// is aligned and large enough for the sanitizer's reference checks.
 inline BoardController& fake_source() {
-  static char storage;
+  alignas(std::max_align_t) static char storage[1024];
   return reinterpret_cast<BoardController&>(storage);
 }
 

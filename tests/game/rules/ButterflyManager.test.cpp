@@ -125,6 +125,9 @@ TEST_F(ButterflyTest, PropertiesTuneTheWaitAndThePrize) {
   game.events().fire_chain_submitted(*engine, {});
   EXPECT_EQ(manager.present(), 2) << "an attempt after every chain";
   EXPECT_EQ(manager.prize_text().points, 250);
+  set->find("font")->set_value("root/other/font");
+  EXPECT_EQ(manager.prize_text().font, "root/other/font");
+  EXPECT_EQ(manager.prize_text().color, "0; 0; 0");
 }
 
 std::string written(const ButterflyManager& manager) {
