@@ -9,6 +9,7 @@
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
+#include "dravo/LogChannel.h"
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
@@ -28,6 +29,11 @@ namespace Kite {
 KiteAppBase* gApp = nullptr;
 
 namespace {
+
+dravo::LogChannel& AppWarnings() {
+  static auto* channel = new dravo::LogChannel("kite.app", dravo::log_warning_bit);  // used during exit
+  return *channel;
+}
 
 // The pack layer of the process; made by the first Initialize and kept for the process.
 PakInterface& ThePakInterface() {
@@ -194,6 +200,10 @@ void KiteAppBase::Initialize() {
   mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + mProductName).c_str());
   mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (mProductName + "Mutex").c_str());
   if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) HandleSecondInstance();
+  if (plat::RuntimeFolder().empty()) {
+    if (dravo::LogStatement s = AppWarnings().open_statement())
+      s << "No private runtime folder: running without the single-instance check" << std::endl;
+  }
   mRandomSeed = w32::GetTickCount();
   SeedRandom(mRandomSeed);
   crt::srand(w32::GetTickCount());

@@ -1,12 +1,13 @@
 #include "platform/base/Paths.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -72,12 +73,19 @@ std::string ConfigHome() { return EnvFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string RuntimeFolder() {
   if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v == '/') {
-    MakeDirectories(v, true);
-    return WithSlash(v);
+    std::string folder = WithSlash(v);
+    if (MakeDirectories(folder.substr(0, folder.size() - 1), true) && MakePrivateFolder(folder)) return folder;
   }
   const std::string folder = TempFolder() + "vindels-" + std::to_string(getuid()) + "/";
-  MakeDirectories(folder, true);
-  return folder;
+  return MakePrivateFolder(folder) ? folder : std::string();
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  mkdir(folder.c_str(), 0700);
+  struct stat st;
+  return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
 std::string CurrentFolder() {

@@ -18,10 +18,17 @@ std::string TempFolder();
 std::string DataHome();
 // $XDG_CONFIG_HOME or ~/.config, ending in "/". Configuration files and the registry file.
 std::string ConfigHome();
-// $XDG_RUNTIME_DIR, or a private folder under the temporary folder; ending in "/".
+// A private folder for sockets and lock files, ending in "/": $XDG_RUNTIME_DIR, else
+// "vindels-<uid>" under the temporary folder; each only when it is a real folder (not a link)
+// of this user's that nobody else may enter. Empty when neither is.
 std::string RuntimeFolder();
 // The current working folder, ending in "/".
 std::string CurrentFolder();
+
+// Makes the folder (0700) when it is missing; true when it is then a real folder, not a link,
+// owned by this user and closed to everyone else. A folder in a place every user can write
+// (the temporary folder) is used only after this check.
+bool MakePrivateFolder(const std::string& path);
 
 // Creates every missing folder of a path (mode 0755, or 0700 when private).
 bool MakeDirectories(const std::string& path, bool private_mode = false);

@@ -24,14 +24,17 @@ class MutexObject final : public KernelObject {
   int fd_;
 };
 
+// Empty when there is no private folder to hold it.
 std::string LockFileName(const std::string& name) {
+  const std::string folder = RuntimeFolder();
+  if (folder.empty()) return std::string();
   std::string safe;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     safe += (std::isalnum(u) || c == '-' || c == '_' || c == '.') ? c : '_';
   }
   if (safe.size() > 200) safe.resize(200);
-  return RuntimeFolder() + "mutex-" + safe + ".lock";
+  return folder + "mutex-" + safe + ".lock";
 }
 
 }  // namespace
@@ -44,7 +47,14 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL, const char* name) {
     SetLastError(ERROR_SUCCESS);
     return new plat::MutexObject(-1);
   }
-  const int fd = open(plat::LockFileName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string file = plat::LockFileName(name);
+  if (file.empty()) {
+    // A lock file anywhere else could be taken or planted by another user: without a private
+    // folder there is no single-instance rule (the application says so in its log).
+    SetLastError(ERROR_SUCCESS);
+    return new plat::MutexObject(-1);
+  }
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     plat::SetLastErrorFromErrno();
     return nullptr;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,20 +32,16 @@ struct Notice {
 
 int g_socket = -1;
 std::string g_path;
-
-bool Private(const std::string& folder) {
-  struct stat st;
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
+pid_t g_owner = 0;  // the process that made the socket: a forked child has one of its own
 
 // Socket paths must fit sockaddr_un; a long runtime folder falls back to a private folder
-// under the temporary folder.
+// under the temporary folder. Empty when no private folder can be had.
 std::string NotifyFolder() {
-  std::string folder = RuntimeFolder() + "notify/";
-  if (folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
+  const std::string runtime = RuntimeFolder();
+  std::string folder = runtime + "notify/";
+  if (runtime.empty() || folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
     folder = "/tmp/vindels-notify-" + std::to_string(getuid()) + "/";
-  MakeDirectories(folder, true);
-  return Private(folder) ? folder : std::string();
+  return MakePrivateFolder(folder) ? folder : std::string();
 }
 
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
@@ -58,7 +55,12 @@ bool FillAddress(const std::string& path, sockaddr_un* addr) {
 }  // namespace
 
 void OpenNotifyEndpoint() {
-  if (g_socket >= 0) return;
+  if (g_socket >= 0 && g_owner == getpid()) return;
+  if (g_socket >= 0) {  // the parent's, inherited through fork: it stays the parent's
+    close(g_socket);
+    g_socket = -1;
+    g_path.clear();
+  }
   const std::string folder = NotifyFolder();
   if (folder.empty()) return;
   const std::string path = folder + std::to_string(getpid()) + ".sock";
@@ -76,12 +78,16 @@ void OpenNotifyEndpoint() {
   chmod(path.c_str(), 0600);
   g_socket = fd;
   g_path = path;
+  g_owner = getpid();
+  // Every way out of the program that runs exit handlers takes the socket away with it.
+  static const bool registered = std::atexit(CloseNotifyEndpoint) == 0;
+  (void)registered;
 }
 
 void CloseNotifyEndpoint() {
   if (g_socket < 0) return;
   close(g_socket);
-  unlink(g_path.c_str());
+  if (g_owner == getpid()) unlink(g_path.c_str());
   g_socket = -1;
   g_path.clear();
 }
@@ -105,7 +111,8 @@ void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam)
       if (file.size() < 6 || file.compare(file.size() - 5, 5, ".sock") != 0 || file == own) continue;
       sockaddr_un addr;
       if (!FillAddress(folder + file, &addr)) continue;
-      const ssize_t sent = sendto(fd, &notice, sizeof notice, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      const ssize_t sent =
+          sendto(fd, &notice, sizeof notice, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
       if (sent < 0 && errno == ECONNREFUSED) unlink((folder + file).c_str());  // its instance is gone
     }
     closedir(dir);
@@ -134,8 +141,8 @@ void PollNotify() {
         same_user = cred.uid == getuid();
       }
     }
-    if (!same_user || n != static_cast<ssize_t>(sizeof notice) || notice.magic != kMagic ||
-        notice.name_length == 0 || notice.name_length > kMaxName)
+    if (!same_user || n != static_cast<ssize_t>(sizeof notice) || notice.magic != kMagic || notice.name_length == 0 ||
+        notice.name_length > kMaxName)
       continue;
     const std::string name(notice.name, notice.name_length);
     w32::UINT id = 0;

@@ -1,19 +1,24 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "WindowFixture.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
 #include "platform/sdl/Clipboard.h"
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Mutex.h"
-#include "WindowFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -49,6 +54,84 @@ TEST_F(WindowTest, ASecondInstanceIsRefusedAndTheFirstHearsOfIt) {
   HANDLE again = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "closing the handle lets the name go";
   CloseHandle(again);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+TEST_F(WindowTest, AnInstancesNotifySocketGoesWithIt) {
+  const std::string folder = plat::RuntimeFolder() + "notify/";
+  const std::string own = folder + std::to_string(getpid()) + ".sock";
+  ASSERT_TRUE(Exists(own));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another instance: a window of its own opens its socket; leaving by exit takes it away.
+    CreateWindowExA(0, "TestWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    std::exit(Exists(folder + std::to_string(getpid()) + ".sock") ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child had a socket of its own";
+  EXPECT_FALSE(Exists(folder + std::to_string(child) + ".sock"));
+  EXPECT_TRUE(Exists(own)) << "the child left this process's socket alone";
+}
+
+// Points XDG_RUNTIME_DIR and TMPDIR into a test folder while it lives.
+class RuntimeIn {
+ public:
+  explicit RuntimeIn(const std::string& folder) {
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::string(v) : std::string("\1"));
+    }
+    setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~RuntimeIn() {
+    for (const auto& [name, value] : saved_) {
+      if (value == "\1")
+        unsetenv(name);
+      else
+        setenv(name, value.c_str(), 1);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::string>> saved_;
+};
+
+TEST(Mutex, NeitherAPlantedLinkNorASharedFolderHoldsTheLock) {
+  kite_test::TempDir dir;
+  RuntimeIn runtime(dir.path());
+  const std::string name = "Planted" + std::to_string(getpid());
+  // In the private folder, a link where the lock file goes is not followed.
+  ASSERT_EQ(plat::RuntimeFolder(), dir.path() + "/run/");
+  const std::string target = dir.path() + "/made-through-the-link";
+  ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/run/mutex-" + name + ".lock").c_str()), 0);
+  HANDLE through = CreateMutexA(nullptr, TRUE, name.c_str());
+  EXPECT_EQ(through, nullptr);
+  EXPECT_FALSE(Exists(target));
+
+  // No private folder at all: no lock file anywhere, and no instance is kept out.
+  chmod((dir.path() + "/run").c_str(), 0777);
+  ASSERT_EQ(mkdir((dir.path() + "/vindels-" + std::to_string(getuid())).c_str(), 0777), 0);
+  chmod((dir.path() + "/vindels-" + std::to_string(getuid())).c_str(), 0777);
+  ASSERT_EQ(plat::RuntimeFolder(), "");
+  HANDLE first = CreateMutexA(nullptr, TRUE, "Shared");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  HANDLE second = CreateMutexA(nullptr, TRUE, "Shared");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_FALSE(Exists(dir.path() + "/run/mutex-Shared.lock"));
+  EXPECT_FALSE(Exists(dir.path() + "/vindels-" + std::to_string(getuid()) + "/mutex-Shared.lock"));
+  CloseHandle(first);
+  CloseHandle(second);
+  chmod((dir.path() + "/run").c_str(), 0700);
 }
 
 TEST_F(WindowTest, MessageBoxesGoToTheResponderBeforeTheScreen) {

@@ -13,6 +13,7 @@
 #include "dravo/Path.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/LastError.h"
+#include "platform/base/Paths.h"
 
 namespace dravo {
 namespace {
@@ -67,12 +68,7 @@ bool private_temp_folder(PathString& folder) {
   PathString temp;
   if (get_temp_folder(temp) == 0) return false;
   if (!compose(folder, temp.c_str(), "dravo-", std::to_string(getuid()).c_str(), "")) return false;
-  const std::string path = plat::ResolveFileName(folder.c_str());
-  mkdir(path.c_str(), 0700);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-    return false;
-  }
+  if (!plat::MakePrivateFolder(plat::ResolveFileName(folder.c_str()))) return false;
   return folder.append("/");
 }
 
