@@ -15,6 +15,7 @@ namespace {
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    plat::SetSdlWindowsEnabled(true);  // another test of the process may have turned them off
     ASSERT_TRUE(plat::InitSdl()) << "tests run under the offscreen video driver";
     app_ = std::make_unique<kite_test::LoggingApp>();
     app_->Initialize();
