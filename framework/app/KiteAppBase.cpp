@@ -113,6 +113,7 @@ KiteAppBase::KiteAppBase() {
   mDSoundModule = w32::LoadLibraryA("dsound.dll");
   mLastPresent = mNextPresent = mStartTick;
   mWidgetManager = std::make_unique<WidgetManager>(this);
+  FillBuiltInStrings();
   mDisplayFactory = [](int width, int height) -> std::unique_ptr<AppDisplay> {
     return std::make_unique<SdlDisplay>(width, height);
   };
@@ -181,7 +182,7 @@ void KiteAppBase::SplitCommandLine(const std::string& text) {
 
 void KiteAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
   if (ApplyFrameworkOption(name, value, &mOptions)) return;
-  ShowErrorPopup("Invalid command line parameter: " + name);
+  ShowErrorPopup(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
   QuitWithCode(1);
 }
 
@@ -442,6 +443,10 @@ void KiteAppBase::EndPopup() {
 }
 
 int KiteAppBase::ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if (mScreenSaverMode) {
+    AppendErrorLog(text);
+    return w32::IDOK;
+  }
   BeginPopup();
   const int answer = w32::MessageBoxA(mMainWindow, text.c_str(), caption.c_str(), flags);
   EndPopup();
@@ -449,8 +454,14 @@ int KiteAppBase::ShowMessageBox(const std::string& text, const std::string& capt
 }
 
 void KiteAppBase::ShowErrorPopup(const std::string& text) {
+  if (mScreenSaverMode) {
+    AppendErrorLog(text);
+    return;
+  }
   BeginPopup();
-  if (!mShutdown.load()) w32::MessageBoxA(mMainWindow, text.c_str(), "FATAL ERROR", w32::MB_OK | w32::MB_ICONERROR);
+  if (!mShutdown.load())
+    w32::MessageBoxA(mMainWindow, text.c_str(), GetString("FATAL_ERROR", "FATAL ERROR").c_str(),
+                     w32::MB_OK | w32::MB_ICONERROR);
   EndPopup();
 }
 
@@ -475,6 +486,8 @@ void KiteAppBase::Mute(bool automatic) {
 
 void KiteAppBase::Unmute(bool automatic) {
   if (mMuteCount <= 0) return;
+  // An automatic unmute lifts only an automatic mute, never the player's own.
+  if (automatic && mAutoMuteCount <= 0) return;
   --mMuteCount;
   if (automatic) --mAutoMuteCount;
   SetMusicVolume(mMusicVolume);

@@ -124,6 +124,25 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   void DialogButtonPress(int dialogId, int buttonId) override;
   void DialogButtonClick(int dialogId, int buttonId) override;
 
+  // A web or mail link opened by the desktop; the same link while it is pending answers true
+  // at once. Other kinds of link open nothing and fail. It counts as opened when the
+  // application goes inactive (quitting then, when asked), or after 8 s of running timers
+  // while inactive; still active after 12 s, it failed.
+  virtual bool OpenLink(const std::string& link, bool quitAfter);
+  virtual void LinkOpenFailed(const std::string& link);
+  virtual void LinkOpenSucceeded(const std::string& link);
+  // "text hh:mm:ss tick" appended to "ScrError.txt" in the writable data folder; the first
+  // line of a run empties the file. A file that cannot be opened is skipped.
+  virtual void AppendErrorLog(const std::string& text);
+  virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
+  virtual void ShowErrorPopupW(const std::u16string& text);
+
+  // The string table: ids to texts (UTF-16), with the framework's built-in entries.
+  // GetString answers the text in the program's code page, or the default when the id is
+  // missing.
+  std::string GetString(const std::string& id, const std::string& defaultText) const;
+  void SetString(const std::string& id, const std::u16string& text);
+
   // Cursor ids: 0 arrow, 1 hand, 2 dragging hand, 3 text beam, 4 no entry, 5 size all, 6-9 the
   // sizing arrows, 10 wait, 11 none, 12 custom.
   void SelectCursor(int cursorId);
@@ -208,6 +227,12 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   std::map<int, Dialog*> mDialogMap;  // owned
   std::list<Dialog*> mDialogList;     // adding order
   bool mAllowHighChars = true;        // edit widgets take characters 128 to 255
+  bool mLinkPending = false;
+  bool mQuitAfterLink = false;
+  std::string mLink;
+  uint32_t mLinkTime = 0;
+  std::map<std::string, std::u16string> mStringTable;
+  bool mErrorLogStarted = false;
   int mMuteCount = 0;
   int mAutoMuteCount = 0;
   bool mMuteOnLostFocus = true;
@@ -285,6 +310,9 @@ class KiteAppBase : public ButtonListener, public DialogListener {
 
  private:
   void CreateWindowClasses();
+  void FillBuiltInStrings();
+  // The window timer's look at a pending link.
+  void CheckPendingLink();
   int InitDisplay();
   bool QueueMessage(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
   // Screen-saver mode: true when the message is handled, with its answer.

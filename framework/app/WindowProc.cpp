@@ -277,6 +277,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
       const uint32_t now = w32::GetTickCount();
       if (now - mLastTimerTick > 500) mTimerRunStart = now;
       mLastTimerTick = now;
+      CheckPendingLink();
       w32::POINT p;
       w32::GetCursorPos(&p);
       bool inside = w32::WindowFromPoint(p) == mMainWindow;
@@ -340,6 +341,8 @@ void KiteAppBase::UpdateActiveState() {
     mWidgetManager->AppGotFocus();
     GotFocus();
   } else {
+    // The browser took the focus: the link opened.
+    if (mLinkPending && !mActive) LinkOpenSucceeded(mLink);
     if (mMuteOnLostFocus) Mute(true);
     mWidgetManager->AppLostFocus();
     LostFocus();
