@@ -1,0 +1,30 @@
+# Builds the data a second time from its sources (the staged tree, the intermediate files and
+# the pack removed first) and checks that the pack and the contact sheet come out byte for byte
+# as before: nothing in them may depend on when or how often the data was built.
+# Needs BUILD (the build folder) and BIN (the program folder).
+set(saved ${BUILD}/data-check)
+file(REMOVE_RECURSE ${saved})
+file(MAKE_DIRECTORY ${saved})
+foreach(file ${BIN}/main.pak ${BUILD}/contact-sheet.png)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: build the data first")
+  endif()
+  file(COPY ${file} DESTINATION ${saved})
+endforeach()
+file(REMOVE_RECURSE ${BUILD}/data ${BUILD}/data-work)
+file(REMOVE ${BIN}/main.pak ${BUILD}/contact-sheet.png)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target game_data -j 3
+                RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(failed)
+  message(FATAL_ERROR "the second data build failed:\n${log}")
+endif()
+foreach(pair "${saved}/main.pak|${BIN}/main.pak" "${saved}/contact-sheet.png|${BUILD}/contact-sheet.png")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 first)
+  list(GET pair 1 second)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second} RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${second} differs from the first build's")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${saved})
