@@ -6,6 +6,7 @@
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
+#include "framework/graphics/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -112,6 +113,19 @@ struct Taps {
       }
   }
 
+  // The fixed taps' weights for the eight-lane filter: per pair of cells and tap, the first
+  // cell's weight four times, then the second's.
+  std::vector<float> splat;
+  void MakeSplat() {
+    int count = static_cast<int>(start.size()) - 1;
+    size_t pair = static_cast<size_t>(perIndex) * 8;
+    splat.assign(static_cast<size_t>((count + 1) / 2) * pair, 0.0f);
+    for (int j = 0; j < count; ++j)
+      for (int t = 0; t < perIndex; ++t)
+        for (int k = 0; k < 4; ++k)
+          splat[(j / 2) * pair + t * 8 + (j % 2) * 4 + k] = fixedWeight[static_cast<size_t>(j) * perIndex + t];
+  }
+
   // The widest span of samples one index reads, or 0 when the spans do not move forward
   // together (a ring of filtered rows would then evict a row still wanted).
   int Window() const {
@@ -180,19 +194,22 @@ struct StretchFilter {
 #endif
     for (; c < columns; ++c)
       for (int k = 0; k < 4; ++k) p[4 * c + k] = static_cast<float>(source[c] >> (8 * k) & 0xFF);
+    int done = WideKernels()
+                   ? FilterTapsWide(p, out, width, across.perIndex, across.fixedSample.data(), across.splat.data())
+                   : 0;
     if (across.perIndex == 2)
-      FilterTaps<2>(p, out, 2);
+      FilterTaps<2>(p, out, 2, done);
     else
-      FilterTaps<0>(p, out, across.perIndex);
+      FilterTaps<0>(p, out, across.perIndex, done);
   }
 
   // Each cell as the weighted sum of its taps; `Fixed` taps a cell when known in advance.
   template <int Fixed>
-  void FilterTaps(const float* p, float* out, int perIndex) const {
+  void FilterTaps(const float* p, float* out, int perIndex, int j) const {
     const int taps = Fixed ? Fixed : perIndex;
-    const int* from = across.fixedSample.data();
-    const float* w = across.fixedWeight.data();
-    for (int j = 0; j < width; ++j, from += taps, w += taps) {
+    const int* from = across.fixedSample.data() + static_cast<size_t>(j) * taps;
+    const float* w = across.fixedWeight.data() + static_cast<size_t>(j) * taps;
+    for (; j < width; ++j, from += taps, w += taps) {
 #if KITE_STRETCH_SSE2
       __m128 v = _mm_mul_ps(_mm_loadu_ps(p + 4 * from[0]), _mm_set1_ps(w[0]));
       for (int t = 1; t < taps; ++t) v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(p + 4 * from[t]), _mm_set1_ps(w[t])));
@@ -272,16 +289,21 @@ void CompositeCells(uint32_t* d, int width, CellSum cell) {
 // Sums the destination row's taps over the filtered rows and composites them.
 void CompositeRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps, float* sums) {
 #if KITE_STRETCH_SSE2
+  bool wide = WideKernels();
   if (taps == 2) {
     const float *r0 = rows[0], *r1 = rows[1];
+    int done = wide ? CompositeFilteredWide(d, width, rows, weights, 2) : 0;
     const __m128 w0 = _mm_set1_ps(weights[0]), w1 = _mm_set1_ps(weights[1]);
-    CompositeCells(d, width, [=](int j) {
+    CompositeCells(d + done, width - done, [=](int j) {
+      j += done;
       return _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(r0 + 4 * j), w0), _mm_mul_ps(_mm_loadu_ps(r1 + 4 * j), w1));
     });
     return;
   }
-  for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
-  CompositeCells(d, width, [=](int j) { return _mm_loadu_ps(sums + 4 * j); });
+  int done = wide ? CompositeFilteredWide(d, width, rows, weights, taps) : 0;
+  if (done < width)
+    for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
+  CompositeCells(d + done, width - done, [=](int j) { return _mm_loadu_ps(sums + 4 * (j + done)); });
 #else
   for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
   for (int j = 0; j < width; ++j) CompositeCell(d[j], sums + 4 * j);
@@ -346,6 +368,7 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const Dou
   filter.down.Build(dest.mHeight,
                     [&](auto add) { FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, add); });
   filter.across.MakeFixed();
+  if (WideKernels()) filter.across.MakeSplat();
   filter.Prepare(dest.mWidth, columns, rows);
 
   SourceRows sourceRows(source);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/WideKernels.h"
 
 namespace Kite {
 namespace {
@@ -145,19 +146,23 @@ TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
        0xe88a648c733bbbe2ull},
       {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0xf4a4c67bf4d685d8ull},
   };
-  for (const Case& c : cases) {
-    Random random(99);
-    Images images;
-    uint64_t hash = 0;
-    // Fresh images now and then, so that flags and run data are worked out anew.
-    for (int i = 0; i < 240; ++i) {
-      if (i % 40 == 0) MakeImages(random, c.opaqueDest, c.partialSource, images);
-      c.round(random, images);
-      ASSERT_EQ(MemoryImage::kSentinel, images.dest.mBits[images.dest.PixelCount()]) << c.name;
-      if (i % 40 == 39) hash = hash * 31 + Hash(images.dest);
+  // Every case with the eight-lane forms (where the processor has them) and without.
+  for (bool wide : {true, false})
+    for (const Case& c : cases) {
+      SetWideKernels(wide);
+      Random random(99);
+      Images images;
+      uint64_t hash = 0;
+      // Fresh images now and then, so that flags and run data are worked out anew.
+      for (int i = 0; i < 240; ++i) {
+        if (i % 40 == 0) MakeImages(random, c.opaqueDest, c.partialSource, images);
+        c.round(random, images);
+        ASSERT_EQ(MemoryImage::kSentinel, images.dest.mBits[images.dest.PixelCount()]) << c.name;
+        if (i % 40 == 39) hash = hash * 31 + Hash(images.dest);
+      }
+      EXPECT_EQ(c.hash, hash) << c.name << (wide ? "" : ", narrow") << ": 0x" << std::hex << hash;
     }
-    EXPECT_EQ(c.hash, hash) << c.name << ": 0x" << std::hex << hash;
-  }
+  SetWideKernels(true);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// Built for AVX2 function by function, so the library still runs on any x86-64; elsewhere the
+// wide forms do nothing and the callers keep to their own loops.
+#include "framework/graphics/WideKernels.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KITE_WIDE 1
+#define KITE_AVX2 __attribute__((target("avx2")))
+#else
+#define KITE_WIDE 0
+#endif
+
+namespace Kite {
+
+namespace {
+
+std::atomic<bool> gSwitchedOff{false};
+
+}  // namespace
+
+bool WideKernels() {
+#if KITE_WIDE
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present && !gSwitchedOff.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void SetWideKernels(bool on) { gSwitchedOff.store(!on, std::memory_order_relaxed); }
+
+#if KITE_WIDE
+
+template <int Taps>
+KITE_AVX2 int FilterTapsOf(const float* pixels, float* out, int width, const int* from, const float* splat) {
+  int j = 0;
+  for (; j + 2 <= width; j += 2, from += 2 * Taps, splat += 8 * Taps) {
+    __m256 v = _mm256_setzero_ps();
+    for (int t = 0; t < Taps; ++t) {
+      __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pixels + 4 * from[t])),
+                                      _mm_loadu_ps(pixels + 4 * from[Taps + t]), 1);
+      v = _mm256_add_ps(v, _mm256_mul_ps(a, _mm256_loadu_ps(splat + 8 * t)));
+    }
+    _mm256_storeu_ps(out + 4 * j, v);
+  }
+  return j;
+}
+
+KITE_AVX2 int FilterTapsWide(const float* pixels, float* out, int width, int taps, const int* from,
+                             const float* splat) {
+  switch (taps) {
+    case 2:
+      return FilterTapsOf<2>(pixels, out, width, from, splat);
+    case 3:
+      return FilterTapsOf<3>(pixels, out, width, from, splat);
+    case 4:
+      return FilterTapsOf<4>(pixels, out, width, from, splat);
+    default:
+      return 0;
+  }
+}
+
+// The high 16 bits of the sums of cells j and j + 1, in 32-bit lanes.
+template <int Taps>
+KITE_AVX2 inline __m256i Levels(const float* const* rows, const __m256* weights, int j) {
+  __m256 v = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * j), weights[0]);
+  for (int t = 1; t < Taps; ++t) v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(rows[t] + 4 * j), weights[t]));
+  // Sums of 2^31 or more convert to 0x80000000, which still saturates to 255.
+  return _mm256_srli_epi32(_mm256_cvttps_epi32(v), 16);
+}
+
+template <int Taps>
+KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, const float* weights) {
+  __m256 weight[Taps];
+  for (int t = 0; t < Taps; ++t) weight[t] = _mm256_set1_ps(weights[t]);
+  const __m256i c256 = _mm256_set1_epi16(256), c255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1),
+                alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  int j = 0;
+  for (; j + 4 <= width; j += 4) {
+    // 16-bit lanes hold pixels j, j + 2 in the low half and j + 1, j + 3 in the high half.
+    __m256i s =
+        _mm256_min_epi16(_mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)), c255);
+    __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
+    __m256i dest = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(four, 0xD8));
+    __m256i colour = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(t, s), 8),
+                                      _mm256_srli_epi16(_mm256_mullo_epi16(dest, _mm256_sub_epi16(c256, t)), 8));
+    __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(c255, dest), t);
+    __m256i alpha = _mm256_add_epi16(
+        dest, _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8));
+    __m256i out = _mm256_blendv_epi8(colour, alpha, alphaLanes);
+    __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_shuffle_epi32(_mm256_castsi256_si128(packed), 0xD8));
+  }
+  return j;
+}
+
+KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps) {
+  switch (taps) {
+    case 1:
+      return CompositeOf<1>(d, width, rows, weights);
+    case 2:
+      return CompositeOf<2>(d, width, rows, weights);
+    case 3:
+      return CompositeOf<3>(d, width, rows, weights);
+    case 4:
+      return CompositeOf<4>(d, width, rows, weights);
+    default:
+      return 0;
+  }
+}
+
+#else
+
+int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
+int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
+
+#endif
+
+}  // namespace Kite

@@ -1,0 +1,26 @@
+#pragma once
+// Eight-lane forms of the smooth stretch's inner loops for processors with AVX2, chosen at run
+// time; they give the same words as the four-lane forms. Each handles whole steps only and
+// says how far it got; the caller finishes the row.
+#include <cstdint>
+
+namespace Kite {
+
+// AVX2 is present and the wide forms are not switched off.
+bool WideKernels();
+// Tests switch the wide forms off to check the narrow ones on the same machine.
+void SetWideKernels(bool on);
+
+// Horizontal filter, cells two at a time: cell j (four floats) is the sum over its `taps` taps t
+// of pixels[from[taps j + t]] x its weight; `splat` holds, for each pair of cells and each tap,
+// the weight of the first cell four times, then that of the second. Returns the cells done.
+int FilterTapsWide(const float* pixels, float* out, int width, int taps, const int* from, const float* splat);
+
+// The most filtered rows CompositeFilteredWide sums.
+constexpr int kWideTaps = 4;
+
+// Composites destination pixels from the weighted sums of `taps` filtered rows (four floats a
+// cell). Returns the pixels done: none for more than kWideTaps rows.
+int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps);
+
+}  // namespace Kite
