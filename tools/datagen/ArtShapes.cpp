@@ -109,8 +109,8 @@ void Vindel(Svg& svg, int kind, VindelState state, Mood mood, double cx, double 
   svg.Raw("<g clip-path=\"url(#" + clip + ")\">");
   if (state == VindelState::kIll) {
     const double spots[][3] = {
-        {-0.5, 0.35, 0.2}, {0.45, 0.45, 0.16}, {0.55, -0.3, 0.13}, {-0.1, 0.7, 0.12}, {-0.6, -0.2, 0.1}};
-    for (const auto& s : spots) svg.Circle(cx + s[0] * r, cy + s[1] * r, s[2] * r, Filled("#6E8F1E", 0.9));
+        {-0.5, 0.38, 0.24}, {0.48, 0.45, 0.2}, {0.55, -0.32, 0.17}, {-0.08, 0.72, 0.15}, {-0.62, -0.22, 0.14}};
+    for (const auto& s : spots) svg.Circle(cx + s[0] * r, cy + s[1] * r, s[2] * r, Paint{"#9BC53D", kInk, 1.2, 1});
   }
   svg.Ellipse(cx + kShineX[kind] * r, cy + kShineY[kind] * r, r * 0.26, r * 0.15, Filled("#FFFFFF", 0.6));
   svg.Raw("</g>");

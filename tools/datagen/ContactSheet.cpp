@@ -176,6 +176,9 @@ int main(int argc, char** argv) {
     Draw(sheet, *kind, x + 70, y + 70, 16);
   }
   y += 2 * (kTile + kGap);
+  // Fonts are white: their samples stand on an ink band.
+  for (int by = y - kGap; by < y + int(fonts.size()) * 60 && by < sheet.height; ++by)
+    for (int bx = 0; bx < kWidth; ++bx) Put(sheet, bx, by, 0xFF2B2340u);
   for (const std::string& font : fonts)
     y += DrawText(sheet, stage + "/fonts/" + font, font + ": The quick vindel jumps; \"#\\(42)'!", kGap, y);
   int x = kGap, rowHeight = 0;
