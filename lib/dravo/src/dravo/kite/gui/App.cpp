@@ -1,0 +1,238 @@
+#include "dravo/kite/gui/App.h"
+
+#include <cmath>
+#include <vector>
+
+#include "dravo/LogChannels.h"
+#include "dravo/Timer.h"
+#include "dravo/kite/ConfigDocument.h"
+#include "dravo/kite/GuiConfigValues.h"
+#include "dravo/kite/KitePropertyManager.h"
+#include "dravo/kite/KiteVisualHoldersManager.h"
+#include "dravo/kite/PathManager.h"
+#include "dravo/kite/gui/PropertyWindow.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/ScreenSystem.h"
+#include "framework/app/WidgetManager.h"
+#include "platform/base/FileNames.h"
+#include "platform/sdl/Keys.h"
+#include "platform/sdl/Messages.h"
+#include "platform/sdl/Window.h"
+
+namespace dravo {
+namespace kite {
+namespace {
+
+constexpr uint64_t kMaxStepsPerPass = 5;
+constexpr char kPropertyFile[] = "xml/properties.xml";
+
+struct GuiMessage {
+  uint32_t message;
+  uintptr_t wparam;
+  intptr_t lparam;
+};
+
+bool is_queued_input(w32::UINT message) {
+  return (message >= w32::WM_KEYDOWN && message <= 0x0108) || (message >= w32::WM_MOUSEMOVE && message <= 0x020A) ||
+         message == w32::WM_NCMOUSEMOVE || message >= w32::WM_APP;
+}
+
+void log_info(const char* text) {
+  if (LogStatement s = info_channel().open_statement()) s << text << std::endl;
+}
+
+// "app/@dt" as a step length; a value that is not a finite number in (0, 1] would stop the
+// stepping (or step backwards), so it falls back to the default.
+uint64_t step_ms_of(float dt) {
+  if (!std::isfinite(dt) || dt <= 0 || dt > 1) {
+    if (LogStatement s = warning_channel().open_statement())
+      s << "app/@dt " << dt << " is not a step length in seconds; " << App::kDefaultDt << " is used" << std::endl;
+    dt = App::kDefaultDt;
+  }
+  return static_cast<uint64_t>(dt * 1000) + 1;
+}
+
+std::string postfix_of(const std::string& company, const std::string& product) {
+  if (company.empty()) return product;
+  return product.empty() ? company : company + "/" + product;
+}
+
+}  // namespace
+
+struct App::Impl {
+  PropertyWindow property_window;
+  ScreenSystem* screen_system = nullptr;
+  ResourceManager resource_manager;
+  std::unique_ptr<KiteVisualHoldersManager> overlay;
+  KitePropertyManager property_manager;
+  Timer update_timer;
+  uint64_t step_ms = kInitialStepMs;
+  uint64_t accumulated_ms = 0;
+  uint64_t last_ms = 0;
+  w32::WNDPROC previous_proc = nullptr;
+  std::vector<GuiMessage> queue;
+  bool debug_keys = false;
+  bool control_down = false;
+};
+
+App::App() : impl_(new Impl) {
+  impl_->overlay.reset(new KiteVisualHoldersManager(mWidgetManager.get()));
+  properties::PropertyManager::set_instance(&impl_->property_manager);
+  impl_->update_timer.start();
+}
+
+App::~App() {
+  if (mMainWindow && impl_->previous_proc) {
+    w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(impl_->previous_proc));
+  }
+  // The controls own their widgets: take them out of the manager, never delete them here.
+  if (mWidgetManager) mWidgetManager->RemoveAllWidgets(false, false);
+  (void)user_config().save(user_config_path());
+  if (KiteVisualHoldersManager::current() == impl_->overlay.get()) KiteVisualHoldersManager::set_current(nullptr);
+  impl_->overlay.reset();
+  impl_->property_manager.save_if_modified();
+  if (properties::PropertyManager::instance() == &impl_->property_manager) {
+    properties::PropertyManager::set_instance(nullptr);
+  }
+}
+
+ResourceManager& App::resource_manager() { return impl_->resource_manager; }
+KitePropertyManager& App::property_manager() { return impl_->property_manager; }
+KiteVisualHoldersManager& App::holders_overlay() { return *impl_->overlay; }
+PropertyWindow& App::property_window() { return impl_->property_window; }
+uint64_t App::update_step_ms() const { return impl_->step_ms; }
+bool App::debug_keys() const { return impl_->debug_keys; }
+
+std::string App::application_config_path() const { return kite::application_config_path(); }
+std::string App::user_application_config_path() const { return kite::user_application_config_path(); }
+std::string App::default_user_config_path() const { return kite::default_user_config_path(); }
+std::string App::user_config_path() const { return kite::user_config_path(); }
+
+void App::load_configuration_() {
+  register_gui_config_values();
+  PathManager::set_postfix(postfix_of(mCompanyName, mProductName));
+
+  ConfigDocument& app = application_config();
+  if (!app.load(user_application_config_path()) && !app.load(application_config_path())) {
+    log_info("Cannot load application configuration file");
+  }
+  app.sync_values();
+  (void)app.save(user_application_config_path());
+
+  ConfigDocument& user = user_config();
+  if (!user.load(user_config_path()) && !user.load(default_user_config_path())) {
+    log_info("Cannot load user configuration file");
+  }
+  user.sync_values();
+  (void)user.save(user_config_path());
+}
+
+void App::Initialize() {
+  load_configuration_();
+  impl_->step_ms = step_ms_of(app_dt_value().value());
+  impl_->debug_keys = debug_keys_value().value();
+  KiteAppBase::Initialize();
+  impl_->screen_system = screen_system();
+  KiteVisualHoldersManager::set_current(use_visual_property_holders_value().value() ? impl_->overlay.get() : nullptr);
+  // The user's copy is read first, then the installation's; saves go to the user's copy only.
+  const std::string user_copy = PathManager::product_path(kPropertyFile);
+  impl_->property_manager.open(user_copy);
+  if (impl_->property_manager.sets().empty()) impl_->property_manager.load(kPropertyFile);
+}
+
+void App::CreateMainWindow() {
+  KiteAppBase::CreateMainWindow();
+  if (!mMainWindow) return;
+  impl_->previous_proc = reinterpret_cast<w32::WNDPROC>(
+      w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(&App::window_proc)));
+  w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), w32::TME_LEAVE | w32::TME_HOVER, mMainWindow,
+                             w32::HOVER_DEFAULT};
+  w32::TrackMouseEvent(&track);
+  if (!mWindowed) return;
+  w32::RECT window{}, desktop{};
+  if (!w32::GetWindowRect(mMainWindow, &window) || !w32::GetWindowRect(w32::GetDesktopWindow(), &desktop)) return;
+  w32::SetWindowPos(mMainWindow, nullptr, (window.left + desktop.right - window.right) / 2,
+                    (window.top + desktop.bottom - window.bottom) / 2, 0, 0, w32::SWP_NOSIZE | w32::SWP_NOZORDER);
+}
+
+void App::MainLoop() { KiteAppBase::MainLoop(); }
+
+bool App::StepUntilUpdated() {
+  KiteAppBase::StepUntilUpdated();
+  fixed_update();
+  return true;
+}
+
+w32::LRESULT App::window_proc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {
+  auto* base = reinterpret_cast<Kite::KiteAppBase*>(w32::GetWindowLongPtrA(hwnd, w32::GWLP_USERDATA));
+  App* app = dynamic_cast<App*>(base);
+  if (!app || !app->impl_->previous_proc) return w32::DefWindowProcA(hwnd, message, wparam, lparam);
+  return app->on_message(hwnd, message, wparam, lparam);
+}
+
+w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {
+  if (message == w32::WM_CLOSE && wparam == 0 && !can_close()) return 0;
+  const w32::LRESULT result = w32::CallWindowProcA(impl_->previous_proc, hwnd, message, wparam, lparam);
+  if (message == w32::WM_MOUSEMOVE || message == w32::WM_MOUSELEAVE) {
+    w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), w32::TME_LEAVE | w32::TME_HOVER, hwnd, w32::HOVER_DEFAULT};
+    w32::TrackMouseEvent(&track);
+  }
+  KiteVisualHoldersManager* overlay = KiteVisualHoldersManager::current();
+  const bool overlay_shown = overlay && overlay->is_shown();
+  if (message == w32::WM_MOUSEHOVER && impl_->screen_system && !overlay_shown) {
+    impl_->screen_system->on_window_message(message, wparam, lparam);
+  }
+  if (message == w32::WM_KEYDOWN && wparam == static_cast<w32::WPARAM>(w32::VK_F9)) {
+    if (impl_->property_window.is_shown()) {
+      impl_->property_window.hide();
+      impl_->property_manager.save_if_modified();
+    } else {
+      impl_->property_window.show();
+    }
+  }
+  // Control as the messages tell it, too: messages sent straight to the window leave the
+  // queue's key state behind.
+  if (wparam == static_cast<w32::WPARAM>(w32::VK_CONTROL)) {
+    if (message == w32::WM_KEYDOWN) impl_->control_down = true;
+    if (message == w32::WM_KEYUP) impl_->control_down = false;
+  }
+  if (message == w32::WM_KILLFOCUS) impl_->control_down = false;
+  const bool control_down = impl_->control_down || w32::GetKeyState(w32::VK_CONTROL) < 0;
+  if (message == w32::WM_KEYDOWN && wparam == 'H' && control_down && overlay) {
+    if (overlay->is_shown()) {
+      overlay->hide();
+    } else {
+      overlay->show();
+    }
+  }
+  if (!impl_->screen_system || (overlay && overlay->is_shown())) return result;
+  if (is_queued_input(message)) {
+    impl_->queue.push_back(GuiMessage{message, wparam, lparam});
+  }
+  return result;
+}
+
+void App::fixed_update() {
+  Impl& d = *impl_;
+  const int64_t frequency = Timer::frequency();
+  const uint64_t now = static_cast<uint64_t>(d.update_timer.ticks()) * 1000 / static_cast<uint64_t>(frequency);
+  uint64_t delta = now - d.last_ms;
+  if (d.accumulated_ms + delta >= d.step_ms) {
+    if (delta > kMaxStepsPerPass * d.step_ms) delta = kMaxStepsPerPass * d.step_ms;
+    d.accumulated_ms += delta;
+    d.last_ms = now;
+  }
+  while (d.accumulated_ms >= d.step_ms) {
+    d.accumulated_ms -= d.step_ms;
+    std::vector<GuiMessage> messages;
+    messages.swap(d.queue);
+    if (d.screen_system) {
+      for (const GuiMessage& m : messages) d.screen_system->on_window_message(m.message, m.wparam, m.lparam);
+      d.screen_system->update();
+    }
+  }
+  if (is_finished()) mShutdown.store(true);
+}
+
+}  // namespace kite
+}  // namespace dravo

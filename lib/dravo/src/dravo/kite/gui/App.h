@@ -1,0 +1,77 @@
+#pragma once
+// The GUI layer's application: the framework's application with the two configuration files,
+// the XML property store and its holders overlay, the optional property editor, and a fixed
+// step of its own in which the queued window messages become GUI events and the screen stack
+// runs. The window procedure is subclassed: every message goes to the framework first; input
+// and application messages are then queued for the next step (none while the holders overlay
+// is shown). Ctrl+H toggles the overlay, F9 the property editor.
+//
+// The step is "app/@dt" seconds ((int)(dt * 1000) + 1 milliseconds); one pass of the run loop
+// runs at most five steps, and a longer stall is dropped, not caught up.
+//
+//   class Game : public dravo::kite::App {
+//     bool is_finished() override { return screens_.stack_empty() && screens_.commands_empty(); }
+//     ScreenSystem* screen_system() override { return &screens_; }
+//   };
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/app/KiteAppBase.h"
+
+namespace dravo {
+namespace kite {
+
+class KitePropertyManager;
+class KiteVisualHoldersManager;
+class PropertyWindow;
+class ResourceManager;
+class ScreenSystem;
+
+class App : public Kite::KiteAppBase {
+ public:
+  static constexpr uint64_t kInitialStepMs = 10;
+  static constexpr float kDefaultDt = 0.032f;
+
+  App();
+  ~App() override;
+
+  void Initialize() override;
+  void CreateMainWindow() override;
+  void MainLoop() override;
+  bool StepUntilUpdated() override;
+
+  // Whether the program should end; checked after every fixed step.
+  virtual bool is_finished() = 0;
+  // The application's screen stack; asked once, by Initialize.
+  virtual ScreenSystem* screen_system() = 0;
+  // Whether a close request from the window may close it.
+  virtual bool can_close() { return true; }
+
+  ResourceManager& resource_manager();
+  KitePropertyManager& property_manager();
+  KiteVisualHoldersManager& holders_overlay();
+  PropertyWindow& property_window();
+  uint64_t update_step_ms() const;
+  bool debug_keys() const;
+
+  // The user's copies (read first, the only ones written) and the installation's copies.
+  std::string application_config_path() const;
+  std::string user_application_config_path() const;
+  std::string default_user_config_path() const;
+  std::string user_config_path() const;
+
+  // Runs the GUI layer's fixed steps that are due now.
+  void fixed_update();
+
+ private:
+  struct Impl;
+  static w32::LRESULT window_proc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
+  w32::LRESULT on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
+  void load_configuration_();
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kite
+}  // namespace dravo

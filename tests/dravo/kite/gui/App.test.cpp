@@ -1,0 +1,216 @@
+#include "dravo/kite/gui/App.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "dravo/kite/ConfigDocument.h"
+#include "dravo/kite/GuiConfigValues.h"
+#include "dravo/kite/KiteVisualHoldersManager.h"
+#include "dravo/kite/PathManager.h"
+#include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/PropertyWindow.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/AppDisplay.h"
+#include "framework/app/WidgetManager.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/Keys.h"
+#include "platform/sdl/Messages.h"
+#include "platform/sdl/Modules.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/Window.h"
+#include "support/FileFixtures.h"
+
+namespace dravo {
+namespace kite {
+namespace {
+
+std::string journal;
+
+// Records the key events it handles and counts its updates.
+class KeyScreen : public BasicScreen {
+ public:
+  KeyScreen(ScreenSystem& system) : BasicScreen(system, "") {}
+  void update() override {
+    ++updates;
+    BasicScreen::update();
+  }
+  int updates = 0;
+};
+
+class KeyControl : public Control {
+ public:
+  using Control::Control;
+  EventResult wants(events::Event&) override { return true; }
+  EventResult handle(events::Event& e) override {
+    if (auto* k = dynamic_cast<KeyPressEvent*>(&e)) journal += "down" + std::to_string(k->key()) + " ";
+    if (auto* k = dynamic_cast<KeyReleaseEvent*>(&e)) journal += "up" + std::to_string(k->key()) + " ";
+    if (dynamic_cast<SelectPressEvent*>(&e)) journal += "press ";
+    return false;
+  }
+};
+
+class TestApp : public App {
+ public:
+  TestApp() {
+    static int count = 0;
+    mProductName = "GuiAppTest" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    mWidth = 800;
+    mHeight = 600;
+    mCommandLineRead = true;
+    mStartFolder = plat::CurrentFolder();
+    SetDisplayFactory([](int w, int h) { return std::make_unique<Kite::FakeDisplay>(w, h); });
+  }
+  bool is_finished() override { return finished; }
+  ScreenSystem* screen_system() override {
+    if (!screens) screens.reset(new ScreenSystem(mWidgetManager.get(), &resource_manager()));
+    return screens.get();
+  }
+  bool can_close() override { return closable; }
+
+  std::unique_ptr<ScreenSystem> screens;
+  bool finished = false;
+  bool closable = true;
+};
+
+int window_wnd_shown = 0;
+
+class GuiAppTest : public ::testing::Test {
+ protected:
+  GuiAppTest() {
+    plat::SetSdlWindowsEnabled(false);
+    PathManager::reset();
+    Skin::set_screen_size(800, 600);
+    journal.clear();
+  }
+  ~GuiAppTest() override {
+    screen_.reset();
+    app_.reset();
+    plat::ResetWindowSystem();
+    PathManager::reset();
+  }
+  void start(const std::string& app_config = "") {
+    app_.reset(new TestApp());
+    if (!app_config.empty()) {
+      kite_test::WriteFile(plat::ConfigHome() + app_->mProductName + "/config/config.cfg.xml", app_config);
+    }
+    app_->Initialize();
+    ASSERT_NE(app_->mMainWindow, nullptr);
+    screen_.reset(new KeyScreen(*app_->screens));
+    control_.reset(new KeyControl(&screen_->control(), ""));
+    app_->screens->request_push_screen(*screen_);
+    step(app_->update_step_ms());
+    screen_->updates = 0;
+  }
+  void step(uint64_t ms) {
+    clock_.clock().AdvanceMillis(ms);
+    app_->fixed_update();
+  }
+  void send(w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam = 0) {
+    w32::SendMessageA(app_->mMainWindow, message, wparam, lparam);
+  }
+
+  kite_test::InTempFolder folder_;
+  plat::ScopedManualClock clock_;
+  std::unique_ptr<TestApp> app_;
+  std::unique_ptr<KeyScreen> screen_;
+  std::unique_ptr<KeyControl> control_;
+};
+
+TEST_F(GuiAppTest, StepsOfDtAtMostFiveAPass) {
+  start();
+  EXPECT_EQ(app_->update_step_ms(), 33u);
+  step(32);
+  EXPECT_EQ(screen_->updates, 0);
+  step(1);
+  EXPECT_EQ(screen_->updates, 1);
+  step(1000);  // a stall: five steps, and nothing owed afterwards
+  EXPECT_EQ(screen_->updates, 6);
+  step(0);
+  EXPECT_EQ(screen_->updates, 6);
+  step(33);
+  EXPECT_EQ(screen_->updates, 7);
+}
+
+TEST_F(GuiAppTest, InputBetweenStepsArrivesInOrderAtTheNextStep) {
+  start();
+  send(w32::WM_KEYDOWN, 'A');
+  send(w32::WM_KEYUP, 'A');
+  send(w32::WM_MOUSEMOVE, 0, 5);
+  EXPECT_EQ(journal, "");
+  step(33);
+  EXPECT_EQ(journal, "down65 up65 ");
+}
+
+TEST_F(GuiAppTest, TheOverlayKeepsInputFromTheScreens) {
+  register_gui_config_values();
+  start("<root><app use_visual_property_holders=\"true\"/></root>");
+  ASSERT_EQ(KiteVisualHoldersManager::current(), &app_->holders_overlay());
+  send(w32::WM_KEYDOWN, w32::VK_CONTROL);
+  send(w32::WM_KEYDOWN, 'H');
+  send(w32::WM_KEYUP, w32::VK_CONTROL);
+  EXPECT_TRUE(app_->holders_overlay().is_shown());
+  send(w32::WM_LBUTTONDOWN, 0);
+  send(w32::WM_MOUSEHOVER, 0);
+  send(w32::WM_KEYDOWN, 'B');
+  step(33);
+  EXPECT_EQ(journal, "down17 ");  // only what came before the overlay
+
+  // F9 still reaches the property editor, here a module of the test's own.
+  plat::RegisterBuiltinModule(
+      "property_wnd", {{"show_property_wnd", reinterpret_cast<void*>(+[] { ++window_wnd_shown; })},
+                       {"hide_property_wnd", reinterpret_cast<void*>(+[] { --window_wnd_shown; })},
+                       {"inited_property_wnd", reinterpret_cast<void*>(+[] { return true; })},
+                       {"set_property_manager", reinterpret_cast<void*>(+[](properties::PropertyManager*) {})}});
+  send(w32::WM_KEYDOWN, w32::VK_F9);
+  EXPECT_EQ(window_wnd_shown, 1);
+  EXPECT_TRUE(app_->property_window().is_shown());
+  send(w32::WM_KEYDOWN, w32::VK_F9);
+  EXPECT_EQ(window_wnd_shown, 0);
+  journal.clear();
+
+  send(w32::WM_KEYDOWN, w32::VK_CONTROL);
+  send(w32::WM_KEYDOWN, 'H');
+  send(w32::WM_KEYUP, w32::VK_CONTROL);
+  EXPECT_FALSE(app_->holders_overlay().is_shown());
+  send(w32::WM_KEYDOWN, 'C');
+  step(33);
+  EXPECT_EQ(journal, "down72 up17 down67 ");  // the H that hid the overlay is let through
+  screen_.reset();
+  app_.reset();
+  plat::UnregisterBuiltinModule("property_wnd");
+}
+
+TEST_F(GuiAppTest, CloseIsIgnoredWhileTheAppSaysSo) {
+  start();
+  app_->closable = false;
+  EXPECT_EQ(w32::SendMessageA(app_->mMainWindow, w32::WM_CLOSE, 0, 0), 0);
+  app_->DispatchQueuedMessages(false);
+  EXPECT_FALSE(app_->IsShutDown());
+  app_->closable = true;
+  app_->finished = true;
+  step(33);
+  EXPECT_TRUE(app_->IsShutDown());
+}
+
+TEST_F(GuiAppTest, TheConfigurationFilesExistAfterTheStart) {
+  start();
+  EXPECT_EQ(access(app_->user_application_config_path().c_str(), F_OK), 0) << app_->user_application_config_path();
+  EXPECT_EQ(access(app_->user_config_path().c_str(), F_OK), 0) << app_->user_config_path();
+  EXPECT_NE(app_->user_config_path().find(app_->mProductName + "/config/config_user.cfg.xml"), std::string::npos);
+  EXPECT_EQ(application_config().find("app/@dt")->text(), "0.032");
+}
+
+TEST_F(GuiAppTest, AStepLengthThatIsNoStepFallsBack) {
+  register_gui_config_values();
+  start("<root><app dt=\"-1\"/></root>");
+  EXPECT_EQ(app_->update_step_ms(), 33u);
+}
+
+}  // namespace
+}  // namespace kite
+}  // namespace dravo
