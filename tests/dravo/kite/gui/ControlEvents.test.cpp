@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/ScreenSystem.h"
+#include "dravo/kite/gui/Skin.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "platform/sdl/Messages.h"
@@ -160,6 +162,40 @@ TEST_F(ControlEventsTest, QueuedScreenCommandsDropEvents) {
   system_.update();
   send(w32::WM_KEYDOWN, 13);
   EXPECT_EQ(take(), "R:press13d");  // the dropped press still set the key's flag
+}
+
+TEST_F(ControlEventsTest, HoverShowsTheTooltipOfTheControlUnderTheMouseOnTheTopScreen) {
+  Skin::set_screen_size(800, 600);
+  Control panel;
+  panel.set_size(math::Dimensions2<int>(800, 600));
+  Control button(&panel, "");
+  button.set_position(math::Point2<int>(700, 0));
+  button.set_size(math::Dimensions2<int>(100, 50));
+  const boost::shared_ptr<Control> tip(new Control());
+  tip->set_size(math::Dimensions2<int>(40, 20));
+  button.set_tooltip(tip);
+  widgets_.AddWidget(&panel.widget());
+
+  send(w32::WM_MOUSEHOVER, 0, at(790, 5));
+  ASSERT_EQ(system_.current_tooltip(), tip);
+  EXPECT_EQ(widgets_.mPopupWidget, &tip->widget());
+  EXPECT_EQ(tip->position(), math::Point2<int>(760, 0));  // kept inside at the right, at the top
+  send(w32::WM_MOUSEMOVE, 0, at(770, 10));                // inside the tooltip: it stays
+  EXPECT_EQ(system_.current_tooltip(), tip);
+  send(w32::WM_MOUSEMOVE, 0, at(100, 100));
+  EXPECT_FALSE(system_.current_tooltip());
+  EXPECT_EQ(widgets_.mPopupWidget, nullptr);
+
+  // A screen's root over the panel: what lies below shows no tooltip.
+  struct Root : BasicScreen {
+    using BasicScreen::BasicScreen;
+  } screen(system_, "");
+  screen.control().set_size(math::Dimensions2<int>(800, 600));
+  widgets_.AddWidget(&screen.control().widget());
+  send(w32::WM_MOUSEHOVER, 0, at(790, 5));
+  EXPECT_FALSE(system_.current_tooltip());
+  widgets_.RemoveWidget(&screen.control().widget());
+  widgets_.RemoveWidget(&panel.widget());
 }
 
 TEST_F(ControlEventsTest, GeometryAndTheTree) {
