@@ -261,5 +261,20 @@ ScreenPoint BoardController::view_centre(const Position& p) const {
   return {origin.x + at.x + size.width / 2, origin.y + at.y + size.height / 2};
 }
 
+ScreenPoint cells_centre(const BoardController& controller, const PositionList& positions) {
+  const CellGeometry& geometry = const_cast<BoardController&>(controller).level().presentation().geometry();
+  const ScreenPoint origin = geometry.board_origin();
+  const ScreenSize size = geometry.cell_size();
+  int32_t min_x = 800, min_y = 600, max_x = 0, max_y = 0;
+  for (const Position& p : positions) {
+    const ScreenPoint at = geometry.cell_screen_position(p.column, p.row);
+    min_x = std::min(min_x, origin.x + at.x);
+    min_y = std::min(min_y, origin.y + at.y);
+    max_x = std::max(max_x, origin.x + at.x + size.width);
+    max_y = std::max(max_y, origin.y + at.y + size.height);
+  }
+  return {min_x + (max_x - min_x) / 2, min_y + (max_y - min_y) / 2};
+}
+
 }  // namespace vindels
 }  // namespace dravo

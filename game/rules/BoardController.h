@@ -71,6 +71,7 @@ class BoardController {
   int32_t arrival_limit() const { return arrival_limit_; }
 
   BoardLevel& level() { return level_; }
+  const BoardLevel& level() const { return level_; }
   Board& board();
   BoardViewPort& board_view() { return *view_; }
   const BoardViewPort& board_view() const { return *view_; }
@@ -125,6 +126,9 @@ class BoardController {
   boost::shared_ptr<BoardController*> self_;
   std::vector<boost::weak_ptr<Controller>> animations_;
 };
+
+// The screen centre of the cells' bounding box (integer halves); (400, 300) for no cells.
+ScreenPoint cells_centre(const BoardController& controller, const PositionList& positions);
 
 }  // namespace vindels
 }  // namespace dravo

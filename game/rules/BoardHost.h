@@ -69,6 +69,10 @@ class BoardLevel {
   virtual void find_formed_combs(const BoardViewState& view, std::vector<FormedComb>& out) = 0;
   // The level as a listener, called directly for cells struck by local bonuses.
   virtual GameEventsListener& level_listener() = 0;
+  // The whirl bonus: a whirl at a screen point.
+  virtual void start_whirl(ScreenPoint point) = 0;
+  // A heal bonus cured a dead vindel: one dead fewer.
+  virtual void on_dead_cell_healed() = 0;
 };
 
 }  // namespace vindels

@@ -88,6 +88,9 @@ class CellAnimations {
   // An unknown type throws std::runtime_error("Unknown remove type").
   virtual boost::shared_ptr<Controller> make_remove(BoardViewPort& view, const Position& p, int32_t type,
                                                     CellCompletion done) = 0;
+  // Every present cell shakes, later rows later, its view busy meanwhile; cell_done runs for
+  // each cell when its shake ends.
+  virtual boost::shared_ptr<Controller> make_buzz_all(BoardViewPort& view, CellCompletion cell_done) = 0;
 };
 
 // The prize text of a butterfly: skin font key, colour text and the points shown.

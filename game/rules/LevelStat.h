@@ -4,6 +4,11 @@
 #include <cstdint>
 
 namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
 namespace vindels {
 
 struct LevelStat {
@@ -22,6 +27,11 @@ struct LevelStat {
   int32_t combs = 0;
   int32_t butterflies = 0;
 };
+
+// Version 0 and the six counters in the order above. A short record fails the stream and
+// leaves the counters as they were.
+void write_level_stat(io::OStream& out, const LevelStat& stat);
+bool read_level_stat(io::IStream& in, LevelStat& stat);
 
 }  // namespace vindels
 }  // namespace dravo

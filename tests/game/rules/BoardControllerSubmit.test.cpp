@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "BoardFixture.h"
 #include "EngineFakes.h"
 #include "game/rules/BoardController.h"
+#include "game/rules/Comb.h"
 
 namespace {
 
@@ -15,10 +18,11 @@ using rules_test::make_board;
 using rules_test::TestGame;
 using rules_test::TestLevel;
 
-// Combs are only compared by identity here; any distinct address stands for one.
+// The step compares combs by identity: one object per id.
 boost::shared_ptr<Comb> fake_comb(int id) {
-  static char storage[8];
-  return boost::shared_ptr<Comb>(reinterpret_cast<Comb*>(&storage[id]), [](Comb*) {});
+  static const boost::shared_ptr<Comb> combs[] = {boost::make_shared<SmallComb>(0), boost::make_shared<SmallComb>(0),
+                                                  boost::make_shared<SmallComb>(1)};
+  return combs[id];
 }
 
 struct Journal : GameEventsListener {

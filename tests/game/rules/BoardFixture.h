@@ -57,6 +57,17 @@ class FakeView : public BoardViewState {
   Board& board_;
 };
 
+// The generator state after which the draws give `draws_before` values and then `value`: the
+// sequence run backwards from a state whose high bits are the value.
+inline uint32_t rand_state_giving(int value, int draws_before) {
+  const uint32_t a = 214013u;
+  uint32_t inverse = a;
+  for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
+  uint32_t state = static_cast<uint32_t>(value) << 16;
+  for (int i = 0; i <= draws_before; ++i) state = (state - 2531011u) * inverse;
+  return state;
+}
+
 // Listeners only pass the source on, so any distinct address stands for a board controller; it
 // is aligned and large enough for the sanitizer's reference checks.
 inline BoardController& fake_source() {

@@ -23,16 +23,6 @@ using rules_test::make_board;
 using rules_test::TestGame;
 using rules_test::TestLevel;
 
-// The generator state after which the draws give `draws_before` values and then `value`.
-uint32_t state_giving(int value, int draws_before) {
-  const uint32_t a = 214013u;
-  uint32_t inverse = a;
-  for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-  uint32_t state = static_cast<uint32_t>(value) << 16;
-  for (int i = 0; i <= draws_before; ++i) state = (state - 2531011u) * inverse;
-  return state;
-}
-
 struct BornIceTest : kite_test::PropertyTest {
   BornIceTest() : level(game, make_board({"ABCDE", "FGHAB", "CDEFG", "HABCD", "EFGHA"})), manager(level) {
     level.board().at(2, 2).flags |= flag_born_ice_source;
@@ -79,7 +69,7 @@ TEST_F(BornIceTest, AFreezeMakesBornIceExactlyWhenTheDrawIsAtMost3276) {
     game.played.clear();
     moves(4);
     // The target pick draws once (every neighbour qualifies), then the kind of ice.
-    crt::set_rand_state(state_giving(draw, 1));
+    crt::set_rand_state(rules_test::rand_state_giving(draw, 1));
     moves(1);
     const bool born = draw == 3276;
     EXPECT_EQ(game.played, (std::vector<std::string>{born ? "/board/born_ice" : "/board/born_snowflake"}));

@@ -60,6 +60,7 @@ class FakeBoardView : public BoardViewPort {
   ScreenSize image_size(const Position&) const override { return {40, 30}; }
 
   int locks(const Position& p) const { return locks_.at(index(p)); }
+  const Board& board() const { return board_; }
 
   std::vector<float> alpha;
   std::vector<float> scale;
@@ -122,6 +123,25 @@ class FakeAnimations : public CellAnimations {
     if (type < 0 || type > 2) throw std::runtime_error("Unknown remove type");
     removals.push_back({p, type});
     return make(kTimes[type], 1, [p, done] { done(p); });
+  }
+  // Every present cell at once, after one update, row by row.
+  boost::shared_ptr<Controller> make_buzz_all(BoardViewPort& view, CellCompletion cell_done) override {
+    PositionList cells;
+    const Board& board = static_cast<FakeBoardView&>(view).board();
+    for (int32_t r = 0; r < board.height(); ++r) {
+      for (int32_t c = 0; c < board.width(); ++c) {
+        if (board.at(c, r).flags == 0) continue;
+        view.lock({c, r});
+        cells.emplace_back(c, r);
+      }
+    }
+    BoardViewPort* v = &view;
+    return make(0.0f, 2, [v, cells, cell_done] {
+      for (const Position& p : cells) {
+        v->unlock(p);
+        cell_done(p);
+      }
+    });
   }
 
   struct Removal {
@@ -299,6 +319,8 @@ class TestLevel : public BoardLevel {
     if (comb_finder) comb_finder(view, out);
   }
   GameEventsListener& level_listener() override { return listener; }
+  void start_whirl(ScreenPoint point) override { whirls.push_back(point); }
+  void on_dead_cell_healed() override { ++dead_healed; }
 
   BoardController& attach() {
     engine = std::make_unique<BoardController>(*this);
@@ -331,6 +353,8 @@ class TestLevel : public BoardLevel {
   std::map<std::string, ScreenPoint> bonus_buttons;
   std::function<void(const BoardViewState&, std::vector<FormedComb>&)> comb_finder;
   LevelListener listener;
+  std::vector<ScreenPoint> whirls;
+  int dead_healed = 0;
   std::unique_ptr<BoardController> engine;
 
  private:
