@@ -4,6 +4,7 @@
 #include "framework/graphics/BlendRows.h"
 
 #include "framework/graphics/Composite.h"
+#include "framework/graphics/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,7 +63,7 @@ inline __m128i ColourMask() { return _mm_set1_epi32(0x00FFFFFF); }
 
 const uint16_t* CompositeRatioTable() {
   static const uint16_t* table = [] {
-    static uint16_t entries[256 * 256];
+    static uint16_t entries[256 * 256 + 1];  // a spare entry for reads of 32-bit words
     for (uint32_t d = 0; d < 256; ++d) entries[d] = static_cast<uint16_t>(d);
     for (uint32_t s = 1; s < 256; ++s)
       for (uint32_t d = 0; d < 256; ++d) {
@@ -110,7 +111,7 @@ void BlendRowOntoOpaque(uint32_t* dest, const uint32_t* source, int count) {
 
 void CompositeRow(uint32_t* dest, const uint32_t* source, int count) {
   const uint16_t* table = CompositeRatioTable();
-  int i = 0;
+  int i = WideKernels() ? CompositeRowWide(dest, source, count, table) : 0;
 #if KITE_BLEND_SSE2
   const __m128i alphaMask = AlphaMask(), zero = _mm_setzero_si128(), c255 = _mm_set1_epi32(255);
   for (; i + 4 <= count; i += 4) {

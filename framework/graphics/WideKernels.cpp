@@ -112,10 +112,53 @@ KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* 
   }
 }
 
+// Red and green (and alpha) exact, blue split: the split sum is the exact one with the low
+// bytes of both products dropped.
+KITE_AVX2 inline __m256i MixWide(__m256i s, __m256i d, __m256i r) {
+  const __m256i keep = _mm256_set_epi16(-1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1, -256);
+  __m256i p = _mm256_and_si256(_mm256_mullo_epi16(s, r), keep);
+  __m256i q = _mm256_and_si256(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), r)), keep);
+  return _mm256_srli_epi16(_mm256_add_epi16(p, q), 8);
+}
+
+KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const uint16_t* table) {
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
+                low16 = _mm256_set1_epi32(0xFFFF), c255 = _mm256_set1_epi32(255);
+  // Entries are read as 32-bit words two bytes apart; the table has a spare entry at its end.
+  const int* words = reinterpret_cast<const int*>(table);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    __m256i sourceAlpha = _mm256_and_si256(s, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, zero)) == -1) continue;
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alphaMask)) == -1) {
+      // n = r = 255: red and green are S less one where S > D, blue S less one where S > 0.
+      __m256i redGreen = _mm256_and_si256(d, _mm256_set1_epi32(0x00FFFF00));
+      __m256i greater =
+          _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_subs_epu8(s, redGreen), zero), _mm256_set1_epi32(0x00010101));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                          _mm256_or_si256(_mm256_sub_epi8(s, greater), alphaMask));
+      continue;
+    }
+    __m256i at = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(s, 24), 8), _mm256_srli_epi32(d, 24));
+    __m256i e = _mm256_and_si256(_mm256_i32gather_epi32(words, at, 2), low16);
+    __m256i n = _mm256_and_si256(e, c255), r = _mm256_srli_epi32(e, 8);
+    __m256i both = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
+    __m256i rLow = _mm256_unpacklo_epi32(both, both), rHigh = _mm256_unpackhi_epi32(both, both);
+    __m256i out = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), rLow),
+                                      MixWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), rHigh));
+    out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(n, 24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), out);
+  }
+  return i;
+}
+
 #else
 
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
+int CompositeRowWide(uint32_t*, const uint32_t*, int, const uint16_t*) { return 0; }
 
 #endif
 

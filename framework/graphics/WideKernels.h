@@ -1,5 +1,5 @@
 #pragma once
-// Eight-lane forms of the smooth stretch's inner loops for processors with AVX2, chosen at run
+// Eight-lane forms of the blending rows and the smooth stretch's inner loops for processors with AVX2, chosen at run
 // time; they give the same words as the four-lane forms. Each handles whole steps only and
 // says how far it got; the caller finishes the row.
 #include <cstdint>
@@ -22,5 +22,8 @@ constexpr int kWideTaps = 4;
 // Composites destination pixels from the weighted sums of `taps` filtered rows (four floats a
 // cell). Returns the pixels done: none for more than kWideTaps rows.
 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps);
+
+// CompositeRow eight pixels a step; `table` is CompositeRatioTable. Returns the pixels done.
+int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const uint16_t* table);
 
 }  // namespace Kite

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/WideKernels.h"
+
 namespace Kite {
 namespace {
 
@@ -71,7 +73,16 @@ void Sweep(const char* what, Make make, Draw draw, Expect expect) {
     }
 }
 
-TEST(BlendRows, NormalBlitsMatchTheFormulasEverywhere) {
+// Eight-lane forms where the processor has them, then the four-lane ones.
+class BlendRowsWidths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetWideKernels(GetParam()); }
+  void TearDown() override { SetWideKernels(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BlendRows, BlendRowsWidths, ::testing::Values(true, false));
+
+TEST_P(BlendRowsWidths, NormalBlitsMatchTheFormulasEverywhere) {
   // Every source alpha, source channel and destination channel over an opaque destination.
   auto opaque = [](uint32_t a, uint32_t s, uint32_t d, uint32_t& sp, uint32_t& dp) {
     sp = Word(a, s);
@@ -108,7 +119,7 @@ TEST(BlendRows, NormalBlitsMatchTheFormulasEverywhere) {
   }
 }
 
-TEST(BlendRows, AdditiveRowsMatchTheFormulasEverywhere) {
+TEST_P(BlendRowsWidths, AdditiveRowsMatchTheFormulasEverywhere) {
   auto make = [](uint32_t a, uint32_t s, uint32_t d, uint32_t& sp, uint32_t& dp) {
     sp = Word(a, s);
     dp = Word((d * 3) & 0xFF, d);
