@@ -20,6 +20,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Cursor.h"
+#include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Mutex.h"
 #include "platform/sdl/SystemInfo.h"
@@ -114,9 +115,6 @@ KiteAppBase::KiteAppBase() {
   mLastPresent = mNextPresent = mStartTick;
   mWidgetManager = std::make_unique<WidgetManager>(this);
   FillBuiltInStrings();
-  mDisplayFactory = [](int width, int height) -> std::unique_ptr<AppDisplay> {
-    return std::make_unique<SdlDisplay>(width, height);
-  };
 }
 
 KiteAppBase::~KiteAppBase() {
@@ -142,10 +140,6 @@ KiteAppBase::~KiteAppBase() {
   w32::DestroyCursor(mDraggingCursor);
   if (gApp == this) gApp = nullptr;
   if (mMutex) w32::CloseHandle(mMutex);
-}
-
-void KiteAppBase::SetDisplayFactory(std::function<std::unique_ptr<AppDisplay>(int, int)> factory) {
-  mDisplayFactory = std::move(factory);
 }
 
 void KiteAppBase::LoadSettings() {
@@ -190,6 +184,8 @@ void KiteAppBase::Initialize() {
   mMainThread = w32::GetCurrentThreadId();
   if (mShutdown.load()) return;
   // The display and the sound are built in: there is no library to miss.
+  plat::RegisterDirectDrawModule();
+  w32::LoadLibraryA("ddraw.dll");
   PreInitHook();
   LoadSettings();
   SetWritableDataFolder(plat::DataHome() + (mCompanyName.empty() ? "" : mCompanyName + "/") + mProductName + "/");
@@ -251,7 +247,7 @@ int KiteAppBase::InitDisplay() {
   DeleteImageNativeData();
   const int result = mDisplay->Init(mMainWindow, mWindowIsWindowed);
   mRefreshRate = mDisplay->RefreshRate();
-  if (result == AppDisplay::kOk) {
+  if (result == DDInterface::RESULT_OK) {
     mScreenRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
                        mDisplay->Height());
     mWidgetManager->SetAppRect(mScreenRect, mDisplay->PresentationRect());
@@ -301,10 +297,10 @@ void KiteAppBase::CreateMainWindow() {
   }
   w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
   mCursorWindow.store(mMainWindow);
-  if (!mDisplay) mDisplay = mDisplayFactory(mWidth, mHeight);
+  if (!mDisplay) mDisplay = std::make_unique<DDInterface>(this);
   mCursorDisplay.store(mDisplay.get());
   const int result = InitDisplay();
-  if (result == AppDisplay::kInvalidColorDepth && mWindowIsWindowed) {
+  if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowIsWindowed) {
     if (mForceWindowed) {
       ShowErrorPopup("Please set your desktop color depth to 16 bit.");
       QuitWithCode(1);
@@ -313,14 +309,14 @@ void KiteAppBase::CreateMainWindow() {
     SwitchWindowed(false);
     return;
   }
-  if ((result == AppDisplay::kExclusiveModeFailed || result == AppDisplay::kDisplayChangeFailed) &&
+  if ((result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL) &&
       !mWindowIsWindowed) {
     mForceWindowed = true;
     SwitchWindowed(true);
-  } else if (result != AppDisplay::kOk) {
+  } else if (result != DDInterface::RESULT_OK) {
     if (mDisplay->Is3D()) {
       mDisplay->Set3D(false);
-      if (InitDisplay() == AppDisplay::kOk) return;
+      if (InitDisplay() == DDInterface::RESULT_OK) return;
     }
     ShowErrorPopup("Failed to initialize DirectDraw: " + std::to_string(result) + " " + mDisplay->ErrorText());
     QuitWithCode(1);

@@ -16,13 +16,15 @@
 #include <string>
 #include <thread>
 
-#include "framework/app/AppDisplay.h"
 #include "framework/app/ButtonListener.h"
 #include "framework/app/SoundManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
 #include "framework/common/RegistryAccess.h"
 #include "framework/common/RegistrySettings.h"
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/DisplayHost.h"
 #include "platform/sdl/Messages.h"
 #include "platform/sdl/Window.h"
 
@@ -34,8 +36,8 @@ extern KiteAppBase* gApp;
 
 // The button-listener side keeps the empty defaults; the dialog-listener side turns the
 // buttons of dialog d into ButtonPress / ButtonClick of d + 2000 (yes, OK) and d + 3000 (no,
-// cancel).
-class KiteAppBase : public ButtonListener, public DialogListener {
+// cancel). The display-host side answers what the display asks of the application.
+class KiteAppBase : public ButtonListener, public DialogListener, public DisplayHost {
  public:
   KiteAppBase();
   virtual ~KiteAppBase();
@@ -168,12 +170,26 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   void StopCursorThread();
   bool IsShutDown() const { return mShutdown.load(); }
 
-  // The display the main window gets; by default the SDL one. Tests and headless programs
-  // install a fake. Set before Initialize.
-  void SetDisplayFactory(std::function<std::unique_ptr<AppDisplay>(int width, int height)> factory);
-  AppDisplay* GetDisplay() { return mDisplay.get(); }
+  // The display of the main window; its screen is the process-wide video (plat::InstallVideo
+  // puts a fake one in place for tests).
+  DDInterface* GetDDInterface() { return mDisplay.get(); }
   // Null until Initialize has made it.
   SoundManager* GetSoundManager() { return mSoundManager.get(); }
+
+  // What the display asks of the application.
+  int DrawWidth() const override { return mWidth; }
+  int DrawHeight() const override { return mHeight; }
+  int FullScreenBits() const override { return mFullScreenBits; }
+  bool WaitForVSync() const override { return mWaitForVSync; }
+  bool SoftVSync() const override { return mSoftVSync; }
+  bool InPopup() const override { return mInPopup; }
+  bool FullScreenPageFlip() const override { return mFullScreenPageFlip; }
+  void SetVSyncBroken() override { mVSyncBroken = true; }
+  bool Is3DAccelerated() const override { return mDisplay && mDisplay->Is3D(); }
+  // None before the display is initialised.
+  const NativeDisplay* GetDisplay() const override {
+    return mDisplay && mDisplay->IsInitialized() ? mDisplay.get() : nullptr;
+  }
 
   struct QueuedMessage {
     w32::HWND hwnd;
@@ -304,6 +320,9 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   int mSecondUpdates = 0;
   bool mWaitForVSync = false;
   bool mSoftVSync = true;
+  bool mVSyncBroken = false;
+  bool mFullScreenPageFlip = true;
+  int mFullScreenBits = 16;
   bool mSuspended = false;
   bool mDisplayLost = false;
   uint32_t mLastRecoveryAttempt = 0;
@@ -321,12 +340,11 @@ class KiteAppBase : public ButtonListener, public DialogListener {
   void AccumulateTimeOwed(uint32_t now);
   void CursorThreadProc();
 
-  std::function<std::unique_ptr<AppDisplay>(int, int)> mDisplayFactory;
-  std::unique_ptr<AppDisplay> mDisplay;
+  std::unique_ptr<DDInterface> mDisplay;
   std::thread mCursorThread;
   // What the cursor thread reads of the main thread's state.
   std::atomic<w32::HWND> mCursorWindow{nullptr};
-  std::atomic<AppDisplay*> mCursorDisplay{nullptr};
+  std::atomic<DDInterface*> mCursorDisplay{nullptr};
   std::thread mLoaderThread;
   std::mutex mCursorWakeLock;
   std::condition_variable mCursorWake;

@@ -66,6 +66,8 @@ bool KiteAppBase::StepOnce(bool* updated) {
   if (updated) *updated = false;
   if (mAbortStep.load()) return false;
   if (mStepState == 3) mStepState = 0;
+  // What the cursor thread drew reaches the screen here, on the main thread.
+  if (mDisplay) mDisplay->PresentPending();
   ++mStepDepth;
   if (mStepState == 0) {
     w32::MSG msg;
@@ -256,7 +258,7 @@ bool KiteAppBase::DrawFrame() {
 
 void KiteAppBase::RedrawScreen(const Rect*) {
   if (mDrawing || mShutdown.load() || mSuspended || !mDisplay) return;
-  if (mDisplay->Present()) {
+  if (mDisplay->Redraw(nullptr)) {
     mDisplayLost = false;
     mLastRecoveryAttempt = 0;
     return;
@@ -268,12 +270,12 @@ void KiteAppBase::RedrawScreen(const Rect*) {
   mLastRecoveryAttempt = now;
   mWidgetManager->mImage = nullptr;
   const int result = InitDisplay();
-  if (result == AppDisplay::kInvalidColorDepth && mWindowIsWindowed) {
+  if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowIsWindowed) {
     mForceFullscreen = true;
     if (mActive) SwitchWindowed(false);
-  } else if (result == AppDisplay::kInit3DFailed) {
+  } else if (result == DDInterface::RESULT_3D_INIT_FAIL) {
     mDisplay->Set3D(false);
-  } else if (result == AppDisplay::kOk) {
+  } else if (result == DDInterface::RESULT_OK) {
     ReleaseImageBits();
     mWidgetManager->mImage = mDisplay->GetScreenImage();
     mWidgetManager->SetAllDirty();
@@ -327,14 +329,14 @@ void KiteAppBase::CursorThreadProc() {
   while (!mShutdown.load()) {
     mCursorWake.wait_for(lock, std::chrono::milliseconds(10));
     if (mShutdown.load()) break;
-    AppDisplay* display = mCursorDisplay.load();
+    DDInterface* display = mCursorDisplay.load();
     const w32::HWND window = mCursorWindow.load();
     if (!display || !window) continue;
     w32::POINT p;
     w32::GetCursorPos(&p);
     w32::ScreenToClient(window, &p);
     const w32::POINT drawn = display->DrawnCursorPos();
-    if (p.x != drawn.x || p.y != drawn.y) display->SetCursorPos(p.x, p.y);
+    if (p.x != drawn.x || p.y != drawn.y) display->MoveCursor(p.x, p.y);
   }
 }
 

@@ -46,7 +46,7 @@ bool WidgetManager::DrawWidgets() {
   if (dirty > 0) {
     Graphics app_g(g);
     app_g.Translate(-mAppRect.mX, -mAppRect.mY);
-    const bool is_3d = mApp && mApp->GetDisplay() && mApp->GetDisplay()->Is3D();
+    const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
     for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
       Widget* w = walk.Current();
       walk.Begin();

@@ -88,6 +88,14 @@ class MemoryImage : public Image {
                          const Color& color);
   static void BlitAdditive(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect,
                            const Color& color);
+  // Matrix and triangle drawing of the source into any pixel buffer (rows pitch bytes apart,
+  // the rasteriser's format code), for memory images and locked display surfaces.
+  static void RasteriseMatrix(MemoryImage* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                              const Color& color, int drawMode, const Rect& srcRect, bool smooth, void* pixels,
+                              int32_t pitch, int32_t format);
+  static void RasteriseTriangles(MemoryImage* source, const TriVertex* triangles, int count, const Rect& clip,
+                                 const Color& color, int drawMode, float offsetX, float offsetY, bool smooth,
+                                 void* pixels, int32_t pitch, int32_t format);
   // Fills destRect (already clipped) with a filtered stretch of the source area; untinted.
   void StretchSmooth(MemoryImage* source, const Rect& destRect, const DoubleRect& srcArea, const Color& color);
   // destRect clipped, and the part of the source it shows; false when nothing is visible.

@@ -24,6 +24,15 @@ void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& m
                              const Color& color, int drawMode, const Rect& src, bool smooth) {
   MemoryImage* image = dynamic_cast<MemoryImage*>(source);
   if (!image || image->mWidth <= 0 || image->mHeight <= 0) return;
+  RasteriseMatrix(image, x, y, matrix, clip, color, drawMode, src, smooth, GetPixels(), mWidth * 4,
+                  PixelFormatOf(*this));
+  SignalBitsChanged();
+}
+
+void MemoryImage::RasteriseMatrix(MemoryImage* image, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                                  const Color& color, int drawMode, const Rect& src, bool smooth, void* pixels,
+                                  int32_t pitch, int32_t format) {
+  if (image->mWidth <= 0 || image->mHeight <= 0) return;
   image->mDrawn = true;
   float w = static_cast<float>(src.mWidth), h = static_cast<float>(src.mHeight);
   float u0 = src.mX / static_cast<float>(image->mWidth), u1 = (src.mX + w) / image->mWidth;
@@ -39,18 +48,23 @@ void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& m
     v.y = my + y - 0.5f;
   }
   MemoryImageTextureSource texture(image);
-  DrawTriangles(corners, 4, &texture, ToRaster(color), drawMode, ToRaster(clip), GetPixels(), mWidth * 4,
-                PixelFormatOf(*this), smooth, false);
-  SignalBitsChanged();
+  DrawTriangles(corners, 4, &texture, ToRaster(color), drawMode, ToRaster(clip), pixels, pitch, format, smooth, false);
 }
 
 void MemoryImage::BlitTriangles(Image* source, const TriVertex* triangles, int count, const Rect& clip,
                                 const Color& color, int drawMode, float offsetX, float offsetY, bool smooth) {
   MemoryImage* image = dynamic_cast<MemoryImage*>(source);
   if (!image) return;
+  RasteriseTriangles(image, triangles, count, clip, color, drawMode, offsetX, offsetY, smooth, GetPixels(),
+                     mWidth * 4, PixelFormatOf(*this));
+  SignalBitsChanged();
+}
+
+void MemoryImage::RasteriseTriangles(MemoryImage* image, const TriVertex* triangles, int count, const Rect& clip,
+                                     const Color& color, int drawMode, float offsetX, float offsetY, bool smooth,
+                                     void* pixels, int32_t pitch, int32_t format) {
   image->mDrawn = true;
   MemoryImageTextureSource texture(image);
-  uint32_t* pixels = GetPixels();
   for (int t = 0; t < count; ++t) {
     TriVertex vertices[3];
     std::copy(triangles + 3 * t, triangles + 3 * t + 3, vertices);
@@ -60,10 +74,9 @@ void MemoryImage::BlitTriangles(Image* source, const TriVertex* triangles, int c
     }
     // Colours that are all 0 mean none were given.
     bool vertexColours = vertices[0].colour || vertices[1].colour || vertices[2].colour;
-    DrawTriangles(vertices, 3, &texture, ToRaster(color), drawMode, ToRaster(clip), pixels, mWidth * 4,
-                  PixelFormatOf(*this), smooth, vertexColours);
+    DrawTriangles(vertices, 3, &texture, ToRaster(color), drawMode, ToRaster(clip), pixels, pitch, format, smooth,
+                  vertexColours);
   }
-  SignalBitsChanged();
 }
 
 }  // namespace Kite

@@ -12,8 +12,11 @@ namespace {
 constexpr int kCaption = 23;
 constexpr int kFrame = 3;
 
+SDL_Rect gScreenOverride{0, 0, 0, 0};
+
 // Without a display the screen is taken as 1024 by 768.
 SDL_Rect Bounds(bool usable) {
+  if (gScreenOverride.w > 0) return gScreenOverride;
   SDL_Rect r{0, 0, 1024, 768};
   // Asking about the screen starts SDL as the first window would (main thread).
   if (plat::detail::SdlWindowsEnabled() ? plat::InitSdl() : plat::HasSdlVideo()) {
@@ -77,3 +80,9 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* pparam, UINT) {
 }
 
 }  // namespace w32
+
+namespace plat {
+
+void SetScreenSizeOverride(int width, int height) { w32::gScreenOverride = SDL_Rect{0, 0, width, height}; }
+
+}  // namespace plat

@@ -43,3 +43,10 @@ inline BOOL PlaySoundA(const char*, HMODULE, DWORD) { return TRUE; }
 inline BOOL MessageBeep(UINT) { return TRUE; }
 
 }  // namespace w32
+
+namespace plat {
+
+// Tests: the screen's size as the metrics and the work area answer it (0, 0: SDL's again).
+void SetScreenSizeOverride(int width, int height);
+
+}  // namespace plat

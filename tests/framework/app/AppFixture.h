@@ -1,5 +1,5 @@
 #pragma once
-// An application on the manual clock with a fake display and message-only windows (no SDL),
+// An application on the manual clock with a fake screen and message-only windows (no SDL),
 // whose updates and draws are logged: 'U' an update, 'P' a draw that presented, 'd' one that
 // did not.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "framework/app/KiteAppBase.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/Sdl.h"
 
 namespace kite_test {
@@ -22,11 +23,9 @@ class LoggingApp : public Kite::KiteAppBase {
     mHeight = 600;
     mCommandLineRead = true;
     mStartFolder = plat::CurrentFolder();
-    SetDisplayFactory([this](int w, int h) {
-      auto display = std::make_unique<Kite::FakeDisplay>(w, h);
-      fake = display.get();
-      return display;
-    });
+    auto video = std::make_unique<plat::FakeVideo>();
+    fake = video.get();
+    plat::InstallVideo(std::move(video));
   }
   ~LoggingApp() override { mWidgetManager->RemoveAllWidgets(); }
   void UpdateWidgets() override {
@@ -39,7 +38,7 @@ class LoggingApp : public Kite::KiteAppBase {
     return presented;
   }
 
-  Kite::FakeDisplay* fake = nullptr;
+  plat::FakeVideo* fake = nullptr;  // the process-wide video while the app lives
   std::string log;
 };
 
@@ -66,7 +65,10 @@ class AppTest : public ::testing::Test {
     ASSERT_TRUE(app_->mHasFocus);
     ASSERT_FALSE(app_->IsMuted());
   }
-  void TearDown() override { app_.reset(); }
+  void TearDown() override {
+    app_.reset();
+    plat::InstallVideo(nullptr);
+  }
 
   // Runs steps until the loop has slept `sleeps` more times.
   void RunUntilSleeps(int sleeps) {

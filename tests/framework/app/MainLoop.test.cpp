@@ -37,9 +37,9 @@ TEST_F(AppTest, AtQuarterSpeedAnUpdateTakesFortyMilliseconds) {
 
 TEST_F(AppTest, AnIdleScreenIsPresentedOnceASecond) {
   RunUntilSleeps(1);
-  const int before = app_->fake->presents;
+  const int before = app_->fake->Presents();
   RunForMillis(3000);
-  EXPECT_EQ(app_->fake->presents - before, 3);
+  EXPECT_EQ(app_->fake->Presents() - before, 3);
   EXPECT_GT(app_->mUpdateCount, 250) << "the game kept running meanwhile";
 }
 
@@ -115,18 +115,18 @@ TEST_F(AppTest, ALostDisplaySkipsDrawingUntilItIsRecovered) {
   kite_test::BusyWidget busy;
   app_->mWidgetManager->AddWidget(&busy);
   RunUntilSleeps(2);
-  const int inits = app_->fake->InitCount();
+  const int inits = app_->GetDDInterface()->InitCount();
   const int draws = app_->mDrawCount;
-  app_->fake->fail_presents = true;
+  app_->fake->FailCall("Blt", w32::DDERR_SURFACELOST);
   RunForMillis(100);
   EXPECT_TRUE(app_->mDisplayLost);
-  EXPECT_GT(app_->fake->InitCount(), inits) << "an active application tries to recover at once";
+  EXPECT_GT(app_->GetDDInterface()->InitCount(), inits) << "an active application tries to recover at once";
   EXPECT_LE(app_->mDrawCount - draws, 1) << "drawing is skipped while lost";
-  app_->fake->fail_presents = false;
+  app_->fake->ClearFailures();
   RunForMillis(100);
   EXPECT_FALSE(app_->mDisplayLost);
   EXPECT_GT(app_->mDrawCount - draws, 5);
-  EXPECT_EQ(app_->mWidgetManager->mImage, app_->fake->GetScreenImage());
+  EXPECT_EQ(app_->mWidgetManager->mImage, app_->GetDDInterface()->GetScreenImage());
   app_->mWidgetManager->RemoveWidget(&busy);
 }
 

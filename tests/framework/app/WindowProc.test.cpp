@@ -77,13 +77,13 @@ TEST_F(AppTest, AltEnterTogglesTheScreenModeUnlessForcedAndForgetsHeldKeys) {
   SendMessageA(main, WM_SYSKEYDOWN, VK_MENU, kAlt);
   app_->DispatchQueuedMessages(false);
   ASSERT_TRUE(app_->mWidgetManager->mKeyDown[VK_MENU]);
-  const int inits = app_->fake->InitCount();
+  const int inits = app_->GetDDInterface()->InitCount();
   SendMessageA(main, WM_SYSKEYDOWN, VK_RETURN, kAlt);
   app_->DispatchQueuedMessages(false);
   EXPECT_FALSE(app_->mWindowed);
   EXPECT_FALSE(app_->mWindowIsWindowed);
   EXPECT_NE(app_->mMainWindow, main) << "the main window is made anew for full screen";
-  EXPECT_EQ(app_->fake->InitCount(), inits + 1);
+  EXPECT_EQ(app_->GetDDInterface()->InitCount(), inits + 1);
   EXPECT_FALSE(app_->mWidgetManager->mKeyDown[VK_MENU]);
   EXPECT_FALSE(app_->mAltDown);
   EXPECT_EQ(input.keys, std::vector<int>{VK_MENU}) << "Enter itself went to no widget";

@@ -1,0 +1,448 @@
+#include "platform/sdl/DirectDraw.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/Modules.h"
+#include "platform/sdl/Video.h"
+
+namespace w32 {
+
+const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDraw7 = {0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDrawSurface7 = {0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+
+bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+namespace {
+
+constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDDResult(564);
+constexpr DWORD kVideoCaps = DDSCAPS_VIDEOMEMORY | DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER;
+
+bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool Inside(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+uint32_t ReadPixel(const uint8_t* p, int bytes) {
+  switch (bytes) {
+    case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
+    case 3: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    default: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+  }
+}
+
+void WritePixel(uint8_t* p, int bytes, uint32_t v) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+// --- clipper ---
+
+ULONG IDirectDrawClipper::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG IDirectDrawClipper::Release() {
+  const int left = --refs_;
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
+  window_ = window;
+  return DD_OK;
+}
+
+// --- surface ---
+
+IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps)
+    : owner_(owner), width_(width), height_(height), caps_(caps) {
+  owner_->AddRef();
+  const plat::PixelFormat& f = owner_->video_->Format();
+  bits_ = f.bits;
+  masks_[0] = f.red;
+  masks_[1] = f.green;
+  masks_[2] = f.blue;
+  pitch_ = (width_ * (bits_ / 8) + 3) & ~3;
+  pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
+  generation_ = owner_->video_->Generation();
+}
+
+IDirectDrawSurface7::~IDirectDrawSurface7() {
+  if (back_) back_->Release();
+  if (clipper_) clipper_->Release();
+  if (owner_->primary_ == this) {
+    owner_->primary_ = nullptr;
+    owner_->video_->SetPrimary(nullptr);
+  }
+  owner_->Release();
+}
+
+ULONG IDirectDrawSurface7::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG IDirectDrawSurface7::Release() {
+  const int left = --refs_;
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT IDirectDrawSurface7::QueryInterface(const IID& iid, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = owner_->video_->Check("QueryInterface"); FAILED(hr)) return hr;
+  if (!(iid == IID_IDirectDrawSurface) && !(iid == IID_IDirectDrawSurface7)) return static_cast<HRESULT>(0x80004002u);
+  AddRef();
+  *out = this;
+  return DD_OK;
+}
+
+bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generation_ != owner_->video_->Generation(); }
+
+void IDirectDrawSurface7::Touched() {
+  if (owner_->primary_ == this) owner_->video_->RequestPresent();
+}
+
+uint32_t IDirectDrawSurface7::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return ReadPixel(pixels_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);
+}
+
+HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = owner_->video_->Check("Lock"); FAILED(hr)) return hr;
+  if (Lost()) return DDERR_SURFACELOST;
+  if (rect && (rect->left != 0 || rect->top != 0 || rect->right != width_ || rect->bottom != height_))
+    return DDERR_INVALIDRECT;
+  GetSurfaceDesc(desc);
+  desc->dwFlags |= DDSD_LPSURFACE;
+  desc->lpSurface = pixels_.data();
+  ++locks_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Unlock(RECT*) {
+  if (const HRESULT hr = owner_->video_->Check("Unlock"); FAILED(hr)) return hr;
+  if (locks_ == 0) return DDERR_NOTLOCKED;
+  --locks_;
+  Touched();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::CheckRects(RECT& dest, IDirectDrawSurface7* source, RECT& src) const {
+  if (EmptyRect(dest) || EmptyRect(src) || !Inside(src, source->width_, source->height_)) return DDERR_INVALIDRECT;
+  if (Inside(dest, width_, height_)) return DD_OK;
+  if (!clipper_) return DDERR_INVALIDRECT;
+  // Clip the destination to the surface and cut the source in proportion.
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const int sw = src.right - src.left, sh = src.bottom - src.top;
+  RECT c{std::max<LONG>(dest.left, 0), std::max<LONG>(dest.top, 0), std::min<LONG>(dest.right, width_),
+         std::min<LONG>(dest.bottom, height_)};
+  if (EmptyRect(c)) return DDERR_INVALIDRECT;
+  src = RECT{src.left + static_cast<LONG>(int64_t(c.left - dest.left) * sw / dw),
+             src.top + static_cast<LONG>(int64_t(c.top - dest.top) * sh / dh),
+             src.left + static_cast<LONG>(int64_t(c.right - dest.left) * sw / dw),
+             src.top + static_cast<LONG>(int64_t(c.bottom - dest.top) * sh / dh)};
+  dest = c;
+  return EmptyRect(src) ? DDERR_INVALIDRECT : DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, RECT* src_rect, DWORD flags,
+                                 DDBLTFX* fx) {
+  if (const HRESULT hr = owner_->video_->Check("Blt"); FAILED(hr)) return hr;
+  if (Lost() || (source && source->Lost())) return DDERR_SURFACELOST;
+  RECT dest = dest_rect ? *dest_rect : RECT{0, 0, width_, height_};
+  const int bytes = bits_ / 8;
+  if (flags & DDBLT_COLORFILL) {
+    if (!fx) return DDERR_INVALIDPARAMS;
+    if (clipper_) dest = RECT{std::max<LONG>(dest.left, 0), std::max<LONG>(dest.top, 0),
+                              std::min<LONG>(dest.right, width_), std::min<LONG>(dest.bottom, height_)};
+    if (EmptyRect(dest) || !Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
+    for (LONG y = dest.top; y < dest.bottom; ++y)
+      for (LONG x = dest.left; x < dest.right; ++x)
+        WritePixel(&pixels_[static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * bytes], bytes, fx->dwFillColor);
+    Touched();
+    return DD_OK;
+  }
+  if (!source) return DDERR_INVALIDPARAMS;
+  if (source->bits_ != bits_) return DDERR_INVALIDPIXELFORMAT;
+  RECT src = src_rect ? *src_rect : RECT{0, 0, source->width_, source->height_};
+  if (const HRESULT hr = CheckRects(dest, source, src); FAILED(hr)) return hr;
+  const bool keyed = (flags & DDBLT_KEYSRC) != 0;
+  if (keyed && !source->has_key_) return DDERR_NOCOLORKEY;
+  const uint32_t key_low = source->key_.dwColorSpaceLowValue, key_high = source->key_.dwColorSpaceHighValue;
+  // A copy of the source keeps overlapping blits within one surface right.
+  const std::vector<uint8_t> copy = source == this ? pixels_ : std::vector<uint8_t>();
+  const uint8_t* from = source == this ? copy.data() : source->pixels_.data();
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const int sw = src.right - src.left, sh = src.bottom - src.top;
+  for (int y = 0; y < dh; ++y) {
+    const int sy = src.top + static_cast<int>(int64_t(y) * sh / dh);
+    const uint8_t* srow = from + static_cast<size_t>(sy) * source->pitch_;
+    uint8_t* drow = &pixels_[static_cast<size_t>(dest.top + y) * pitch_];
+    if (!keyed && sw == dw) {
+      std::memcpy(drow + static_cast<size_t>(dest.left) * bytes, srow + static_cast<size_t>(src.left) * bytes,
+                  static_cast<size_t>(dw) * bytes);
+      continue;
+    }
+    for (int x = 0; x < dw; ++x) {
+      const int sx = src.left + static_cast<int>(int64_t(x) * sw / dw);
+      const uint32_t v = ReadPixel(srow + static_cast<size_t>(sx) * bytes, bytes);
+      if (keyed && v >= key_low && v <= key_high) continue;
+      WritePixel(drow + static_cast<size_t>(dest.left + x) * bytes, bytes, v);
+    }
+  }
+  Touched();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
+  if (const HRESULT hr = owner_->video_->Check("Flip"); FAILED(hr)) return hr;
+  if (!back_) return DDERR_NOTFLIPPABLE;
+  if (Lost() || back_->Lost()) return DDERR_SURFACELOST;
+  pixels_.swap(back_->pixels_);
+  Touched();
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out) {
+  if (!out || !caps) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = owner_->video_->Check("GetAttachedSurface"); FAILED(hr)) return hr;
+  if (!back_ || !(caps->dwCaps & DDSCAPS_BACKBUFFER)) return DDERR_NOTFOUND;
+  back_->AddRef();
+  *out = back_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2* desc) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  const DWORD size = desc->dwSize == kSurfaceDescSize ? kSurfaceDescSize : kSurfaceDesc2Size;
+  std::memset(desc, 0, size);
+  desc->dwSize = size;
+  desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  desc->dwWidth = static_cast<DWORD>(width_);
+  desc->dwHeight = static_cast<DWORD>(height_);
+  desc->lPitch = pitch_;
+  if (has_key_) {
+    desc->dwFlags |= DDSD_CKSRCBLT;
+    desc->ddckCKSrcBlt = key_;
+  }
+  desc->ddpfPixelFormat = DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(bits_),
+                                        masks_[0], masks_[1], masks_[2], 0};
+  desc->ddsCaps.dwCaps = caps_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (const HRESULT hr = owner_->video_->Check("SetColorKey"); FAILED(hr)) return hr;
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  has_key_ = key != nullptr;
+  if (key) key_ = *key;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (!key || !(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  if (!has_key_) return DDERR_NOCOLORKEY;
+  *key = key_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
+  if (const HRESULT hr = owner_->video_->Check("SetClipper"); FAILED(hr)) return hr;
+  if (clipper) clipper->AddRef();
+  if (clipper_) clipper_->Release();
+  clipper_ = clipper;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::IsLost() { return Lost() ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT IDirectDrawSurface7::Restore() {
+  if (const HRESULT hr = owner_->video_->Check("Restore"); FAILED(hr)) return hr;
+  generation_ = owner_->video_->Generation();
+  if (back_) back_->generation_ = generation_;
+  return DD_OK;
+}
+
+// --- DirectDraw object ---
+
+IDirectDraw7::~IDirectDraw7() {
+  if (level_ & DDSCL_EXCLUSIVE) video_->RestoreMode();
+}
+
+ULONG IDirectDraw7::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG IDirectDraw7::Release() {
+  const int left = --refs_;
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT IDirectDraw7::QueryInterface(const IID& iid, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = video_->Check("QueryInterface"); FAILED(hr)) return hr;
+  if (!(iid == IID_IDirectDraw) && !(iid == IID_IDirectDraw7)) return static_cast<HRESULT>(0x80004002u);
+  AddRef();
+  *out = this;
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
+  if (const HRESULT hr = video_->Check("SetCooperativeLevel"); FAILED(hr)) return hr;
+  const bool exclusive = (flags & DDSCL_EXCLUSIVE) && (flags & DDSCL_FULLSCREEN);
+  if (!exclusive && !(flags & DDSCL_NORMAL)) return DDERR_INVALIDPARAMS;
+  window_ = window;
+  level_ = flags;
+  video_->SetCooperation(window, exclusive && video_->FullScreen());
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD, DWORD, DWORD) {
+  if (const HRESULT hr = video_->Check("SetDisplayMode"); FAILED(hr)) return hr;
+  if (!(level_ & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
+  return video_->SetMode(static_cast<int>(width), static_cast<int>(height));
+}
+
+HRESULT IDirectDraw7::RestoreDisplayMode() {
+  if (const HRESULT hr = video_->Check("RestoreDisplayMode"); FAILED(hr)) return hr;
+  video_->RestoreMode();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void*) {
+  if (!desc || !out || !(desc->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (const HRESULT hr = video_->Check("CreateSurface"); FAILED(hr)) return hr;
+  const DWORD caps = desc->ddsCaps.dwCaps;
+  int width, height;
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    if (primary_) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+    if ((caps & DDSCAPS_FLIP) && !(level_ & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
+    width = video_->ScreenWidth();
+    height = video_->ScreenHeight();
+  } else {
+    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+    width = static_cast<int>(desc->dwWidth);
+    height = static_cast<int>(desc->dwHeight);
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return DDERR_INVALIDPARAMS;
+    if ((caps & DDSCAPS_VIDEOMEMORY) && int64_t(width) * height * 4 > video_->VideoMemoryBytes())
+      return DDERR_OUTOFVIDEOMEMORY;
+  }
+  auto* surface = new IDirectDrawSurface7(this, width, height, caps);
+  if (desc->dwFlags & DDSD_CKSRCBLT) {
+    surface->has_key_ = true;
+    surface->key_ = desc->ddckCKSrcBlt;
+  }
+  if (caps & DDSCAPS_PRIMARYSURFACE) {
+    primary_ = surface;
+    video_->SetPrimary(surface);
+    if ((caps & DDSCAPS_FLIP) && (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount > 0) {
+      surface->back_ = new IDirectDrawSurface7(this, width, height, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP |
+                                                                       DDSCAPS_VIDEOMEMORY | (caps & DDSCAPS_3DDEVICE));
+      surface->back_->front_ = surface;
+    }
+  }
+  *out = surface;
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::CreateClipper(DWORD, IDirectDrawClipper** out, void*) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = video_->Check("CreateClipper"); FAILED(hr)) return hr;
+  *out = new IDirectDrawClipper();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::GetMonitorFrequency(DWORD* hertz) {
+  if (!hertz) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = video_->Check("GetMonitorFrequency"); FAILED(hr)) return hr;
+  return video_->MonitorFrequency(hertz);
+}
+
+HRESULT IDirectDraw7::GetScanLine(DWORD* line) {
+  if (!line) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = video_->Check("GetScanLine"); FAILED(hr)) return hr;
+  return video_->ScanLine(line);
+}
+
+HRESULT IDirectDraw7::WaitForVerticalBlank(DWORD, HANDLE) {
+  if (const HRESULT hr = video_->Check("WaitForVerticalBlank"); FAILED(hr)) return hr;
+  return video_->WaitForVerticalBlank();
+}
+
+HRESULT IDirectDraw7::FlipToGDISurface() { return video_->Check("FlipToGDISurface"); }
+
+HRESULT IDirectDraw7::GetAvailableVidMem(DDSCAPS2*, DWORD* total, DWORD* free) {
+  if (const HRESULT hr = video_->Check("GetAvailableVidMem"); FAILED(hr)) return hr;
+  if (total) *total = video_->VideoMemoryBytes();
+  if (free) *free = video_->VideoMemoryBytes();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD) {
+  if (!id) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = video_->Check("GetDeviceIdentifier"); FAILED(hr)) return hr;
+  std::memset(id, 0, sizeof(*id));
+  // The driver is the program itself: its file date is the driver's date.
+  const ssize_t n = readlink("/proc/self/exe", id->szDriver, sizeof(id->szDriver) - 1);
+  id->szDriver[n > 0 ? n : 0] = '\0';
+  std::snprintf(id->szDescription, sizeof(id->szDescription), "%s", "Kite software display");
+  id->guidDeviceIdentifier = GUID{0x4B495445, 0x5344, 0x3744, {'K', 'i', 't', 'e', 'S', 'o', 'f', 't'}};
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::GetDisplayMode(DDSURFACEDESC2* desc) {
+  if (!desc) return DDERR_INVALIDPARAMS;
+  std::memset(desc, 0, sizeof(*desc));
+  desc->dwSize = kSurfaceDesc2Size;
+  desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  desc->dwWidth = static_cast<DWORD>(video_->ScreenWidth());
+  desc->dwHeight = static_cast<DWORD>(video_->ScreenHeight());
+  const plat::PixelFormat& f = video_->Format();
+  desc->ddpfPixelFormat =
+      DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(f.bits), f.red, f.green, f.blue, 0};
+  return DD_OK;
+}
+
+HRESULT CreateDirectDraw(IDirectDraw7** out) {
+  plat::Video& video = plat::CurrentVideo();
+  *out = nullptr;
+  if (const HRESULT hr = video.Check("DirectDrawCreate"); FAILED(hr)) return hr;
+  *out = new IDirectDraw7(&video);
+  return DD_OK;
+}
+
+HRESULT DirectDrawCreate(GUID*, IDirectDraw** out, void*) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  return CreateDirectDraw(out);
+}
+
+HRESULT DirectDrawCreateEx(GUID*, void** out, const IID& iid, void*) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (!(iid == IID_IDirectDraw7)) return DDERR_INVALIDPARAMS;
+  IDirectDraw7* dd = nullptr;
+  const HRESULT hr = CreateDirectDraw(&dd);
+  *out = dd;
+  return hr;
+}
+
+}  // namespace w32
+
+namespace plat {
+
+void RegisterDirectDrawModule(bool without_ex) {
+  std::map<std::string, void*> entries{{"DirectDrawCreate", reinterpret_cast<void*>(&w32::DirectDrawCreate)}};
+  if (!without_ex) entries["DirectDrawCreateEx"] = reinterpret_cast<void*>(&w32::DirectDrawCreateEx);
+  RegisterBuiltinModule("ddraw.dll", entries);
+}
+
+}  // namespace plat

@@ -1,0 +1,296 @@
+#pragma once
+// A DirectDraw-shaped display layer of our own: the DirectDraw object, surfaces in CPU memory
+// (lock, blit with colour key and stretch, flip), a clipper, display modes, refresh rate and
+// scan line, answering DirectX result codes so that error texts stay exact. Behind it stands a
+// plat::Video (Video.h): FakeVideo for tests, SdlVideo for the screen. The entry points
+// DirectDrawCreate and DirectDrawCreateEx live in the built-in module "ddraw.dll"
+// (plat::RegisterDirectDrawModule).
+//
+// Every surface of one DirectDraw object has the display's pixel format (16 or 32 bits). Only
+// video-memory surfaces (the primary, its back buffer and surfaces made with
+// DDSCAPS_VIDEOMEMORY) can be lost; a lost surface answers DDERR_SURFACELOST until Restore.
+// Objects are reference counted: Release at 0 deletes.
+//
+//   w32::IDirectDraw7* dd = nullptr;
+//   w32::DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), w32::IID_IDirectDraw7, nullptr);
+//   dd->SetCooperativeLevel(window, w32::DDSCL_NORMAL);
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/Win32Types.h"
+
+namespace plat {
+class Video;
+}
+
+namespace w32 {
+
+using ULONG = uint32_t;
+
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT MakeDDResult(uint32_t n) { return static_cast<HRESULT>(0x88760000u + n); }
+constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DDERR_INVALIDCAPS = MakeDDResult(100);
+constexpr HRESULT DDERR_INVALIDMODE = MakeDDResult(120);
+constexpr HRESULT DDERR_INVALIDOBJECT = MakeDDResult(130);
+constexpr HRESULT DDERR_INVALIDPIXELFORMAT = MakeDDResult(145);
+constexpr HRESULT DDERR_INVALIDRECT = MakeDDResult(150);
+constexpr HRESULT DDERR_NOCOLORKEY = MakeDDResult(215);
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = MakeDDResult(225);
+constexpr HRESULT DDERR_NOTFOUND = MakeDDResult(255);
+constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = MakeDDResult(380);
+constexpr HRESULT DDERR_SURFACEBUSY = MakeDDResult(430);
+constexpr HRESULT DDERR_SURFACELOST = MakeDDResult(450);
+constexpr HRESULT DDERR_VERTICALBLANKINPROGRESS = MakeDDResult(537);
+constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDDResult(582);
+constexpr HRESULT DDERR_NOTLOCKED = MakeDDResult(584);
+
+// Cooperative levels.
+constexpr DWORD DDSCL_FULLSCREEN = 0x1;
+constexpr DWORD DDSCL_NORMAL = 0x8;
+constexpr DWORD DDSCL_EXCLUSIVE = 0x10;
+// Surface description fields.
+constexpr DWORD DDSD_CAPS = 0x1;
+constexpr DWORD DDSD_HEIGHT = 0x2;
+constexpr DWORD DDSD_WIDTH = 0x4;
+constexpr DWORD DDSD_PITCH = 0x8;
+constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
+constexpr DWORD DDSD_LPSURFACE = 0x800;
+constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
+constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+// Capabilities.
+constexpr DWORD DDSCAPS_BACKBUFFER = 0x4;
+constexpr DWORD DDSCAPS_COMPLEX = 0x8;
+constexpr DWORD DDSCAPS_FLIP = 0x10;
+constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x40;
+constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
+constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
+constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
+constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
+constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+// Lock, blit, flip, vertical blank, colour key and pixel format flags.
+constexpr DWORD DDLOCK_WAIT = 0x1;
+constexpr DWORD DDLOCK_READONLY = 0x10;
+constexpr DWORD DDLOCK_WRITEONLY = 0x20;
+constexpr DWORD DDBLT_COLORFILL = 0x400;
+constexpr DWORD DDBLT_DDFX = 0x800;
+constexpr DWORD DDBLT_KEYSRC = 0x8000;
+constexpr DWORD DDBLT_WAIT = 0x1000000;
+constexpr DWORD DDBLTFX_ARITHSTRETCHY = 0x1;
+constexpr DWORD DDFLIP_WAIT = 0x1;
+constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x1;
+constexpr DWORD DDCKEY_SRCBLT = 0x8;
+constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+constexpr DWORD DDPF_RGB = 0x40;
+
+struct GUID {
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
+};
+using IID = GUID;
+extern const IID IID_IDirectDraw;
+extern const IID IID_IDirectDraw7;
+extern const IID IID_IDirectDrawSurface;
+extern const IID IID_IDirectDrawSurface7;
+bool operator==(const GUID& a, const GUID& b);
+
+struct DDPIXELFORMAT {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwFourCC;
+  DWORD dwRGBBitCount;
+  DWORD dwRBitMask;
+  DWORD dwGBitMask;
+  DWORD dwBBitMask;
+  DWORD dwRGBAlphaBitMask;
+};
+
+struct DDCOLORKEY {
+  DWORD dwColorSpaceLowValue;
+  DWORD dwColorSpaceHighValue;
+};
+
+struct DDSCAPS2 {
+  DWORD dwCaps;
+  DWORD dwCaps2;
+  DWORD dwCaps3;
+  DWORD dwCaps4;
+};
+
+// The surface description; the older form (DDSURFACEDESC, 108 bytes) is its prefix with one
+// capability word.
+struct DDSURFACEDESC2 {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwHeight;
+  DWORD dwWidth;
+  LONG lPitch;
+  DWORD dwBackBufferCount;
+  DWORD dwRefreshRate;
+  DWORD dwAlphaBitDepth;
+  DWORD dwReserved;
+  void* lpSurface;
+  DDCOLORKEY ddckCKDestOverlay;
+  DDCOLORKEY ddckCKDestBlt;
+  DDCOLORKEY ddckCKSrcOverlay;
+  DDCOLORKEY ddckCKSrcBlt;
+  DDPIXELFORMAT ddpfPixelFormat;
+  DDSCAPS2 ddsCaps;
+  DWORD dwTextureStage;
+};
+constexpr DWORD kSurfaceDescSize = 108;
+constexpr DWORD kSurfaceDesc2Size = 124;
+
+struct DDBLTFX {
+  DWORD dwSize;
+  DWORD dwDDFX;
+  DWORD dwFillColor;
+};
+
+struct DDDEVICEIDENTIFIER2 {
+  char szDriver[512];
+  char szDescription[512];
+  LARGE_INTEGER liDriverVersion;
+  DWORD dwVendorId;
+  DWORD dwDeviceId;
+  DWORD dwSubSysId;
+  DWORD dwRevision;
+  GUID guidDeviceIdentifier;
+  DWORD dwWHQLLevel;
+};
+
+class IDirectDraw7;
+
+class IDirectDrawClipper {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT SetHWnd(DWORD flags, HWND window);
+  HWND GetHWnd() const { return window_; }
+
+ private:
+  friend class IDirectDraw7;
+  IDirectDrawClipper() = default;
+  std::atomic<int> refs_{1};
+  HWND window_ = nullptr;
+};
+
+// One surface in CPU memory. Lock and Unlock nest by count; the pixels stay where they are.
+class IDirectDrawSurface7 {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT QueryInterface(const IID& iid, void** out);
+  // The whole surface only (rect must be null); fills pitch, address, size and format.
+  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
+  HRESULT Unlock(RECT* rect);
+  // Copies (stretching by nearest pixel when the sizes differ) or fills. Without a clipper a
+  // rectangle outside either surface fails with DDERR_INVALIDRECT; with one the destination is
+  // clipped to the surface and the source cut to match. DDBLT_KEYSRC skips source pixels equal
+  // to the source colour key.
+  HRESULT Blt(RECT* dest, IDirectDrawSurface7* source, RECT* src, DWORD flags, DDBLTFX* fx);
+  // Exchanges the pixels of the primary and its back buffer and shows the primary.
+  HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
+  HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out);
+  HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
+  HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
+  HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
+  HRESULT SetClipper(IDirectDrawClipper* clipper);
+  HRESULT IsLost();
+  HRESULT Restore();
+
+  // Native helpers (no DirectDraw counterpart): the pixel store, for presenters and tests.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return pitch_; }
+  int BitCount() const { return bits_; }
+  DWORD Caps() const { return caps_; }
+  uint8_t* Pixels() { return pixels_.data(); }
+  // Reads one pixel as stored (16 or 32 bits), for tests.
+  uint32_t PixelAt(int x, int y) const;
+
+ private:
+  friend class IDirectDraw7;
+  IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps);
+  ~IDirectDrawSurface7();
+  bool Lost() const;
+  void Touched();
+  HRESULT CheckRects(RECT& dest, IDirectDrawSurface7* source, RECT& src) const;
+
+  std::atomic<int> refs_{1};
+  IDirectDraw7* owner_;  // holds a reference
+  int width_;
+  int height_;
+  int bits_;
+  int pitch_;
+  DWORD caps_;
+  uint32_t masks_[3];
+  std::vector<uint8_t> pixels_;
+  int locks_ = 0;
+  bool has_key_ = false;
+  DDCOLORKEY key_{0, 0};
+  IDirectDrawClipper* clipper_ = nullptr;
+  IDirectDrawSurface7* back_ = nullptr;   // the primary's back buffer (owned reference)
+  IDirectDrawSurface7* front_ = nullptr;  // the back buffer's primary (borrowed)
+  uint32_t generation_ = 0;
+};
+using IDirectDrawSurface = IDirectDrawSurface7;
+
+// The DirectDraw object (both interfaces: IDirectDraw is the same object).
+class IDirectDraw7 {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT QueryInterface(const IID& iid, void** out);
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags);
+  // Full screen: the picture's size; the depth stays the display's (the desktop's).
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags);
+  HRESULT RestoreDisplayMode();
+  HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer);
+  HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
+  HRESULT GetMonitorFrequency(DWORD* hertz);
+  HRESULT GetScanLine(DWORD* line);
+  HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);
+  HRESULT FlipToGDISurface();
+  HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free);
+  HRESULT GetDeviceIdentifier(DDDEVICEIDENTIFIER2* id, DWORD flags);
+  HRESULT GetDisplayMode(DDSURFACEDESC2* desc);
+
+  plat::Video* Video() const { return video_; }
+  IDirectDrawSurface7* Primary() const { return primary_; }
+
+ private:
+  friend class IDirectDrawSurface7;
+  friend HRESULT CreateDirectDraw(IDirectDraw7** out);
+  explicit IDirectDraw7(plat::Video* video) : video_(video) {}
+  ~IDirectDraw7();
+
+  std::atomic<int> refs_{1};
+  plat::Video* video_;                     // borrowed; the process-wide video outlives it
+  IDirectDrawSurface7* primary_ = nullptr;  // borrowed: cleared when the primary goes
+  HWND window_ = nullptr;
+  DWORD level_ = 0;
+};
+using IDirectDraw = IDirectDraw7;
+
+// The entry points of "ddraw.dll".
+HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer);
+HRESULT DirectDrawCreateEx(GUID* guid, void** out, const IID& iid, void* outer);
+using DirectDrawCreateFunc = HRESULT (*)(GUID*, IDirectDraw**, void*);
+using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, const IID&, void*);
+
+}  // namespace w32
+
+namespace plat {
+
+// Adds "ddraw.dll" with both entry points to the built-in modules; without_ex leaves out
+// DirectDrawCreateEx (an older system).
+void RegisterDirectDrawModule(bool without_ex = false);
+
+}  // namespace plat

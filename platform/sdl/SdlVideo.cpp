@@ -1,0 +1,149 @@
+#include "platform/sdl/SdlVideo.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/DirectDraw.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/Window.h"
+
+namespace plat {
+
+struct SdlVideo::Sdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0;
+  int texture_h = 0;
+  std::atomic<bool> reset{false};
+
+  void DropTexture() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    texture_w = texture_h = 0;
+  }
+  void Drop() {
+    DropTexture();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    window = nullptr;
+  }
+};
+
+namespace {
+
+// SDL tells of a reset renderer through its event queue; the watch runs on the pumping thread.
+int WatchResets(void* data, SDL_Event* event) {
+  if (event->type == SDL_RENDER_DEVICE_RESET || event->type == SDL_RENDER_TARGETS_RESET)
+    static_cast<std::atomic<bool>*>(data)->store(true);
+  return 0;
+}
+
+uint32_t SdlFormatOf(const PixelFormat& format) {
+  if (format.bits == 16) return format.green == 0x07E0 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+  return SDL_PIXELFORMAT_RGB888;
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo() : sdl_(std::make_unique<Sdl>()) {
+  PixelFormat format = FormatFromEnvironment();
+  int width = 1024, height = 768;
+  if (HasSdlVideo()) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      width = mode.w;
+      height = mode.h;
+    }
+    SDL_AddEventWatch(WatchResets, &sdl_->reset);
+  }
+  SetDesktop(width, height, format);
+}
+
+SdlVideo::~SdlVideo() {
+  if (HasSdlVideo()) SDL_DelEventWatch(WatchResets, &sdl_->reset);
+  sdl_->Drop();
+}
+
+w32::HRESULT SdlVideo::MonitorFrequency(w32::DWORD* hertz) {
+  SDL_DisplayMode mode;
+  if (!HasSdlVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0)
+    return w32::DDERR_UNSUPPORTED;
+  *hertz = static_cast<w32::DWORD>(mode.refresh_rate);
+  return w32::DD_OK;
+}
+
+w32::HRESULT SdlVideo::ScanLine(w32::DWORD*) { return w32::DDERR_UNSUPPORTED; }
+
+w32::HRESULT SdlVideo::WaitForVerticalBlank() { return w32::DD_OK; }
+
+void SdlVideo::OnModeChange() {
+  SDL_Window* window = SdlWindowOf(Window());
+  if (window != sdl_->window) sdl_->Drop();
+  if (!window) return;
+  const bool full = FullScreen();
+  const bool is_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (full != is_full) SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!sdl_->renderer) {
+    sdl_->window = window;
+    sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!full) {
+      // Making a renderer may make the window anew where it was first created.
+      w32::POINT origin{0, 0};
+      w32::ClientToScreen(Window(), &origin);
+      SDL_SetWindowPosition(window, origin.x, origin.y);
+    }
+  }
+}
+
+void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
+  if (sdl_->reset.exchange(false)) {
+    sdl_->DropTexture();
+    LoseVideoMemory();
+    return;
+  }
+  if (!sdl_->renderer || SdlWindowOf(Window()) != sdl_->window) return;
+  // The picture: the whole primary in full screen, else the part under the client area.
+  SDL_Rect area{0, 0, primary->Width(), primary->Height()};
+  if (!FullScreen()) {
+    w32::POINT origin{0, 0};
+    w32::ClientToScreen(Window(), &origin);
+    w32::RECT client{0, 0, 0, 0};
+    w32::GetClientRect(Window(), &client);
+    area = SDL_Rect{origin.x, origin.y, client.right, client.bottom};
+  }
+  if (area.w <= 0 || area.h <= 0) return;
+  if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
+    sdl_->DropTexture();
+    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SdlFormatOf(Format()), SDL_TEXTUREACCESS_STREAMING, area.w,
+                                      area.h);
+    if (!sdl_->texture) return;
+    sdl_->texture_w = area.w;
+    sdl_->texture_h = area.h;
+    SDL_RenderSetLogicalSize(sdl_->renderer, area.w, area.h);
+  }
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sdl_->texture, nullptr, &target, &pitch) != 0) return;
+  const int bytes = primary->BitCount() / 8;
+  for (int y = 0; y < area.h; ++y) {
+    auto* row = static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch;
+    std::memset(row, 0, static_cast<size_t>(area.w) * bytes);
+    const int sy = area.y + y;
+    if (sy < 0 || sy >= primary->Height()) continue;
+    const int x0 = std::max(0, area.x), x1 = std::min(primary->Width(), area.x + area.w);
+    if (x1 <= x0) continue;
+    std::memcpy(row + static_cast<size_t>(x0 - area.x) * bytes,
+                primary->Pixels() + static_cast<size_t>(sy) * primary->Pitch() + static_cast<size_t>(x0) * bytes,
+                static_cast<size_t>(x1 - x0) * bytes);
+  }
+  SDL_UnlockTexture(sdl_->texture);
+  SDL_RenderClear(sdl_->renderer);
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl_->renderer);
+}
+
+}  // namespace plat
