@@ -145,7 +145,8 @@ bool DDImage::FillSurface() {
   if (bits == 16) {
     std::vector<uint16_t> converted(count);
     if (pixels)
-      for (size_t i = 0; i < count; ++i) converted[i] = static_cast<uint16_t>(ToSurface(pixels[i], d, ld.ddpfPixelFormat));
+      for (size_t i = 0; i < count; ++i)
+        converted[i] = static_cast<uint16_t>(ToSurface(pixels[i], d, ld.ddpfPixelFormat));
     if (pixels && keyed) {
       if (mFirstPixelTrans) {
         key = converted.empty() ? 0 : converted[0];
@@ -310,7 +311,6 @@ uint32_t* DDImage::GetPixels() {
 void DDImage::SetVideoMemory(bool videoMemory) {
   if (videoMemory == mVideoMemory) return;
   mVideoMemory = videoMemory;
-  MemoryImage::GetPixels();
   GetPixels();
   ReleaseSurface();
 }
@@ -449,8 +449,7 @@ void DDImage::DrawLineRouted(double x1, double y1, double x2, double y2, const C
   const int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);
   const int ix2 = static_cast<int>(x2), iy2 = static_cast<int>(y2);
   if (y1 == y2) {
-    FillRect(Rect(std::min(ix1, ix2), iy1, std::max(ix1, ix2) - std::min(ix1, ix2) + 1,
-                  static_cast<int>(y2 - y1 + 1)),
+    FillRect(Rect(std::min(ix1, ix2), iy1, std::max(ix1, ix2) - std::min(ix1, ix2) + 1, static_cast<int>(y2 - y1 + 1)),
              color, drawMode);
     return;
   }
@@ -466,8 +465,7 @@ void DDImage::DrawLineRouted(double x1, double y1, double x2, double y2, const C
 }
 
 void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                    int coverHeight) {
+                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight) {
   if (count <= 0) return;
   if (IsDirect3DTarget()) {
     // The spans drawn through a temporary image of their box; a copy keeps the caller's array.
@@ -559,7 +557,8 @@ void DDImage::BlitStretched(Image* source, const Rect& destRect, const Rect& src
         GetStretchClip(srcRect, clip, destRect, visible, clipped)) {
       w32::RECT to{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
       w32::RECT src{static_cast<int32_t>(visible.mX), static_cast<int32_t>(visible.mY),
-                    static_cast<int32_t>(visible.mX + visible.mWidth), static_cast<int32_t>(visible.mY + visible.mHeight)};
+                    static_cast<int32_t>(visible.mX + visible.mWidth),
+                    static_cast<int32_t>(visible.mY + visible.mHeight)};
       const w32::DWORD key = from->mHasTrans ? w32::DDBLT_KEYSRC : 0;
       mSurface->Blt(&to, from->mSurface, &src, w32::DDBLT_WAIT | key, nullptr);
       DropMemoryPixels();
@@ -586,8 +585,8 @@ int32_t DDImage::SurfaceFormatCode() const {
   return 0;
 }
 
-void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
-                         const Color& color, int drawMode, const Rect& srcRect, bool smooth) {
+void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip, const Color& color,
+                         int drawMode, const Rect& srcRect, bool smooth) {
   if (source) source->mDrawn = true;
   if (IsDirect3DTarget()) return;
   MemoryImage* from = dynamic_cast<MemoryImage*>(source);
@@ -600,8 +599,8 @@ void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& matri
   DropMemoryPixels();
 }
 
-void DDImage::BlitTriangles(Image* source, const TriVertex* triangles, int count, const Rect& clip,
-                            const Color& color, int drawMode, float offsetX, float offsetY, bool smooth) {
+void DDImage::BlitTriangles(Image* source, const TriVertex* triangles, int count, const Rect& clip, const Color& color,
+                            int drawMode, float offsetX, float offsetY, bool smooth) {
   if (source) source->mDrawn = true;
   if (IsDirect3DTarget()) return;
   MemoryImage* from = dynamic_cast<MemoryImage*>(source);

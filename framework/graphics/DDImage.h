@@ -84,8 +84,8 @@ class DDImage : public MemoryImage {
                                             int coverHeight) {}
   virtual void BlitStretchedSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                     const Color& color, int drawMode, bool fastStretch) {}
-  virtual void BlitStretchedMirroredSurface(Image* source, const Rect& destRect, const Rect& srcRect,
-                                            const Rect& clip, const Color& color, int drawMode, bool fastStretch) {}
+  virtual void BlitStretchedMirroredSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                            const Color& color, int drawMode, bool fastStretch) {}
   virtual void BlitRotatedSurface(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
                                   const Color& color, int drawMode, double angle, float centerX, float centerY) {}
 

@@ -99,14 +99,22 @@ DDInterface::~DDInterface() {
 
 std::string DDInterface::ResultName(int code) {
   switch (code) {
-    case RESULT_OK: return "RESULT_OK";
-    case RESULT_FAIL: return "RESULT_FAIL";
-    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
-    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
-    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
-    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
-    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
-    default: return "RESULT_UNKNOWN";
+    case RESULT_OK:
+      return "RESULT_OK";
+    case RESULT_FAIL:
+      return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL:
+      return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL:
+      return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL:
+      return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL:
+      return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH:
+      return "RESULT_INVALID_COLORDEPTH";
+    default:
+      return "RESULT_UNKNOWN";
   }
 }
 
@@ -273,13 +281,11 @@ int DDInterface::Init(w32::HWND window, bool windowed) {
   mFullscreenBits = mApp ? mApp->FullScreenBits() : 16;
   mIsWindowed = windowed;
   mCursorDrawn = false;
-  DebugLine("Application requests %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.numerator(),
-            mAspect.denominator());
+  DebugLine("Application requests %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.numerator(), mAspect.denominator());
 
   int result = windowed ? InitWindowed(mIs3D) : InitFullScreen();
   if (result != RESULT_OK) return result;
-  DebugLine("Draw buffer is       %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.numerator(),
-            mAspect.denominator());
+  DebugLine("Draw buffer is       %4d x %4d [%2d:%2d]\n", mWidth, mHeight, mAspect.numerator(), mAspect.denominator());
   ReadRefreshRate();
   if ((result = CreateCursorAreas()) != RESULT_OK) return result;
   if ((result = ReadPixelFormat()) != RESULT_OK) return result;
@@ -310,8 +316,8 @@ int DDInterface::InitWindowed(bool with3D) {
 }
 
 int DDInterface::InitFullScreen() {
-  DebugLine("Desktop is           %4d x %4d [%2d:%2d]\n", mDesktopWidth, mDesktopHeight,
-            mDesktopAspect.numerator(), mDesktopAspect.denominator());
+  DebugLine("Desktop is           %4d x %4d [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect.numerator(),
+            mDesktopAspect.denominator());
   if (mIs3D && IsWiderAspect(mAspect, mDesktopAspect)) {
     mDisplayWidth = mDesktopWidth;
     mDisplayHeight = mDesktopHeight;
@@ -320,8 +326,8 @@ int DDInterface::InitFullScreen() {
     const int width = mDesktopHeight * mWidth / mHeight;
     mPresentationRect = Rect((mDesktopWidth - width) / 2, 0, width, mDesktopHeight);
   }
-  DebugLine("Display is           %4d x %4d [%2d:%2d]\n", mDisplayWidth, mDisplayHeight,
-            mDisplayAspect.numerator(), mDisplayAspect.denominator());
+  DebugLine("Display is           %4d x %4d [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect.numerator(),
+            mDisplayAspect.denominator());
   if (CheckResult(mDD->SetCooperativeLevel(mHWnd, w32::DDSCL_FULLSCREEN | w32::DDSCL_EXCLUSIVE),
                   "SetCooperativeLevel FullScreen"))
     return RESULT_EXCLUSIVE_FAIL;
@@ -330,8 +336,8 @@ int DDInterface::InitFullScreen() {
                   "SetDisplayMode FullScreen"))
     return RESULT_DISPCHANGE_FAIL;
   w32::DDSURFACEDESC2 desc = SurfaceDesc(
-      w32::DDSD_CAPS | w32::DDSD_BACKBUFFERCOUNT, w32::DDSCAPS_PRIMARYSURFACE | w32::DDSCAPS_FLIP |
-                                                      w32::DDSCAPS_COMPLEX | (mIs3D ? w32::DDSCAPS_3DDEVICE : 0));
+      w32::DDSD_CAPS | w32::DDSD_BACKBUFFERCOUNT,
+      w32::DDSCAPS_PRIMARYSURFACE | w32::DDSCAPS_FLIP | w32::DDSCAPS_COMPLEX | (mIs3D ? w32::DDSCAPS_3DDEVICE : 0));
   desc.dwBackBufferCount = 1;
   if (CheckResult(CreateSurface(&desc, &mPrimarySurface), "CreateSurface FullScreen Primary"))
     return RESULT_SURFACE_FAIL;
@@ -379,9 +385,9 @@ int DDInterface::CreateCursorAreas() {
   w32::IDirectDrawSurface** surfaces[2] = {&mOldCursorArea, &mNewCursorArea};
   DDImage** images[2] = {&mOldCursorAreaImage, &mNewCursorAreaImage};
   for (int i = 0; i < 2; ++i) {
-    w32::DDSURFACEDESC2 desc = SurfaceDesc(w32::DDSD_CAPS | w32::DDSD_WIDTH | w32::DDSD_HEIGHT,
-                                           w32::DDSCAPS_OFFSCREENPLAIN | w32::DDSCAPS_SYSTEMMEMORY, mCursorWidth,
-                                           mCursorHeight);
+    w32::DDSURFACEDESC2 desc =
+        SurfaceDesc(w32::DDSD_CAPS | w32::DDSD_WIDTH | w32::DDSD_HEIGHT,
+                    w32::DDSCAPS_OFFSCREENPLAIN | w32::DDSCAPS_SYSTEMMEMORY, mCursorWidth, mCursorHeight);
     if (CheckResult(CreateSurface(&desc, surfaces[i]), contexts[i])) return RESULT_SURFACE_FAIL;
     *images[i] = new DDImage(this);
     (*images[i])->AttachSurface(*surfaces[i]);
@@ -609,8 +615,8 @@ w32::HRESULT DDInterface::CopyToArea(w32::IDirectDrawSurface* surface, w32::IDir
   if (hr >= 0) return hr;
   const w32::RECT clipped = Intersect(rect, w32::RECT{0, 0, mPrimarySurface->Width(), mPrimarySurface->Height()});
   if (IsEmpty(clipped)) return hr;
-  to = w32::RECT{areaX + clipped.left - rect.left, areaY + clipped.top - rect.top,
-                 areaX + clipped.right - rect.left, areaY + clipped.bottom - rect.top};
+  to = w32::RECT{areaX + clipped.left - rect.left, areaY + clipped.top - rect.top, areaX + clipped.right - rect.left,
+                 areaY + clipped.bottom - rect.top};
   return area->Blt(&to, surface, const_cast<w32::RECT*>(&clipped), w32::DDBLT_WAIT, nullptr);
 }
 
@@ -676,8 +682,8 @@ void DDInterface::ShiftCursorOn(w32::IDirectDrawSurface* surface, bool addOrigin
   const int nax = newRect.left - o.x - (x - hw), nay = newRect.top - o.y - (y - hh);
   if (CopyToArea(surface, mNewCursorArea, newRect, nax, nay) < 0) return;
   const int dx = x - ox, dy = y - oy;
-  w32::RECT overlap = Intersect(w32::RECT{dx, dy, dx + mCursorWidth, dy + mCursorHeight},
-                                w32::RECT{0, 0, mCursorWidth, mCursorHeight});
+  w32::RECT overlap =
+      Intersect(w32::RECT{dx, dy, dx + mCursorWidth, dy + mCursorHeight}, w32::RECT{0, 0, mCursorWidth, mCursorHeight});
   const int cx = (mCursorWidth - mCursorImage->mWidth) / 2, cy = (mCursorHeight - mCursorImage->mHeight) / 2;
   if (!IsEmpty(overlap)) {
     w32::RECT to{overlap.left - dx, overlap.top - dy, overlap.right - dx, overlap.bottom - dy};

@@ -139,8 +139,8 @@ class DDInterface : public NativeDisplay {
   bool InitDirect3D();
   w32::RECT CursorRect(int x, int y, bool addOrigin) const;
   w32::POINT ClientOrigin() const;
-  w32::HRESULT CopyToArea(w32::IDirectDrawSurface* surface, w32::IDirectDrawSurface* area, w32::RECT rect,
-                          int areaX, int areaY);
+  w32::HRESULT CopyToArea(w32::IDirectDrawSurface* surface, w32::IDirectDrawSurface* area, w32::RECT rect, int areaX,
+                          int areaY);
   void DrawCursorInto(DDImage* image, int x, int y);
   void PaintCursorOn(w32::IDirectDrawSurface* surface, bool addOrigin);
   void EraseCursorFrom(w32::IDirectDrawSurface* surface, bool addOrigin);

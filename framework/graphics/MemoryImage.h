@@ -20,13 +20,13 @@ class MemoryImage : public Image {
 
   std::unique_ptr<uint32_t[]> mBits;  // width x height + 1 words, or none
   int32_t mBitsChangedCount = 0;
-  void* mD3DData = nullptr;  // owned by the Direct3D interface; never copied
-  uint32_t mD3DFlags = 0;    // texture hints
-  std::unique_ptr<uint32_t[]> mColorTable;    // 256 words of the 256-colour form
-  std::unique_ptr<uint8_t[]> mColorIndices;   // width x height bytes
-  bool mForcedMode = false;                   // the alpha flags below are fixed
-  bool mHasTrans = false;                     // some pixel has alpha 0
-  bool mHasAlpha = false;                     // some pixel has alpha strictly between 0 and 255
+  void* mD3DData = nullptr;                  // owned by the Direct3D interface; never copied
+  uint32_t mD3DFlags = 0;                    // texture hints
+  std::unique_ptr<uint32_t[]> mColorTable;   // 256 words of the 256-colour form
+  std::unique_ptr<uint8_t[]> mColorIndices;  // width x height bytes
+  bool mForcedMode = false;                  // the alpha flags below are fixed
+  bool mHasTrans = false;                    // some pixel has alpha 0
+  bool mHasAlpha = false;                    // some pixel has alpha strictly between 0 and 255
   bool mBlitHint = false;
   bool mPurgeBits = false;
   bool mWantPal = false;
@@ -84,8 +84,7 @@ class MemoryImage : public Image {
   virtual bool Palettise();
 
   // The memory-image kernels of draw modes 0 and 1; the rectangles lie inside both images.
-  static void BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect,
-                         const Color& color);
+  static void BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect, const Color& color);
   static void BlitAdditive(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& srcRect,
                            const Color& color);
   // Matrix and triangle drawing of the source into any pixel buffer (rows pitch bytes apart,

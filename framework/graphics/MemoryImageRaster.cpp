@@ -55,8 +55,8 @@ void MemoryImage::BlitTriangles(Image* source, const TriVertex* triangles, int c
                                 const Color& color, int drawMode, float offsetX, float offsetY, bool smooth) {
   MemoryImage* image = dynamic_cast<MemoryImage*>(source);
   if (!image) return;
-  RasteriseTriangles(image, triangles, count, clip, color, drawMode, offsetX, offsetY, smooth, GetPixels(),
-                     mWidth * 4, PixelFormatOf(*this));
+  RasteriseTriangles(image, triangles, count, clip, color, drawMode, offsetX, offsetY, smooth, GetPixels(), mWidth * 4,
+                     PixelFormatOf(*this));
   SignalBitsChanged();
 }
 

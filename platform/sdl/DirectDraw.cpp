@@ -31,8 +31,10 @@ bool Inside(const RECT& r, int width, int height) {
 
 uint32_t ReadPixel(const uint8_t* p, int bytes) {
   switch (bytes) {
-    case 2: return static_cast<uint32_t>(p[0] | (p[1] << 8));
-    case 3: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    case 2:
+      return static_cast<uint32_t>(p[0] | (p[1] << 8));
+    case 3:
+      return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
     default: {
       uint32_t v;
       std::memcpy(&v, p, 4);
@@ -162,8 +164,9 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
   const int bytes = bits_ / 8;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    if (clipper_) dest = RECT{std::max<LONG>(dest.left, 0), std::max<LONG>(dest.top, 0),
-                              std::min<LONG>(dest.right, width_), std::min<LONG>(dest.bottom, height_)};
+    if (clipper_)
+      dest = RECT{std::max<LONG>(dest.left, 0), std::max<LONG>(dest.top, 0), std::min<LONG>(dest.right, width_),
+                  std::min<LONG>(dest.bottom, height_)};
     if (EmptyRect(dest) || !Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
     for (LONG y = dest.top; y < dest.bottom; ++y)
       for (LONG x = dest.left; x < dest.right; ++x)
@@ -234,8 +237,8 @@ HRESULT IDirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2* desc) {
     desc->dwFlags |= DDSD_CKSRCBLT;
     desc->ddckCKSrcBlt = key_;
   }
-  desc->ddpfPixelFormat = DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(bits_),
-                                        masks_[0], masks_[1], masks_[2], 0};
+  desc->ddpfPixelFormat =
+      DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(bits_), masks_[0], masks_[1], masks_[2], 0};
   desc->ddsCaps.dwCaps = caps_;
   return DD_OK;
 }
@@ -345,8 +348,8 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     primary_ = surface;
     video_->SetPrimary(surface);
     if ((caps & DDSCAPS_FLIP) && (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount > 0) {
-      surface->back_ = new IDirectDrawSurface7(this, width, height, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP |
-                                                                       DDSCAPS_VIDEOMEMORY | (caps & DDSCAPS_3DDEVICE));
+      surface->back_ = new IDirectDrawSurface7(
+          this, width, height, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_VIDEOMEMORY | (caps & DDSCAPS_3DDEVICE));
       surface->back_->front_ = surface;
     }
   }

@@ -272,7 +272,7 @@ class IDirectDraw7 {
   ~IDirectDraw7();
 
   std::atomic<int> refs_{1};
-  plat::Video* video_;                     // borrowed; the process-wide video outlives it
+  plat::Video* video_;                      // borrowed; the process-wide video outlives it
   IDirectDrawSurface7* primary_ = nullptr;  // borrowed: cleared when the primary goes
   HWND window_ = nullptr;
   DWORD level_ = 0;

@@ -4,8 +4,8 @@
 // and can be made to fail (FailCall); presentations are counted and nothing is shown.
 #include <functional>
 
-#include "platform/sdl/Video.h"
 #include "platform/sdl/DirectDraw.h"
+#include "platform/sdl/Video.h"
 
 namespace plat {
 

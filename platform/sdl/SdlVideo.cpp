@@ -118,8 +118,8 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   if (area.w <= 0 || area.h <= 0) return;
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
     sdl_->DropTexture();
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SdlFormatOf(Format()), SDL_TEXTUREACCESS_STREAMING, area.w,
-                                      area.h);
+    sdl_->texture =
+        SDL_CreateTexture(sdl_->renderer, SdlFormatOf(Format()), SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
     if (!sdl_->texture) return;
     sdl_->texture_w = area.w;
     sdl_->texture_h = area.h;

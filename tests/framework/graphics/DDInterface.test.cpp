@@ -1,0 +1,187 @@
+#include "framework/graphics/DDInterface.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/graphics/DisplayFixture.h"
+#include "framework/graphics/MemoryImage.h"
+
+namespace kite_test {
+namespace {
+
+using Kite::DDInterface;
+
+TEST(DDInterfaceNames, ResultNames) {
+  const struct {
+    int code;
+    const char* name;
+  } cases[] = {{0, "RESULT_OK"},
+               {1, "RESULT_FAIL"},
+               {2, "RESULT_DD_CREATE_FAIL"},
+               {3, "RESULT_SURFACE_FAIL"},
+               {4, "RESULT_EXCLUSIVE_FAIL"},
+               {5, "RESULT_DISPCHANGE_FAIL"},
+               {6, "RESULT_INVALID_COLORDEPTH"},
+               {7, "RESULT_UNKNOWN"},
+               {-1, "RESULT_UNKNOWN"}};
+  for (const auto& c : cases) EXPECT_EQ(DDInterface::ResultName(c.code), c.name) << c.code;
+}
+
+TEST_F(DisplayTest, RedrawNeedsAnInitialisedDisplayAndTouchesNothingWithout) {
+  EXPECT_FALSE(display_->Redraw(nullptr));
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  EXPECT_TRUE(display_->Redraw(nullptr));
+  display_->Cleanup();
+  video_->TakeCallLog();
+  EXPECT_FALSE(display_->Redraw(nullptr));
+  EXPECT_TRUE(video_->TakeCallLog().empty());
+}
+
+TEST_F(DisplayTest, ADesktopOf24BitsIsRefusedAtThePrimary) {
+  video_->SetDesktopMode(1024, 768, plat::kFormat888);
+  EXPECT_EQ(display_->Init(window_, true), DDInterface::RESULT_INVALID_COLORDEPTH);
+  EXPECT_EQ(display_->GetPrimarySurface(), nullptr) << "the surface made is released";
+  EXPECT_EQ(display_->ErrorText(), "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT");
+}
+
+TEST_F(DisplayTest, RefreshRateIsClampedAndMarksBrokenRates) {
+  const struct {
+    int monitor;
+    int rate;
+    bool broken;
+    int period;
+  } cases[] = {{50, 60, true, 16}, {0, 60, true, 16}, {120, 100, true, 10}, {75, 75, false, 13}};
+  for (const auto& c : cases) {
+    host_.vsync_broken = false;
+    video_->SetRefreshRate(c.monitor);
+    ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+    EXPECT_EQ(display_->RefreshRate(), c.rate) << c.monitor;
+    EXPECT_EQ(host_.vsync_broken, c.broken) << c.monitor;
+    EXPECT_EQ(display_->FrameIntervalMs(), c.period) << c.monitor;
+  }
+}
+
+TEST_F(DisplayTest, FullScreenLetterboxesOnlyWith3D) {
+  video_->SetDesktopMode(1280, 800, plat::kFormat8888);
+  display_->Set3D(true);
+  // No Direct3D device yet: the 3-D initialisation fails after the display is set up.
+  EXPECT_EQ(display_->Init(window_, false), DDInterface::RESULT_3D_INIT_FAIL);
+  EXPECT_EQ(video_->ScreenWidth(), 1280);
+  EXPECT_EQ(video_->ScreenHeight(), 800);
+  EXPECT_EQ(display_->PresentationRect(), Kite::Rect(107, 0, 1066, 800));
+  EXPECT_TRUE(display_->IsAspectCorrected());
+  EXPECT_EQ(display_->ErrorText().rfind("3D init error: ", 0), 0u);
+  const auto log = video_->TakeCallLog();
+  EXPECT_GE(CountCalls(log, "Lock"), 2) << "both flip surfaces are cleared";
+
+  display_->Set3D(false);
+  ASSERT_EQ(display_->Init(window_, false), DDInterface::RESULT_OK);
+  EXPECT_EQ(video_->ScreenWidth(), 800);
+  EXPECT_EQ(video_->ScreenHeight(), 600);
+  EXPECT_EQ(display_->PresentationRect(), Kite::Rect(0, 0, 800, 600));
+  EXPECT_FALSE(display_->IsAspectCorrected());
+}
+
+TEST_F(DisplayTest, FullScreenFailuresGiveTheirCodes) {
+  const struct {
+    const char* call;
+    int code;
+    const char* text;
+  } cases[] = {{"SetCooperativeLevel", 4, "SetCooperativeLevel FullScreen: DDERR_NOEXCLUSIVEMODE"},
+               {"SetDisplayMode", 5, "SetDisplayMode FullScreen: DDERR_NOEXCLUSIVEMODE"},
+               {"CreateClipper", 1, "CreateClipper FullScreen: DDERR_NOEXCLUSIVEMODE"},
+               {"GetAttachedSurface", 3, "GetAttachedSurface: DDERR_NOEXCLUSIVEMODE"}};
+  for (const auto& c : cases) {
+    video_->ClearFailures();
+    video_->FailCall(c.call, w32::DDERR_NOEXCLUSIVEMODE);
+    EXPECT_EQ(display_->Init(window_, false), c.code) << c.call;
+    EXPECT_EQ(display_->ErrorText(), c.text);
+  }
+}
+
+TEST_F(DisplayTest, A565DisplayGivesItsShiftsWidthsAndTables) {
+  video_->SetDesktopMode(1024, 768, plat::kFormat565);
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  EXPECT_EQ(display_->mRGBBits, 16);
+  EXPECT_EQ((std::vector<int>{display_->mRedShift, display_->mGreenShift, display_->mBlueShift}),
+            (std::vector<int>{11, 5, 0}));
+  EXPECT_EQ((std::vector<int>{display_->mRedBits, display_->mGreenBits, display_->mBlueBits}),
+            (std::vector<int>{5, 6, 5}));
+  EXPECT_EQ(display_->RedAddTable().size(), 63u);
+  EXPECT_EQ(display_->GreenAddTable().size(), 127u);
+  EXPECT_EQ(display_->BlueAddTable().size(), 63u);
+  EXPECT_EQ(display_->GreenAddTable()[100], 63u);
+  EXPECT_EQ(display_->GreenAddTable()[40], 40u);
+  EXPECT_EQ(display_->mRedConvert[255], 0xF800u);
+  EXPECT_EQ(display_->mRedConvert[128], 0x7800u);
+  EXPECT_EQ(display_->mRedConvert[8], 0u);
+  EXPECT_EQ(display_->mRedConvert[0], 0u);
+  EXPECT_TRUE(Kite::DisplayIsRGBOrder());
+}
+
+TEST_F(DisplayTest, FailedSplitBlitsLeaveOnlyTheVerticalBlankWait) {
+  host_.wait_for_vsync = true;
+  host_.soft_vsync = false;
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  ASSERT_TRUE(display_->Redraw(nullptr));
+  EXPECT_EQ(display_->ScanLineFailures(), 0) << "the sweeping beam allows the split blit";
+  EXPECT_EQ(video_->VerticalBlankWaits(), 0);
+
+  video_->SetScanLines([](w32::DWORD*) { return w32::DDERR_GENERIC; });
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(display_->Redraw(nullptr));
+  EXPECT_EQ(display_->ScanLineFailures(), 2);
+  video_->SetScanLines(nullptr);
+  ASSERT_TRUE(display_->Redraw(nullptr));
+  EXPECT_EQ(display_->ScanLineFailures(), 0) << "a split blit resets the count";
+
+  video_->SetScanLines([](w32::DWORD*) { return w32::DDERR_GENERIC; });
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(display_->Redraw(nullptr));
+  video_->SetScanLines(nullptr);
+  video_->TakeCallLog();
+  const int waits = video_->VerticalBlankWaits();
+  ASSERT_TRUE(display_->Redraw(nullptr));
+  EXPECT_EQ(CountCalls(video_->TakeCallLog(), "GetScanLine"), 0) << "no more scan-line waits";
+  EXPECT_EQ(video_->VerticalBlankWaits(), waits + 1);
+}
+
+TEST_F(DisplayTest, ALostPrimaryFailsTheRedraw) {
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  video_->LoseVideoMemory();
+  EXPECT_FALSE(display_->Redraw(nullptr));
+  EXPECT_EQ(display_->ErrorText(), "Redraw Windowed: DDERR_SURFACELOST");
+  const int inits = display_->InitCount();
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  EXPECT_EQ(display_->InitCount(), inits + 1);
+  EXPECT_TRUE(display_->Redraw(nullptr));
+}
+
+TEST_F(DisplayTest, WithoutDirectDrawCreateExTheOlderEntryPointServes) {
+  plat::RegisterDirectDrawModule(true);
+  Kite::DDInterface older(&host_);
+  ASSERT_EQ(older.Init(window_, true), DDInterface::RESULT_OK);
+  EXPECT_EQ(older.GetDirectDraw7(), nullptr);
+  EXPECT_TRUE(older.Redraw(nullptr));
+}
+
+TEST_F(DisplayTest, CursorImageChangesOnlyWhenAnother) {
+  Kite::MemoryImage a(nullptr), b(nullptr);
+  EXPECT_TRUE(display_->SetCursorImage(&a));
+  EXPECT_FALSE(display_->SetCursorImage(&a));
+  EXPECT_TRUE(display_->SetCursorImage(&b));
+}
+
+TEST_F(DisplayTest, ACursorBeyondTheScreenEdgeIsDrawnAfterAClippedRetry) {
+  // The window's client area reaches past the desktop's right edge.
+  w32::MoveWindow(window_, 1024 - 100, 0, 800, 600, w32::FALSE);
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  Kite::MemoryImage cursor(nullptr);
+  cursor.Create(8, 8);
+  display_->SetCursorImage(&cursor);
+  video_->TakeCallLog();
+  display_->MoveCursor(90, 100);
+  EXPECT_TRUE(display_->CursorDrawn());
+  // The background copy, its clipped retry, the area copy and the cursor's copy.
+  EXPECT_EQ(CountCalls(video_->TakeCallLog(), "Blt"), 4);
+}
+
+}  // namespace
+}  // namespace kite_test
