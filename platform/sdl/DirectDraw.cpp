@@ -279,6 +279,7 @@ HRESULT IDirectDrawSurface7::Restore() {
 
 IDirectDraw7::~IDirectDraw7() {
   if (level_ & DDSCL_EXCLUSIVE) video_->RestoreMode();
+  video_->Detach();
 }
 
 ULONG IDirectDraw7::AddRef() { return static_cast<ULONG>(++refs_); }

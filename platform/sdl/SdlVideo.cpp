@@ -99,6 +99,8 @@ void SdlVideo::OnModeChange() {
   }
 }
 
+void SdlVideo::OnDetach() { sdl_->Drop(); }
+
 void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   if (sdl_->reset.exchange(false)) {
     sdl_->DropTexture();

@@ -24,6 +24,8 @@ class SdlVideo : public Video {
  protected:
   void Show(w32::IDirectDrawSurface7* primary) override;
   void OnModeChange() override;
+  // The renderer belongs to the window, which may be destroyed next.
+  void OnDetach() override;
 
  private:
   struct Sdl;

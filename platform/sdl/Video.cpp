@@ -87,6 +87,12 @@ void Video::RestoreMode() {
 
 void Video::SetPrimary(w32::IDirectDrawSurface7* primary) { primary_ = primary; }
 
+void Video::Detach() {
+  OnDetach();
+  window_ = nullptr;
+  present_wanted_.store(false);
+}
+
 bool Video::OnPresentingThread() const { return ThisThread() == presenting_thread_; }
 
 void Video::RequestPresent() { present_wanted_.store(true); }

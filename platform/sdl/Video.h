@@ -71,6 +71,8 @@ class Video {
   w32::HRESULT SetMode(int width, int height);
   void RestoreMode();
   void SetPrimary(w32::IDirectDrawSurface7* primary);
+  // The DirectDraw object went: the window it showed may go next.
+  void Detach();
   // The primary changed: shows it now on the presenting thread, else asks for it.
   void RequestPresent();
   // Shows the primary when a change waits (presenting thread only).
@@ -88,6 +90,7 @@ class Video {
   // Shows the primary (presenting thread, display lock held by the caller).
   virtual void Show(w32::IDirectDrawSurface7* primary) {}
   virtual void OnModeChange() {}
+  virtual void OnDetach() {}
   bool OnPresentingThread() const;
 
  private:

@@ -1,7 +1,8 @@
 // A small program over the application shell: an 800 by 600 window with a moving bar, the
 // real main loop, and exit code 0 when the window is closed. "--close-after N" closes the
-// window itself after N updates (the headless test); everything else goes to the framework's
-// own command line.
+// window itself after N updates (the headless test); "--full-screen" starts in full screen;
+// "--alt-enter-every N" presses Alt+Enter every N updates (the run then ends with code 2 when
+// the screen mode did not follow); everything else goes to the framework's own command line.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "platform/base/CommandLine.h"
+#include "platform/sdl/Keys.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ class Backdrop : public Kite::Widget {
 
 class SmokeApp : public Kite::KiteAppBase {
  public:
-  explicit SmokeApp(int close_after) : close_after_(close_after) {
+  SmokeApp(int close_after, bool full_screen, int alt_enter_every)
+      : close_after_(close_after), full_screen_(full_screen), alt_enter_every_(alt_enter_every) {
     mProductName = "KiteSmoke";
     mTitle = "Kite";
     mWidth = 800;
@@ -43,32 +46,55 @@ class SmokeApp : public Kite::KiteAppBase {
     backdrop_.mHeight = mHeight;
     mWidgetManager->AddWidget(&backdrop_);
   }
+  void PreDisplayHook() override {
+    if (full_screen_) mWindowed = false;
+  }
   void UpdateWidgets() override {
     KiteAppBase::UpdateWidgets();
+    if (alt_enter_every_ > 0 && mUpdateCount % alt_enter_every_ == 0) {
+      if (mWindowed != expect_windowed_) mode_missed_ = true;
+      expect_windowed_ = !mWindowed;
+      constexpr w32::LPARAM kAltDown = 1 << 29;
+      w32::PostMessageA(mMainWindow, w32::WM_SYSKEYDOWN, w32::VK_RETURN, kAltDown);
+    }
     if (close_after_ > 0 && mUpdateCount == close_after_) w32::PostMessageA(mMainWindow, w32::WM_CLOSE, 0, 0);
   }
+  bool ModeMissed() const { return mode_missed_; }
   ~SmokeApp() override { mWidgetManager->RemoveAllWidgets(); }
 
  private:
   int close_after_;
+  bool full_screen_;
+  int alt_enter_every_;
+  bool expect_windowed_ = true;
+  bool mode_missed_ = false;
   Backdrop backdrop_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int close_after = 0;
+  int close_after = 0, alt_enter_every = 0;
+  bool full_screen = false;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
       close_after = std::atoi(argv[++i]);
       continue;
     }
+    if (std::strcmp(argv[i], "--alt-enter-every") == 0 && i + 1 < argc) {
+      alt_enter_every = std::atoi(argv[++i]);
+      continue;
+    }
+    if (std::strcmp(argv[i], "--full-screen") == 0) {
+      full_screen = true;
+      continue;
+    }
     args.push_back(argv[i]);
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  SmokeApp app(close_after);
+  SmokeApp app(close_after, full_screen, alt_enter_every);
   app.Initialize();
   app.Run();
-  return 0;
+  return app.ModeMissed() ? 2 : 0;
 }
