@@ -7,6 +7,7 @@
 // releasing the original under a playing duplicate takes nothing from the mixer.
 #include <cstdint>
 
+#include "platform/base/Guid.h"
 #include "platform/base/Win32Types.h"
 
 namespace w32 {
@@ -65,13 +66,6 @@ struct DSBUFFERDESC {
   DWORD dwBufferBytes;
   DWORD dwReserved;
   WAVEFORMATEX* lpwfxFormat;
-};
-
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
 };
 
 class IDirectSoundBuffer {

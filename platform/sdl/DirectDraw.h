@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Guid.h"
 #include "platform/base/Win32Types.h"
 
 namespace plat {
@@ -87,18 +88,10 @@ constexpr DWORD DDCKEY_SRCBLT = 0x8;
 constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
 constexpr DWORD DDPF_RGB = 0x40;
 
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-};
-using IID = GUID;
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface;
 extern const IID IID_IDirectDrawSurface7;
-bool operator==(const GUID& a, const GUID& b);
 
 struct DDPIXELFORMAT {
   DWORD dwSize;
