@@ -109,6 +109,8 @@ Video& CurrentVideo() {
   return *video;
 }
 
+Video* InstalledVideo() { return TheVideo().get(); }
+
 void InstallVideo(std::unique_ptr<Video> video) { TheVideo() = std::move(video); }
 
 }  // namespace plat

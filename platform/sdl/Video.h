@@ -113,6 +113,8 @@ class Video {
 
 // The process-wide video: the installed one, else an SdlVideo made on first use.
 Video& CurrentVideo();
+// The installed video, or null (nothing is made).
+Video* InstalledVideo();
 // Replaces the process-wide video (null: the next use makes an SdlVideo). Only while no
 // DirectDraw object exists.
 void InstallVideo(std::unique_ptr<Video> video);

@@ -23,9 +23,13 @@ class LoggingApp : public Kite::KiteAppBase {
     mHeight = 600;
     mCommandLineRead = true;
     mStartFolder = plat::CurrentFolder();
-    auto video = std::make_unique<plat::FakeVideo>();
-    fake = video.get();
-    plat::InstallVideo(std::move(video));
+    // One fake screen serves every application of a test; it must outlive their displays.
+    fake = dynamic_cast<plat::FakeVideo*>(plat::InstalledVideo());
+    if (!fake) {
+      auto video = std::make_unique<plat::FakeVideo>();
+      fake = video.get();
+      plat::InstallVideo(std::move(video));
+    }
   }
   ~LoggingApp() override { mWidgetManager->RemoveAllWidgets(); }
   void UpdateWidgets() override {
