@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "framework/graphics/DisplayFixture.h"
@@ -20,6 +21,8 @@ struct Format {
   const char* name;
   plat::PixelFormat format;
 };
+// Names the case in CTest's list.
+void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
 
 class DisplayFramesTest : public DisplayTest, public ::testing::WithParamInterface<Format> {
  protected:
