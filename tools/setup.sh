@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libvorbisidec-dev libboost-dev vorbis-tools
+  libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libvorbisidec-dev libxmp-dev libboost-dev vorbis-tools
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Bass.h"
 #include "platform/audio/PcmVoice.h"
 
 namespace {
@@ -32,8 +36,7 @@ void SetShare(benchmark::State& state) {
       benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_MixerThirtyTwoVoices(benchmark::State& state) {
-  plat::AudioMixer mixer;
+std::vector<std::unique_ptr<plat::PcmVoice>> StartVoices(plat::AudioMixer& mixer) {
   std::vector<std::unique_ptr<plat::PcmVoice>> voices;
   for (int i = 0; i < kVoices; ++i) {
     const bool mono = i < kVoices / 2;
@@ -43,6 +46,12 @@ void BM_MixerThirtyTwoVoices(benchmark::State& state) {
     std::lock_guard<std::mutex> hold(mixer.Lock());
     mixer.Start(voices.back().get());
   }
+  return voices;
+}
+
+void BM_MixerThirtyTwoVoices(benchmark::State& state) {
+  plat::AudioMixer mixer;
+  const auto voices = StartVoices(mixer);
   std::vector<int16_t> out(kPeriod * 2);
   for (auto _ : state) {
     for (int done = 0; done < plat::kMixRate; done += kPeriod)
@@ -52,6 +61,71 @@ void BM_MixerThirtyTwoVoices(benchmark::State& state) {
   SetShare(state);
 }
 BENCHMARK(BM_MixerThirtyTwoVoices)->Unit(benchmark::kMillisecond);
+
+// A four-channel module that plays a looped square wave on every channel.
+std::string SquareModule() {
+  std::string m(20, '\0');
+  for (int s = 0; s < 31; ++s) {
+    std::string h(22, '\0');
+    const bool used = s == 0;
+    for (int v : {used ? 16 : 0}) h += {static_cast<char>(v >> 8), static_cast<char>(v)};
+    h += {0, static_cast<char>(used ? 64 : 0), 0, 0, 0, static_cast<char>(used ? 16 : 1)};
+    m += h;
+  }
+  m += {1, 127};
+  m.append(128, '\0');
+  m += "M.K.";
+  std::string pattern(1024, '\0');
+  for (int c = 0; c < 4; ++c) {
+    pattern[4 * c] = static_cast<char>((428 + 40 * c) >> 8);
+    pattern[4 * c + 1] = static_cast<char>((428 + 40 * c) & 0xFF);
+    pattern[4 * c + 2] = 0x10;
+  }
+  m += pattern;
+  for (int i = 0; i < 32; ++i) m.push_back(static_cast<char>(i < 16 ? 100 : -100));
+  return m;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// The same 32 voices with an Ogg stream and a module of the built-in BASS playing beside them.
+void BM_MixerThirtyTwoVoicesWithMusic(benchmark::State& state) {
+  plat::FakeAudio audio;
+  const auto voices = StartVoices(audio.Mixer());
+  if (!w32::BASS_Init(1, 44100, 0, nullptr, nullptr)) return state.SkipWithError("BASS_Init failed");
+  const std::string module = SquareModule();
+  const std::string ogg = ReadFile(std::string(KITE_SOUND_FIXTURE_DIR) + "/tone_stereo.ogg");
+  const w32::HMUSIC music =
+      w32::BASS_MusicLoad(w32::TRUE, module.data(), 0, static_cast<w32::DWORD>(module.size()), 0x204, 0);
+  const w32::HSTREAM stream = w32::BASS_StreamCreateFile(w32::TRUE, ogg.data(), 0, ogg.size(), 0);
+  if (!music || !stream) return state.SkipWithError("music did not load");
+  for (w32::DWORD h : {music, stream}) {
+    w32::BASS_ChannelSetFlags(h, w32::BASS_SAMPLE_LOOP);
+    w32::BASS_ChannelPlay(h, w32::TRUE);
+  }
+  std::vector<int16_t> out(kPeriod * 2);
+  for (auto _ : state) {
+    for (int done = 0; done < plat::kMixRate; done += kPeriod)
+      audio.Mixer().Mix(out.data(), std::min(kPeriod, plat::kMixRate - done));
+    benchmark::DoNotOptimize(out.data());
+  }
+  w32::BASS_Free();
+  {
+    std::lock_guard<std::mutex> hold(audio.Mixer().Lock());
+    for (const auto& v : voices) audio.Mixer().Stop(v.get());
+  }
+  SetShare(state);
+}
+BENCHMARK(BM_MixerThirtyTwoVoicesWithMusic)->Unit(benchmark::kMillisecond);
 
 void BM_SdlMixAudioFormatThirtyTwoVoices(benchmark::State& state) {
   // Each voice already converted to 44.1 kHz stereo, as SDL's mixer needs it.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/app/BassMusicInterface.h"
 #include "framework/app/DSoundManager.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
@@ -134,6 +135,7 @@ KiteAppBase::~KiteAppBase() {
   }
   mDisplay.reset();
   WaitForLoader();
+  mMusicInterface.reset();
   mSoundManager.reset();
   w32::FreeLibrary(mDSoundModule);
   w32::DestroyCursor(mHandCursor);
@@ -220,6 +222,7 @@ void KiteAppBase::Initialize() {
   CreateMainWindow();
   if (!mSoundManager) mSoundManager = std::make_unique<DSoundManager>(mNoSound ? nullptr : mMainWindow, mUseFMod);
   SetSfxVolume(mSfxVolume);
+  mMusicInterface = CreateMusicInterface(mHiddenWindow);
   SetMusicVolume(mMusicVolume);
   if (mScreenSaverMode) {
     mCursorId = 11;
@@ -348,8 +351,14 @@ void KiteAppBase::Shutdown() {
   mShutdown.store(true);
   ShutdownHook();
   StopCursorThread();
+  if (mMusicInterface) mMusicInterface->StopAllMusic();
   if (mMainWindow) w32::ShowWindow(mMainWindow, w32::SW_HIDE);
   if (mSettingsLoaded) SaveSettings();
+}
+
+std::unique_ptr<MusicInterface> KiteAppBase::CreateMusicInterface(w32::HWND window) {
+  if (mNoSound) return std::make_unique<MusicInterface>();
+  return std::make_unique<BassMusicInterface>(window);
 }
 
 void KiteAppBase::StopCursorThread() {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "framework/app/ButtonListener.h"
+#include "framework/app/MusicInterface.h"
 #include "framework/app/SoundManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
@@ -55,6 +56,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void DeleteImageNativeData() {}
   virtual void DeleteImageExtraBuffers() {}
   virtual void LoadingCompleted() {}
+  // The silent interface with no sound, else BASS on the hidden window.
+  virtual std::unique_ptr<MusicInterface> CreateMusicInterface(w32::HWND window);
   virtual void InitHook() {}
   virtual void ShutdownHook() {}
   virtual void PreTerminate() {}
@@ -175,6 +178,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   DDInterface* GetDDInterface() { return mDisplay.get(); }
   // Null until Initialize has made it.
   SoundManager* GetSoundManager() { return mSoundManager.get(); }
+  MusicInterface* GetMusicInterface() { return mMusicInterface.get(); }
 
   // What the display asks of the application.
   int DrawWidth() const override { return mWidth; }
@@ -258,6 +262,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool mNoSound = false;  // a sound manager without a window: loads succeed, nothing plays
   bool mUseFMod = false;
   std::unique_ptr<SoundManager> mSoundManager;
+  std::unique_ptr<MusicInterface> mMusicInterface;  // goes before the sound manager
   w32::HMODULE mDSoundModule = nullptr;
 
   // Window procedure and queue.

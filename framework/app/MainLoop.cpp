@@ -200,6 +200,7 @@ bool KiteAppBase::RunUpdate() {
 void KiteAppBase::UpdateWidgets() {
   ++mUpdateCount;
   if (!mMinimized) mWidgetManager->UpdateFrame();
+  if (mMusicInterface) mMusicInterface->Update();
 }
 
 void KiteAppBase::RunSmoothUpdate(float fraction) {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioModules.h"
 
+#include "platform/audio/Bass.h"
 #include "platform/audio/DirectSound.h"
 #include "platform/sdl/Modules.h"
 
@@ -7,6 +8,7 @@ namespace plat {
 
 void RegisterAudioModules() {
   RegisterBuiltinModule("dsound.dll", {{"DirectSoundCreate", reinterpret_cast<void*>(&w32::DirectSoundCreate)}});
+  RegisterBassModule();
 }
 
 }  // namespace plat
