@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
-#include "platform/base/MessageBox.h"
-#include "platform/base/Process.h"
+#include "framework/app/SharedLibraryTable.h"
 
 namespace Kite {
 namespace {
 
-BASS_INSTANCE* gBass = nullptr;
-std::atomic<int> gBassUsers{0};
+SharedLibraryTable<BASS_INSTANCE> gTable;
 
 // In lookup order; the optional ones may be missing.
 constexpr const char* kRequired[] = {"BASS_Init",
@@ -58,11 +56,6 @@ constexpr const char* kRequired[] = {"BASS_Init",
                                      "BASS_SampleStop",
                                      "BASS_ErrorGetCode"};
 
-[[noreturn]] void Fatal(const std::string& text) {
-  w32::MessageBoxA(nullptr, text.c_str(), "Error", w32::MB_OK | w32::MB_ICONERROR);
-  plat::Exit(0);
-}
-
 template <typename F>
 void Find(w32::HMODULE module, const char* name, F* out) {
   *out = plat::ProcAs<F>(w32::GetProcAddress(module, name));
@@ -72,11 +65,12 @@ void Find(w32::HMODULE module, const char* name, F* out) {
 
 BASS_INSTANCE::BASS_INSTANCE(w32::HMODULE module) : mModule(module) {
   for (const char* name : kRequired)
-    if (name && !w32::GetProcAddress(module, name)) Fatal(std::string(name) + " function not found in bass.dll");
+    if (name && !w32::GetProcAddress(module, name))
+      FatalLibraryError(std::string(name) + " function not found in bass.dll");
   Find(module, "BASS_SetGlobalVolumes", &BASS_SetGlobalVolumes);
   Find(module, "BASS_SetVolume", &BASS_SetVolume);
   if (!BASS_SetGlobalVolumes && !BASS_SetVolume)
-    Fatal("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
+    FatalLibraryError("Neither BASS_SetGlobalVolumes or BASS_SetVolume found in bass.dll");
   Find(module, "BASS_SetConfig", &BASS_SetConfig);
   mSecondGeneration = BASS_SetConfig != nullptr;
   if (mSecondGeneration) {
@@ -104,26 +98,8 @@ BASS_INSTANCE::BASS_INSTANCE(w32::HMODULE module) : mModule(module) {
 
 BASS_INSTANCE::~BASS_INSTANCE() { w32::FreeLibrary(mModule); }
 
-BASS_INSTANCE* LoadBassDLL() {
-  if (gBassUsers.fetch_add(1) > 0 && gBass) return gBass;
-  w32::HMODULE module = nullptr;
-  try {
-    module = w32::LoadLibraryA(".\\bass.dll");
-    if (!module) Fatal("Can't find bass.dll.");
-    gBass = new BASS_INSTANCE(module);
-  } catch (...) {
-    // An exit handler that unwinds (tests) leaves no user behind.
-    if (module) w32::FreeLibrary(module);
-    gBassUsers.fetch_sub(1);
-    throw;
-  }
-  return gBass;
-}
+BASS_INSTANCE* LoadBassDLL() { return gTable.Acquire(".\\bass.dll", "Can't find bass.dll."); }
 
-void FreeBassDLL() {
-  if (gBassUsers.fetch_sub(1) - 1 > 0) return;
-  delete gBass;
-  gBass = nullptr;
-}
+void FreeBassDLL() { gTable.Release(); }
 
 }  // namespace Kite

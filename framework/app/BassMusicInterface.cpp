@@ -96,22 +96,22 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName) {
 
 void BassMusicInterface::Free(const SongRecord& song) {
   if (song.mStream)
-    mBass->BASS_StreamFree(song.mStream);
+    mBass->BASS_StreamFree(Playing(song));
   else
-    mBass->BASS_MusicFree(song.mHandle);
+    mBass->BASS_MusicFree(Playing(song));
 }
 
 void BassMusicInterface::PlayModuleFrom(const SongRecord& song, int offset, bool noLoop, w32::DWORD extraFlags) {
-  mBass->BASS_ChannelStop(song.mHandle);
-  mBass->BASS_ChannelSetPosition(song.mHandle, OrderPosition(offset));
-  mBass->BASS_ChannelSetFlags(song.mHandle, (noLoop ? 0 : kLoop) | (mBass->mSecondGeneration ? extraFlags : 0));
-  mBass->BASS_ChannelPlay(song.mHandle, w32::FALSE);
+  mBass->BASS_ChannelStop(Playing(song));
+  mBass->BASS_ChannelSetPosition(Playing(song), OrderPosition(offset));
+  mBass->BASS_ChannelSetFlags(Playing(song), (noLoop ? 0 : kLoop) | (mBass->mSecondGeneration ? extraFlags : 0));
+  mBass->BASS_ChannelPlay(Playing(song), w32::FALSE);
 }
 
 void BassMusicInterface::PlayStream(const SongRecord& song, int offset, bool noLoop) {
-  mBass->BASS_ChannelSetFlags(song.mStream, noLoop ? 0 : kLoop);
-  mBass->BASS_ChannelPlay(song.mStream, offset != -1 ? w32::TRUE : w32::FALSE);
-  if (offset > 0) mBass->BASS_ChannelSetPosition(song.mStream, static_cast<w32::QWORD>(int64_t{offset}));
+  mBass->BASS_ChannelSetFlags(Playing(song), noLoop ? 0 : kLoop);
+  mBass->BASS_ChannelPlay(Playing(song), offset != -1 ? w32::TRUE : w32::FALSE);
+  if (offset > 0) mBass->BASS_ChannelSetPosition(Playing(song), static_cast<w32::QWORD>(int64_t{offset}));
 }
 
 void BassMusicInterface::PlayMusic(int songId, int offset, bool noLoop) {
@@ -138,7 +138,7 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
   if (!song->mHandle)
     PlayStream(*song, offset, noLoop);
   else if (offset == -1)
-    mBass->BASS_ChannelPlay(song->mHandle, w32::TRUE);
+    mBass->BASS_ChannelPlay(Playing(*song), w32::TRUE);
   else
     PlayModuleFrom(*song, offset, noLoop, 0x200);
 }

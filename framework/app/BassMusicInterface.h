@@ -43,7 +43,9 @@ class BassMusicInterface : public MusicInterface {
   const SongRecord* GetSong(int songId) const;
 
  private:
-  static w32::DWORD Playing(const SongRecord& song) { return song.mHandle ? song.mHandle : song.mStream; }
+  static w32::DWORD Playing(const SongRecord& song) {
+    return static_cast<w32::DWORD>(song.mHandle ? song.mHandle : song.mStream);
+  }
   SongRecord* Find(int songId);
   void ApplyVolume(const SongRecord& song);
   // Position and flags of module music before it plays; extraFlags are the generation's.

@@ -3,10 +3,12 @@
 // it in under the lock, so a group can load on the loading thread while sounds play.
 #include <tremor/ivorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "framework/app/DSoundManager.h"
+#include "framework/app/FModInstance.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/PathUtils.h"
 #include "framework/graphics/PakFileApi.h"
@@ -106,7 +108,8 @@ uint8_t* LockAll(w32::IDirectSoundBuffer* buffer, uint32_t length) {
 
 w32::IDirectSoundBuffer* DSoundManager::MakeBuffer(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t length) {
   if (!mDirectSound) return nullptr;
-  const uint16_t align = static_cast<uint16_t>(uint32_t{channels} * bits / 8);  // wraps for nonsense; the buffer refuses it
+  const uint16_t align =
+      static_cast<uint16_t>(uint32_t{channels} * bits / 8);  // wraps for nonsense; the buffer refuses it
   w32::WAVEFORMATEX format{w32::WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
   w32::DSBUFFERDESC desc{sizeof(w32::DSBUFFERDESC),
                          w32::DSBCAPS_STATIC | w32::DSBCAPS_LOCSOFTWARE | w32::DSBCAPS_CTRLFREQUENCY |
@@ -218,6 +221,40 @@ DSoundManager::Decoded DSoundManager::DecodeAu(const std::string& fileName) {
   return {buffer, static_cast<uint32_t>(length)};
 }
 
+DSoundManager::Decoded DSoundManager::DecodeFMod(const std::string& fileName) {
+  if (!mFMod) return {};
+  FSOUND_SAMPLE* sample = mFMod->FSOUND_Sample_Load(-1, fileName.c_str(), 0, 0);
+  if (!sample) return {};
+  const unsigned mode = mFMod->FSOUND_Sample_GetMode(sample);
+  const uint16_t channels = (mode & kFModModeMono) ? 1 : 2;
+  const uint16_t bits = (mode & kFModMode8Bits) ? 8 : 16;
+  int rate = 0, volume = 0, pan = 0, priority = 0;
+  mFMod->FSOUND_Sample_GetDefaults(sample, &rate, &volume, &pan, &priority);
+  const uint64_t length = uint64_t{mFMod->FSOUND_Sample_GetLength(sample)} * channels * bits / 8;
+  w32::IDirectSoundBuffer* buffer =
+      length <= w32::DSBSIZE_MAX && rate > 0
+          ? MakeBuffer(channels, static_cast<uint32_t>(rate), bits, static_cast<uint32_t>(length))
+          : nullptr;
+  if (!buffer) {
+    mFMod->FSOUND_Sample_Free(sample);
+    return {};
+  }
+  uint8_t* pcm = LockAll(buffer, static_cast<uint32_t>(length));
+  void *part1 = nullptr, *part2 = nullptr;
+  unsigned length1 = 0, length2 = 0;
+  if (pcm && mFMod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(length), &part1, &part2, &length1, &length2)) {
+    std::memcpy(pcm, part1, std::min<size_t>(length1, length));
+    mFMod->FSOUND_Sample_Unlock(sample, part1, part2, length1, length2);
+  }
+  if (pcm) buffer->Unlock(pcm, static_cast<uint32_t>(length), nullptr, 0);
+  mFMod->FSOUND_Sample_Free(sample);
+  return {buffer, static_cast<uint32_t>(length)};
+}
+
+bool DSoundManager::LoadFModSound(int id, const std::string& fileName) {
+  return LoadWith(&DSoundManager::DecodeFMod, id, fileName);
+}
+
 bool DSoundManager::Install(int id, Decoded decoded) {
   if (!decoded.buffer) return false;
   std::lock_guard<std::recursive_mutex> hold(mLock);
@@ -265,7 +302,9 @@ bool DSoundManager::LoadSoundAt(int id, const std::string& fileName) {
     const char* extension;
   };
   for (const Compressed& c :
-       {Compressed{&DSoundManager::DecodeOgg, ".ogg"}, Compressed{&DSoundManager::DecodeAu, ".au"}}) {
+       {Compressed{mFModForMp3 ? &DSoundManager::DecodeFMod : nullptr, ".mp3"},
+        Compressed{&DSoundManager::DecodeOgg, ".ogg"}, Compressed{&DSoundManager::DecodeAu, ".au"}}) {
+    if (!c.decoder) continue;
     if (!Install(id, (this->*c.decoder)(fileName + c.extension))) continue;
     if (!cacheName.empty()) (void)WriteCachedSound(id, cacheName, fileName + c.extension);
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/app/DSoundInstance.h"
+#include "framework/app/FModInstance.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/Clock.h"
 #include "platform/sdl/Modules.h"
@@ -25,6 +26,12 @@ DSoundManager::DSoundManager(w32::HWND window, bool fmodForMp3) : mFModForMp3(fm
     mDirectSound = nullptr;
     return;
   }
+  if (mFModForMp3) {
+    mFMod = LoadFModDLL();
+    mFMod->FSOUND_SetHWND(window);
+    mFMod->FSOUND_SetBufferSize(200);
+    mFMod->FSOUND_Init(44100, 64, 2);
+  }
   if (w32::FAILED(mDirectSound->SetCooperativeLevel(window, w32::DSSCL_PRIORITY))) {
     mDirectSound->SetCooperativeLevel(window, w32::DSSCL_NORMAL);
     return;
@@ -42,7 +49,10 @@ DSoundManager::~DSoundManager() {
   ReleaseInstances();
   ReleaseSounds();
   if (mPrimaryBuffer) mPrimaryBuffer->Release();
-  if (mDirectSound) mDirectSound->Release();
+  if (!mDirectSound) return;
+  if (mFMod) mFMod->FSOUND_Close();
+  mDirectSound->Release();
+  if (mFMod) FreeFModDLL();
 }
 
 bool DSoundManager::Initialized() { return mDirectSound != nullptr; }

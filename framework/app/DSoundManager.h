@@ -19,6 +19,7 @@
 namespace Kite {
 
 class DSoundInstance;
+struct FMOD_INSTANCE;
 
 class DSoundManager : public SoundManager {
  public:
@@ -52,6 +53,8 @@ class DSoundManager : public SoundManager {
   bool LoadWavSound(int id, const std::string& fileName);
   bool LoadOggSound(int id, const std::string& fileName);
   bool LoadAuSound(int id, const std::string& fileName);
+  // MP3 through FMOD; only for a manager made with FMOD for MP3.
+  bool LoadFModSound(int id, const std::string& fileName);
   // Writes the id's PCM as a cache file naming its source; false when there is nothing to
   // write or the write fails (a failed write keeps the previous file).
   bool WriteCachedSound(int id, const std::string& cacheFileName, const std::string& sourceFileName);
@@ -80,6 +83,7 @@ class DSoundManager : public SoundManager {
   Decoded DecodeWav(const std::string& fileName);
   Decoded DecodeOgg(const std::string& fileName);
   Decoded DecodeAu(const std::string& fileName);
+  Decoded DecodeFMod(const std::string& fileName);
   // A static PCM buffer of the given format and length, or null.
   w32::IDirectSoundBuffer* MakeBuffer(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t length);
   bool LoadWith(Decoder decoder, int id, const std::string& fileName);
@@ -101,6 +105,7 @@ class DSoundManager : public SoundManager {
   uint32_t mLastSweepTime = 0;
   w32::IDirectSound* mDirectSound = nullptr;
   bool mFModForMp3 = false;
+  FMOD_INSTANCE* mFMod = nullptr;  // shared table, held while FMOD for MP3 is on
 };
 
 }  // namespace Kite

@@ -7,6 +7,7 @@
 
 #include "framework/app/BassMusicInterface.h"
 #include "framework/app/DSoundManager.h"
+#include "framework/app/FModMusicInterface.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
@@ -358,6 +359,7 @@ void KiteAppBase::Shutdown() {
 
 std::unique_ptr<MusicInterface> KiteAppBase::CreateMusicInterface(w32::HWND window) {
   if (mNoSound) return std::make_unique<MusicInterface>();
+  if (mUseFMod) return std::make_unique<FModMusicInterface>();
   return std::make_unique<BassMusicInterface>(window);
 }
 

@@ -56,7 +56,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void DeleteImageNativeData() {}
   virtual void DeleteImageExtraBuffers() {}
   virtual void LoadingCompleted() {}
-  // The silent interface with no sound, else BASS on the hidden window.
+  // The silent interface with no sound, FMOD when asked for, else BASS on the hidden window.
   virtual std::unique_ptr<MusicInterface> CreateMusicInterface(w32::HWND window);
   virtual void InitHook() {}
   virtual void ShutdownHook() {}

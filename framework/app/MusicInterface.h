@@ -11,10 +11,11 @@
 namespace Kite {
 
 // What a library interface keeps per song id. BASS: the module music handle (0 for a stream)
-// and the stream handle (0 for module music); FMOD: the sample and the module.
+// and the stream handle (0 for module music); FMOD: the sample and the module (pointers, so
+// the fields are pointer-wide).
 struct SongRecord {
-  uint32_t mHandle = 0;
-  uint32_t mStream = 0;
+  uintptr_t mHandle = 0;
+  uintptr_t mStream = 0;
   double mVolume = 0;
   double mVolumeStep = 0;
   double mMaxVolume = 1.0;
