@@ -28,7 +28,10 @@ void BM_TextModeRead(benchmark::State& state) {
   const std::string path = dir.path() + "/text.txt";
   std::string text;
   while (text.size() < (1u << 20)) text += "a line of some length in the log\r\n";
-  plat::WriteFileAtomically(path, text);
+  if (!plat::WriteFileAtomically(path, text)) {
+    state.SkipWithError("cannot write the text file");
+    return;
+  }
   std::string chunk(static_cast<size_t>(state.range(0)), '\0');
   for (auto _ : state) {
     dravo::File file;

@@ -223,9 +223,8 @@ bool FontData::RunLayerCommand(const std::string& command, const ListDataElement
     bool firstLoad = false;
     SharedImageHandle handle = mApp->GetSharedImage(path, &firstLoad);
     if (!handle.GetImage()) return Error("Failed to Load Image");
-    if (firstLoad) {
-      if (auto* memory = dynamic_cast<MemoryImage*>(handle.GetImage())) memory->Palettise();
-    }
+    // The host palettised the sheet before sharing it: touching it here would race with
+    // another font that already draws from it.
     layer->mImage = handle;
     return true;
   }

@@ -1,6 +1,7 @@
 #include "framework/graphics/FontHost.h"
 
 #include <map>
+#include <mutex>
 
 #include "framework/common/PathUtils.h"
 #include "framework/common/StringUtils.h"
@@ -14,10 +15,16 @@ namespace {
 
 FontHost* gFontHost = nullptr;
 
-// Slots by upper-cased full path. Fonts may be destroyed during exit, so the table never is.
-std::map<std::string, SharedImageSlot*>& SharedSlots() {
-  static auto* slots = new std::map<std::string, SharedImageSlot*>();
-  return *slots;
+// Slots by upper-cased full path, under a lock: fonts load on the loading thread as well as the
+// main one. Fonts may be destroyed during exit, so the table never is.
+struct SlotTable {
+  std::mutex lock;
+  std::map<std::string, SharedImageSlot*> slots;
+};
+
+SlotTable& SharedSlots() {
+  static auto* table = new SlotTable();
+  return *table;
 }
 
 }  // namespace
@@ -26,9 +33,13 @@ void FontHost::ShowErrorPopup(const std::string& text) {
   w32::MessageBoxA(nullptr, text.c_str(), "FATAL ERROR", w32::MB_OK | w32::MB_ICONERROR);
 }
 
+// The image is loaded and palettised (glyph sheets are drawn from their palette) before the
+// slot shows it, so no other thread sees it half made.
 SharedImageHandle FontHost::GetSharedImage(const std::string& fileName, bool* firstLoad) {
   *firstLoad = false;
-  SharedImageSlot*& slot = SharedSlots()[StringToUpper(GetFullPath(fileName))];
+  SlotTable& table = SharedSlots();
+  std::lock_guard<std::mutex> guard(table.lock);
+  SharedImageSlot*& slot = table.slots[StringToUpper(GetFullPath(fileName))];
   if (!slot) slot = new SharedImageSlot();
   if (!slot->mImage) {
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(fileName);
@@ -36,6 +47,7 @@ SharedImageHandle FontHost::GetSharedImage(const std::string& fileName, bool* fi
     auto* image = new MemoryImage();
     image->SetPixels(loaded->bits.data(), loaded->width, loaded->height, true);
     image->mFilePath = fileName;
+    image->Palettise();
     slot->mImage = image;
     *firstLoad = true;
   }

@@ -1,15 +1,17 @@
 #pragma once
 // Images shared under a name: the slot holds the image and counts its users; a handle holds one
 // use of a slot, or a private image of its own.
+#include <atomic>
 #include <cstdint>
 
 namespace Kite {
 
 class Image;
 
+// Handles of one slot may live on several threads (fonts load on the loading thread).
 struct SharedImageSlot {
   Image* mImage = nullptr;
-  int32_t mRefCount = 0;
+  std::atomic<int32_t> mRefCount{0};
 };
 
 class SharedImageHandle {

@@ -1,39 +1,173 @@
 #include "platform/base/AtomicFile.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace plat {
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  std::string temp = path + ".tmpXXXXXX";
-  const int fd = mkstemp(&temp[0]);
+namespace plat {
+namespace {
+
+// Named temporaries are "<target>.tmp" and six characters, as mkstemp makes them.
+constexpr char kTempMark[] = ".tmp";
+constexpr size_t kTempMarkLength = 4;
+constexpr size_t kTempTail = 6;
+
+std::atomic<bool> g_unnamed_allowed{true};
+
+struct Temp {
+  int fd = -1;
+  std::string name;  // what the writer opens: a path, or /proc/self/fd/N for an unnamed file
+  bool unnamed = false;
+};
+
+// Temporaries handed out by name to writers that open them themselves.
+struct TempTable {
+  std::mutex lock;
+  std::map<std::string, Temp> open;
+};
+
+TempTable& Table() {
+  static TempTable* table = new TempTable;  // saves may run during exit
+  return *table;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Removes the temporaries of this target that a killed save left behind. A live writer holds
+// an exclusive lock on its temporary, so a temporary whose lock can be had is nobody's.
+void SweepStaleTemps(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = NameOf(path) + kTempMark;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kTempTail || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(dirfd(dir), name.c_str(), 0);
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// The rename is on disk only once its folder is.
+void SyncFolder(const std::string& path) {
+  const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// An unnamed file in the target's folder where the file system has them: a save killed before
+// its rename leaves nothing. Elsewhere a named one, locked while it lives.
+bool OpenTemp(const std::string& path, bool lock, Temp* t) {
+  SweepStaleTemps(path);
+  if (g_unnamed_allowed.load()) {
+    const int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      t->fd = fd;
+      t->unnamed = true;
+      t->name = "/proc/self/fd/" + std::to_string(fd);
+      return true;
+    }
+  }
+  std::string temp = path + kTempMark + std::string(kTempTail, 'X');
+  const int fd = mkostemp(&temp[0], O_CLOEXEC);
   if (fd < 0) return false;
+  if (lock) flock(fd, LOCK_EX);
+  t->fd = fd;
+  t->unnamed = false;
+  t->name = temp;
+  return true;
+}
+
+void Discard(Temp& t) {
+  const int err = errno;
+  if (!t.unnamed && !t.name.empty()) unlink(t.name.c_str());
+  if (t.fd >= 0) close(t.fd);
+  t = Temp();
+  errno = err;
+}
+
+// Gives an unnamed file a temporary name beside the target (rename cannot take an unnamed
+// file, and linkat will not replace one).
+bool NameTemp(const std::string& path, Temp& t) {
+  static std::atomic<unsigned> counter{0};
+  flock(t.fd, LOCK_EX);  // a sweep of another save must not take it once it has a name
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned v = (static_cast<unsigned>(getpid()) * 2654435761u) ^ (counter.fetch_add(1) * 40503u);
+    std::string tail;
+    for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail += "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+    const std::string named = path + kTempMark + tail;
+    if (linkat(AT_FDCWD, t.name.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      t.name = named;
+      t.unnamed = false;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Makes the temporary the user's ordinary file (0644, not mkstemp's 0600), puts it on disk
+// and in place. On failure it is removed and the target stays as it was.
+bool Commit(Temp& t, const std::string& path) {
+  bool ok = fchmod(t.fd, 0644) == 0 && fsync(t.fd) == 0;
+  if (ok && t.unnamed) ok = NameTemp(path, t);
+  if (ok && std::rename(t.name.c_str(), path.c_str()) == 0) {
+    SyncFolder(path);
+    close(t.fd);
+    t = Temp();
+    return true;
+  }
+  Discard(t);
+  return false;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = write(fd, p, left);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     p += n;
-    left -= static_cast<size_t>(n);
+    size -= static_cast<size_t>(n);
   }
-  // mkstemp makes the file private; saved files are the user's ordinary files.
-  ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  const int saved_errno = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  const int err = ok ? errno : saved_errno;
-  unlink(temp.c_str());
-  errno = err;
-  return false;
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  Temp t;
+  if (!OpenTemp(path, true, &t)) return false;
+  if (!WriteAll(t.fd, data, size)) {
+    Discard(t);
+    return false;
+  }
+  return Commit(t, path);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& data) {
@@ -41,20 +175,47 @@ bool WriteFileAtomically(const std::string& path, const std::string& data) {
 }
 
 std::string MakeTempFileBeside(const std::string& path) {
-  std::string temp = path + ".tmpXXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) return std::string();
-  close(fd);
-  return temp;
+  // The writer's own open takes the file's lock, so this one holds none.
+  Temp t;
+  if (!OpenTemp(path, false, &t)) return std::string();
+  TempTable& table = Table();
+  std::lock_guard<std::mutex> guard(table.lock);
+  table.open[t.name] = t;
+  return t.name;
 }
 
 bool CommitTempFile(const std::string& temp, const std::string& path) {
-  if (chmod(temp.c_str(), 0644) == 0 && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  const int err = errno;
-  unlink(temp.c_str());
-  errno = err;
-  return false;
+  Temp t;
+  {
+    TempTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto it = table.open.find(temp);
+    if (it != table.open.end()) {
+      t = it->second;
+      table.open.erase(it);
+    }
+  }
+  if (t.fd < 0) {
+    errno = ENOENT;
+    return false;
+  }
+  return Commit(t, path);
 }
+
+void DiscardTempFile(const std::string& temp) {
+  Temp t;
+  {
+    TempTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto it = table.open.find(temp);
+    if (it == table.open.end()) return;
+    t = it->second;
+    table.open.erase(it);
+  }
+  Discard(t);
+}
+
+void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed); }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();

@@ -1,22 +1,30 @@
 #pragma once
 // Saved files are written whole: into a temporary file beside the target, flushed to disk,
-// then renamed over the target. A failure at any point leaves the previous file as it was.
+// then renamed over the target and the folder flushed. A failure at any point leaves the
+// previous file as it was. The temporary is unnamed until the rename where the file system
+// allows it, so a save killed midway leaves nothing; elsewhere it is "<target>.tmpXXXXXX",
+// and the next save of the same target removes those that no live save holds.
 #include <string>
 
 namespace plat {
 
 // Returns false (and leaves the target untouched) when any step fails; errno tells why.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
-bool WriteFileAtomically(const std::string& path, const std::string& data);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const std::string& data);
 
 // For writers that stream into the temporary file themselves: makes an empty private file
-// beside the target and returns its name (empty on failure, errno tells why); then
-// CommitTempFile makes it the user's ordinary file and renames it over the target, or, when
-// that fails, removes it and leaves the target as it was.
-std::string MakeTempFileBeside(const std::string& path);
-bool CommitTempFile(const std::string& temp, const std::string& path);
+// beside the target and returns a name to open it by (empty on failure, errno tells why);
+// then CommitTempFile makes it the user's ordinary file and puts it over the target, or, when
+// that fails, removes it and leaves the target as it was. A writer that gives up calls
+// DiscardTempFile instead. The name is good only for these calls and the writer's own open.
+[[nodiscard]] std::string MakeTempFileBeside(const std::string& path);
+[[nodiscard]] bool CommitTempFile(const std::string& temp, const std::string& path);
+void DiscardTempFile(const std::string& temp);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Tests switch unnamed temporaries off to try the named ones on any file system.
+void SetUnnamedTempFilesAllowed(bool allowed);
+
+// Reads a whole file; false (and out empty) when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 }  // namespace plat

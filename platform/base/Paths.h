@@ -28,7 +28,7 @@ std::string CurrentFolder();
 // Makes the folder (0700) when it is missing; true when it is then a real folder, not a link,
 // owned by this user and closed to everyone else. A folder in a place every user can write
 // (the temporary folder) is used only after this check.
-bool MakePrivateFolder(const std::string& path);
+[[nodiscard]] bool MakePrivateFolder(const std::string& path);
 
 // Creates every missing folder of a path (mode 0755, or 0700 when private).
 bool MakeDirectories(const std::string& path, bool private_mode = false);

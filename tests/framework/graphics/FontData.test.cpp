@@ -1,8 +1,15 @@
 #include "framework/graphics/FontData.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PakInterface.h"
 #include "framework/graphics/PakWriter.h"
 #include "tests/framework/graphics/FontFixtures.h"
@@ -35,6 +42,38 @@ class FontDataTest : public ::testing::Test {
   // The fixture keeps one use, so the fonts made over it never delete it.
   FontDataTest() { data.mRefCount = 1; }
 };
+
+// Fonts load on the loading thread and the main one at once: one of them loads the sheet,
+// every one gets the same slot, and the sheet is complete (palettised) when it is shared.
+TEST_F(FontDataTest, ASheetIsSharedWholeAcrossThreads) {
+  const std::string sheet = "threads-" + std::to_string(getpid()) + ".png";
+  ASSERT_TRUE(kite_test::WriteGlyphSheet(sheet, 4, 5, 6));
+  constexpr int kThreads = 8;
+  std::atomic<int> ready{0};
+  std::vector<SharedImageHandle> handles(kThreads);
+  bool first[kThreads] = {};
+  bool palettised[kThreads] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready.load() < kThreads) {
+      }
+      handles[i] = GetFontHost()->GetSharedImage(sheet, &first[i]);
+      auto* image = dynamic_cast<MemoryImage*>(handles[i].GetImage());
+      palettised[i] = image && image->mColorTable != nullptr;
+    });
+  }
+  for (auto& t : threads) t.join();
+  int firstLoads = 0;
+  for (int i = 0; i < kThreads; ++i) {
+    firstLoads += first[i];
+    EXPECT_EQ(handles[i].mSlot, handles[0].mSlot);
+    EXPECT_TRUE(palettised[i]) << i;
+  }
+  EXPECT_EQ(firstLoads, 1);
+  EXPECT_EQ(handles[0].mSlot->mRefCount.load(), kThreads);
+}
 
 TEST_F(FontDataTest, WellFormedDescriptorLoadsSilently) {
   Load(kBase);

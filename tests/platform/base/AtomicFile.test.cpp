@@ -1,9 +1,14 @@
 #include "platform/base/AtomicFile.h"
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support/TempDir.h"
 
@@ -41,6 +46,76 @@ TEST(AtomicFile, AFailedWriteKeepsThePreviousFile) {
   std::string back;
   ASSERT_TRUE(plat::ReadWholeFile(path, back));
   EXPECT_EQ(back, "keep");
+}
+
+// Temporaries of the target left in its folder.
+int CountTemps(const std::string& folder) {
+  int n = 0;
+  DIR* d = opendir(folder.c_str());
+  while (dirent* e = readdir(d)) n += std::string(e->d_name).find(".tmp") != std::string::npos;
+  closedir(d);
+  return n;
+}
+
+// Saves killed at random points, through both ways of writing; the next save leaves no
+// temporary behind and the file reads whole, with unnamed temporaries and without.
+TEST(AtomicFile, KilledSavesLeaveNoTemporaries) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+    plat::SetUnnamedTempFilesAllowed(unnamed);
+    kite_test::TempDir dir;
+    const std::string path = dir.path() + "/save.dat";
+    const std::string big(1 << 20, 'x');
+    for (int round = 0; round < 40; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        for (int i = 0;; ++i) {
+          if (i % 2 == 0) {
+            if (!plat::WriteFileAtomically(path, big)) _exit(2);
+          } else {
+            const std::string temp = plat::MakeTempFileBeside(path);
+            const int fd = temp.empty() ? -1 : open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || write(fd, big.data(), big.size()) != static_cast<ssize_t>(big.size())) _exit(3);
+            close(fd);
+            if (!plat::CommitTempFile(temp, path)) _exit(4);
+          }
+        }
+      }
+      usleep(static_cast<useconds_t>(2000 + (round * 7919) % 9000));
+      kill(child, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
+    }
+    ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("last")));
+    EXPECT_EQ(CountTemps(dir.path()), 0);
+    std::string back;
+    ASSERT_TRUE(plat::ReadWholeFile(path, back));
+    EXPECT_EQ(back, "last");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  }
+  plat::SetUnnamedTempFilesAllowed(true);
+}
+
+// A temporary that a live save holds is not swept by another save of the same file.
+TEST(AtomicFile, ALiveSavesTemporaryIsKept) {
+  plat::SetUnnamedTempFilesAllowed(false);
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/save.dat";
+  const std::string held = plat::MakeTempFileBeside(path);
+  ASSERT_FALSE(held.empty());
+  const int fd = open(held.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);  // as the writer's own open does
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("other")));
+  EXPECT_EQ(CountTemps(dir.path()), 1);
+  EXPECT_TRUE(plat::CommitTempFile(held, path));
+  close(fd);
+  EXPECT_EQ(CountTemps(dir.path()), 0);
+  plat::SetUnnamedTempFilesAllowed(true);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ OFStream::OFStream(const char* path, int mode, uint32_t exceptions) : OFStream()
 
 OFStream::~OFStream() {
   finish();
-  if (!temporary_.empty()) delete_file(temporary_.c_str());
+  if (!temporary_.empty()) plat::DiscardTempFile(temporary_);
 }
 
 void OFStream::open(const char* path, int mode, uint32_t exceptions) {
@@ -63,7 +63,7 @@ void OFStream::open(const char* path, int mode, uint32_t exceptions) {
     }
   }
   if (!file_buffer_.open(temporary_.empty() ? path : temporary_.c_str(), written)) {
-    if (!temporary_.empty()) delete_file(temporary_.c_str());
+    if (!temporary_.empty()) plat::DiscardTempFile(temporary_);
     temporary_.clear();
     return fail_open(*this, path, file_buffer_.error_info());
   }
@@ -80,7 +80,7 @@ bool OFStream::finish() {
     plat::SetLastErrorFromErrno();
     ok = false;
   }
-  if (!ok) delete_file(temporary_.c_str());
+  if (!ok) plat::DiscardTempFile(temporary_);
   temporary_.clear();
   return ok;
 }
