@@ -17,7 +17,6 @@ namespace {
 
 // Named temporaries are "<target>.tmp" and six characters, as mkstemp makes them.
 constexpr char kTempMark[] = ".tmp";
-constexpr size_t kTempMarkLength = 4;
 constexpr size_t kTempTail = 6;
 
 std::atomic<bool> g_unnamed_allowed{true};
