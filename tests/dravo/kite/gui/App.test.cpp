@@ -14,10 +14,10 @@
 #include "dravo/kite/gui/PropertyWindow.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/Skin.h"
-#include "framework/app/AppDisplay.h"
 #include "framework/app/WidgetManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
 #include "platform/sdl/Modules.h"
@@ -63,7 +63,6 @@ class TestApp : public App {
     mHeight = 600;
     mCommandLineRead = true;
     mStartFolder = plat::CurrentFolder();
-    SetDisplayFactory([](int w, int h) { return std::make_unique<Kite::FakeDisplay>(w, h); });
   }
   bool is_finished() override { return finished; }
   ScreenSystem* screen_system() override {
@@ -83,6 +82,7 @@ class GuiAppTest : public ::testing::Test {
  protected:
   GuiAppTest() {
     plat::SetSdlWindowsEnabled(false);
+    plat::InstallVideo(std::make_unique<plat::FakeVideo>());  // the display shows on a fake screen
     PathManager::reset();
     Skin::set_screen_size(800, 600);
     journal.clear();
@@ -90,6 +90,7 @@ class GuiAppTest : public ::testing::Test {
   ~GuiAppTest() override {
     screen_.reset();
     app_.reset();
+    plat::InstallVideo(nullptr);
     plat::ResetWindowSystem();
     PathManager::reset();
   }
