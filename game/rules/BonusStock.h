@@ -10,7 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "dravo/properties/PropertyHolder.h"
+#include "dravo/kite/KitePropertyHolder.h"
 #include "game/rules/Bonus.h"
 
 namespace dravo {
@@ -52,7 +52,7 @@ class BonusStock {
   std::map<std::string, int32_t> increments_;
   std::map<std::string, int32_t> steps_;
   int32_t without_penalty_ = 10;
-  properties::PropertyHolder properties_;
+  kite::KitePropertyHolder properties_;
 };
 
 class BonusCatalog {

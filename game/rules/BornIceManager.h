@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dravo/properties/PropertyHolder.h"
+#include "dravo/kite/KitePropertyHolder.h"
 #include "game/rules/GameEvents.h"
 #include "game/rules/Position.h"
 
@@ -60,7 +60,7 @@ class BornIceManager : public GameEventsListener {
   int32_t inc_swaps_per_born_ = 1;
   float born_ice_prc_ = 0.1f;
   std::vector<Source> sources_;
-  properties::PropertyHolder properties_;
+  kite::KitePropertyHolder properties_;
 };
 
 // Version 0, then the sources as a list: element version 0, column, row, countdown, born. The

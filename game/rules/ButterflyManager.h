@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dravo/properties/PropertyHolder.h"
+#include "dravo/kite/KitePropertyHolder.h"
 #include "game/rules/BoardPresentation.h"
 #include "game/rules/GameEvents.h"
 
@@ -68,7 +68,7 @@ class ButterflyManager : public GameEventsListener {
   int32_t max_turns_to_next_ = 10;
   bool prize_stale_ = true;
   PrizeText prize_;
-  properties::PropertyHolder properties_;
+  kite::KitePropertyHolder properties_;
 };
 
 // Version 0, present, remaining, turns to next. A damaged record fails the stream and leaves

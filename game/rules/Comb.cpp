@@ -1,10 +1,13 @@
 #include "game/rules/Comb.h"
 
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
+#include "dravo/kite/XmlDocument.h"
 #include "game/rules/Board.h"
 #include "game/rules/BoardViewState.h"
+#include "game/rules/BouquetPrizes.h"
 
 namespace dravo {
 namespace vindels {
@@ -50,6 +53,15 @@ bool same_class_and_kinds(const T& self, const Comb& other) {
 }  // namespace
 
 Comb::~Comb() = default;
+
+int32_t Comb::price() const {
+  const CombPrices& prices = comb_prices();
+  const char* name = kind_name();
+  if (!std::strcmp(name, "small")) return prices.small;
+  if (!std::strcmp(name, "quadro")) return prices.quadro;
+  if (!std::strcmp(name, "penta")) return prices.penta;
+  return prices.large;
+}
 
 void SmallComb::find(const Board& board, const BoardViewState& view, std::vector<Placement>& out) const {
   out.clear();
@@ -97,6 +109,27 @@ bool SmallComb::equals(const Comb& other) const { return same_class_and_kinds(*t
 bool QuadroComb::equals(const Comb& other) const { return same_class_and_kinds(*this, other); }
 bool PentaComb::equals(const Comb& other) const { return same_class_and_kinds(*this, other); }
 bool LargeComb::equals(const Comb& other) const { return same_class_and_kinds(*this, other); }
+
+CombPrices read_comb_prices(const std::string& levels_path) {
+  CombPrices prices;
+  const kite::xml::Document document(levels_path);
+  const kite::xml::NodePtr node = kite::xml::find_node(document, "root/comb_price");
+  if (!node) return prices;
+  const auto read = [&](const char* name, int32_t& price) {
+    if (const kite::xml::Attribute* attribute = node->attribute(name)) price = attribute->to_int();
+  };
+  read("small", prices.small);
+  read("quadro", prices.quadro);
+  read("penta", prices.penta);
+  read("large", prices.large);
+  return prices;
+}
+
+const CombPrices& comb_prices() {
+  // Never destroyed: buyers may still ask while the program exits.
+  static const CombPrices* const prices = new CombPrices(read_comb_prices(levels_file_path()));
+  return *prices;
+}
 
 }  // namespace vindels
 }  // namespace dravo

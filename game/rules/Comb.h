@@ -7,6 +7,7 @@
 // by side between), penta (a centre B and its four diagonal neighbours A) and large (a centre C
 // and its ring A, B, A, B, A, B clockwise from the upper left).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/rules/Position.h"
@@ -33,6 +34,8 @@ class Comb {
   virtual bool equals(const Comb& other) const = 0;
   // "small", "quadro", "penta" or "large".
   virtual const char* kind_name() const = 0;
+  // The kind's price from the level descriptions' "root/comb_price" (0 when missing).
+  int32_t price() const;
 
   int32_t kind_a() const { return a_; }
   int32_t kind_b() const { return b_; }
@@ -83,6 +86,18 @@ class LargeComb : public Comb {
   bool equals(const Comb& other) const override;
   const char* kind_name() const override { return "large"; }
 };
+
+// The four prices, small, quadro, penta, large; read from the level descriptions on first use
+// and kept until exit.
+struct CombPrices {
+  int32_t small = 0;
+  int32_t quadro = 0;
+  int32_t penta = 0;
+  int32_t large = 0;
+};
+const CombPrices& comb_prices();
+// Reads the prices of a level descriptions file: zeros for a missing file, element or value.
+CombPrices read_comb_prices(const std::string& levels_path);
 
 }  // namespace vindels
 }  // namespace dravo

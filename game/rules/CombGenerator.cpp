@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "dravo/kite/XmlDocument.h"
 #include "platform/base/Rand.h"
 
 namespace dravo {
@@ -56,6 +57,15 @@ boost::shared_ptr<Comb> make_large_comb(const CombKinds& kinds) {
   int32_t b = draw(kinds);
   if (static_cast<float>(crt::rand()) * (1.0f / 32767.0f) < 0.75f) b = a;
   return boost::make_shared<LargeComb>(a, b, draw_other(kinds, a, b));
+}
+
+CombGenerator::CombGenerator(const std::string& levels_path) {
+  const kite::xml::Document document(levels_path);
+  const kite::xml::NodePtr node = kite::xml::find_node(document, "root/comb_prob");
+  if (!node) return;
+  for (const Kind& kind : kKinds) {
+    if (const kite::xml::Attribute* attribute = node->attribute(kind.name)) add_weight(kind.name, attribute->to_float());
+  }
 }
 
 void CombGenerator::add_weight(const std::string& kind_name, float weight) {

@@ -33,6 +33,8 @@ class CombGenerator {
 
   // An empty table: random_comb makes nothing until weights are added.
   CombGenerator() = default;
+  // Reads the weights of "root/comb_prob"; a missing file or element leaves the table empty.
+  explicit CombGenerator(const std::string& levels_path);
   // Appends the weight of a kind ("small", "quadro", "penta", "large"); other names add nothing.
   void add_weight(const std::string& kind_name, float weight);
 

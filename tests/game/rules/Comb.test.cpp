@@ -8,6 +8,7 @@
 #include "BoardFixture.h"
 #include "game/rules/CombGenerator.h"
 #include "platform/base/Rand.h"
+#include "support/FileFixtures.h"
 
 namespace {
 
@@ -130,6 +131,24 @@ TEST(CombGenerator, DrawsKindsByWeight) {
   EXPECT_FALSE(CombGenerator().random_comb(kinds));
   EXPECT_FALSE(generator.make_comb("tiny", kinds));
   EXPECT_FALSE(generator.make_comb("small", {}));
+}
+
+TEST(Comb, PricesAndWeightsComeFromTheLevelDescriptionsOrAreZero) {
+  kite_test::InTempFolder folder;
+  ASSERT_TRUE(kite_test::WriteFile(
+      "levels.xml", "<root><comb_price small=\"10\" large=\"40\"/><comb_prob small=\"1\" large=\"3\"/></root>\n"));
+  const CombPrices prices = read_comb_prices("levels.xml");
+  EXPECT_EQ(prices.small, 10);
+  EXPECT_EQ(prices.quadro, 0);
+  EXPECT_EQ(prices.penta, 0);
+  EXPECT_EQ(prices.large, 40);
+  const CombPrices none = read_comb_prices("missing.xml");
+  EXPECT_EQ(none.small + none.quadro + none.penta + none.large, 0);
+
+  const CombGenerator generator("levels.xml");
+  ASSERT_EQ(generator.entries().size(), 2u);
+  EXPECT_FLOAT_EQ(generator.total_weight(), 4.0f);
+  EXPECT_TRUE(CombGenerator("missing.xml").entries().empty());
 }
 
 TEST(CombGenerator, AQuadroOfOneKindStopsAfterTwentyDrawsOfB) {
