@@ -120,6 +120,15 @@ TEST(PositionsPathControllerTest, CrossesSeveralSegmentsAndEmptyOnesInOneUpdate)
   EXPECT_TRUE(c.is_finished());
   EXPECT_FLOAT_EQ(c.position().y, 4.0f);
   EXPECT_FLOAT_EQ(c.progress(), 1.0f);
+
+  // An update of no time on a repeated first point leaves the point where it is.
+  PositionsPath repeated;
+  for (const Point& p : {Point(1, 1), Point(1, 1), Point(4, 1)}) repeated.add(p);
+  PositionsPathController still(repeated);
+  still.start(false);
+  still.update(0.0f);
+  EXPECT_EQ(still.position().x, 1.0f);
+  EXPECT_EQ(still.position().y, 1.0f);
 }
 
 }  // namespace
