@@ -78,7 +78,8 @@ TEST(PositionsPathTest, MissingPositionThrowsWithItsText) {
       EXPECT_STREQ(e.what(), "Attempt to take non-existent positions-path's position");
     }
   }
-  PositionsPathController controller{PositionsPath()};
+  const PositionsPath empty;
+  PositionsPathController controller{empty};
   EXPECT_THROW(controller.start(false), std::runtime_error);
 }
 

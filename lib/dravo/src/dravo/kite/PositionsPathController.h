@@ -13,6 +13,8 @@ class PositionsPathController {
  public:
   // The path is not owned and must outlive the controller.
   explicit PositionsPathController(const PositionsPath& path) : path_(&path) {}
+  // A temporary path would be gone before the first update.
+  explicit PositionsPathController(PositionsPath&&) = delete;
 
   void set_speed(float speed) { speed_ = speed; }
   float speed() const { return speed_; }
