@@ -8,8 +8,8 @@
 // the locked surface, after which the memory copy is dropped (the surface is the only current
 // copy; GetPixels reads it back on demand).
 //
-// The surface kernels are virtual slots (FillRectNormal ... BlitRotatedSurface); the ones here
-// draw nothing. Lock nesting: only the outermost LockSurface locks and only the UnlockSurface
+// The surface kernels are virtual slots (FillRectNormal ... BlitRotatedSurface) that tests may
+// watch. Lock nesting: only the outermost LockSurface locks and only the UnlockSurface
 // that brings the count to 0 unlocks. Threads: drawn on one thread at a time; BuildSurface and
 // registration hold the display lock.
 #include <cstdint>
@@ -20,6 +20,7 @@
 namespace Kite {
 
 class DDInterface;
+struct SurfacePixels;
 
 class DDImage : public MemoryImage {
  public:
@@ -67,21 +68,24 @@ class DDImage : public MemoryImage {
   // The first pixel's colour as the surface's key (first-pixel keying only).
   virtual bool SetupColourKey();
 
-  // Surface kernel slots, called with the surface path chosen; these draw nothing.
-  virtual void FillRectNormal(const Rect& rect, const Color& color) {}
-  virtual void FillRectAdditive(const Rect& rect, const Color& color) {}
-  virtual void BlitNormal(Image* source, int x, int y, const Rect& srcRect, const Color& color) {}
-  virtual void BlitAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color) {}
-  virtual void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color) {}
-  virtual void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color) {}
-  virtual void DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& color) {}
+  // Surface kernel slots, called with the surface path chosen. They write the locked surface
+  // and leave dropping the memory copy to the routing.
+  virtual void FillRectNormal(const Rect& rect, const Color& color);
+  virtual void FillRectAdditive(const Rect& rect, const Color& color);
+  virtual void BlitNormal(Image* source, int x, int y, const Rect& srcRect, const Color& color);
+  virtual void BlitAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color);
+  virtual void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
+  virtual void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
+  virtual void DrawLineSmoothNormal(double x1, double y1, double x2, double y2, const Color& color);
+  // The additive smooth line draws nothing.
   virtual void DrawLineSmoothAdditive(double x1, double y1, double x2, double y2, const Color& color) {}
-  virtual void BlitMirroredNormal(Image* source, int x, int y, const Rect& srcRect, const Color& color) {}
-  virtual void BlitMirroredAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color) {}
-  virtual void BlitMultiply(Image* source, int x, int y, const Rect& srcRect, const Color& color) {}
+  virtual void BlitMirroredNormal(Image* source, int x, int y, const Rect& srcRect, const Color& color);
+  virtual void BlitMirroredAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color);
+  // Each channel times the source's, at the channel's width; the colour is not used.
+  void BlitMultiply(Image* source, int x, int y, const Rect& srcRect, const Color& color);
   virtual void FillSpansWithCoverageSurface(const Span* spans, int count, const Color& color, int drawMode,
                                             const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                            int coverHeight) {}
+                                            int coverHeight);
   virtual void BlitStretchedSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                     const Color& color, int drawMode, bool fastStretch) {}
   virtual void BlitStretchedMirroredSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
@@ -129,6 +133,10 @@ class DDImage : public MemoryImage {
   uint32_t FindColourKey32() const;
   void DrawLineRouted(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool smooth);
   int32_t SurfaceFormatCode() const;
+  bool BeginSurfaceDrawing(SurfacePixels* pixels);
+  void BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, const Color& color, bool mirrored);
+  void BlitColourRuns(Image* source, int x, int y, const Rect& srcRect, const Color& color, bool multiply,
+                      bool mirrored);
 };
 
 }  // namespace Kite
