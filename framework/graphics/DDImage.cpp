@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/graphics/D3DDraws.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/Matrix3x3.h"
@@ -415,13 +416,20 @@ bool DDImage::Palettise() {
 
 // --- routing ---
 
-bool DDImage::FillPolygonAccelerated(const Point*, int, const Rect&, const Color&, int, int, int) {
-  // The Direct3D device draws polygons; without one nothing is accelerated.
-  return false;
+D3DDraws* DDImage::Direct3D() const { return IsDirect3DTarget() ? mDDInterface->GetD3D() : nullptr; }
+
+bool DDImage::FillPolygonAccelerated(const Point* points, int count, const Rect& clip, const Color& color, int drawMode,
+                                     int offsetX, int offsetY) {
+  if (!IsDirect3DTarget()) return false;
+  if (D3DDraws* d3d = mDDInterface->GetD3D()) d3d->FillPoly(points, count, clip, color, drawMode, offsetX, offsetY);
+  return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D()) d3d->FillRect(rect, color, drawMode);
+    return;
+  }
   if (DrawnInSoftwareForFill()) {
     MemoryImage::FillRect(rect, color, drawMode);
     return;
@@ -441,7 +449,10 @@ void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const C
 
 void DDImage::DrawLineRouted(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                              bool smooth) {
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D()) d3d->DrawLine(x1, y1, x2, y2, color, drawMode);
+    return;
+  }
   if (DrawnInSoftwareForLine()) {
     MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
     return;
@@ -497,7 +508,23 @@ void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color& c
 void DDImage::Blit(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
   if (source) source->mDrawn = true;
   UpdateAlphaFlags();
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    DDImage* from = dynamic_cast<DDImage*>(source);
+    D3DDraws* d3d = Direct3D();
+    if (from && from->mSurface && (!d3d || !d3d->HasTransforms()) && drawMode == 0 && color == Color::White &&
+        (from->UpdateAlphaFlags(), !from->mHasAlpha)) {
+      // An opaque display image goes through the DirectDraw blitter.
+      if (mLockCount > 0) mSurface->Unlock(nullptr);
+      w32::RECT to{x, y, x + srcRect.mWidth, y + srcRect.mHeight};
+      w32::RECT rect{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
+      (void)mSurface->Blt(&to, from->mSurface, &rect, w32::DDBLT_WAIT | (from->mHasTrans ? w32::DDBLT_KEYSRC : 0),
+                          nullptr);
+      if (mLockCount > 0) (void)mSurface->Lock(nullptr, &mLockedSurfaceDesc, w32::DDLOCK_WAIT, nullptr);
+    } else if (d3d) {
+      d3d->DrawImage(source, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
+    }
+    return;
+  }
   if (DrawnInSoftwareForBlit()) {
     MemoryImage* from = dynamic_cast<MemoryImage*>(source);
     if (!from) return;
@@ -514,7 +541,11 @@ void DDImage::Blit(Image* source, int x, int y, const Rect& srcRect, const Color
 void DDImage::BlitMirrored(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
   if (source) source->mDrawn = true;
   UpdateAlphaFlags();
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D())
+      d3d->DrawImageMirrored(source, static_cast<float>(x), static_cast<float>(y), srcRect, color, drawMode, false);
+    return;
+  }
   if (drawMode == 0) BlitMirroredNormal(source, x, y, srcRect, color);
   if (drawMode == 1) BlitMirroredAdditive(source, x, y, srcRect, color);
   DropMemoryPixels();
@@ -522,8 +553,16 @@ void DDImage::BlitMirrored(Image* source, int x, int y, const Rect& srcRect, con
 
 void DDImage::BlitFloat(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                         int drawMode) {
+  if (source) source->mDrawn = true;
   if (IsDirect3DTarget()) {
-    if (source) source->mDrawn = true;
+    const DoubleRect area = DoubleRect(x, y, srcRect.mWidth, srcRect.mHeight)
+                                .Intersection(DoubleRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+    D3DDraws* d3d = Direct3D();
+    if (!d3d) return;
+    if (area.mWidth == srcRect.mWidth && area.mHeight == srcRect.mHeight)
+      d3d->DrawImage(source, x, y, srcRect, color, drawMode, true);
+    else if (area.mWidth != 0 && area.mHeight != 0)
+      d3d->DrawImageClipped(source, x, y, srcRect, clip, color, drawMode);
     return;
   }
   BlitRotated(source, x, y, srcRect, clip, color, drawMode, 0, 0, 0);
@@ -531,10 +570,14 @@ void DDImage::BlitFloat(Image* source, float x, float y, const Rect& srcRect, co
 
 void DDImage::BlitRotated(Image* source, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                           int drawMode, double angle, float centerX, float centerY) {
-  if (mNoLock) return;
   if (source) source->mDrawn = true;
+  if (mNoLock) return;
   UpdateAlphaFlags();
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D())
+      d3d->DrawImageRotated(source, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
+    return;
+  }
   if (!mDDInterface || mDrawToBits || mHasAlpha || (mHasTrans && !mFirstPixelTrans) || mDDInterface->Is3D()) {
     MemoryImage::BlitRotated(source, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
     return;
@@ -545,35 +588,59 @@ void DDImage::BlitRotated(Image* source, float x, float y, const Rect& srcRect, 
 
 void DDImage::BlitStretched(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                             const Color& color, int drawMode, bool fastStretch) {
-  if (source) source->mDrawn = true;
-  if (IsDirect3DTarget()) return;
-  DDImage* from = dynamic_cast<DDImage*>(source);
-  const bool white = color.mRed == 255 && color.mGreen == 255 && color.mBlue == 255 && color.mAlpha == 255;
-  if (fastStretch && drawMode == 0 && white && from && !DrawnInSoftwareForBlit()) {
-    from->UpdateAlphaFlags();
-    DoubleRect visible;
-    Rect clipped;
-    if (!from->mHasAlpha && from->GetSurface() && GetSurface() &&
-        GetStretchClip(srcRect, clip, destRect, visible, clipped)) {
-      w32::RECT to{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
-      w32::RECT src{static_cast<int32_t>(visible.mX), static_cast<int32_t>(visible.mY),
-                    static_cast<int32_t>(visible.mX + visible.mWidth),
-                    static_cast<int32_t>(visible.mY + visible.mHeight)};
-      const w32::DWORD key = from->mHasTrans ? w32::DDBLT_KEYSRC : 0;
-      mSurface->Blt(&to, from->mSurface, &src, w32::DDBLT_WAIT | key, nullptr);
-      DropMemoryPixels();
-      return;
-    }
-  }
-  BlitStretchedSurface(source, destRect, srcRect, clip, color, drawMode, fastStretch);
-  DropMemoryPixels();
+  BlitStretchedRouted(source, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::BlitStretchedMirrored(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                     const Color& color, int drawMode, bool fastStretch) {
+  BlitStretchedRouted(source, destRect, srcRect, clip, color, drawMode, fastStretch, true);
+}
+
+void DDImage::BlitStretchedRouted(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                  const Color& color, int drawMode, bool fastStretch, bool mirrored) {
   if (source) source->mDrawn = true;
-  if (IsDirect3DTarget()) return;
-  BlitStretchedMirroredSurface(source, destRect, srcRect, clip, color, drawMode, fastStretch);
+  UpdateAlphaFlags();
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D())
+      d3d->DrawImageStretched(source, destRect, srcRect, clip, color, drawMode, fastStretch, mirrored);
+    return;
+  }
+  DoubleRect visible;
+  Rect clipped;
+  if (!StretchClip(srcRect, clip, destRect, mirrored, visible, clipped)) return;
+  if (mirrored || fastStretch) {
+    DDImage* from = dynamic_cast<DDImage*>(source);
+    if (!mirrored && from && from->mSurface && color == Color::White && drawMode == 0 &&
+        (from->UpdateAlphaFlags(), !from->mHasAlpha)) {
+      // The DirectDraw stretch blit, the lock (if any) stepping aside meanwhile.
+      if (!GetSurface()) return;
+      if (mLockCount > 0) mSurface->Unlock(nullptr);
+      w32::RECT to{clipped.mX, clipped.mY, clipped.mX + clipped.mWidth, clipped.mY + clipped.mHeight};
+      w32::RECT src{static_cast<int32_t>(visible.mX), static_cast<int32_t>(visible.mY),
+                    static_cast<int32_t>(visible.mX + visible.mWidth),
+                    static_cast<int32_t>(visible.mY + visible.mHeight)};
+      (void)mSurface->Blt(&to, from->mSurface, &src, w32::DDBLT_WAIT | (from->mHasTrans ? w32::DDBLT_KEYSRC : 0),
+                          nullptr);
+      if (mLockCount > 0 && mSurface->Lock(nullptr, &mLockedSurfaceDesc, w32::DDLOCK_WAIT, nullptr) < 0) return;
+      DropMemoryPixels();
+      return;
+    }
+    BlitStretchedSurface(source, destRect, srcRect, clip, color, drawMode, mirrored);
+    DropMemoryPixels();
+    return;
+  }
+  if (!mDDInterface || mDrawToBits || mHasAlpha || mHasTrans || mDDInterface->Is3D()) {
+    MemoryImage::BlitStretched(source, destRect, srcRect, clip, color, drawMode, false);
+    return;
+  }
+  MemoryImage* from = dynamic_cast<MemoryImage*>(source);
+  if (!from) return;
+  // A filtered copy in memory, then blitted with the colour and mode.
+  MemoryImage temp(nullptr);
+  temp.Create(clipped.mWidth, clipped.mHeight);
+  temp.StretchSmooth(from, Rect(0, 0, clipped.mWidth, clipped.mHeight), visible, Color::White);
+  temp.SignalBitsChanged();
+  Blit(&temp, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
   DropMemoryPixels();
 }
 
@@ -588,7 +655,11 @@ int32_t DDImage::SurfaceFormatCode() const {
 void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip, const Color& color,
                          int drawMode, const Rect& srcRect, bool smooth) {
   if (source) source->mDrawn = true;
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D())
+      d3d->DrawImageTransformed(source, &clip, color, drawMode, srcRect, matrix, smooth, x, y, true);
+    return;
+  }
   MemoryImage* from = dynamic_cast<MemoryImage*>(source);
   if (!from || !LockSurface()) return;
   // A 16-bit surface of other masks has no format the rasteriser knows: it draws nothing.
@@ -602,7 +673,11 @@ void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3x3& matri
 void DDImage::BlitTriangles(Image* source, const TriVertex* triangles, int count, const Rect& clip, const Color& color,
                             int drawMode, float offsetX, float offsetY, bool smooth) {
   if (source) source->mDrawn = true;
-  if (IsDirect3DTarget()) return;
+  if (IsDirect3DTarget()) {
+    if (D3DDraws* d3d = Direct3D())
+      d3d->DrawTexturedTriangles(triangles, count, color, drawMode, source, offsetX, offsetY, smooth);
+    return;
+  }
   MemoryImage* from = dynamic_cast<MemoryImage*>(source);
   if (!from || !LockSurface()) return;
   if (const int32_t format = SurfaceFormatCode())

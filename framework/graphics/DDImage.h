@@ -19,6 +19,7 @@
 
 namespace Kite {
 
+class D3DDraws;
 class DDInterface;
 struct SurfacePixels;
 
@@ -86,12 +87,11 @@ class DDImage : public MemoryImage {
   virtual void FillSpansWithCoverageSurface(const Span* spans, int count, const Color& color, int drawMode,
                                             const uint8_t* coverage, int coverX, int coverY, int coverWidth,
                                             int coverHeight);
+  // The nearest-pixel stretch (mirrored: the source's first column at the right).
   virtual void BlitStretchedSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                    const Color& color, int drawMode, bool fastStretch) {}
-  virtual void BlitStretchedMirroredSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                            const Color& color, int drawMode, bool fastStretch) {}
+                                    const Color& color, int drawMode, bool mirrored);
   virtual void BlitRotatedSurface(Image* source, float x, float y, const Rect& srcRect, const Rect& clip,
-                                  const Color& color, int drawMode, double angle, float centerX, float centerY) {}
+                                  const Color& color, int drawMode, double angle, float centerX, float centerY);
 
   virtual bool LockSurface();
   virtual bool UnlockSurface();
@@ -115,6 +115,8 @@ class DDImage : public MemoryImage {
   bool DrawnInSoftwareForLine() const;
   bool DrawnInSoftwareForBlit() const;
   bool IsCursorArea() const;
+  // The Direct3D interface when this image is the Direct3D target and one is installed.
+  D3DDraws* Direct3D() const;
 
   DDInterface* mDDInterface;  // borrowed; null once detached
   w32::IDirectDrawSurface* mSurface = nullptr;
@@ -134,6 +136,11 @@ class DDImage : public MemoryImage {
   void DrawLineRouted(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool smooth);
   int32_t SurfaceFormatCode() const;
   bool BeginSurfaceDrawing(SurfacePixels* pixels);
+  // The destination rectangle clipped, and the part of the source it shows.
+  static bool StretchClip(const Rect& src, const Rect& clip, const Rect& dest, bool mirrored, DoubleRect& visible,
+                          Rect& clipped);
+  void BlitStretchedRouted(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                           const Color& color, int drawMode, bool fastStretch, bool mirrored);
   void BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, const Color& color, bool mirrored);
   void BlitColourRuns(Image* source, int x, int y, const Rect& srcRect, const Color& color, bool multiply,
                       bool mirrored);

@@ -13,22 +13,6 @@ namespace {
 
 uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
-// The display-format words of a source: straight, or through the palette's table.
-struct Words {
-  const uint32_t* data = nullptr;
-  const uint8_t* indices = nullptr;
-  uint32_t operator[](size_t i) const { return indices ? data[indices[i]] : data[i]; }
-};
-
-bool SourceWords(MemoryImage* from, const NativeDisplay* display, Words* words) {
-  words->data = from->GetDisplayFormatData(display);
-  if (from->mColorTable) {
-    words->indices = from->mColorIndices.get();
-    if (!words->indices) return false;
-  }
-  return words->data != nullptr;
-}
-
 // Keeps a blit inside both images: the destination span [x, x + width) and the source rectangle
 // shrink together (a mirrored blit loses the source's other end). False when nothing is left.
 bool ClipBlit(int& x, int& y, Rect& src, const MemoryImage& from, int destWidth, int destHeight, bool mirrored) {
@@ -159,7 +143,7 @@ void WalkRuns(const Placement& at, int sourceWidth, const uint8_t* runs, Run run
 }
 
 template <typename Pixel, typename Rule>
-void MainPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const Words& e, const uint8_t* runs,
+void MainPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e, const uint8_t* runs,
               const Rule& rule) {
   const int step = at.mirrored ? -1 : 1;
   WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
@@ -192,8 +176,8 @@ void MainPathWhite32(const SurfacePixels& s, const Placement& at, int sourceWidt
 }
 
 template <typename Pixel>
-void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, const Words& e, const uint8_t* runs,
-                 const Color& color) {
+void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
+                 const uint8_t* runs, const Color& color) {
   const Tint t(color);
   if (color == Color::White) {
     if (s.bits == 32) {
@@ -211,8 +195,8 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
 
 // Additive and multiply: runs of black source pixels are skipped; `rule` makes each other pixel.
 template <typename Pixel, typename Rule>
-void ColourRunPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const Words& e, const uint8_t* runs,
-                   Rule rule) {
+void ColourRunPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
+                   const uint8_t* runs, Rule rule) {
   const int step = at.mirrored ? -1 : 1;
   WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
     if ((e[i] & 0xFFFFFFu) == 0) return;
@@ -222,8 +206,8 @@ void ColourRunPath(const SurfacePixels& s, const Placement& at, int sourceWidth,
 }
 
 template <typename Pixel>
-void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, const Words& e, const uint8_t* runs,
-                  const Color& color) {
+void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
+                  const uint8_t* runs, const Color& color) {
   if (color == Color::White) {
     ColourRunPath<Pixel>(s, at, sourceWidth, e, runs, [&s](uint32_t d, uint32_t w) {
       uint32_t out = 0;
@@ -242,7 +226,8 @@ void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, 
 }
 
 template <typename Pixel>
-void MultiplyPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const Words& e, const uint8_t* runs) {
+void MultiplyPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
+                  const uint8_t* runs) {
   ColourRunPath<Pixel>(s, at, sourceWidth, e, runs, [&s](uint32_t d, uint32_t w) {
     uint32_t out = 0;
     for (int c = 0; c < 3; ++c)
@@ -321,8 +306,8 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& srcRect, const
     if (mNoLock) return;
     SurfacePixels s;
     if (!BeginSurfaceDrawing(&s)) return;
-    Words e;
-    if (SourceWords(from, mDDInterface, &e)) {
+    SourceWords e;
+    if (e.Read(from, mDDInterface)) {
       const bool keyed = from->mHasTrans;
       for (int row = 0; row < src.mHeight; ++row) {
         const size_t start = static_cast<size_t>(src.mY + row) * from->mWidth + src.mX;
@@ -356,8 +341,8 @@ void DDImage::BlitMirroredNormal(Image* source, int x, int y, const Rect& srcRec
 void DDImage::BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, const Color& color, bool mirrored) {
   SurfacePixels s;
   if (!BeginSurfaceDrawing(&s)) return;
-  Words e;
-  if (SourceWords(from, mDDInterface, &e)) {
+  SourceWords e;
+  if (e.Read(from, mDDInterface)) {
     const uint8_t* runs = from->GetAlphaRunData();
     const Placement at{x, y, src, mirrored};
     if (s.bits == 16)
@@ -389,9 +374,9 @@ void DDImage::BlitColourRuns(Image* source, int x, int y, const Rect& srcRect, c
   if (!ClipBlit(x, y, src, *from, mWidth, mHeight, mirrored)) return;
   SurfacePixels s;
   if (!BeginSurfaceDrawing(&s)) return;
-  Words e;
+  SourceWords e;
   from->UpdateAlphaFlags();
-  if (SourceWords(from, mDDInterface, &e)) {
+  if (e.Read(from, mDDInterface)) {
     const uint8_t* runs = from->GetColourRunData(mDDInterface);
     const Placement at{x, y, src, mirrored};
     if (multiply) {

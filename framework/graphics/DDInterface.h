@@ -29,6 +29,7 @@
 
 namespace Kite {
 
+class D3DDraws;
 class DDImage;
 class DisplayHost;
 class MemoryImage;
@@ -94,6 +95,9 @@ class DDInterface : public NativeDisplay {
   w32::CRITICAL_SECTION& Lock() { return mCritSect; }
   bool Is3D() const { return mIs3D; }
   void Set3D(bool on) { mIs3D = on; }
+  // The Direct3D interface that draws into the Direct3D target (borrowed; null: none).
+  D3DDraws* GetD3D() const { return mD3D; }
+  void SetD3D(D3DDraws* d3d) { mD3D = d3d; }
   bool IsInitialized() const { return mInitialized; }
   bool IsWindowed() const { return mIsWindowed; }
   int InitCount() const { return mInitCount; }
@@ -151,6 +155,7 @@ class DDInterface : public NativeDisplay {
 
   DisplayHost* mApp;
   bool mIs3D = false;
+  D3DDraws* mD3D = nullptr;
   w32::CRITICAL_SECTION mCritSect;
   std::atomic<bool> mInRedraw{false};
   w32::IDirectDraw* mDD = nullptr;

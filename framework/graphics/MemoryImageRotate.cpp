@@ -5,6 +5,7 @@
 
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SourceRows.h"
 
 #if defined(__SSE2__)
@@ -22,23 +23,6 @@ constexpr float kBoundLimit = 10000000.0f;
 
 // 16.16 of a position, held wide: positions far outside the source must not wrap.
 int64_t ToFixed(double v) { return static_cast<int64_t>(std::max(-1e12, std::min(1e12, v)) * 65536.0); }
-
-// Narrows [first, last] to the columns whose 2 x 2 sample lies inside a source side of `size`
-// pixels, for a start position p stepping by `step`. False when no column remains.
-bool NarrowSpan(int64_t p, int64_t step, int64_t size, bool vertical, int64_t& first, int64_t& last) {
-  if (step >= 1) {
-    if ((p >> 16) >= size - 1) return false;
-    first = std::max(first, (65536 - p) / step);
-    last = std::min(last, (size * 65536 - p - 0x17FFF) / step);
-  } else if (step <= -1) {
-    if (p < 0) return false;
-    first = std::max(first, (size * 65536 - p - 0x27FFF) / step);
-    last = std::min(last, vertical ? -(p / step) : (0x7FFF - p) / step);
-  } else if (p < 0 || p >= (size - 1) * 65536) {
-    return false;
-  }
-  return first <= last;
-}
 
 #if KITE_ROTATE_SSE2
 // A per-pixel value (below 2^16, in the low half of each 32-bit lane) in all four 16-bit lanes
@@ -156,7 +140,6 @@ void RotatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, in
   }
 #endif
 }
-
 
 #if KITE_ROTATE_SSE2
 // A row of an unturned blit (a step of exactly one pixel across, none down), untinted, from

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/MemoryImage.h"
 #include "platform/sdl/DirectDraw.h"
 
 namespace Kite {
@@ -78,6 +79,24 @@ struct SurfacePixels {
 
   // The additive rule of a channel: the saturated sum of two field values, back in place.
   uint32_t Saturate(int c, uint32_t sum) const { return table[c][sum] << shift[c]; }
+};
+
+// The display-format words of a blit's source: straight, or through the palette's table.
+struct SourceWords {
+  const uint32_t* data = nullptr;
+  const uint8_t* indices = nullptr;
+  uint32_t operator[](size_t i) const { return indices ? data[indices[i]] : data[i]; }
+
+  // False when the source has no such words.
+  bool Read(MemoryImage* from, const NativeDisplay* display) {
+    data = from->GetDisplayFormatData(display);
+    indices = nullptr;
+    if (from->mColorTable) {
+      indices = from->mColorIndices.get();
+      if (!indices) return false;
+    }
+    return data != nullptr;
+  }
 };
 
 }  // namespace Kite

@@ -1,0 +1,307 @@
+// The display image's stretched and rotated blits into its locked surface. Stretching samples
+// the nearest source pixel with 16.16 steps; the rotated blit maps every pixel of the turned
+// box back into the source and filters the four neighbours by their alpha. Floating point is
+// used per call and per row only, and every value is range-checked before it becomes 16.16.
+#include <cmath>
+
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/RotatedSpan.h"
+#include "framework/graphics/SurfacePixels.h"
+
+namespace Kite {
+
+namespace {
+
+uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
+
+// 16.16 of a value that fits it (magnitude below 32767), truncated; false otherwise.
+bool Fixed(double v, int32_t* out) {
+  if (!(std::fabs(v) < 32767.0)) return false;
+  *out = static_cast<int32_t>(v * 65536.0);
+  return true;
+}
+
+// --- nearest-pixel stretch ---
+
+struct StretchNormalWhite {
+  const SurfacePixels& s;
+  bool Skip(uint32_t w) const { return (w >> 24) == 0; }
+  uint32_t operator()(uint32_t d, uint32_t w) const {
+    const uint32_t k = 256 - (w >> 24);
+    uint32_t out = w;
+    for (uint32_t m : s.mask) out += (((d & m) * k) >> 8) & m;
+    return out;
+  }
+};
+struct StretchNormalTinted {
+  const SurfacePixels& s;
+  uint32_t f[3], A;
+  bool Skip(uint32_t w) const { return (w >> 24) * A / 255 == 0; }
+  uint32_t operator()(uint32_t d, uint32_t w) const {
+    const uint32_t a = (w >> 24) * A / 255;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) out += ((((d & s.mask[c]) * (256 - a)) + (w & s.mask[c]) * f[c]) >> 8) & s.mask[c];
+    return out;
+  }
+};
+struct StretchAdditiveWhite {
+  const SurfacePixels& s;
+  bool Skip(uint32_t w) const { return w == 0; }
+  uint32_t operator()(uint32_t d, uint32_t w) const {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) out |= s.Saturate(c, ((d & s.mask[c]) + (w & s.mask[c])) >> s.shift[c]);
+    return out;
+  }
+};
+struct StretchAdditiveTinted {
+  const SurfacePixels& s;
+  uint32_t f[3];
+  bool Skip(uint32_t w) const { return w == 0; }
+  uint32_t operator()(uint32_t d, uint32_t w) const {
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+      out |= s.Saturate(c, ((w & s.mask[c]) >> s.shift[c]) * f[c] / 256 + ((d & s.mask[c]) >> s.shift[c]));
+    return out;
+  }
+};
+
+struct StretchSteps {
+  int32_t u0, v0, du, dv;
+  Rect to;  // the clipped destination
+  bool mirrored;
+};
+
+template <typename Pixel, typename Blend>
+void StretchRows(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth,
+                 const Blend& blend) {
+  int32_t v = st.v0;
+  for (int row = 0; row < st.to.mHeight; ++row, v += st.dv) {
+    Pixel* d = reinterpret_cast<Pixel*>(s.base + static_cast<ptrdiff_t>(st.to.mY + row) * s.pitch) + st.to.mX;
+    int step = 1;
+    if (st.mirrored) {
+      d += st.to.mWidth - 1;
+      step = -1;
+    }
+    const size_t line = static_cast<size_t>(v >> 16) * static_cast<size_t>(sourceWidth);
+    int32_t u = st.u0;
+    for (int col = 0; col < st.to.mWidth; ++col, u += st.du, d += step) {
+      const uint32_t w = e[line + static_cast<size_t>(u >> 16)];
+      if (!blend.Skip(w)) *d = static_cast<Pixel>(blend(*d, w));
+    }
+  }
+}
+
+template <typename Pixel>
+void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth,
+                const Color& color, int drawMode) {
+  const uint32_t A = U(color.mAlpha);
+  const uint32_t f[3] = {U(color.mRed) * A / 255, U(color.mGreen) * A / 255, U(color.mBlue) * A / 255};
+  const bool white = color == Color::White;
+  if (drawMode == 0) {
+    if (white) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite{s});
+    return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalTinted{s, {f[0], f[1], f[2]}, A});
+  }
+  if (drawMode == 1) {
+    if (white) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchAdditiveWhite{s});
+    StretchRows<Pixel>(s, st, e, sourceWidth, StretchAdditiveTinted{s, {f[0], f[1], f[2]}});
+  }
+}
+
+// --- rotated blit ---
+
+// The bilinear sums of one destination pixel: S_c for red, green and blue and the kept part
+// of the destination, inv = 256 - the summed alpha weights.
+struct Sample {
+  uint32_t S[3];
+  uint32_t inv;
+};
+
+template <typename Fetch>
+inline Sample Bilinear(const Fetch& fetch, int32_t u, int32_t v, uint32_t tintAlpha) {
+  const uint32_t fu = (U(u) & 0xFFFEu) + 1, fv = (U(v) & 0xFFFEu) + 1;
+  const uint32_t w[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16, ((65536 - fu) * fv) >> 16,
+                         (fu * fv) >> 16};
+  const int x = u >> 16, y = v >> 16;
+  const uint32_t p[4] = {fetch(x, y), fetch(x + 1, y), fetch(x, y + 1), fetch(x + 1, y + 1)};
+  Sample out{{0, 0, 0}, 256};
+  for (int k = 0; k < 4; ++k) {
+    uint32_t a = ((p[k] >> 24) * w[k]) >> 16;
+    if (tintAlpha < 256) a = (a * tintAlpha) >> 8;
+    out.S[0] += ((p[k] >> 16) & 0xFF) * a;
+    out.S[1] += ((p[k] >> 8) & 0xFF) * a;
+    out.S[2] += (p[k] & 0xFF) * a;
+    out.inv -= a;
+  }
+  return out;
+}
+
+struct RotatedKernel {
+  enum Kind { k565, k555, k32, kGeneric, kTinted, kAdditive } kind;
+  const SurfacePixels& s;
+  uint32_t tint[3];  // colour components (tinted) or f_c (additive)
+  uint32_t A;
+
+  uint32_t Pixel(uint32_t d, const Sample& p) const {
+    switch (kind) {
+      case k565:
+      case k555: {
+        const bool six = kind == k565;
+        const uint32_t M = six ? kSpread565 : kSpread555;
+        const uint32_t r = (p.S[0] >> 8) >> 3, g = (p.S[1] >> 8) >> (six ? 2 : 3), b = (p.S[2] >> 8) >> 3;
+        const uint32_t source = six ? (r << 11 | g << 5 | b) : (r << 10 | g << 5 | b);
+        const uint32_t e = ((Spread(d, M) * (p.inv >> 3)) >> 5) & M;
+        return Fold(e + Spread(source, M));
+      }
+      case k32: {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int h = 16 - 8 * c;
+          out |= ((p.S[c] >> 8) + ((((d >> h) & 0xFF) * p.inv) >> 8)) << h;
+        }
+        return out;
+      }
+      case kGeneric: {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+          out += ((p.S[c] >> (16 - s.depth[c])) << s.shift[c]) + ((((d & s.mask[c]) * p.inv) >> 8) & s.mask[c]);
+        return out;
+      }
+      case kTinted: {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t colour = c < 2 ? ((p.S[c] * (tint[c] + 1)) >> (24 - s.depth[c]))
+                                        : (((p.S[2] >> 8) * (tint[2] + 1)) >> (16 - s.depth[2]));
+          out += (colour << s.shift[c]) + ((((d & s.mask[c]) * p.inv) >> 8) & s.mask[c]);
+        }
+        return out;
+      }
+      case kAdditive: {
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t add =
+              c == 0 ? ((p.S[0] >> (16 - s.depth[0])) * tint[0]) >> 8 : (p.S[c] * tint[c]) >> (24 - s.depth[c]);
+          out |= s.Saturate(c, add + ((d & s.mask[c]) >> s.shift[c]));
+        }
+        return out;
+      }
+    }
+    return d;
+  }
+};
+
+}  // namespace
+
+void DDImage::BlitStretchedSurface(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                                   const Color& color, int drawMode, bool mirrored) {
+  MemoryImage* from = dynamic_cast<MemoryImage*>(source);
+  if (!from || (drawMode != 0 && drawMode != 1) || !mDDInterface) return;
+  // The source rectangle is read unchecked below; it must lie in the source.
+  if (srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mX + srcRect.mWidth > from->mWidth ||
+      srcRect.mY + srcRect.mHeight > from->mHeight)
+    return;
+  DoubleRect visible;
+  Rect to;
+  if (!StretchClip(srcRect, clip, destRect, mirrored, visible, to)) return;
+  to = to.Intersection(Rect(0, 0, mWidth, mHeight));
+  if (to.mWidth <= 0 || to.mHeight <= 0) return;
+  StretchSteps st{0, 0, 0, 0, to, mirrored};
+  if (!Fixed(visible.mX, &st.u0) || !Fixed(visible.mY, &st.v0) || !Fixed(visible.mWidth / to.mWidth, &st.du) ||
+      !Fixed(visible.mHeight / to.mHeight, &st.dv))
+    return;
+  // Every sample must fall inside the source image.
+  const int64_t lastU = int64_t{st.u0} + int64_t{st.du} * (to.mWidth - 1);
+  const int64_t lastV = int64_t{st.v0} + int64_t{st.dv} * (to.mHeight - 1);
+  if (st.u0 < 0 || st.v0 < 0 || st.du < 0 || st.dv < 0 || (lastU >> 16) >= from->mWidth ||
+      (lastV >> 16) >= from->mHeight)
+    return;
+  from->UpdateAlphaFlags();
+  SourceWords e;
+  if (!e.Read(from, mDDInterface)) return;
+  SurfacePixels s;
+  if (!BeginSurfaceDrawing(&s)) return;
+  if (s.bits == 16)
+    StretchFor<uint16_t>(s, st, e, from->mWidth, color, drawMode);
+  else
+    StretchFor<uint32_t>(s, st, e, from->mWidth, color, drawMode);
+  UnlockSurface();
+}
+
+bool DDImage::StretchClip(const Rect& src, const Rect& clip, const Rect& dest, bool mirrored, DoubleRect& visible,
+                          Rect& clipped) {
+  if (!GetStretchClip(src, clip, dest, visible, clipped)) return false;
+  if (mirrored) {
+    const double sx = static_cast<double>(src.mWidth) / dest.mWidth;
+    visible.mX = (dest.mX + dest.mWidth - clipped.mWidth - clipped.mX) * sx + src.mX;
+  }
+  return true;
+}
+
+void DDImage::BlitRotatedSurface(Image* source, float x, float y, const Rect& src, const Rect& clip, const Color& color,
+                                 int drawMode, double angle, float centerX, float centerY) {
+  MemoryImage* from = dynamic_cast<MemoryImage*>(source);
+  if (!from || (drawMode != 0 && drawMode != 1) || !mDDInterface) return;
+  if (src.mX < 0 || src.mY < 0 || src.mWidth <= 0 || src.mHeight <= 0 || src.mX + src.mWidth > from->mWidth ||
+      src.mY + src.mHeight > from->mHeight)
+    return;
+  DoubleRect box;
+  if (!GetRotatedBounds(x, y, src, clip, angle, box, centerX, centerY)) return;
+  box = box.Intersection(DoubleRect(0, 0, mWidth, mHeight));
+  if (!(box.mWidth > 0 && box.mHeight > 0)) return;
+  from->UpdateAlphaFlags();
+  const uint32_t* table = from->mColorTable ? from->mColorTable.get() : nullptr;
+  const uint8_t* indices = table ? from->mColorIndices.get() : nullptr;
+  const uint32_t* pixels = table ? nullptr : from->GetPixels();
+  if (table ? !indices : !pixels) return;
+  const size_t pitch = static_cast<size_t>(from->mWidth);
+  const size_t origin = static_cast<size_t>(src.mY) * pitch + static_cast<size_t>(src.mX);
+  SurfacePixels s;
+  if (!BeginSurfaceDrawing(&s)) return;
+
+  const bool white = color == Color::White;
+  RotatedKernel kernel{RotatedKernel::kGeneric, s, {0, 0, 0}, 256};
+  if (drawMode == 1) {
+    kernel.kind = RotatedKernel::kAdditive;
+    for (int c = 0; c < 3; ++c)
+      kernel.tint[c] = U((c == 0 ? color.mRed : c == 1 ? color.mGreen : color.mBlue) * color.mAlpha / 255);
+  } else if (!white) {
+    kernel.kind = RotatedKernel::kTinted;
+    kernel.tint[0] = U(color.mRed);
+    kernel.tint[1] = U(color.mGreen);
+    kernel.tint[2] = U(color.mBlue);
+    kernel.A = U(color.mAlpha);
+  } else if (s.bits == 16 && gStandardChannelOrder && s.mask[1] == 0x07E0) {
+    kernel.kind = RotatedKernel::k565;
+  } else if (s.bits == 16 && gStandardChannelOrder && s.mask[1] == 0x03E0) {
+    kernel.kind = RotatedKernel::k555;
+  } else if (s.Standard32()) {
+    kernel.kind = RotatedKernel::k32;
+  }
+  auto fetchPlain = [&](int px, int py) { return pixels[origin + static_cast<size_t>(py) * pitch + px]; };
+  auto fetchPalette = [&](int px, int py) { return table[indices[origin + static_cast<size_t>(py) * pitch + px]]; };
+
+  const double c = std::cos(angle), sn = std::sin(angle);
+  const int32_t du = static_cast<int32_t>(c * 65536), dv = static_cast<int32_t>(sn * 65536);
+  const int x0 = static_cast<int>(box.mX), y0 = static_cast<int>(box.mY);
+  const int64_t lastColumn = static_cast<int64_t>(box.mWidth - 1.0);
+  for (int i = 0; i < box.mHeight; ++i) {
+    const int r = y0 + i;
+    const double dx = x0 - centerX - x, dy = r - centerY - y;
+    int32_t u, v;
+    if (!Fixed(c * dx - sn * dy + centerX, &u) || !Fixed(sn * dx + c * dy + centerY, &v)) continue;
+    int64_t first = 0, last = lastColumn;
+    if (!NarrowSpan(u, du, src.mWidth, false, first, last) || !NarrowSpan(v, dv, src.mHeight, true, first, last))
+      continue;
+    // Inside the run every sample's 2 x 2 neighbourhood lies in the source rectangle.
+    u += static_cast<int32_t>(first * du);
+    v += static_cast<int32_t>(first * dv);
+    for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
+      const int px = x0 + static_cast<int>(col);
+      if (!s.Inside(px, r)) continue;
+      const Sample p = table ? Bilinear(fetchPalette, u, v, kernel.A) : Bilinear(fetchPlain, u, v, kernel.A);
+      s.Put(px, r, kernel.Pixel(s.Get(px, r), p));
+    }
+  }
+  UnlockSurface();
+}
+
+}  // namespace Kite
