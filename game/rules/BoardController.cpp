@@ -1,7 +1,6 @@
 #include "game/rules/BoardController.h"
 
 #include <algorithm>
-
 #include <boost/make_shared.hpp>
 
 #include "game/rules/Board.h"
@@ -27,9 +26,11 @@ BoardController::BoardController(BoardLevel& level)
   add_controller(level.controllers(), submit_strings_);
   grade_word_starter_ = level.presentation().make_grade_word_starter(submit_strings_);
   if (grade_word_starter_) level.game().events().add_listener(grade_word_starter_.get());
+  level.game().events().add_listener(&no_more_moves_);
 }
 
 BoardController::~BoardController() {
+  level_.game().events().remove_listener(&no_more_moves_);
   if (grade_word_starter_) level_.game().events().remove_listener(grade_word_starter_.get());
   self_.reset();
   // The animations hold the view this controller owns: they must never update again.

@@ -16,17 +16,17 @@
 //   engine.attach();                // fills the starting holes
 //   engine.rotate({a, b, c});       // callers check can_rotate first
 //   each step: tick_controllers(level.controllers(), dt); engine.update();
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
-
 #include "game/rules/BoardHost.h"
 #include "game/rules/BoardPresentation.h"
 #include "game/rules/MatchFinder.h"
+#include "game/rules/NoMoreConnectChecker.h"
 
 namespace dravo {
 namespace vindels {
@@ -36,7 +36,8 @@ class GameEventsListener;
 class BoardController {
  public:
   // Makes the board view and the submit display (appended to the level's controllers) and
-  // registers the grade-word starter with the game's dispatcher.
+  // registers the grade-word starter and then the no-more-moves checker with the game's
+  // dispatcher.
   explicit BoardController(BoardLevel& level);
   BoardController(const BoardController&) = delete;
   BoardController& operator=(const BoardController&) = delete;
@@ -115,6 +116,7 @@ class BoardController {
   boost::shared_ptr<SubmitDisplay> submit_strings_;
   boost::shared_ptr<FloatPointsDisplay> float_points_;
   std::unique_ptr<GameEventsListener> grade_word_starter_;
+  NoMoreConnectChecker no_more_moves_;
   int32_t chain_counter_ = 0;
   int32_t falling_ = 0;
   int32_t removing_ = 0;

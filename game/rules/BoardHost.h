@@ -1,11 +1,10 @@
 #pragma once
 // What the board engine asks of its game and its level. The game and the level implement these;
 // the engine's tests use a small test level with fakes behind them.
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 #include "game/rules/BoardPresentation.h"
 #include "game/rules/Controller.h"
@@ -30,6 +29,17 @@ struct FormedComb {
   PositionList cells;
 };
 
+// The play screen as the rules see it: its warnings, its menu button and the skin's texts.
+class PlayScreen {
+ public:
+  virtual ~PlayScreen() = default;
+  virtual bool has_warning() const = 0;
+  virtual void queue_warning(const std::string& text) = 0;
+  virtual void enable_menu_button(bool enable) = 0;
+  // The skin's text of a key such as "root/tooltips/@no_connection_warning".
+  virtual std::string text(const std::string& key) const = 0;
+};
+
 class GameServices {
  public:
   virtual ~GameServices() = default;
@@ -45,6 +55,8 @@ class GameServices {
   virtual void add_bonus_step(const std::string& name) = 0;
   // Null when no level is played.
   virtual BoardLevel* current_level() = 0;
+  // Null while the play screen is not shown.
+  virtual PlayScreen* play_screen() = 0;
 };
 
 class BoardLevel {

@@ -6,12 +6,11 @@
 //
 // Lifetimes: the board controller owns its board view and every animation it starts is bound to
 // it; the presentation object that makes them outlives the controller.
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include "game/rules/BoardViewState.h"
 #include "game/rules/Controller.h"
@@ -22,6 +21,7 @@ namespace vindels {
 
 class Board;
 class GameEventsListener;
+class Selection;
 
 // Screen pixels; a point is relative to the screen unless a comment says otherwise.
 struct ScreenPoint {
@@ -42,6 +42,12 @@ class CellGeometry {
   virtual ScreenSize cell_size() const = 0;
   // Relative to the board origin; odd rows sit half a cell to the right.
   virtual ScreenPoint cell_screen_position(int32_t column, int32_t row) const = 0;
+  // The gaps between neighbouring cells, as the cell positions show them.
+  virtual ScreenSize cell_spacing() const {
+    const ScreenSize cell = cell_size();
+    return {cell_screen_position(1, 0).x - cell_screen_position(0, 0).x - cell.width,
+            cell_screen_position(0, 1).y - cell_screen_position(0, 0).y - cell.height};
+  }
 };
 
 // One view per board slot. Locks nest: a view is busy until every lock was undone. The view of a
@@ -108,6 +114,8 @@ class SubmitDisplay : public Controller {
   // The floating text of a local bonus ("lightning_bolt", "bomb", "sota") rising from a point.
   virtual void add_bonus_text(const std::string& bonus_name, ScreenPoint point) = 0;
   virtual void add_prize_text(const PrizeText& prize, ScreenPoint point) = 0;
+  // The floating "x2" picture of a chain's x2 cell, centred on a point.
+  virtual void add_x2_picture(ScreenPoint centre) = 0;
   // The lightning animation centred on a cell, kept inside the board's width.
   virtual void add_lightning_effect(ScreenPoint cell_centre) = 0;
   virtual void add_particles(const std::string& image_key, const std::string& psi_file, ScreenPoint point) = 0;
@@ -141,6 +149,8 @@ class BoardPresentation {
   // The listener that shows a grade word after a chain; may be empty.
   virtual std::unique_ptr<GameEventsListener> make_grade_word_starter(
       const boost::shared_ptr<SubmitDisplay>& display) = 0;
+  // The board control's selection; null while there is no board control.
+  virtual const Selection* selection() const = 0;
 };
 
 // "data/sounds" followed by a key such as "/board/rotate".

@@ -5,12 +5,6 @@
 namespace dravo {
 namespace vindels {
 
-const std::string& levels_file_path() {
-  // Never destroyed: screens may still ask for it while the program exits.
-  static const std::string* const path = new std::string(std::string("xml") + "/levels.xml");
-  return *path;
-}
-
 BouquetPrizes::BouquetPrizes(const std::string& levels_path) {
   const kite::xml::Document document(levels_path);
   const kite::xml::NodePtr node = kite::xml::find_node(document, "root/bouquet_prizes");

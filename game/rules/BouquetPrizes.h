@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/LevelsDescription.h"
+
 namespace dravo {
 namespace vindels {
-
-// "xml/levels.xml", built once.
-const std::string& levels_file_path();
 
 struct BouquetPrize {
   std::string name;

@@ -1,6 +1,7 @@
 #pragma once
-// The description of one level as the level descriptions give it: plain values, read once and
-// then only looked at. The board record doubles as the puzzle map (which has no bonuses).
+// The description of one level and of one location as the level descriptions give them: plain
+// values, read once and then only looked at. The board record doubles as the puzzle map (which
+// has no bonuses).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -55,6 +56,26 @@ struct LevelRecord {
   float time = 300.0f;
   int32_t shoot = 1;
   std::set<std::string> deny_local_bonus;
+  int32_t board_dim_columns = 4;
+  int32_t board_dim_rows = 4;
+  bool large_selection = false;
+  // Comb kind name to the number still to order.
+  std::map<std::string, int32_t> comb_set;
+};
+
+// One location of a game: its levels in file order and the name lists its completion applies.
+struct LocationRecord {
+  std::string name;
+  std::string map;
+  std::vector<LevelRecord> levels;
+  std::vector<std::string> disable;
+  std::vector<std::string> enable;
+  std::vector<std::string> enable_bonuses;
+  std::vector<std::string> bonus_prize;
+  int32_t money_prize = 0;
+  std::string enable_mode;
+  std::vector<std::string> enable_local_bonus;
+  std::vector<std::string> on_all_complete;
 };
 
 }  // namespace vindels

@@ -9,6 +9,7 @@
 // completion. step() ticks the controllers by 0.1 s and updates the engine.
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,8 +17,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <boost/make_shared.hpp>
 
 #include "game/rules/Board.h"
 #include "game/rules/BoardController.h"
@@ -174,6 +173,7 @@ class FakeSubmitDisplay : public SubmitDisplay {
   void add_prize_text(const PrizeText& prize, ScreenPoint p) override {
     journal_->push_back("prize " + std::to_string(prize.points) + " " + prize.font + " " + point_text(p));
   }
+  void add_x2_picture(ScreenPoint p) override { journal_->push_back("x2 " + point_text(p)); }
   void add_lightning_effect(ScreenPoint p) override { journal_->push_back("lightning " + point_text(p)); }
   void add_particles(const std::string& image, const std::string& psi, ScreenPoint p) override {
     journal_->push_back("particles " + psi + " " + point_text(p));
@@ -219,9 +219,11 @@ class FakePresentation : public BoardPresentation {
   std::unique_ptr<GameEventsListener> make_grade_word_starter(const boost::shared_ptr<SubmitDisplay>&) override {
     return nullptr;
   }
+  const Selection* selection() const override { return selection_impl; }
 
   FakeAnimations animations_impl;
   FakeBoardView* last_view = nullptr;
+  const Selection* selection_impl = nullptr;
   // Floating texts, points and effects in the order they were asked for.
   std::vector<std::string> journal;
 
@@ -252,6 +254,19 @@ class ScriptedGenerator : public CellGenerator {
   std::size_t next_ = 0;
 };
 
+// Records the warnings queued; texts are their keys in brackets.
+class FakePlayScreen : public PlayScreen {
+ public:
+  bool has_warning() const override { return showing; }
+  void queue_warning(const std::string& text) override { warnings.push_back(text); }
+  void enable_menu_button(bool enable) override { menu_enabled = enable; }
+  std::string text(const std::string& key) const override { return "[" + key + "]"; }
+
+  bool showing = false;
+  bool menu_enabled = true;
+  std::vector<std::string> warnings;
+};
+
 class TestGame : public GameServices, public SoundPlayer {
  public:
   GameEvents& events() override { return events_; }
@@ -270,6 +285,7 @@ class TestGame : public GameServices, public SoundPlayer {
   bool knows_bonus(const std::string& name) const override { return catalogue.count(name) != 0; }
   void add_bonus_step(const std::string& name) override { bonus_steps.push_back(name); }
   BoardLevel* current_level() override { return level; }
+  PlayScreen* play_screen() override { return screen; }
 
   std::vector<std::string> played;  // sound keys after "data/sounds"
   int32_t game_points = 0;
@@ -277,6 +293,7 @@ class TestGame : public GameServices, public SoundPlayer {
   std::set<std::string> catalogue;
   std::vector<std::string> bonus_steps;
   BoardLevel* level = nullptr;
+  PlayScreen* screen = nullptr;
 
  private:
   GameEvents events_;
