@@ -1,0 +1,65 @@
+#include "game/rules/Game.h"
+
+#include "game/rules/Level.h"
+#include "game/rules/LevelFactory.h"
+
+namespace dravo {
+namespace vindels {
+
+Game::Game(std::string name, GamePresentation& presentation, std::string levels_path)
+    : name_(std::move(name)),
+      presentation_(presentation),
+      levels_path_(std::move(levels_path)),
+      stat_(*this),
+      local_bonuses_(levels_path_),
+      prizes_(levels_path_) {}
+
+// The level goes first: its listeners leave the dispatcher before the statistics do.
+Game::~Game() { level_.reset(); }
+
+const LevelsDescription& Game::levels_description() {
+  if (!description_ || description_->root() != description_path()) {
+    description_ = std::make_unique<LevelsDescription>(load_levels_description(description_path(), levels_path_));
+  }
+  return *description_;
+}
+
+bool Game::make_level_current(const std::string& location, int32_t index) {
+  level_.reset();
+  level_ = create_level(*this, location, index);
+  if (level_) level_->start();
+  return level_ != nullptr;
+}
+
+void Game::set_current_level(std::unique_ptr<Level> level) {
+  level_.reset();
+  level_ = std::move(level);
+}
+
+void Game::clear_current_level() { level_.reset(); }
+
+void Game::update(float dt) {
+  if (in_tutorial_) return;
+  if (level_) level_->update(dt);
+  stat_.add_play_time(dt);
+}
+
+bool Game::is_local_bonus_available(const std::string& name) {
+  if (catalog_.knows(name)) return catalog_.is_enabled(name);
+  if (name_ == "survival") return true;
+  if (!level_) return false;
+  return enabled_local_bonuses_.count(name) != 0 && level_->record().deny_local_bonus.count(name) == 0;
+}
+
+std::string Game::generate_local_bonus() {
+  return local_bonuses_.generate([this](const std::string& name) { return is_local_bonus_available(name); }).name;
+}
+
+void Game::add_bonus_step(const std::string& name) {
+  if (const boost::shared_ptr<Bonus> prototype = catalog_.prototype(name)) stock_.add_step(*prototype);
+}
+
+BoardLevel* Game::current_level() { return level_.get(); }
+
+}  // namespace vindels
+}  // namespace dravo

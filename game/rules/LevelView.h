@@ -1,0 +1,162 @@
+#pragma once
+// What a level asks of the play screen: its controls (the sliding board with its back board,
+// the dead-vindel gauge, the bouquets panel, the points display, the select-bonus panel, the
+// level-complete effect), the comb flights and the tutorial screens. The rules reach them only
+// through these interfaces; the presentation implements them, and tests use fakes that keep
+// what outcomes depend on.
+//
+// Ownership: the level owns every control it was given and deletes it when the control goes;
+// the view that makes them outlives the level's attached controls.
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dravo/kite/PositionsPath.h"
+#include "game/rules/BoardPresentation.h"
+#include "game/rules/Position.h"
+
+namespace dravo {
+namespace vindels {
+
+class BoardController;
+class Comb;
+class GameStat;
+class Level;
+class WhirlStar;
+struct BuyerRecord;
+
+// A control of the play screen that the level only makes and deletes.
+class LevelControl {
+ public:
+  virtual ~LevelControl() = default;
+};
+
+// The board control and the back board behind it, moved together while they slide.
+class SlidingBoard : public LevelControl {
+ public:
+  // The board control's position (screen pixels).
+  virtual ScreenPoint position() const = 0;
+  // Both move by the offset.
+  virtual void move_by(int32_t dx, int32_t dy) = 0;
+  // The board control at the skin's board origin, the back board at (0, 0).
+  virtual void place_at_rest() = 0;
+  virtual void show() = 0;
+  // Advances every cell view's animation.
+  virtual void update_views(float dt) = 0;
+};
+
+class DeadLimitGauge : public LevelControl {
+ public:
+  virtual void add_dead() = 0;
+  virtual void remove_dead() = 0;
+  // The count equals the limit.
+  virtual bool is_full() const = 0;
+};
+
+class BouquetsPanel : public LevelControl {
+ public:
+  virtual ScreenPoint position() const = 0;
+  virtual void move_by(int32_t dx) = 0;
+  virtual void update(float dt) = 0;
+  // Drops the queued orders and starts closing.
+  virtual void close() = 0;
+  // The fade-out has ended.
+  virtual bool is_done() const = 0;
+  virtual bool any_buyer_present() const = 0;
+  virtual void save_buyers(std::vector<BuyerRecord>& out) const = 0;
+  virtual void restore_buyers(const std::vector<BuyerRecord>& records) = 0;
+  // The screen centre of the buyer whose order is this very comb; (0, 0) when none.
+  virtual ScreenPoint buyer_point_for_comb(const boost::shared_ptr<Comb>& comb) const = 0;
+  // The buyer whose order is this very comb receives it.
+  virtual void deliver(const boost::shared_ptr<Comb>& comb) = 0;
+  // The first buyer holding an order / a reward; false when none, else the middle of the
+  // bottom edge of its balloon.
+  virtual bool find_ordering_buyer(ScreenPoint& balloon_bottom) const = 0;
+  virtual bool find_buyer_with_reward(ScreenPoint& balloon_bottom) const = 0;
+};
+
+class SelectBonusPanel : public LevelControl {
+ public:
+  virtual void close() = 0;
+  // Moves right by dt x 100 pixels while closing.
+  virtual void slide_out(float dt) = 0;
+  virtual bool is_gone() const = 0;
+  virtual bool bonus_button_position(const std::string& name, ScreenPoint& out) const = 0;
+};
+
+class LevelCompleteEffect : public LevelControl {
+ public:
+  virtual void start() = 0;
+  virtual bool is_running() const = 0;
+  virtual void update(float dt) = 0;
+  virtual bool is_over() const = 0;
+};
+
+// Flies a comb's picture from the board to its buyer; a controller of the level's list.
+class CombFlights : public Controller {
+ public:
+  // The picture of the comb's cells as they show now, from its top left (screen) to the buyer's
+  // point, shrinking to 0.4 of its size; arrived runs once when it lands.
+  virtual void start_flight(const boost::shared_ptr<Comb>& comb, const PositionList& cells, ScreenPoint from,
+                            ScreenPoint buyer_point, boost::function<void()> arrived) = 0;
+  // Ends every flight at once, running the callbacks.
+  virtual void complete_all() = 0;
+};
+
+// One tutorial screen for the play screen to push. The identifier picks the screen
+// ("first_screen", "bouquets_buers_order", else a simple screen with a shade and one balloon)
+// and is recorded as shown when the screen closes.
+struct TutorialRequest {
+  enum BuyerHole { no_buyer, ordering_buyer, rewarding_buyer, comb_buyer };
+
+  std::string identifier;
+  // The balloon's text, ready to show.
+  std::string text;
+  ScreenPoint point;
+  bool first_flag = false;
+  bool second_flag = false;
+  // The shade is cleared over these cells, over the balloon of the buyer named, and over the
+  // skin image at its point when the key is not empty.
+  PositionList hole_cells;
+  BuyerHole buyer_hole = no_buyer;
+  boost::shared_ptr<Comb> comb;
+  std::string hole_image;
+  ScreenPoint hole_image_point;
+};
+
+// The presentation of one level on the play screen.
+class LevelView {
+ public:
+  virtual ~LevelView() = default;
+  // The board's presentation for the level's cell skin.
+  virtual BoardPresentation& board_presentation() = 0;
+  virtual int32_t screen_width() const = 0;
+  virtual int32_t screen_height() const = 0;
+
+  virtual std::unique_ptr<DeadLimitGauge> make_dead_limit(int32_t limit, int32_t count) = 0;
+  virtual std::unique_ptr<LevelCompleteEffect> make_complete_effect() = 0;
+  // The board control of the controller (seven-cell selection when large_selection) and its
+  // back board, both hidden, placed at the board origin.
+  virtual std::unique_ptr<SlidingBoard> make_board(BoardController& controller, bool large_selection) = 0;
+  virtual std::unique_ptr<BouquetsPanel> make_bouquets(Level& level) = 0;
+  virtual std::unique_ptr<LevelControl> make_game_stat(GameStat& stat) = 0;
+  virtual std::unique_ptr<SelectBonusPanel> make_select_bonus() = 0;
+  virtual boost::shared_ptr<CombFlights> make_comb_flights() = 0;
+
+  // The path of a skin image ("root/bonuses/whirl_path", "root/bonuses/whirl_walk_path"); empty
+  // without the image.
+  virtual kite::PositionsPath skin_path(const std::string& image_key) = 0;
+  // A star of the whirl, set up from "root/bonuses/whirl_star" and playing.
+  virtual boost::shared_ptr<WhirlStar> make_whirl_star() = 0;
+
+  // The current user's set of shown tutorials.
+  virtual bool tutorial_shown(const std::string& identifier) const = 0;
+  // The skin's text of a key.
+  virtual std::string text(const std::string& key) const = 0;
+};
+
+}  // namespace vindels
+}  // namespace dravo

@@ -1,0 +1,314 @@
+#pragma once
+// A headless play screen for levels: the level's controls keep what outcomes depend on (the
+// board's place, the gauge's count against its limit, the panels' places and closing), record
+// what they were asked, and a small level kind whose goal, loss and vetoes the test sets.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "EngineFakes.h"
+#include "dravo/stream.h"
+#include "game/rules/BuyerRecord.h"
+#include "game/rules/Game.h"
+#include "game/rules/Level.h"
+#include "game/rules/WhirlEffect.h"
+
+namespace rules_test {
+
+using namespace dravo::vindels;
+
+struct ControlLog {
+  std::vector<std::string> events;
+  void add(const std::string& e) { events.push_back(e); }
+  bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+
+class FakeSlidingBoard : public SlidingBoard {
+ public:
+  FakeSlidingBoard(ScreenPoint origin, ControlLog& log) : origin_(origin), at_(origin), log_(log) {}
+  ~FakeSlidingBoard() override { log_.add("board gone"); }
+  ScreenPoint position() const override { return at_; }
+  void move_by(int32_t dx, int32_t dy) override { at_.x += dx, at_.y += dy; }
+  void place_at_rest() override { at_ = origin_; }
+  void show() override { log_.add("board shown"); }
+  void update_views(float) override { ++view_updates; }
+  int view_updates = 0;
+
+ private:
+  ScreenPoint origin_;
+  ScreenPoint at_;
+  ControlLog& log_;
+};
+
+class FakeGauge : public DeadLimitGauge {
+ public:
+  FakeGauge(int32_t limit, int32_t count, ControlLog& log) : limit_(limit), count_(count), log_(log) {}
+  ~FakeGauge() override { log_.add("gauge gone"); }
+  void add_dead() override { ++count_; }
+  void remove_dead() override { --count_; }
+  bool is_full() const override { return count_ == limit_; }
+  int32_t count() const { return count_; }
+
+ private:
+  int32_t limit_;
+  int32_t count_;
+  ControlLog& log_;
+};
+
+class FakeBouquets : public BouquetsPanel {
+ public:
+  explicit FakeBouquets(ControlLog& log) : log_(log) {}
+  ~FakeBouquets() override { log_.add("bouquets gone"); }
+  ScreenPoint position() const override { return at; }
+  void move_by(int32_t dx) override { at.x += dx; }
+  void update(float) override {}
+  void close() override { log_.add("bouquets close"); }
+  bool is_done() const override { return done; }
+  bool any_buyer_present() const override { return buyers_present; }
+  void save_buyers(std::vector<BuyerRecord>& out) const override { out = buyers; }
+  void restore_buyers(const std::vector<BuyerRecord>& records) override {
+    log_.add("restored " + std::to_string(records.size()));
+  }
+  ScreenPoint buyer_point_for_comb(const boost::shared_ptr<Comb>&) const override { return {700, 100}; }
+  void deliver(const boost::shared_ptr<Comb>& comb) override { delivered.push_back(comb); }
+  bool find_ordering_buyer(ScreenPoint& p) const override {
+    p = {650, 80};
+    return ordering;
+  }
+  bool find_buyer_with_reward(ScreenPoint& p) const override {
+    p = {660, 90};
+    return rewarding;
+  }
+
+  ScreenPoint at{600, 0};
+  bool done = false;
+  bool buyers_present = false;
+  bool ordering = false;
+  bool rewarding = false;
+  std::vector<BuyerRecord> buyers;
+  std::vector<boost::shared_ptr<Comb>> delivered;
+
+ private:
+  ControlLog& log_;
+};
+
+class FakeSelectBonus : public SelectBonusPanel {
+ public:
+  explicit FakeSelectBonus(ControlLog& log) : log_(log) {}
+  ~FakeSelectBonus() override { log_.add("select bonus gone"); }
+  void close() override { closing = true; }
+  void slide_out(float dt) override {
+    if (closing) x += dt * 100.0f;
+  }
+  bool is_gone() const override { return x >= 800.0f; }
+  bool bonus_button_position(const std::string& name, ScreenPoint& out) const override {
+    out = {10, 20};
+    return name == "cut";
+  }
+  bool closing = false;
+  float x = 700.0f;
+
+ private:
+  ControlLog& log_;
+};
+
+class FakeCompleteEffect : public LevelCompleteEffect {
+ public:
+  void start() override { running = true; }
+  bool is_running() const override { return running; }
+  void update(float) override {
+    if (--steps_left <= 0) running = false;
+  }
+  bool is_over() const override { return !running && steps_left <= 0; }
+  bool running = false;
+  int steps_left = 3;
+};
+
+class FakeCombFlights : public CombFlights {
+ public:
+  void update(float) override {}
+  void start_flight(const boost::shared_ptr<Comb>&, const PositionList& cells, ScreenPoint from, ScreenPoint to,
+                    boost::function<void()> arrived) override {
+    flights.push_back(point_text(from) + " to " + point_text(to) + " cells " + std::to_string(cells.size()));
+    pending.push_back(arrived);
+  }
+  void complete_all() override {
+    std::vector<boost::function<void()>> now;
+    now.swap(pending);
+    for (auto& f : now) f();
+  }
+  std::vector<std::string> flights;
+  std::vector<boost::function<void()>> pending;
+};
+
+class FakeStar : public WhirlStar {
+ public:
+  void update(float) override {}
+  bool is_playing() const override { return true; }
+  ScreenSize frame_size() const override { return {10, 10}; }
+  void set_position(float, float) override {}
+};
+
+class FakeLevelView : public LevelView {
+ public:
+  explicit FakeLevelView(ControlLog& log, const std::set<std::string>& shown,
+                         const std::map<std::string, dravo::kite::PositionsPath>& paths)
+      : log_(log), shown_(shown), paths_(paths) {}
+  BoardPresentation& board_presentation() override { return presentation; }
+  int32_t screen_width() const override { return 800; }
+  int32_t screen_height() const override { return 600; }
+  std::unique_ptr<DeadLimitGauge> make_dead_limit(int32_t limit, int32_t count) override {
+    auto g = std::make_unique<FakeGauge>(limit, count, log_);
+    gauge = g.get();
+    return g;
+  }
+  std::unique_ptr<LevelCompleteEffect> make_complete_effect() override {
+    auto e = std::make_unique<FakeCompleteEffect>();
+    effect = e.get();
+    return e;
+  }
+  std::unique_ptr<SlidingBoard> make_board(BoardController&, bool large) override {
+    log_.add(large ? "board seven" : "board triangles");
+    auto b = std::make_unique<FakeSlidingBoard>(presentation.geometry().board_origin(), log_);
+    board = b.get();
+    return b;
+  }
+  std::unique_ptr<BouquetsPanel> make_bouquets(Level&) override {
+    auto b = std::make_unique<FakeBouquets>(log_);
+    bouquets = b.get();
+    return b;
+  }
+  std::unique_ptr<LevelControl> make_game_stat(GameStat&) override {
+    log_.add("points display");
+    return std::make_unique<LevelControl>();
+  }
+  std::unique_ptr<SelectBonusPanel> make_select_bonus() override {
+    auto s = std::make_unique<FakeSelectBonus>(log_);
+    select = s.get();
+    return s;
+  }
+  boost::shared_ptr<CombFlights> make_comb_flights() override {
+    flights = boost::make_shared<FakeCombFlights>();
+    return flights;
+  }
+  dravo::kite::PositionsPath skin_path(const std::string& key) override {
+    const auto found = paths_.find(key);
+    return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
+  }
+  boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
+  bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
+  std::string text(const std::string& key) const override {
+    return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
+  }
+
+  FakePresentation presentation;
+  FakeGauge* gauge = nullptr;
+  FakeCompleteEffect* effect = nullptr;
+  FakeSlidingBoard* board = nullptr;
+  FakeBouquets* bouquets = nullptr;
+  FakeSelectBonus* select = nullptr;
+  boost::shared_ptr<FakeCombFlights> flights;
+
+ private:
+  ControlLog& log_;
+  const std::set<std::string>& shown_;
+  const std::map<std::string, dravo::kite::PositionsPath>& paths_;
+};
+
+class FakeGamePresentation : public GamePresentation, public SoundPlayer {
+ public:
+  std::unique_ptr<LevelView> make_level_view(Level&) override {
+    auto v = std::make_unique<FakeLevelView>(log, shown_tutorials, paths);
+    view = v.get();
+    return v;
+  }
+  PlayScreen* play_screen() override { return &screen; }
+  SoundPlayer& sounds() override { return *this; }
+  void play_sound(const std::string& name) override {
+    played.push_back(name.substr(std::string("data/sounds").size()));
+  }
+
+  ControlLog log;
+  std::set<std::string> shown_tutorials;
+  std::map<std::string, dravo::kite::PositionsPath> paths;
+  FakePlayScreen screen;
+  FakeLevelView* view = nullptr;
+  std::vector<std::string> played;
+};
+
+// A level kind whose board comes from rows drawn as text and whose goal, loss and veto the test
+// sets.
+class TestKind : public Level {
+ public:
+  TestKind(Game& game, const LevelRecord& record, std::vector<std::string> rows = {"ABC", "BCA", "CAB"})
+      : Level(game, record), rows_(std::move(rows)) {}
+  ~TestKind() override { detach_controls(); }
+
+  CellGenerator& cell_generator() override { return generator; }
+  const CellOperationRules& cell_rules() const override { return rules; }
+  bool is_goal_reached() override { return goal; }
+  bool is_lost() override { return lost || Level::is_lost(); }
+
+  ScriptedGenerator generator{{7, 6}};
+  SimpleCellOperationRules rules;
+  bool goal = false;
+  bool lost = false;
+  int vetoes = 0;  // steps still vetoed
+  int32_t extra = 42;
+  std::vector<ScreenPoint> slides;
+
+ protected:
+  void count_goal_cells() override { board() = make_board(rows_); }
+  void create_kind_controls() override {}
+  void destroy_kind_controls() override {}
+  bool vetoes_pending_action(float) override { return vetoes > 0 && vetoes-- > 0; }
+  void on_panel_slide(ScreenPoint p) override { slides.push_back(p); }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+// A game over a missing levels file, with the fakes behind it.
+struct LevelFixture : testing::Test {
+  LevelFixture() : game("adventure", presentation, "missing-levels.xml") {
+    record.location = "meadow";
+    record.index = 2;
+    record.turns_to_ill = 10;
+    record.dead_limit = 3;
+  }
+  ~LevelFixture() override { game.clear_current_level(); }
+
+  // A started level with its controls attached, made the game's current level.
+  TestKind& make_level(std::vector<std::string> rows = {"ABC", "BCA", "CAB"}) {
+    auto level = std::make_unique<TestKind>(game, record, std::move(rows));
+    TestKind& kind = *level;
+    game.set_current_level(std::move(level));
+    kind.start();
+    kind.attach_controls();
+    return kind;
+  }
+  FakeLevelView& view() { return *presentation.view; }
+  // One game step: the level's update (the controllers first, then the engine).
+  void step(float dt = 0.1f) { game.update(dt); }
+  void settle(int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      step();
+      BoardController* engine = game.level()->board_controller();
+      if (engine->is_idle() && engine->finder().is_empty()) return;
+    }
+    ADD_FAILURE() << "board never settled";
+  }
+
+  FakeGamePresentation presentation;
+  Game game;
+  LevelRecord record;
+};
+
+}  // namespace rules_test
