@@ -1,0 +1,87 @@
+#include "game/rules/LocalBonusTutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "LevelFakes.h"
+
+namespace {
+
+using namespace dravo::vindels;
+using rules_test::TestKind;
+
+struct FakeBalloonHost : BalloonHost {
+  void show_balloon(const std::string& text, ScreenPoint point, boost::function<void()> closed) override {
+    shown.push_back(text + " " + rules_test::point_text(point));
+    close = closed;
+  }
+  void drop_balloon() override { close.clear(); }
+  void enable_selection(bool on) override { selection = on; }
+  void enable_menu_button(bool on) override { menu = on; }
+  bool tutorial_shown(const std::string& id) const override { return seen.count(id) != 0; }
+  void mark_tutorial_shown(const std::string& id) override { seen.insert(id); }
+  std::string text(const std::string& key) const override { return key; }
+
+  std::vector<std::string> shown;
+  std::set<std::string> seen;
+  boost::function<void()> close;
+  bool selection = true;
+  bool menu = true;
+};
+
+struct BalloonTest : rules_test::LevelFixture {
+  void close_and_update() {
+    ASSERT_FALSE(host.close.empty());
+    host.close();
+    tutorial.update();
+  }
+  FakeBalloonHost host;
+  LocalBonusTutorial tutorial{game, host};
+};
+
+TEST_F(BalloonTest, ButtonsFirstThenTheBoardRowByRowOneAtATime) {
+  game.bonus_catalog().enable("cut");
+  TestKind& level = make_level({"ABC", "BCA", "CAB"});
+  level.board().at(0, 0).cover = cover_ice;
+  level.board().at(1, 0).bonus_name = "bomb";
+  level.board().at(2, 1).bonus_name = "bomb";
+  tutorial.look_for_balloon();
+  EXPECT_TRUE(tutorial.is_showing());
+  EXPECT_FALSE(host.selection);
+  EXPECT_FALSE(host.menu);
+  close_and_update();  // the next one shows at once
+  close_and_update();
+  close_and_update();
+  EXPECT_FALSE(tutorial.is_showing());
+  EXPECT_TRUE(host.selection);
+  EXPECT_TRUE(host.menu);
+  // Cells: origin (100, 50), 40 x 30; the second bomb was already explained.
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"root/tutorial/@select_bonus_cut 10,20", "root/tutorial/@snow 120,65",
+                                                  "root/tutorial/@bomb 160,65"}));
+  EXPECT_EQ(host.seen, (std::set<std::string>{"cut_bonus", "snow", "bonus_hint_bomb"}));
+}
+
+TEST_F(BalloonTest, MissingButtonsScanTheBoardOnlyForCut) {
+  game.bonus_catalog().enable("heal_all");  // no such button on the fake panel
+  TestKind& level = make_level();
+  level.board().at(0, 0).cover = cover_born_ice;
+  tutorial.look_for_balloon();
+  EXPECT_TRUE(host.shown.empty());
+  host.seen.insert("heal_all_bonus");
+  tutorial.look_for_balloon();
+  EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@born_ice 120,65"});
+}
+
+TEST_F(BalloonTest, ASeenBonusOnIceShowsTheSnowBalloon) {
+  TestKind& level = make_level();
+  level.board().at(0, 0).cover = cover_ice;
+  level.board().at(0, 0).bonus_name = "x2";
+  host.seen.insert("bonus_hint_x2");
+  tutorial.look_for_balloon();
+  EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@snow 120,65"});
+}
+
+}  // namespace
