@@ -46,6 +46,9 @@ Level::~Level() {
   board_control_.reset();
   level_complete_effect_.reset();
   board_controller_.reset();
+  // The animations may hold parts of the view, which goes before the list would.
+  controllers_.clear();
+  fly_comb_.reset();
 }
 
 GameServices& Level::game() { return game_; }
