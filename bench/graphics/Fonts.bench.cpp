@@ -43,7 +43,9 @@ std::string Descriptor() {
   for (int c = 32; c < 127; ++c) rects += "8 ";
   return "SetDefaultPointSize 12; Define Chars (" + chars + "); " + rects +
          "); CreateLayer Main; LayerSetImage Main 'sheet.png'; LayerSetImageMap Main Chars Rects;"
-         "LayerSetCharWidths Main Chars (" + widths + "); LayerSetAscent Main 10;"
+         "LayerSetCharWidths Main Chars (" +
+         widths +
+         "); LayerSetAscent Main 10;"
          "CreateLayerFrom Glow Main; LayerSetPointSize Glow 10; LayerSetBaseOrder Glow -1;";
 }
 

@@ -1,46 +1,27 @@
 // The memory image's blit kernels, each beside pixman's composite of the same pixels in the
 // same run: OVER for the normal blit, ADD for the additive one, a bilinear OVER for the smooth
 // stretch and an affine bilinear OVER for the rotated blit. Both sides count the pixels of the
-// same destination rectangle. After the runs a table gives the median Mpix/s of both sides and
-// the ratio for every case.
-//
-// Figures worth quoting come from one pinned core, e.g.
-//   taskset -c 3 bench_graphics --benchmark_filter=Blit
-// The default run takes five repetitions of each case and reports their medians.
+// same destination rectangle (see BenchTable.h for the closing table).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-enum class Alpha { Opaque, Sprite, Partial };
-const char* const kAlphaNames[] = {"opaque", "sprite", "partial"};
-
-// Opaque: every pixel 255. Sprite: discs with soft edges on a clear background, as game
-// sprites are. Partial: every pixel between 1 and 254.
-uint32_t SourcePixel(Alpha kind, int x, int y, int tile) {
-  uint32_t rgb = ((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF);
-  uint32_t a = 255;
-  if (kind == Alpha::Sprite) {
-    double half = tile / 2.0, r = std::hypot((x % tile) - half + 0.5, (y % tile) - half + 0.5);
-    double inner = half * 0.75, outer = half * 0.875;
-    a = r < inner ? 255 : r < outer ? static_cast<uint32_t>((outer - r) / (outer - inner) * 254) : 0;
-  } else if (kind == Alpha::Partial) {
-    a = 1 + (x + 3 * y) % 254;
-  }
-  return a << 24 | rgb;
-}
+using kite_bench::Alpha;
+using kite_bench::kAlphaNames;
+using kite_bench::kHeight;
+using kite_bench::kWidth;
+using kite_bench::Premultiplied;
+using kite_bench::SourcePixel;
 
 Kite::MemoryImage MakeImage(int width, int height, Alpha kind, int tile = 64) {
   std::vector<uint32_t> pixels;
@@ -63,18 +44,6 @@ Kite::MemoryImage MakeBackground(bool withAlpha) {
   return image;
 }
 
-// pixman wants premultiplied ARGB.
-std::vector<uint32_t> Premultiplied(Kite::MemoryImage& image) {
-  std::vector<uint32_t> out(image.PixelCount());
-  const uint32_t* p = image.GetPixels();
-  for (size_t i = 0; i < out.size(); ++i) {
-    uint32_t a = p[i] >> 24;
-    auto ch = [&](int shift) { return ((p[i] >> shift & 0xFF) * a + 127) / 255 << shift; };
-    out[i] = a << 24 | ch(16) | ch(8) | ch(0);
-  }
-  return out;
-}
-
 struct PixmanPair {
   std::vector<uint32_t> srcBits, dstBits;
   pixman_image_t* src;
@@ -90,11 +59,6 @@ struct PixmanPair {
     pixman_image_unref(dst);
   }
 };
-
-void CountPixels(benchmark::State& state, double pixels) {
-  state.counters["Mpix/s"] =
-      benchmark::Counter(pixels * 1e-6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
 
 // The plain blits of a whole 800 x 600 source.
 struct PlainCase {
@@ -113,7 +77,7 @@ void Plain(benchmark::State& state, PlainCase c) {
       Kite::MemoryImage::BlitNormal(&dest, &source, 0, 0, all, Kite::Color::White);
     benchmark::ClobberMemory();
   }
-  CountPixels(state, static_cast<double>(kWidth) * kHeight);
+  kite_bench::CountPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 
 void PixmanPlain(benchmark::State& state, PlainCase c) {
@@ -124,7 +88,7 @@ void PixmanPlain(benchmark::State& state, PlainCase c) {
     pixman_image_composite32(op, pair.src, nullptr, pair.dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
-  CountPixels(state, static_cast<double>(kWidth) * kHeight);
+  kite_bench::CountPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 
 // A sprite sheet filtered to fill 800 x 600.
@@ -140,7 +104,7 @@ void Stretch(benchmark::State& state, StretchCase c) {
                        false);
     benchmark::ClobberMemory();
   }
-  CountPixels(state, static_cast<double>(kWidth) * kHeight);
+  kite_bench::CountPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 
 void PixmanStretch(benchmark::State& state, StretchCase c) {
@@ -155,7 +119,7 @@ void PixmanStretch(benchmark::State& state, StretchCase c) {
     pixman_image_composite32(PIXMAN_OP_OVER, pair.src, nullptr, pair.dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
-  CountPixels(state, static_cast<double>(kWidth) * kHeight);
+  kite_bench::CountPixels(state, static_cast<double>(kWidth) * kHeight);
 }
 
 // A square sprite turned about its centre, drawn at a fixed place. Both sides work over the
@@ -185,7 +149,7 @@ void Rotated(benchmark::State& state, RotatedCase c) {
     benchmark::ClobberMemory();
   }
   Kite::Rect box = RotatedBox(c);
-  CountPixels(state, static_cast<double>(box.mWidth) * box.mHeight);
+  kite_bench::CountPixels(state, static_cast<double>(box.mWidth) * box.mHeight);
 }
 
 void PixmanRotated(benchmark::State& state, RotatedCase c) {
@@ -212,52 +176,12 @@ void PixmanRotated(benchmark::State& state, RotatedCase c) {
                              box.mWidth, box.mHeight);
     benchmark::ClobberMemory();
   }
-  CountPixels(state, static_cast<double>(box.mWidth) * box.mHeight);
+  kite_bench::CountPixels(state, static_cast<double>(box.mWidth) * box.mHeight);
 }
 
-struct Pair {
-  std::string ours, pixman;
-};
-
-// Keeps the median Mpix/s of every case (the single run's without repetitions) and prints
-// both sides and their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  explicit RatioReporter(std::vector<Pair> pairs) : mPairs(std::move(pairs)) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if (!median && !single) continue;
-      auto it = run.counters.find("Mpix/s");
-      if (it != run.counters.end()) mRates[run.run_name.function_name] = it->second.value;
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-40s %12s %14s %8s\n", "case (median)", "ours Mpix/s", "pixman Mpix/s", "ratio");
-    for (const Pair& p : mPairs) {
-      auto ours = mRates.find(p.ours), theirs = mRates.find(p.pixman);
-      if (ours == mRates.end() || theirs == mRates.end() || theirs->second <= 0) continue;
-      std::printf("%-40s %12.1f %14.1f %8.2f\n", p.ours.c_str(), ours->second, theirs->second,
-                  ours->second / theirs->second);
-    }
-  }
-
- private:
-  std::vector<Pair> mPairs;
-  std::map<std::string, double> mRates;
-};
-
-std::vector<Pair> RegisterAll() {
-  std::vector<Pair> pairs;
+void RegisterAll(std::vector<kite_bench::Pair>& pairs) {
   auto add = [&](const std::string& ours, const std::string& pixman, auto oursFn, auto pixmanFn, auto arg) {
-    benchmark::RegisterBenchmark(ours.c_str(), oursFn, arg);
-    benchmark::RegisterBenchmark(pixman.c_str(), pixmanFn, arg);
-    pairs.push_back({ours, pixman});
+    kite_bench::AddPair(pairs, ours, pixman, oursFn, pixmanFn, arg);
   };
   for (bool destAlpha : {false, true})
     for (Alpha alpha : {Alpha::Opaque, Alpha::Sprite, Alpha::Partial}) {
@@ -280,28 +204,8 @@ std::vector<Pair> RegisterAll() {
       add(std::string("BlitRotated/") + name, std::string("pixman_OVER_affine_bilinear/") + name, Rotated,
           PixmanRotated, RotatedCase{size, angle});
     }
-  return pairs;
 }
+
+const kite_bench::AutoRegister registered(RegisterAll);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  auto given = [&](const char* flag) {
-    for (int i = 1; i < argc; ++i)
-      if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-  };
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  static char minTime[] = "--benchmark_min_time=0.05";
-  if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
-  if (!given("--benchmark_report_aggregates_only")) args.insert(args.begin() + 1, aggregates);
-  if (!given("--benchmark_min_time")) args.insert(args.begin() + 1, minTime);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter(RegisterAll());
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
