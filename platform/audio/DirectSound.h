@@ -109,6 +109,6 @@ class IDirectSound {
 using LPDIRECTSOUNDCREATE = HRESULT (*)(const GUID* device, IDirectSound** sound, void* outer);
 
 // The entry point of the built-in "dsound.dll". Outer objects are not supported.
-HRESULT DirectSoundCreate(const GUID* device, IDirectSound** sound, void* outer);
+[[nodiscard]] HRESULT DirectSoundCreate(const GUID* device, IDirectSound** sound, void* outer);
 
 }  // namespace w32

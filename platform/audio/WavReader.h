@@ -50,6 +50,6 @@ struct WavInfo {
 // file that is not RIFF/WAVE, ends before "data", has a format tag other than 1 or a "fmt "
 // chunk shorter than 16 bytes, a stored name over 255 bytes, or a chunk or "data" longer than
 // what is left.
-bool ReadWavHeader(ByteSource& source, WavInfo* info);
+[[nodiscard]] bool ReadWavHeader(ByteSource& source, WavInfo* info);
 
 }  // namespace plat

@@ -25,6 +25,6 @@ void DiscardTempFile(const std::string& temp);
 void SetUnnamedTempFilesAllowed(bool allowed);
 
 // Reads a whole file; false (and out empty) when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& out);
 
 }  // namespace plat

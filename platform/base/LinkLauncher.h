@@ -9,10 +9,10 @@
 namespace plat {
 
 // "http:", "https:" or "mailto:" at the start, in any letter case.
-bool IsLaunchableLink(const std::string& link);
+[[nodiscard]] bool IsLaunchableLink(const std::string& link);
 
 // False, with nothing run, for a link of another kind or when the handler cannot be started.
-bool LaunchLink(const std::string& link);
+[[nodiscard]] bool LaunchLink(const std::string& link);
 
 // Replaces the launching of an accepted link (null restores xdg-open); the answer is
 // LaunchLink's.

@@ -31,6 +31,6 @@ std::string CurrentFolder();
 [[nodiscard]] bool MakePrivateFolder(const std::string& path);
 
 // Creates every missing folder of a path (mode 0755, or 0700 when private).
-bool MakeDirectories(const std::string& path, bool private_mode = false);
+[[nodiscard]] bool MakeDirectories(const std::string& path, bool private_mode = false);
 
 }  // namespace plat

@@ -70,7 +70,9 @@ LONG Save(const Store& s) {
   if (s.in_memory) return w32::ERROR_SUCCESS;
   const std::string path = FileOf(s);
   const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) MakeDirectories(path.substr(0, slash));
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
+    return static_cast<LONG>(ErrnoToWin32(errno));
+  }
   if (WriteFileAtomically(path, FormatRegistryText(s.keys))) return w32::ERROR_SUCCESS;
   return static_cast<LONG>(ErrnoToWin32(errno));
 }

@@ -37,6 +37,6 @@ std::string RegistryKeyId(const std::vector<std::string>& path);
 std::string FormatRegistryText(const RegistryKeys& keys);
 // Fills keys with everything that parses; answers false when some line did not (the number of
 // the first bad line goes to bad_line when given).
-bool ParseRegistryText(const std::string& text, RegistryKeys* keys, int* bad_line = nullptr);
+[[nodiscard]] bool ParseRegistryText(const std::string& text, RegistryKeys* keys, int* bad_line = nullptr);
 
 }  // namespace plat

@@ -181,7 +181,7 @@ class IDirectDrawSurface7 {
   ULONG Release();
   HRESULT QueryInterface(const IID& iid, void** out);
   // The whole surface only (rect must be null); fills pitch, address, size and format.
-  HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
+  [[nodiscard]] HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE event);
   HRESULT Unlock(RECT* rect);
   // Copies (stretching by nearest pixel when the sizes differ) or fills. Without a clipper a
   // rectangle outside either surface fails with DDERR_INVALIDRECT; with one the destination is
@@ -245,7 +245,7 @@ class IDirectDraw7 {
   // Full screen: the picture's size; the depth stays the display's (the desktop's).
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refresh, DWORD flags);
   HRESULT RestoreDisplayMode();
-  HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer);
+  [[nodiscard]] HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer);
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
   HRESULT GetMonitorFrequency(DWORD* hertz);
   HRESULT GetScanLine(DWORD* line);
@@ -273,8 +273,8 @@ class IDirectDraw7 {
 using IDirectDraw = IDirectDraw7;
 
 // The entry points of "ddraw.dll".
-HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer);
-HRESULT DirectDrawCreateEx(GUID* guid, void** out, const IID& iid, void* outer);
+[[nodiscard]] HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer);
+[[nodiscard]] HRESULT DirectDrawCreateEx(GUID* guid, void** out, const IID& iid, void* outer);
 using DirectDrawCreateFunc = HRESULT (*)(GUID*, IDirectDraw**, void*);
 using DirectDrawCreateExFunc = HRESULT (*)(GUID*, void**, const IID&, void*);
 

@@ -13,7 +13,7 @@ namespace plat {
 // driver only the events start and every window is a message-only entry. Also installs the
 // message-box presenter and turns SIGTERM and SIGINT into the end of the session. Answers
 // whether video is available.
-bool InitSdl();
+[[nodiscard]] bool InitSdl();
 bool HasSdlVideo();
 
 // With false, windows never start SDL and are all message-only entries: for programs and tests

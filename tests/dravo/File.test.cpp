@@ -17,8 +17,7 @@ using dravo::File;
 
 std::string contents(const std::string& path) {
   std::string data;
-  plat::ReadWholeFile(path, data);
-  return data;
+  return plat::ReadWholeFile(path, data) ? data : std::string();
 }
 
 void put(const std::string& path, const std::string& data) { ASSERT_TRUE(plat::WriteFileAtomically(path, data)); }

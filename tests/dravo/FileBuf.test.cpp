@@ -15,8 +15,7 @@ using dravo::io::FileBuf;
 
 std::string contents(const std::string& path) {
   std::string data;
-  plat::ReadWholeFile(path, data);
-  return data;
+  return plat::ReadWholeFile(path, data) ? data : std::string();
 }
 
 TEST(FileBuf, CloseWritesOutThePendingText) {

@@ -96,6 +96,16 @@ TEST(FileStream, FileThatDoesNotOpenFailsWithItsPath) {
   quiet.open(missing.c_str(), dravo::open_in, 0);
   EXPECT_EQ(quiet.state(), uint32_t(Stream::fail_bit));
   EXPECT_FALSE(quiet.is_open());
+  // The stream's failure describes itself by what its file last reported.
+  char text[256];
+  const Stream::Error error(Stream::fail_bit, quiet, "ctx");
+  EXPECT_GT(error.format(text, sizeof text), 0);
+  EXPECT_STREQ(text, "The system cannot find the file specified. ('ctx')");
+  EXPECT_EQ(error.code(), uint32_t(Stream::fail_bit));
+  std::stringbuf memory;
+  const dravo::io::OStream bare(&memory);
+  EXPECT_EQ(Stream::Error(Stream::bad_bit, bare).format(text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
 
   const std::string no_folder = dir.path() + "/none/user.dat";
   EXPECT_THROW(OFStream out(no_folder.c_str()), Failure);

@@ -17,8 +17,7 @@ namespace {
 
 std::string contents(const std::string& path) {
   std::string data;
-  plat::ReadWholeFile(path, data);
-  return data;
+  return plat::ReadWholeFile(path, data) ? data : std::string();
 }
 
 TEST(LogRule, RaiseAndLowerOnlyMoveOneWay) {

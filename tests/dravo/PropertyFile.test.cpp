@@ -19,8 +19,7 @@ using kite_test::StreamBytes;
 
 std::string read_file(const std::string& path) {
   std::string bytes;
-  plat::ReadWholeFile(path, bytes);
-  return bytes;
+  return plat::ReadWholeFile(path, bytes) ? bytes : std::string();
 }
 
 void put(PropertyManager& manager, const std::string& set, const std::string& name, const std::string& value) {

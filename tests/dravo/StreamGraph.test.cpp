@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dravo/LogChannels.h"
+#include "platform/base/AtomicFile.h"
+#include "support/LogCapture.h"
 #include "support/StreamBytes.h"
 #include "support/StreamGraph.h"
 
@@ -140,6 +143,43 @@ TEST(StreamGraph, DamagedStreamsFailCleanly) {
     boost::shared_ptr<Holder> holder;
     kite_test::LoadGraph(damaged, holder, round % 2 ? 13u : 0u);
   }
+}
+
+TEST(StreamGraph, TheWriterTracesItsObjectsOnTheTraceChannelOnly) {
+  const kite_test::TempDir dir;
+  const std::string trace_file = dir.path() + "/trace.log";
+  std::string plain;  // the same object written with tracing off
+  {
+    dravo::Factory<Leaf> factory("class kite_test::Leaf<a>");
+    std::stringbuf bytes;
+    OStream out(&bytes);
+    out.write_header();
+    dravo::io::write_ref_ptr(out, boost::shared_ptr<Leaf>(new Leaf));
+    plain = bytes.str();
+  }
+  // In a child: the trace channel's stream is process-wide, and normally has no file.
+  kite_test::CaptureLog([&] {
+    dravo::LogStream* trace = nullptr;
+    if (dravo::LogStatement s = dravo::object_trace_channel().open_statement()) {
+      trace = dynamic_cast<dravo::LogStream*>(s.stream());
+    }
+    if (!trace) return;
+    trace->buffer().set_file(trace_file.c_str(), dravo::open_out | dravo::open_truncate);
+    dravo::Factory<Leaf> factory("class kite_test::Leaf<a>");
+    const boost::shared_ptr<Leaf> leaf(new Leaf);
+    std::stringbuf bytes;
+    OStream out(&bytes);
+    out.write_header();
+    out.write_object(leaf.get(), "class kite_test::Leaf<a>");
+    out.write_object(leaf.get(), "class kite_test::Leaf<a>");
+  });
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(trace_file, text));
+  EXPECT_EQ(text,
+            "[] <object tag=\"class kite_test::Leaf&lt;a&gt;\">\r\n"
+            "[] </object>\r\n"
+            "[] <reference/>\r\n");
+  EXPECT_EQ(plain.find("object"), std::string::npos);  // nothing of it reaches the file
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   plat::RegistryKeys keys;
-  plat::ParseRegistryText(text, &keys);
+  (void)plat::ParseRegistryText(text, &keys);  // whatever parses is written back
   const std::string written = plat::FormatRegistryText(keys);
   plat::RegistryKeys again;
   if (!plat::ParseRegistryText(written, &again)) std::abort();

@@ -113,8 +113,40 @@ TEST_F(ConfigDocumentTest, ACutFileKeepsItsFirstEntriesAndACopy) {
   EXPECT_FALSE(doc_.has("options/@music_volume"));
   EXPECT_EQ(read("cut.cfg.xml.damaged"), "older");
   EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
+  EXPECT_EQ(read("cut.cfg.xml"), "<missing>");  // moved, not copied
   ASSERT_TRUE(doc_.save("cut.cfg.xml"));
   EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
+  EXPECT_NE(read("cut.cfg.xml").find("dt=\"0.5\""), std::string::npos);
+}
+
+TEST_F(ConfigDocumentTest, DeeperSectionsAreWrittenAsNestedElements) {
+  doc_.add("a/b/c/@x", "1");
+  doc_.add("a/@y", "2");
+  doc_.add("a/b/@z", "3");
+  doc_.add("a//b/@lost", "4");
+  doc_.add("@lost", "5");
+  ASSERT_TRUE(doc_.save("n.cfg.xml"));
+  EXPECT_EQ(read("n.cfg.xml"),
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+            "<root>\r\n"
+            "  <a\r\n"
+            "    y=\"2\"/>\r\n"
+            "  <a>\r\n"
+            "    <b\r\n"
+            "      z=\"3\"/>\r\n"
+            "  </a>\r\n"
+            "  <a>\r\n"
+            "    <b>\r\n"
+            "      <c\r\n"
+            "        x=\"1\"/>\r\n"
+            "    </b>\r\n"
+            "  </a>\r\n"
+            "</root>\r\n");
+  ConfigDocument back;
+  ASSERT_TRUE(back.load("n.cfg.xml"));
+  EXPECT_EQ(back.get_int("a/b/c/@x", 0), 1);
+  EXPECT_EQ(back.get_int("a/b/@z", 0), 3);
+  EXPECT_EQ(back.get_int("a/@y", 0), 2);
 }
 
 TEST_F(ConfigDocumentTest, ASaveThatCannotWriteFailsAndKeepsTheOldFile) {

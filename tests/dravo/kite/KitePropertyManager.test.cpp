@@ -125,7 +125,7 @@ TEST_F(KitePropertyManagerTest, LoadingNeverDeletes) {
   EXPECT_EQ(value("root/a", "x"), "1");
   EXPECT_EQ(value("root/b", "y"), "2");
   EXPECT_FALSE(manager_.find_set("root/c"));
-  EXPECT_EQ(read("cut.xml"), cut);
+  EXPECT_EQ(read("cut.xml"), "<missing>");  // moved aside, where no save replaces it
   EXPECT_EQ(read("cut.xml.damaged"), cut);
 }
 

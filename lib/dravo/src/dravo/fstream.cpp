@@ -16,6 +16,12 @@ void fail_open(Stream& stream, const char* path, const ErrorInfo* system_error) 
   stream.set_state(Stream::fail_bit, &info);
 }
 
+// The same, when the stream's own file said why.
+void fail_open(Stream& stream, const char* path) {
+  const Stream::Error error(Stream::fail_bit, stream);
+  fail_open(stream, path, &error);
+}
+
 }  // namespace
 
 IFStream::IFStream() { IStream::init(&file_buffer_); }
@@ -28,7 +34,7 @@ void IFStream::open(const char* path, int mode, uint32_t exceptions) {
   if (file_buffer_.is_open()) close();
   clear();
   set_exceptions(exceptions);
-  if (!file_buffer_.open(path, mode | open_in | open_binary)) return fail_open(*this, path, file_buffer_.error_info());
+  if (!file_buffer_.open(path, mode | open_in | open_binary)) return fail_open(*this, path);
   if (!(this->mode() & raw_mode)) read_header();
 }
 
@@ -65,7 +71,7 @@ void OFStream::open(const char* path, int mode, uint32_t exceptions) {
   if (!file_buffer_.open(temporary_.empty() ? path : temporary_.c_str(), written)) {
     if (!temporary_.empty()) plat::DiscardTempFile(temporary_);
     temporary_.clear();
-    return fail_open(*this, path, file_buffer_.error_info());
+    return fail_open(*this, path);
   }
   if (!(this->mode() & raw_mode)) write_header();
 }

@@ -93,9 +93,19 @@ stream::BoostRegistry& Stream::boost_registry() {
   return *boost_registry_;
 }
 
-void Stream::keep_object(const boost::shared_ptr<const void>& object) {
+std::set<boost::shared_ptr<const void>>& Stream::kept_objects() {
   if (!kept_objects_) kept_objects_.reset(new std::set<boost::shared_ptr<const void>>);
-  kept_objects_->insert(object);
+  return *kept_objects_;
+}
+
+void Stream::keep_object(const boost::shared_ptr<const void>& object) { kept_objects().insert(object); }
+
+int Stream::Error::format(char* buffer, int size) const {
+  if (!buffer || size < 1) return 0;
+  const StreamBufEx* buffer_ex = stream_.buffer_ex();
+  const ErrorInfo* description = buffer_ex ? buffer_ex->error_info() : nullptr;
+  const int used = description ? description->format(buffer, size) : put_text(buffer, size, "");
+  return finish(buffer, size, used);
 }
 
 std::streamoff Stream::tell(std::ios_base::openmode side) const {

@@ -21,12 +21,12 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "dravo/ErrorInfo.h"
 #include "dravo/Object.h"
 
 namespace dravo {
 
 class AbstractFactory;
-class ErrorInfo;
 
 namespace io {
 
@@ -46,6 +46,21 @@ class Stream {
   // nor writes the header.
   enum ModeBits : uint32_t { lengths_mode = 2, raw_mode = 4 };
   static constexpr uint32_t kDefaultMode = lengths_mode;
+
+  // The failure of a stream: the code (its state bits) and the stream, whose own description
+  // (its buffer's last system error) is the text. The stream must outlive every formatting.
+  class Error : public ErrorInfo {
+   public:
+    Error(uint32_t code, const Stream& stream, const char* context = nullptr, const ErrorInfo* inner = nullptr)
+        : ErrorInfo(context, inner), code_(code), stream_(stream) {}
+    int format(char* buffer, int size) const override;
+    uint32_t code() const { return code_; }
+    const Stream& stream() const { return stream_; }
+
+   private:
+    uint32_t code_;
+    const Stream& stream_;
+  };
 
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
@@ -89,6 +104,8 @@ class Stream {
   stream::BoostRegistry& boost_registry();
   // Keeps the object alive at least as long as the stream (until its reset).
   void keep_object(const boost::shared_ptr<const void>& object);
+  // The objects kept so far; the set is made on first use.
+  std::set<boost::shared_ptr<const void>>& kept_objects();
 
   std::streambuf* buffer() const { return buffer_; }
   StreamBufEx* buffer_ex() const { return buffer_ex_; }
@@ -210,6 +227,7 @@ class OStream : public virtual Stream {
   void forget_header() { header_size_ = 0; }
 
  private:
+  void write_object_body(const Object& object);
   void save_body(const Object& object);
 
   int32_t header_size_ = 0;

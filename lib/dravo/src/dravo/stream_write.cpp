@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "dravo/LogChannels.h"
 #include "dravo/Registry.h"
 #include "dravo/stream.h"
 
@@ -8,7 +9,28 @@ namespace io {
 
 namespace {
 const char kHeaderText[] = "dravo::io::Stream";
+
+// The writer's outline of the objects it writes, for a trace log; never part of the file.
+void trace(const char* line) {
+  if (LogStatement s = object_trace_channel().open_statement()) s << line << std::endl;
 }
+
+void trace_object_start(const std::string& factory_name) {
+  LogStatement s = object_trace_channel().open_statement();
+  if (!s) return;
+  s << "<object tag=\"";
+  for (const char c : factory_name) {
+    if (c == '<') {
+      s << "&lt;";
+    } else if (c == '>') {
+      s << "&gt;";
+    } else {
+      s << c;
+    }
+  }
+  s << "\">" << std::endl;
+}
+}  // namespace
 
 OStream::OStream() { init(nullptr); }
 
@@ -72,15 +94,24 @@ void OStream::write_header() {
 
 void OStream::write_object(const Object* object, const std::string& factory_name, bool not_shared) {
   if (!registry()) create_registry();
-  if (!registry()->write_object_ref(*this, object, factory_name, not_shared)) return;
+  if (!registry()->write_object_ref(*this, object, factory_name, not_shared)) {
+    trace("<reference/>");
+    return;
+  }
+  trace_object_start(factory_name);
+  write_object_body(*object);
+  trace("</object>");
+}
+
+void OStream::write_object_body(const Object& object) {
   if (!(mode() & lengths_mode)) {
-    save_body(*object);
+    save_body(object);
     return;
   }
   const std::streamoff start = tell();
   write_int32(-1);
   if (!writable()) return;
-  save_body(*object);
+  save_body(object);
   const std::streamoff end = tell();
   if (!seek(start)) {
     set_state(skipped_bit);  // the placeholder -1 stays

@@ -1,9 +1,10 @@
 #include "dravo/kite/ConfigDocument.h"
 
 #include <algorithm>
+#include <boost/algorithm/string/split.hpp>
+#include <vector>
 
 #include "dravo/kite/ConfigValue.h"
-#include "dravo/kite/DamagedFile.h"
 #include "dravo/kite/PropertyMap.h"
 #include "dravo/kite/XmlRecordReader.h"
 #include "dravo/kite/XmlWriting.h"
@@ -37,19 +38,31 @@ bool ConfigDocument::load(const std::string& path) {
     std::vector<Entry>& entries = sections_[element_key_path(record.section, record.name)];
     for (const auto& a : record.attributes) entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
   }
-  if (reader.failed()) (void)report_damaged_file(path, reader.error());
+  if (reader.failed()) (void)reader.keep_damaged_file_aside();
   return true;
 }
 
 std::string ConfigDocument::to_text() const {
   std::string text = std::string(kXmlDeclaration) + "\n<root>\n";
   for (const auto& section : sections_) {
-    text += "  <" + xml_escape(section.first);
+    // A deeper section ("a/b") is written as elements nested in one another, which reads back
+    // as the same section; a name with an empty part has no element to go in and is left out.
+    std::vector<std::string> parts;
+    boost::split(parts, section.first, [](char c) { return c == '/'; });
+    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) continue;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      text += std::string(2 * (i + 1), ' ') + "<" + xml_escape(parts[i]) + ">\n";
+    }
+    const std::string indent(2 * parts.size(), ' ');
+    text += indent + "<" + xml_escape(parts.back());
     for (const Entry& entry : section.second) {
-      text += "\n    " + xml_escape(entry.name) + "=\"" + xml_escape(entry.value.text()) + "\"";
+      text += "\n" + indent + "  " + xml_escape(entry.name) + "=\"" + xml_escape(entry.value.text()) + "\"";
     }
     // A section always has an entry; an empty one still closes its element.
     text += "/>\n";
+    for (size_t i = parts.size() - 1; i-- > 0;) {
+      text += std::string(2 * (i + 1), ' ') + "</" + xml_escape(parts[i]) + ">\n";
+    }
   }
   return text + "</root>\n";
 }

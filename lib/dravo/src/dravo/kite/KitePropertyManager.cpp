@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "dravo/IoChannels.h"
-#include "dravo/kite/DamagedFile.h"
 #include "dravo/kite/XmlRecordReader.h"
 #include "dravo/kite/XmlWriting.h"
 #include "dravo/properties/Properties.h"
@@ -84,7 +83,7 @@ void KitePropertyManager::load(const std::string& path) {
       set->add(boost::make_shared<properties::Property>(attribute->first, attribute->second));
     }
   }
-  if (reader.failed()) (void)report_damaged_file(path, reader.error());
+  if (reader.failed()) (void)reader.keep_damaged_file_aside();
 }
 
 std::string KitePropertyManager::to_text() const {

@@ -1,5 +1,9 @@
 #include "dravo/kite/XmlRecordReader.h"
 
+#include "dravo/IoChannels.h"
+#include "platform/base/FileNames.h"
+#include "platform/base/KeepAside.h"
+
 namespace dravo {
 namespace kite {
 
@@ -30,6 +34,14 @@ bool XmlRecordReader::failed() const { return parser_->HasFailed() || (ended_ &&
 std::string XmlRecordReader::error() const {
   const std::string text = parser_->HasFailed() ? parser_->GetErrorText() : "Unexpected End of File";
   return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
+}
+
+bool XmlRecordReader::keep_damaged_file_aside() const {
+  const plat::KeptAside kept = plat::KeepAside(plat::ResolveFileName(path_));
+  if (LogStatement s = io::error_channel().open_statement()) {
+    s << "Damaged file: " << error() << "; the file is " << kept.Describe() << std::endl;
+  }
+  return static_cast<bool>(kept);
 }
 
 }  // namespace kite

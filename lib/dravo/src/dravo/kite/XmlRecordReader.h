@@ -9,7 +9,7 @@
 //   if (!reader.open(path)) return false;
 //   Kite::XMLElementRecord record;
 //   while (reader.next(record)) { ... }
-//   if (reader.failed()) report(reader.error());
+//   if (reader.failed()) reader.keep_damaged_file_aside();
 #include <memory>
 #include <string>
 
@@ -36,6 +36,10 @@ class XmlRecordReader {
   // ended inside an element), and why, as "name(line): text".
   bool failed() const;
   std::string error() const;
+  // For a settings file the program rewrites: after a failed read, moves the file aside (the
+  // platform's keep-aside names) so the next save cannot replace what the user had, and reports
+  // the error and where the file went on the error channel. False when it could not be moved.
+  bool keep_damaged_file_aside() const;
 
  private:
   std::unique_ptr<Kite::XMLParser> parser_;
