@@ -1,7 +1,6 @@
 // Object streams over files: opening, the failure of a file that does not open, closing that
 // starts the next opening afresh, and saves that are written whole or not at all.
 #include <dirent.h>
-
 #include <gtest/gtest.h>
 
 #include "dravo/fstream.h"

@@ -2,16 +2,17 @@
 // trip, counts are the reader's own, objects outlive the stream, and a damaged stream, cut at
 // any byte or with bytes changed, fails cleanly (the sanitizer build checks that nothing
 // leaks or is freed twice).
-#include <cstring>
-#include <sstream>
+#include "support/StreamGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
 
 #include "dravo/LogChannels.h"
 #include "platform/base/AtomicFile.h"
 #include "support/LogCapture.h"
 #include "support/StreamBytes.h"
-#include "support/StreamGraph.h"
 
 namespace {
 
@@ -63,10 +64,18 @@ TEST(StreamGraph, SharedPointerWrittenThreeTimesIsOneObjectAndOneBlock) {
   EXPECT_EQ(leaf.use_count(), 1);  // the stream let go of it
   EXPECT_EQ(bytes.str(), StreamBytes()
                              .header()
-                             .i32(2).new_factory("class kite_test::Leaf").i32(4).i32(3)
-                             .i32(3).new_factory("long").i32(4).i32(0)
-                             .i32(2).i32(3)
-                             .i32(2).i32(3)
+                             .i32(2)
+                             .new_factory("class kite_test::Leaf")
+                             .i32(4)
+                             .i32(3)
+                             .i32(3)
+                             .new_factory("long")
+                             .i32(4)
+                             .i32(0)
+                             .i32(2)
+                             .i32(3)
+                             .i32(2)
+                             .i32(3)
                              .bytes());
   std::vector<boost::shared_ptr<Leaf>> read(3);
   {
@@ -105,7 +114,8 @@ TEST(StreamGraph, CountBlocksAreNeverTrusted) {
     const char* name;
     std::string data;
   } cases[] = {
-      {"a count block of another size", StreamBytes().header().raw(leaf).i32(3).new_factory("long").i32(8).i32(0).i32(0)},
+      {"a count block of another size",
+       StreamBytes().header().raw(leaf).i32(3).new_factory("long").i32(8).i32(0).i32(0)},
       {"one object with two blocks", StreamBytes().header().raw(leaf).raw(block(3, 4, 0)).i32(2).raw(block(4, 4, 0))},
       {"a block of another object",
        StreamBytes().header().raw(leaf).raw(block(3, 4, 0)).i32(5).i32(1).i32(4).i32(6).i32(3)},

@@ -11,6 +11,7 @@
 //
 // Nothing read from a stream is trusted: every length and count is checked against the bytes
 // left before anything is allocated or read, every tag against what it stood for before.
+#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <ios>
@@ -18,8 +19,6 @@
 #include <set>
 #include <streambuf>
 #include <string>
-
-#include <boost/shared_ptr.hpp>
 
 #include "dravo/ErrorInfo.h"
 #include "dravo/Object.h"

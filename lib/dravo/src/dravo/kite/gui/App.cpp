@@ -174,7 +174,11 @@ w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpar
   if (message == w32::WM_CLOSE && wparam == 0 && !can_close()) return 0;
   const w32::LRESULT result = w32::CallWindowProcA(impl_->previous_proc, hwnd, message, wparam, lparam);
   if (message == w32::WM_MOUSEMOVE || message == w32::WM_MOUSELEAVE) {
-    w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), w32::TME_LEAVE | w32::TME_HOVER, hwnd, w32::HOVER_DEFAULT};
+    // The leave notice is asked for again only from inside the window: asked for from outside
+    // it comes at once, and answering it with another request would never let the message
+    // loop finish (the mouse is never inside a headless window).
+    const w32::DWORD flags = message == w32::WM_MOUSEMOVE ? w32::TME_LEAVE | w32::TME_HOVER : w32::TME_HOVER;
+    w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), flags, hwnd, w32::HOVER_DEFAULT};
     w32::TrackMouseEvent(&track);
   }
   KiteVisualHoldersManager* overlay = KiteVisualHoldersManager::current();
