@@ -14,9 +14,15 @@ const IntPair kDefaultDimensions(50, 50);
 
 }  // namespace
 
-RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path) : KitePropertyHolder(path) {
-  (void)get_int_pair(kPosition, kDefaultPosition);
-  (void)get_int_pair(kDimensions, kDefaultDimensions);
+RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path)
+    : RectanglePropertyHolder(path, math::Point2<int>(kDefaultPosition.first, kDefaultPosition.second),
+                              math::Dimensions2<int>(kDefaultDimensions.first, kDefaultDimensions.second)) {}
+
+RectanglePropertyHolder::RectanglePropertyHolder(const std::string& path, const math::Point2<int>& position,
+                                                 const math::Dimensions2<int>& dimensions)
+    : KitePropertyHolder(path) {
+  (void)get_int_pair(kPosition, IntPair(position.x, position.y));
+  (void)get_int_pair(kDimensions, IntPair(dimensions.width, dimensions.height));
   if (KiteVisualHoldersManager* overlay = KiteVisualHoldersManager::current()) overlay->register_holder(this);
 }
 

@@ -15,6 +15,9 @@ namespace kite {
 class RectanglePropertyHolder : public KitePropertyHolder {
  public:
   explicit RectanglePropertyHolder(const std::string& path);
+  // The rectangle of something already placed: missing properties start from it.
+  RectanglePropertyHolder(const std::string& path, const math::Point2<int>& position,
+                          const math::Dimensions2<int>& dimensions);
   virtual ~RectanglePropertyHolder();
 
   // Where the rectangle stands on the screen; here the "position" property.

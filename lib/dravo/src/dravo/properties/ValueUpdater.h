@@ -55,6 +55,15 @@ struct ValueParser<int> {
   }
 };
 
+// A text is taken as it stands.
+template <>
+struct ValueParser<std::string> {
+  static bool parse(const std::string& text, std::string& value) {
+    value = text;
+    return true;
+  }
+};
+
 // The parser of the setter family; the same as ValueParser unless a type reads more loosely
 // when it goes to a setter.
 template <class T>

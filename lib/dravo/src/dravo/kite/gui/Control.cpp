@@ -129,12 +129,15 @@ void Control::draw_to(Kite::Graphics* g, int x, int y) {
   const float saved_x = g->mTransX;
   const float saved_y = g->mTransY;
   const bool saved_fast = g->GetFastStretching();
+  // A clipping widget narrows the context's clip; the caller's clip comes back afterwards.
+  const Kite::Rect saved_clip = g->mClipRect;
   g->mTransX = static_cast<float>(x);
   g->mTransY = static_cast<float>(y);
   widget_->DrawAll(&flags, g);
   g->mTransX = saved_x;
   g->mTransY = saved_y;
   g->SetFastStretching(saved_fast);
+  g->mClipRect = saved_clip;
   widget_->mWidgetFlagsMod = saved_mod;
 }
 

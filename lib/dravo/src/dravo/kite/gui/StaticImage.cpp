@@ -1,23 +1,29 @@
 #include "dravo/kite/gui/StaticImage.h"
 
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
+#include "dravo/kite/gui/Skin.h"
 
 namespace dravo {
 namespace kite {
 
+StaticImage::StaticImage(const std::string& key) : BasicStatic(key) { load_(key); }
+
+StaticImage::StaticImage(Control* parent, const std::string& key) : BasicStatic(parent, key) { load_(key); }
+
+void StaticImage::load_(const std::string& key) {
+  spot_.set_size(size());
+  Skin* skin = Skin::instance();
+  if (key.empty() || !skin) return;
+  if (skin->has_attribute(key, "path")) {
+    file_image_ = skin->image_from_file(skin->path(key));
+    spot_.set_image(file_image_.get());
+  }
+  if (!spot_.image()) spot_.set_image(skin->find_image(key));
+}
+
 void StaticImage::set_image(Kite::Image* image) {
-  image_ = image;
-  if (image_) set_size(image_size());
+  spot_.set_image(image);
+  if (image) set_size(image_size());
   request_redraw();
-}
-
-math::Dimensions2<int> StaticImage::image_size() const {
-  return image_ ? math::Dimensions2<int>(image_->mWidth, image_->mHeight) : math::Dimensions2<int>();
-}
-
-void StaticImage::draw(Kite::Graphics* g) {
-  if (image_) g->DrawImage(image_, 0, 0);
 }
 
 }  // namespace kite

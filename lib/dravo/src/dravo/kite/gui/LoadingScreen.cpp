@@ -1,0 +1,74 @@
+#include "dravo/kite/gui/LoadingScreen.h"
+
+#include <stdexcept>
+
+#include "dravo/LogChannels.h"
+#include "dravo/Throw.h"
+#include "dravo/Timer.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/Skin.h"
+
+namespace dravo {
+namespace kite {
+
+LoadingScreen::LoadingScreen(ScreenSystem& system, const std::string& group, const ProgressFunction& progress,
+                             const boost::function<void()>& done, int32_t budget_ms)
+    : BasicScreen(system, ""),
+      resources_(dynamic_cast<ResourceManager*>(system.resource_manager())),
+      progress_(progress),
+      done_(done),
+      budget_ms_(budget_ms),
+      group_(group) {
+  control().set_size(Skin::screen_size());
+}
+
+void LoadingScreen::on_entered() {
+  BasicScreen::on_entered();
+  if (started_) return;
+  started_ = true;
+  if (resources_) resources_->start_group(group_);
+}
+
+void LoadingScreen::update() {
+  BasicScreen::update();
+  on_calculate_();
+}
+
+void LoadingScreen::on_calculate_() {
+  if (finished_) {
+    if (done_) done_();
+    return;
+  }
+  if (!started_) return;
+  Timer timer;
+  timer.start();
+  do {
+    bool loaded = false;
+    if (resources_ && resources_->loaded_count() != resources_->total_count()) {
+      try {
+        loaded = resources_->load_next();
+      } catch (const std::exception&) {
+        const std::string error = resources_->GetErrorText();
+        if (LogStatement s = error_channel().open_statement()) s << error << std::endl;
+        throw_with_location<std::runtime_error>(
+            SourceLocation{"LoadingScreen", 74, "dravo::kite::LoadingScreen::on_calculate"}, error.c_str());
+      }
+    }
+    // A manager with nothing left to load is done, whatever its counts say.
+    if (!loaded) {
+      finished_ = true;
+      control().request_redraw();
+      return;
+    }
+  } while (timer.ticks() * 1000 / Timer::frequency() < budget_ms_);
+  control().request_redraw();
+}
+
+void LoadingScreen::draw(Kite::Graphics* g) {
+  if (!progress_) return;
+  const float total = resources_ ? static_cast<float>(resources_->total_count()) : 0.0f;
+  progress_(g, total > 0 ? resources_->loaded_count() / total : 1.0f);
+}
+
+}  // namespace kite
+}  // namespace dravo

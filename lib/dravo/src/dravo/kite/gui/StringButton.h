@@ -1,0 +1,87 @@
+#pragma once
+// A button with a text label whose look comes from properties, so it can be tuned live: the
+// button's property set (its skin key) holds "position", "dimensions" and "button_style", the
+// path of a style set with "normal_font", "active_font", "disabled_font" (font ids),
+// "normal_color", "active_color", "disabled_color" and "on_select_scale". Missing properties are
+// created with their defaults (the control's rectangle, the default style path, empty fonts,
+// opaque white, 0.95). The label is laid out lazily; once laid out the button takes the normal
+// label's size and writes it to "dimensions".
+//
+//   StringButton play(&screen.control(), "root/main_menu/play", "root/button_styles/normal");
+//   play.set_text(skin.text("play"));
+//   play.set_callback([&] { start_game(); });
+#include <boost/shared_ptr.hpp>
+#include <string>
+
+#include "dravo/kite/RectanglePropertyHolder.h"
+#include "dravo/kite/gui/ButtonLabel.h"
+#include "dravo/kite/gui/StateImagesButton.h"
+
+namespace dravo {
+namespace kite {
+
+class StringButton;
+
+// How a string button gets its fonts from the style's texts.
+class StringButtonFontLoader {
+ public:
+  virtual ~StringButtonFontLoader() = default;
+  virtual void normal_font(StringButton& button, const std::string& text) = 0;
+  virtual void active_font(StringButton& button, const std::string& text) = 0;
+  virtual void disabled_font(StringButton& button, const std::string& text) = 0;
+};
+
+// The texts are the skin's font ids; an unknown id gives no font.
+class ResourceFontLoader : public StringButtonFontLoader {
+ public:
+  void normal_font(StringButton& button, const std::string& text) override;
+  void active_font(StringButton& button, const std::string& text) override;
+  void disabled_font(StringButton& button, const std::string& text) override;
+};
+
+class StringButton : public StateImagesButton, public RectanglePropertyHolder {
+ public:
+  // Without a loader the fonts come from the skin (ResourceFontLoader).
+  StringButton(Control* parent, const std::string& key, const std::string& default_style_path,
+               const boost::shared_ptr<StringButtonFontLoader>& loader = boost::shared_ptr<StringButtonFontLoader>());
+  ~StringButton() override;
+
+  // Flags the layout stale.
+  void set_text(const std::string& text);
+  const std::string& text() const { return look_.text; }
+  // Fonts are borrowed; each flags the layout stale.
+  void set_normal_font(Kite::Font* font);
+  void set_active_font(Kite::Font* font);
+  void set_disabled_font(Kite::Font* font);
+  const ButtonLabelLook& look() const { return look_; }
+  // Renders the label images, sizes the button and writes "dimensions".
+  void layout();
+  bool is_layout_valid() const { return layout_valid_; }
+
+  // Moves the control and writes "position".
+  void set_position(const math::Point2<int>& position);
+  // The control's absolute position (Control::position is the one in the parent).
+  math::Point2<int> position() override;
+  // Visible and on the top screen.
+  bool is_shown() override;
+
+  void on_selected() override;
+  void on_deselected() override;
+  void on_activated() override;
+  void on_deactivated() override;
+  void draw(Kite::Graphics* g) override;
+
+ private:
+  void ensure_layout_();
+  void read_style_();
+  void stale_() { layout_valid_ = false; }
+
+  ButtonLabelLook look_;
+  ButtonLabel label_;
+  bool layout_valid_ = false;
+  boost::shared_ptr<StringButtonFontLoader> loader_;
+  boost::shared_ptr<KitePropertyHolder> style_;
+};
+
+}  // namespace kite
+}  // namespace dravo
