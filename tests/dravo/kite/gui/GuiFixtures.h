@@ -10,6 +10,8 @@
 
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/ResourceManager.h"
+#include "framework/app/Widget.h"
+#include "framework/app/WidgetFlags.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
@@ -97,6 +99,15 @@ class Canvas {
   uint32_t background_;
   Kite::Graphics g_{image_.get()};
 };
+
+// Draws the widget and its children at its own position (in its parent) on the canvas.
+inline void DrawWidgetTree(Kite::Widget& widget, Kite::Graphics& g) {
+  Kite::ModalFlags flags;
+  flags.mOverFlags = flags.mUnderFlags = Kite::WIDGETFLAGS_DRAW | Kite::WIDGETFLAGS_CLIP;
+  Kite::Graphics at(g);
+  at.Translate(widget.mX, widget.mY);
+  widget.DrawAll(&flags, &at);
+}
 
 // A skin over a resource table that the test fills before `load`; the skin is destroyed with
 // the fixture.

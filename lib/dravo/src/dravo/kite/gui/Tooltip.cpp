@@ -14,14 +14,25 @@ namespace dravo {
 namespace kite {
 namespace {
 
+// The pixels of a memory image are copied as they are (a blit would round them); other images
+// are drawn.
 std::unique_ptr<Kite::MemoryImage> copy_part(Kite::Image& frame, int x, int y, int width, int height) {
   std::unique_ptr<Kite::MemoryImage> part(new Kite::MemoryImage());
   part->Create(std::max(width, 0), std::max(height, 0));
   part->Clear();
-  if (width > 0 && height > 0) {
-    Kite::Graphics g(part.get());
-    g.DrawImagePart(&frame, 0, 0, Kite::Rect(x, y, width, height));
+  if (width <= 0 || height <= 0) return part;
+  auto* memory = dynamic_cast<Kite::MemoryImage*>(&frame);
+  if (memory && memory->GetPixels() && x >= 0 && y >= 0 && x + width <= frame.mWidth &&
+      y + height <= frame.mHeight) {
+    const uint32_t* source = memory->GetPixels();
+    uint32_t* target = part->GetPixels();
+    for (int row = 0; row < height; ++row)
+      std::copy_n(source + (y + row) * frame.mWidth + x, width, target + row * width);
+    part->SignalBitsChanged();
+    return part;
   }
+  Kite::Graphics g(part.get());
+  g.DrawImagePart(&frame, 0, 0, Kite::Rect(x, y, width, height));
   return part;
 }
 
@@ -101,13 +112,8 @@ void Tooltip::fit_content_() {
 
 void Tooltip::cut_frame_() {
   Kite::Image& frame = *Skin::instance()->image(key_);
-  Kite::MemoryImage copy;
-  copy.Create(frame.mWidth, frame.mHeight);
-  copy.Clear();
-  {
-    Kite::Graphics g(&copy);
-    g.DrawImage(&frame, 0, 0);
-  }
+  const std::unique_ptr<Kite::MemoryImage> whole = copy_part(frame, 0, 0, frame.mWidth, frame.mHeight);
+  Kite::MemoryImage& copy = *whole;
   if (flipped_horizontally_) mirror_image_horizontally(copy);
   if (flipped_vertically_) mirror_image_vertically(copy);
   parts_ = slice_frame(copy, borders_);
