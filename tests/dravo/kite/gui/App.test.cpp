@@ -24,6 +24,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/FileFixtures.h"
+#include "tests/dravo/kite/gui/TestApp.h"
 
 namespace dravo {
 namespace kite {
@@ -52,28 +53,6 @@ class KeyControl : public Control {
     if (dynamic_cast<SelectPressEvent*>(&e)) journal += "press ";
     return false;
   }
-};
-
-class TestApp : public App {
- public:
-  TestApp() {
-    static int count = 0;
-    mProductName = "GuiAppTest" + std::to_string(getpid()) + "-" + std::to_string(++count);
-    mWidth = 800;
-    mHeight = 600;
-    mCommandLineRead = true;
-    mStartFolder = plat::CurrentFolder();
-  }
-  bool is_finished() override { return finished; }
-  ScreenSystem* screen_system() override {
-    if (!screens) screens.reset(new ScreenSystem(mWidgetManager.get(), &resource_manager()));
-    return screens.get();
-  }
-  bool can_close() override { return closable; }
-
-  std::unique_ptr<ScreenSystem> screens;
-  bool finished = false;
-  bool closable = true;
 };
 
 int window_wnd_shown = 0;

@@ -35,18 +35,20 @@ class SkinnedWidgetsTest : public kite_test::SkinFixture {
       add_image(std::string("root/list/scrollbar/") + name, bar_thumb.get());
     for (const char* name : {"up/normal", "up/active", "up/selected", "down/normal", "down/active", "down/selected"})
       add_image(std::string("root/list/scrollbar/buttons/") + name, arrow.get());
-    load("<root>"
-         "<edit position=\"2; 2\" dimensions=\"60; 14\"><background color=\"255, 0, 0\"/>"
-         "<text color=\"255, 255, 255\"/><hilite color=\"40, 120, 255\"/><hilite_text color=\"255, 255, 0\"/></edit>"
-         "<plain_edit position=\"2; 20\" dimensions=\"60; 14\"><background color=\"20, 60, 20\"/>"
-         "<border color=\"200, 200, 200\"/><text color=\"255, 255, 255\"/><hilite color=\"40, 120, 255\"/>"
-         "<hilite_text color=\"255, 255, 0\"/></plain_edit>"
-         "<slider position=\"2; 2\" dimensions=\"60; 12\"/>"
-         "<list position=\"2; 2\" dimensions=\"50; 40\"><background color=\"20, 20, 60\"/><border color=\"200, 200, 200\"/>"
-         "<text color=\"255, 255, 255\"/><select color=\"40, 120, 255\"/><select_text color=\"255, 255, 0\"/>"
-         "<scrollbar dimensions=\"8; 40\"><thumb dimensions=\"8; 10\"/></scrollbar></list>"
-         "<bare_list position=\"0; 0\" dimensions=\"50; 40\"><scrollbar dimensions=\"8; 40\"/></bare_list>"
-         "</root>");
+    load(
+        "<root>"
+        "<edit position=\"2; 2\" dimensions=\"60; 14\"><background color=\"255, 0, 0\"/>"
+        "<text color=\"255, 255, 255\"/><hilite color=\"40, 120, 255\"/><hilite_text color=\"255, 255, 0\"/></edit>"
+        "<plain_edit position=\"2; 20\" dimensions=\"60; 14\"><background color=\"20, 60, 20\"/>"
+        "<border color=\"200, 200, 200\"/><text color=\"255, 255, 255\"/><hilite color=\"40, 120, 255\"/>"
+        "<hilite_text color=\"255, 255, 0\"/></plain_edit>"
+        "<slider position=\"2; 2\" dimensions=\"60; 12\"/>"
+        "<list position=\"2; 2\" dimensions=\"50; 40\"><background color=\"20, 20, 60\"/><border color=\"200, 200, "
+        "200\"/>"
+        "<text color=\"255, 255, 255\"/><select color=\"40, 120, 255\"/><select_text color=\"255, 255, 0\"/>"
+        "<scrollbar dimensions=\"8; 40\"><thumb dimensions=\"8; 10\"/></scrollbar></list>"
+        "<bare_list position=\"0; 0\" dimensions=\"50; 40\"><scrollbar dimensions=\"8; 40\"/></bare_list>"
+        "</root>");
   }
   std::unique_ptr<Kite::ImageFont> font;
   std::unique_ptr<Kite::MemoryImage> background, track, thumb, bar_background, bar_thumb, arrow;

@@ -12,7 +12,6 @@
 #include "framework/app/WidgetManager.h"
 #include "platform/sdl/Messages.h"
 #include "support/LogCapture.h"
-#include "framework/app/WidgetManager.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
 
 namespace dravo {
@@ -60,7 +59,8 @@ TEST_F(StartScreensTest, ABudgetOfNothingLoadsOneResourceEachUpdate) {
 TEST_F(StartScreensTest, ALoadedGroupFinishesAtOnce) {
   ASSERT_TRUE(loader.LoadGroup("Level"));
   int done = 0;
-  LoadingScreen loading(system, "Level", LoadingScreen::ProgressFunction(), [&] { ++done; }, 1000);
+  LoadingScreen loading(
+      system, "Level", LoadingScreen::ProgressFunction(), [&] { ++done; }, 1000);
   system.request_push_screen(loading);
   system.update();
   EXPECT_TRUE(loading.is_finished()) << "nothing was left to load, whatever the counts";
@@ -128,7 +128,8 @@ TEST_F(LogoScreenTest, AClickDuringTheFirstLogoEndsThemAll) {
 }
 
 TEST_F(LogoScreenTest, ALogoAtHalfAlpha) {
-  auto logo_image = boost::shared_ptr<Kite::MemoryImage>(kite_test::BandedImage(16, 8, 0xFFF0A020u, 0xFF20A0F0u).release());
+  auto logo_image =
+      boost::shared_ptr<Kite::MemoryImage>(kite_test::BandedImage(16, 8, 0xFFF0A020u, 0xFF20A0F0u).release());
   kite_test::Canvas small(20, 12, 0xFF000000u);
   small.graphics().Translate(5, 5);  // logos are drawn straight at the image's corner
   ImageLogoFaderObject(logo_image).draw(&small.graphics(), 0.5f);

@@ -42,11 +42,13 @@ class TooltipsTest : public kite_test::SkinFixture {
     add_image("root/text_tip", frame.get());
     add_image("root/small_tip", frame.get());
     add_font("root/text_tip/font", font.get());
-    load("<root><tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/></tip>"
-         "<padded><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"4\" bottom=\"2\"/></padded>"
-         "<text_tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><text color=\"255, 255, 0\"/></text_tip>"
-         "<small_tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/></small_tip></root>",
-         "<root><text_tip><text>one two three four five six seven eight nine ten eleven twelve</text></text_tip></root>");
+    load(
+        "<root><tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/></tip>"
+        "<padded><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><padding left=\"4\" bottom=\"2\"/></padded>"
+        "<text_tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/><text color=\"255, 255, 0\"/></text_tip>"
+        "<small_tip><border left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/></small_tip></root>",
+        "<root><text_tip><text>one two three four five six seven eight nine ten eleven "
+        "twelve</text></text_tip></root>");
   }
   std::unique_ptr<Kite::MemoryImage> frame;
   std::unique_ptr<Kite::ImageFont> font;
@@ -113,7 +115,8 @@ TEST_F(TooltipsTest, ATextTooltipWrapsAtAQuarterOfTheWindow) {
   EXPECT_EQ(tip->size().width, 10 + 198 + 10);
   tip->set_max_width(40);
   tip->set_text("Hi there");
-  EXPECT_EQ(tip->size(), Dimensions2<int>(10 + 30 + 10, 10 + 2 * font->GetHeight() + font->GetLineSpacingOffset() + 10));
+  EXPECT_EQ(tip->size(),
+            Dimensions2<int>(10 + 30 + 10, 10 + 2 * font->GetHeight() + font->GetLineSpacingOffset() + 10));
 }
 
 TEST_F(TooltipsTest, ATextTooltipWithoutASkinFontHasItsOwn) {

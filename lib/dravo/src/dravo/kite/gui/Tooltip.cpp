@@ -22,8 +22,7 @@ std::unique_ptr<Kite::MemoryImage> copy_part(Kite::Image& frame, int x, int y, i
   part->Clear();
   if (width <= 0 || height <= 0) return part;
   auto* memory = dynamic_cast<Kite::MemoryImage*>(&frame);
-  if (memory && memory->GetPixels() && x >= 0 && y >= 0 && x + width <= frame.mWidth &&
-      y + height <= frame.mHeight) {
+  if (memory && memory->GetPixels() && x >= 0 && y >= 0 && x + width <= frame.mWidth && y + height <= frame.mHeight) {
     const uint32_t* source = memory->GetPixels();
     uint32_t* target = part->GetPixels();
     for (int row = 0; row < height; ++row)
