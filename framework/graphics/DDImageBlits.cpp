@@ -6,6 +6,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/SurfacePixels.h"
+#include "framework/graphics/SurfaceRows.h"
 
 namespace Kite {
 
@@ -117,6 +118,25 @@ struct Tinted {
   }
 };
 
+// The per-channel rule on three byte-wide channels, their factors by byte (low byte first).
+struct Tinted32 {
+  uint32_t k[3], A;
+  uint32_t Opaque(uint32_t d, uint32_t e) const {
+    if (A < 255) return Blend(d, e);
+    return (((e & 0xFFu) * k[0]) >> 8) | ((((e >> 8) & 0xFFu) * k[1]) >> 8) << 8 |
+           ((((e >> 16) & 0xFFu) * k[2]) >> 8) << 16;
+  }
+  uint32_t Blend(uint32_t d, uint32_t e) const {
+    const uint32_t w = 256 - (e >> 24) * A / 255;
+    uint32_t out = 0;
+    for (int b = 0; b < 3; ++b) {
+      const int h = 8 * b;
+      out |= ((((d >> h) & 0xFFu) * w + ((e >> h) & 0xFFu) * k[b]) >> 8) << h;
+    }
+    return out;
+  }
+};
+
 // Where the blit writes: column `col` of the source rectangle lands at x + col, or mirrored at
 // x + width - 1 - col.
 struct Placement {
@@ -170,8 +190,11 @@ void MainPathWhite32(const SurfacePixels& s, const Placement& at, int sourceWidt
       std::copy(e + i, e + i + length, d);
       return;
     }
-    const int step = at.mirrored ? -1 : 1;
-    for (int n = 0; n < length; ++n, d += step) *d = first == 255 ? e[i + n] : rule.Blend(*d, e[i + n]);
+    if (!at.mirrored) {
+      BlendRowWhite32(d, e + i, length);
+      return;
+    }
+    for (int n = 0; n < length; ++n, --d) *d = first == 255 ? e[i + n] : rule.Blend(*d, e[i + n]);
   });
 }
 
@@ -190,6 +213,19 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
   if (t.Grey() && s.spreadMask)
     return MainPath<Pixel>(s, at, sourceWidth, e, runs, Grey16Spread{s.spreadMask, t.k[0], t.A});
   if (t.Grey() && s.bits == 32) return MainPath<Pixel>(s, at, sourceWidth, e, runs, Grey32{t.k[0], t.A});
+  if (s.Bytes32()) {
+    uint32_t k[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) k[s.shift[c] / 8] = t.k[c];
+    if (!e.indices && !at.mirrored) {
+      WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
+        const uint32_t first = e[i] >> 24;
+        if (first != 0)
+          TintRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length, k, t.A, first == 255 && t.A == 255);
+      });
+      return;
+    }
+    return MainPath<Pixel>(s, at, sourceWidth, e, runs, Tinted32{{k[0], k[1], k[2]}, t.A});
+  }
   MainPath<Pixel>(s, at, sourceWidth, e, runs, Tinted{s.mask, {t.k[0], t.k[1], t.k[2]}, t.A});
 }
 
@@ -208,6 +244,13 @@ void ColourRunPath(const SurfacePixels& s, const Placement& at, int sourceWidth,
 template <typename Pixel>
 void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
                   const uint8_t* runs, const Color& color) {
+  if (color == Color::White && s.bits == 32 && s.Bytes32() && !e.indices && !at.mirrored) {
+    // Byte-wide channels: the saturation tables are a saturating add of bytes.
+    WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
+      if ((e[i] & 0xFFFFFFu) != 0) AddRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length);
+    });
+    return;
+  }
   if (color == Color::White) {
     ColourRunPath<Pixel>(s, at, sourceWidth, e, runs, [&s](uint32_t d, uint32_t w) {
       uint32_t out = 0;
@@ -311,8 +354,11 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& srcRect, const
       const bool keyed = from->mHasTrans;
       for (int row = 0; row < src.mHeight; ++row) {
         const size_t start = static_cast<size_t>(src.mY + row) * from->mWidth + src.mX;
-        if (s.bits == 32 && !keyed && !e.indices) {
-          std::copy(e.data + start, e.data + start + src.mWidth, s.Row32(y + row) + x);
+        if (!keyed && !e.indices) {
+          if (s.bits == 32)
+            std::copy(e.data + start, e.data + start + src.mWidth, s.Row32(y + row) + x);
+          else
+            CopyRowLow16(s.Row16(y + row) + x, e.data + start, src.mWidth);
           continue;
         }
         for (int col = 0; col < src.mWidth; ++col) {

@@ -7,6 +7,7 @@
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/SurfacePixels.h"
+#include "framework/graphics/SurfaceRows.h"
 
 namespace Kite {
 
@@ -74,9 +75,9 @@ void DDImage::FillRectNormal(const Rect& rect, const Color& color) {
     }
     for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
       if (s.bits == 16)
-        std::fill_n(s.Row16(y) + r.mX, r.mWidth, static_cast<uint16_t>(packed));
+        FillRow16(s.Row16(y) + r.mX, r.mWidth, static_cast<uint16_t>(packed));
       else
-        std::fill_n(s.Row32(y) + r.mX, r.mWidth, packed);
+        FillRow32(s.Row32(y) + r.mX, r.mWidth, packed);
     }
   } else {
     const uint32_t k = U(256 - A), round = s.bits == 16 ? 128 : 127;

@@ -33,6 +33,13 @@ struct StretchNormalWhite {
     return out;
   }
 };
+struct StretchNormalWhite32 {
+  bool Skip(uint32_t w) const { return (w >> 24) == 0; }
+  uint32_t operator()(uint32_t d, uint32_t w) const {
+    const uint32_t k = 256 - (w >> 24);
+    return w + ((((d & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) + ((((d & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
+  }
+};
 struct StretchNormalTinted {
   const SurfacePixels& s;
   uint32_t f[3], A;
@@ -84,6 +91,14 @@ void StretchRows(const SurfacePixels& s, const StretchSteps& st, const SourceWor
     }
     const size_t line = static_cast<size_t>(v >> 16) * static_cast<size_t>(sourceWidth);
     int32_t u = st.u0;
+    if (!e.indices) {
+      const uint32_t* words = e.data + line;
+      for (int col = 0; col < st.to.mWidth; ++col, u += st.du, d += step) {
+        const uint32_t w = words[u >> 16];
+        if (!blend.Skip(w)) *d = static_cast<Pixel>(blend(*d, w));
+      }
+      continue;
+    }
     for (int col = 0; col < st.to.mWidth; ++col, u += st.du, d += step) {
       const uint32_t w = e[line + static_cast<size_t>(u >> 16)];
       if (!blend.Skip(w)) *d = static_cast<Pixel>(blend(*d, w));
@@ -98,6 +113,7 @@ void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWord
   const uint32_t f[3] = {U(color.mRed) * A / 255, U(color.mGreen) * A / 255, U(color.mBlue) * A / 255};
   const bool white = color == Color::White;
   if (drawMode == 0) {
+    if (white && s.Bytes32()) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite32{});
     if (white) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite{s});
     return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalTinted{s, {f[0], f[1], f[2]}, A});
   }

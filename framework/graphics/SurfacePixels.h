@@ -61,6 +61,10 @@ struct SurfacePixels {
   }
 
   bool Standard32() const { return bits == 32 && gStandardChannelOrder; }
+  // A 32-bit layout of three byte-wide channels below an unused top byte.
+  bool Bytes32() const {
+    return bits == 32 && depth[0] == 8 && depth[1] == 8 && depth[2] == 8 && (mask[0] | mask[1] | mask[2]) == 0xFFFFFFu;
+  }
 
   uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(y) * pitch); }
   uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch); }

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/D3DDraws.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/SurfaceFixture.h"
 
 namespace kite_test {
@@ -363,6 +365,78 @@ TEST_F(RoutingTest, SurfaceReadBackEqualsTheMemoryKernels) {
   auto surface = Surface(1, 1, 0);
   surface->Blit(source.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
   EXPECT_EQ(surface->GetPixels()[0], 0xFF103450u);
+}
+
+// Random clipped drawing through the drawing context: every kernel stays inside the clip, and
+// nothing is written outside the surfaces (ASan watches the buffers).
+TEST_F(RoutingTest, RandomClippedDrawingStaysInsideTheClip) {
+  for (const auto& format : {plat::kFormat8888, plat::kFormat565}) {
+    InitWith(format);
+    std::mt19937 random(format.bits);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<uint32_t> soft(20 * 16);
+    for (int i = 0; i < 20 * 16; ++i) soft[i] = static_cast<uint32_t>(i % 7 == 0 ? 0 : (i * 37) % 256) << 24 | 0x80C040;
+    auto sprite = MakeImage(20, 16, soft);
+    auto opaque = MakeImage(12, 10, std::vector<uint32_t>(120, 0xFF3060A0));
+    ASSERT_NE(opaque->GetSurface(), nullptr);
+    auto palette = MakeImage(20, 16, soft);
+    ASSERT_TRUE(palette->Palettise());
+    Image* sources[] = {sprite.get(), opaque.get(), palette.get()};
+    auto dest = Surface(64, 48, 0);
+    for (int round = 0; round < 300; ++round) {
+      dest->FillRect(Rect(0, 0, 64, 48), Color(20, 30, 40), 0);
+      const uint32_t background = Raw(*dest, 0, 0);
+      const Rect clip(pick(0, 60), pick(0, 44), pick(1, 40), pick(1, 30));
+      Kite::Graphics g(dest.get());
+      g.IntersectClip(clip.mX, clip.mY, clip.mWidth, clip.mHeight);
+      g.SetColor(Color(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 1) ? 255 : pick(0, 255)));
+      g.SetDrawMode(pick(0, 2));
+      g.SetTintImages(pick(0, 1) == 1);
+      g.SetFastStretching(pick(0, 1) == 1);
+      g.SetSmoothBlending(pick(0, 1) == 1);
+      Image* source = sources[pick(0, 2)];
+      const int x = pick(-40, 80), y = pick(-40, 70);
+      const Rect part(pick(0, 4), pick(0, 4), pick(1, 8), pick(1, 6));
+      switch (pick(0, 8)) {
+        case 0:
+          g.FillRect(x, y, pick(0, 90), pick(0, 90));
+          break;
+        case 1:
+          g.DrawLine(x, y, pick(-40, 100), pick(-40, 100));
+          break;
+        case 2:
+          g.DrawImage(source, x, y);
+          break;
+        case 3:
+          g.DrawImageMirrored(source, x, y, part, true);
+          break;
+        case 4:
+          g.DrawImageStretched(source, x, y, pick(1, 120), pick(1, 90));
+          break;
+        case 5:
+          g.DrawImageStretchedMirrored(source, Rect(x, y, pick(1, 120), pick(1, 90)), part, true);
+          break;
+        case 6:
+          g.DrawImageAt(source, x + 0.37f, y + 0.61f);
+          break;
+        case 7:
+          g.DrawImageRotatedAt(source, x + 0.5f, y + 0.25f, pick(-7, 7) * 0.45, 10, 8);
+          break;
+        default:
+          g.DrawImagePart(source, x, y, part);
+          break;
+      }
+      for (int py = 0; py < 48; ++py)
+        for (int px = 0; px < 64; ++px) {
+          const bool inside =
+              px >= clip.mX && py >= clip.mY && px < clip.mX + clip.mWidth && py < clip.mY + clip.mHeight;
+          if (!inside && Raw(*dest, px, py) != background) {
+            ADD_FAILURE() << "round " << round << " wrote " << px << "," << py << " outside the clip";
+            return;
+          }
+        }
+    }
+  }
 }
 
 }  // namespace
