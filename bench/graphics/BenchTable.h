@@ -4,9 +4,11 @@
 // pixels in the same run) that BenchMain prints at the end with the median Mpix/s of both
 // sides and their ratio.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,36 @@ inline std::vector<uint32_t> Premultiplied(Kite::MemoryImage& image) {
     out[i] = a << 24 | ch(16) | ch(8) | ch(0);
   }
   return out;
+}
+
+// Where the rotated-sprite cases draw, and the box of a square sprite of `size` turned about
+// its centre there, clipped to whole pixels.
+constexpr float kSpriteX = 301.25f, kSpriteY = 203.5f;
+inline Kite::Rect RotatedBox(int size, double angle) {
+  Kite::DoubleRect bounds;
+  const float half = size / 2.0f;
+  Kite::MemoryImage::GetRotatedBounds(kSpriteX, kSpriteY, Kite::Rect(0, 0, size, size),
+                                      Kite::Rect(0, 0, kWidth, kHeight), angle, bounds, half, half);
+  return Kite::Rect(static_cast<int>(bounds.mX), static_cast<int>(bounds.mY), static_cast<int>(bounds.mWidth - 1) + 1,
+                    static_cast<int>(bounds.mHeight));
+}
+
+// pixman's bilinear source for that sprite. The rotated blit reads source (c + R (p - origin - c))
+// for destination pixel p, with R = [cos -sin; sin cos]; pixman maps pixel centres, half a pixel on.
+inline void SetRotation(pixman_image_t* src, int size, double angle) {
+  const double cosA = std::cos(angle), sinA = std::sin(angle), half = size / 2.0;
+  const double ox = 0.5 + kSpriteX + half, oy = 0.5 + kSpriteY + half;
+  pixman_transform_t t;
+  std::memset(&t, 0, sizeof t);
+  t.matrix[0][0] = pixman_double_to_fixed(cosA);
+  t.matrix[0][1] = pixman_double_to_fixed(-sinA);
+  t.matrix[0][2] = pixman_double_to_fixed(-cosA * ox + sinA * oy + half + 0.5);
+  t.matrix[1][0] = pixman_double_to_fixed(sinA);
+  t.matrix[1][1] = pixman_double_to_fixed(cosA);
+  t.matrix[1][2] = pixman_double_to_fixed(-sinA * ox - cosA * oy + half + 0.5);
+  t.matrix[2][2] = pixman_fixed_1;
+  pixman_image_set_transform(src, &t);
+  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
 inline void CountPixels(benchmark::State& state, double pixels) {

@@ -129,16 +129,10 @@ struct RotatedCase {
   double angle;
 };
 
-constexpr float kSpriteX = 301.25f, kSpriteY = 203.5f;
+using kite_bench::kSpriteX;
+using kite_bench::kSpriteY;
 
-Kite::Rect RotatedBox(const RotatedCase& c) {
-  Kite::DoubleRect bounds;
-  float half = c.size / 2.0f;
-  Kite::MemoryImage::GetRotatedBounds(kSpriteX, kSpriteY, Kite::Rect(0, 0, c.size, c.size),
-                                      Kite::Rect(0, 0, kWidth, kHeight), c.angle, bounds, half, half);
-  int x = static_cast<int>(bounds.mX), y = static_cast<int>(bounds.mY);
-  return Kite::Rect(x, y, static_cast<int>(bounds.mWidth - 1) + 1, static_cast<int>(bounds.mHeight));
-}
+Kite::Rect RotatedBox(const RotatedCase& c) { return kite_bench::RotatedBox(c.size, c.angle); }
 
 void Rotated(benchmark::State& state, RotatedCase c) {
   Kite::MemoryImage sprite = MakeImage(c.size, c.size, Alpha::Sprite, c.size), dest = MakeBackground(false);
@@ -155,21 +149,7 @@ void Rotated(benchmark::State& state, RotatedCase c) {
 void PixmanRotated(benchmark::State& state, RotatedCase c) {
   Kite::MemoryImage sprite = MakeImage(c.size, c.size, Alpha::Sprite, c.size), dest = MakeBackground(false);
   PixmanPair pair(sprite, dest, false);
-  // The rotated blit reads source (c + R (p - origin - c)) for destination pixel p, with
-  // R = [cos -sin; sin cos]; pixman maps pixel centres, half a pixel on.
-  double cosA = std::cos(c.angle), sinA = std::sin(c.angle), half = c.size / 2.0;
-  double ox = 0.5 + kSpriteX + half, oy = 0.5 + kSpriteY + half;
-  pixman_transform_t t;
-  std::memset(&t, 0, sizeof t);
-  t.matrix[0][0] = pixman_double_to_fixed(cosA);
-  t.matrix[0][1] = pixman_double_to_fixed(-sinA);
-  t.matrix[0][2] = pixman_double_to_fixed(-cosA * ox + sinA * oy + half + 0.5);
-  t.matrix[1][0] = pixman_double_to_fixed(sinA);
-  t.matrix[1][1] = pixman_double_to_fixed(cosA);
-  t.matrix[1][2] = pixman_double_to_fixed(-sinA * ox - cosA * oy + half + 0.5);
-  t.matrix[2][2] = pixman_fixed_1;
-  pixman_image_set_transform(pair.src, &t);
-  pixman_image_set_filter(pair.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  kite_bench::SetRotation(pair.src, c.size, c.angle);
   Kite::Rect box = RotatedBox(c);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_OVER, pair.src, nullptr, pair.dst, box.mX, box.mY, 0, 0, box.mX, box.mY,

@@ -104,15 +104,17 @@ struct Case {
 
 const Kite::Color kTint(255, 160, 80, 255);
 constexpr int kStretchWidth = 400, kStretchHeight = 300, kSprite = 64;
-constexpr float kSpriteX = 301.25f, kSpriteY = 203.5f;
+using kite_bench::kSpriteX;
+using kite_bench::kSpriteY;
 
-Kite::Rect RotatedBox(double angle) {
-  Kite::DoubleRect bounds;
-  const float half = kSprite / 2.0f;
-  Kite::MemoryImage::GetRotatedBounds(kSpriteX, kSpriteY, Kite::Rect(0, 0, kSprite, kSprite),
-                                      Kite::Rect(0, 0, kWidth, kHeight), angle, bounds, half, half);
-  return Kite::Rect(static_cast<int>(bounds.mX), static_cast<int>(bounds.mY), static_cast<int>(bounds.mWidth - 1) + 1,
-                    static_cast<int>(bounds.mHeight));
+Kite::Rect RotatedBox(double angle) { return kite_bench::RotatedBox(kSprite, angle); }
+
+// The picture each case draws (none for the fill).
+std::unique_ptr<Kite::MemoryImage> SourceFor(const Case& c) {
+  if (c.op == Op::Stretch) return Picture(kStretchWidth, kStretchHeight, c.alpha);
+  if (c.op == Op::Rotated) return Picture(kSprite, kSprite, c.alpha, kSprite);
+  if (c.op == Op::Fill) return nullptr;
+  return Picture(kWidth, kHeight, c.alpha);
 }
 
 double PixelsOf(const Case& c) {
@@ -127,13 +129,7 @@ void Ours(benchmark::State& state, Case c) {
   Screen screen(c.is565);
   Kite::DDImage& dest = *screen.dest;
   const Kite::Rect all(0, 0, kWidth, kHeight);
-  std::unique_ptr<Kite::MemoryImage> source;
-  if (c.op == Op::Stretch)
-    source = Picture(kStretchWidth, kStretchHeight, c.alpha);
-  else if (c.op == Op::Rotated)
-    source = Picture(kSprite, kSprite, c.alpha, kSprite);
-  else if (c.op != Op::Fill)
-    source = Picture(kWidth, kHeight, c.alpha);
+  std::unique_ptr<Kite::MemoryImage> source = SourceFor(c);
   const float half = kSprite / 2.0f;
   for (auto _ : state) {
     switch (c.op) {
@@ -172,13 +168,7 @@ void Pixman(benchmark::State& state, Case c) {
   pixman_image_t* dst = screen.PixmanDest(c.is565, destBits);
   pixman_image_t* src = nullptr;
   pixman_image_t* mask = nullptr;
-  std::unique_ptr<Kite::MemoryImage> source;
-  if (c.op == Op::Stretch)
-    source = Picture(kStretchWidth, kStretchHeight, c.alpha);
-  else if (c.op == Op::Rotated)
-    source = Picture(kSprite, kSprite, c.alpha, kSprite);
-  else if (c.op != Op::Fill)
-    source = Picture(kWidth, kHeight, c.alpha);
+  std::unique_ptr<Kite::MemoryImage> source = SourceFor(c);
   if (source) src = PixmanSource(*source, srcBits);
   if (c.op == Op::Tinted) {
     pixman_color_t tint{static_cast<uint16_t>(kTint.mRed * 257), static_cast<uint16_t>(kTint.mGreen * 257),
@@ -194,19 +184,7 @@ void Pixman(benchmark::State& state, Case c) {
   }
   Kite::Rect box(0, 0, kWidth, kHeight);
   if (c.op == Op::Rotated) {
-    const double cosA = std::cos(c.angle), sinA = std::sin(c.angle), half = kSprite / 2.0;
-    const double ox = 0.5 + kSpriteX + half, oy = 0.5 + kSpriteY + half;
-    pixman_transform_t t;
-    std::memset(&t, 0, sizeof t);
-    t.matrix[0][0] = pixman_double_to_fixed(cosA);
-    t.matrix[0][1] = pixman_double_to_fixed(-sinA);
-    t.matrix[0][2] = pixman_double_to_fixed(-cosA * ox + sinA * oy + half + 0.5);
-    t.matrix[1][0] = pixman_double_to_fixed(sinA);
-    t.matrix[1][1] = pixman_double_to_fixed(cosA);
-    t.matrix[1][2] = pixman_double_to_fixed(-sinA * ox - cosA * oy + half + 0.5);
-    t.matrix[2][2] = pixman_fixed_1;
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    kite_bench::SetRotation(src, kSprite, c.angle);
     box = RotatedBox(c.angle);
   }
   const pixman_box32_t fillBox{0, 0, kWidth, kHeight};
