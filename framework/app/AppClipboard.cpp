@@ -21,7 +21,7 @@ w32::HANDLE BlockWith(const void* bytes, size_t size) {
 }  // namespace
 
 void KiteAppBase::CopyToClipboard(const std::string& text) {
-  if (!w32::OpenClipboard(mMainWindow)) return;
+  if (mDemo.IsPlaying() || !w32::OpenClipboard(mMainWindow)) return;
   w32::EmptyClipboard();
   w32::SetClipboardData(w32::CF_TEXT, BlockWith(text.c_str(), text.size() + 1));
   const std::u16string wide = plat::Cp1251ToUtf16(text);
@@ -31,15 +31,16 @@ void KiteAppBase::CopyToClipboard(const std::string& text) {
 
 std::string KiteAppBase::ReadClipboard() {
   std::string text;
-  if (!w32::OpenClipboard(mMainWindow)) return text;
-  if (w32::HANDLE block = w32::GetClipboardData(w32::CF_TEXT)) {
-    const char* bytes = static_cast<const char*>(w32::GlobalLock(block));
-    // The block's size bounds the text, whatever its terminator.
-    if (bytes) text.assign(bytes, strnlen(bytes, w32::GlobalSize(block)));
-    w32::GlobalUnlock(block);
+  if (!mDemo.IsPlaying() && w32::OpenClipboard(mMainWindow)) {
+    if (w32::HANDLE block = w32::GetClipboardData(w32::CF_TEXT)) {
+      const char* bytes = static_cast<const char*>(w32::GlobalLock(block));
+      // The block's size bounds the text, whatever its terminator.
+      if (bytes) text.assign(bytes, strnlen(bytes, w32::GlobalSize(block)));
+      w32::GlobalUnlock(block);
+    }
+    w32::CloseClipboard();
   }
-  w32::CloseClipboard();
-  return text;
+  return DemoSyncString(text);
 }
 
 }  // namespace Kite

@@ -20,7 +20,6 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
-#include "platform/base/Rand.h"
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/Modules.h"
@@ -142,6 +141,7 @@ KiteAppBase::~KiteAppBase() {
   w32::DestroyCursor(mHandCursor);
   w32::DestroyCursor(mDraggingCursor);
   if (gApp == this) gApp = nullptr;
+  if (mDemo.IsRecording() && !WriteDemoFile()) std::perror(mOptions.demo_file_name.c_str());
   if (mMutex) w32::CloseHandle(mMutex);
 }
 
@@ -206,7 +206,7 @@ void KiteAppBase::Initialize() {
   }
   mRandomSeed = w32::GetTickCount();
   SeedRandom(mRandomSeed);
-  crt::srand(w32::GetTickCount());
+  BeginDemo();  // a played demo replaces both seeds by the recorded ones
   CreateWindowClasses();
   mHiddenWindow =
       w32::CreateWindowExA(0, "InvisWindow", mTitle.c_str(), 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
@@ -221,6 +221,7 @@ void KiteAppBase::Initialize() {
     mForceFullscreen = true;
   }
   CreateMainWindow();
+  ReadDemoDisplayRecord();
   if (!mSoundManager) mSoundManager = std::make_unique<DSoundManager>(mNoSound ? nullptr : mMainWindow, mUseFMod);
   SetSfxVolume(mSfxVolume);
   mMusicInterface = CreateMusicInterface(mHiddenWindow);
@@ -251,6 +252,7 @@ int KiteAppBase::InitDisplay() {
   DeleteImageNativeData();
   const int result = mDisplay->Init(mMainWindow, mWindowIsWindowed);
   mRefreshRate = mDisplay->RefreshRate();
+  if (mDemo.IsRecording()) mDemo.WriteDisplay(mWindowIsWindowed, mRefreshRate);
   if (result == DDInterface::RESULT_OK) {
     mScreenRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
                        mDisplay->Height());
@@ -269,7 +271,7 @@ void KiteAppBase::CreateMainWindow() {
     mMainWindow = nullptr;
   }
   mWidgetManager->mImage = nullptr;
-  if (mWindowed) {
+  if (mWindowed || mDemo.IsPlaying()) {
     w32::DWORD style = w32::WS_POPUP | w32::WS_CLIPCHILDREN | w32::WS_CAPTION | w32::WS_SYSMENU | w32::WS_MINIMIZEBOX;
     if (mMaximizeBox) style |= w32::WS_MAXIMIZEBOX;
     w32::RECT rect{0, 0, mWidth, mHeight};
@@ -351,6 +353,7 @@ void KiteAppBase::Shutdown() {
   mAbortStep.store(true);
   mShutdown.store(true);
   ShutdownHook();
+  if (mDemo.IsPlaying()) RestoreDemoVolumes();
   StopCursorThread();
   if (mMusicInterface) mMusicInterface->StopAllMusic();
   if (mMainWindow) w32::ShowWindow(mMainWindow, w32::SW_HIDE);

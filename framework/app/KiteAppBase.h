@@ -17,10 +17,12 @@
 #include <thread>
 
 #include "framework/app/ButtonListener.h"
+#include "framework/app/DeveloperOverlay.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/app/SoundManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
+#include "framework/common/DemoRecorder.h"
 #include "framework/common/RegistryAccess.h"
 #include "framework/common/RegistrySettings.h"
 #include "framework/graphics/DDImage.h"
@@ -172,6 +174,25 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // Waits for the cursor thread to end; safe to call however the run ended.
   void StopCursorThread();
   bool IsShutDown() const { return mShutdown.load(); }
+
+  // Demo recording and playback (AppDemo.cpp). Synchronised values pass through the demo:
+  // a recording keeps them, a played demo answers what was recorded.
+  void DemoSyncBuffer(Buffer* buffer);
+  bool DemoSyncBool(bool value);
+  std::string DemoSyncString(const std::string& text);
+  // The whole file through the pack layer (the buffer is cleared first). Synchronised reads
+  // are recorded, and a played demo answers the recorded result without opening the file.
+  bool ReadFileToBuffer(const std::string& name, Buffer* buffer, bool synchronised = true);
+  // Recording only: the file is written whole (a temporary, then a rename).
+  bool WriteDemoFile();
+  // Playing: reads and checks the demo file; false with the text to show.
+  bool OpenDemoFile(std::string* error);
+  // Plays every record due at the current update count.
+  void PlayDemoEvents();
+  // The player's keys: characters typed while a demo plays.
+  void HandleDemoPlayerKey(char c);
+  bool IsRecordingDemo() const { return mDemo.IsRecording(); }
+  bool IsPlayingDemo() const { return mDemo.IsPlaying(); }
 
   // The display of the main window; its screen is the process-wide video (plat::InstallVideo
   // puts a fake one in place for tests).
@@ -332,6 +353,24 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool mDisplayLost = false;
   uint32_t mLastRecoveryAttempt = 0;
 
+  // Demo recording and playback.
+  DemoRecorder mDemo{&mUpdateCount};
+  uint32_t mDemoRandSeed = 0;  // the C runtime's seed of the recorded (or replayed) run
+  double mSavedMusicVolume = 0;
+  double mSavedSfxVolume = 0;
+  int mJumpTarget = 0;
+  bool mFastForward = false;
+  bool mForcedFrame = false;
+  bool mFastForwardMuted = false;
+  bool mDemoDialogOpen = false;  // a player dialog takes live input; the replay stands still
+  // Recording: the mouse message being dispatched moved the mouse (a replay moves it only then).
+  bool mDemoMouseMoved = false;
+
+  // Developer overlay: 0 frame rate, 1 mouse position.
+  bool mShowOverlay = false;
+  int mOverlayMode = 0;
+  std::unique_ptr<DeveloperOverlay> mOverlay;
+
  private:
   void CreateWindowClasses();
   void FillBuiltInStrings();
@@ -344,12 +383,31 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void DispatchOne(const QueuedMessage& m);
   void AccumulateTimeOwed(uint32_t now);
   void CursorThreadProc();
+  // Demo parts (AppDemo.cpp, AppDemoDialogs.cpp).
+  void BeginDemo();
+  void ReadDemoDisplayRecord();
+  void ApplyDemoDisplay(const DemoEvent& e);
+  void RecordQueuedMessage(const QueuedMessage& m);
+  void PlayDemoEvent(const DemoEvent& e);
+  void ToggleDemoSound();
+  void RestoreDemoVolumes();
+  // The fast-forward of the timing step; true when it answered the step.
+  bool DemoFastForward(double perRetrace);
+  void ShowDemoCueList();
+  void ShowDemoJumpDialog();
+  // Runs the window's messages live into the open player dialog and draws, without updates,
+  // until it has a result or the run ends.
+  int RunDemoDialog(Dialog* dialog, Widget* focus);
+  // Developer aids (AppDeveloperKeys.cpp): F2 timing, F3 overlay, Alt+R live constants.
+  bool HandleDeveloperAidKey(int key, bool* answer);
+  void RefreshOverlay();
 
   std::unique_ptr<DDInterface> mDisplay;
   std::thread mCursorThread;
   // What the cursor thread reads of the main thread's state.
   std::atomic<w32::HWND> mCursorWindow{nullptr};
   std::atomic<DDInterface*> mCursorDisplay{nullptr};
+  std::atomic<bool> mCursorFromDemo{false};
   std::thread mLoaderThread;
   std::mutex mCursorWakeLock;
   std::condition_variable mCursorWake;

@@ -75,6 +75,7 @@ bool KiteAppBase::StepOnce(bool* updated) {
       w32::TranslateMessage(&msg);
       w32::DispatchMessageA(&msg);
     }
+    PlayDemoEvents();
     if (!DispatchQueuedMessages(true)) mStepState = 1;
   } else if (mStepMode != 0) {
     if (mStepMode == 2) {
@@ -106,7 +107,7 @@ void KiteAppBase::AccumulateTimeOwed(uint32_t now) {
 
 bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
   if (mShutdownRequested.exchange(false)) Shutdown();
-  const bool vsync_pacing = mVSyncUpdates && !mLastDrawSkipped && !mVSyncUpdatesOff &&
+  const bool vsync_pacing = !mDemo.IsPlaying() && mVSyncUpdates && !mLastDrawSkipped && !mVSyncUpdatesOff &&
                             (!mWindowIsWindowed || (mWaitForVSync && !mSoftVSync));
   double period, per_retrace;
   if (mVSyncUpdates) {
@@ -116,6 +117,7 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
     period = mFrameTime / mUpdateMultiplier;
     per_retrace = 1;
   }
+  if (mDemo.IsPlaying() && DemoFastForward(per_retrace)) return true;
   if (!mPaused && mUpdateMultiplier > 0) {
     const uint32_t now = w32::GetTickCount();
     if (!vsync_pacing) AccumulateTimeOwed(now);
@@ -130,7 +132,7 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
       else
         draw = mTimeOwed < period;
       if (!draw) {
-        if (mUpdateMultiplier == 1.0) {
+        if (!mDemo.IsPlaying() && mUpdateMultiplier == 1.0) {
           if (++mSecondUpdates >= static_cast<int>(std::ceil(1000.0 / mFrameTime))) {
             if (now - mSecondStamp > 800) {
               mFastSeconds = 0;
@@ -149,6 +151,7 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
       mUpdateFraction += per_retrace - 1;
       FlushDeferredDeletes();
       while (mUpdateFraction >= 1) {
+        PlayDemoEvents();
         ++mUpdatesWithoutDraw;
         if (!RunUpdate()) break;
         FlushDeferredDeletes();
@@ -188,10 +191,21 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
 
 bool KiteAppBase::RunUpdate() {
   if (mSuspended) return false;
-  if (mLoaderFinished.load() && !mLoaded) {
+  if (mDemo.IsPlaying()) {
+    // The records due now come first (they would hold the update back until played).
+    PlayDemoEvents();
+    if (mLoaderFinished.load() && !mLoaded && mDemo.mLoadingCompleted) {
+      mLoaded = true;
+      mLoaderPacing = false;
+      LoadingCompleted();
+    }
+    if (mLoaded != mDemo.mLoadingCompleted || mShutdown.load()) return false;
+    if (mDemo.ReadRecordHeader()) return false;
+  } else if (mLoaderFinished.load() && !mLoaded) {
     mLoaded = true;
     mLoaderPacing = false;
     LoadingCompleted();
+    if (mDemo.IsRecording()) mDemo.WriteCommand(kDemoLoadingCompleted);
   }
   UpdateWidgets();
   return true;
@@ -214,6 +228,7 @@ bool KiteAppBase::DrawFrame() {
     mLastDrawSkipped = true;
     return false;
   }
+  if (mShowOverlay) RefreshOverlay();
   const uint32_t start = w32::GetTickCount();
   bool presented = false;
   if (!mSuspended && mDisplay) {
@@ -227,6 +242,7 @@ bool KiteAppBase::DrawFrame() {
       ++mDrawCount;
       mLastDrawSkipped = false;
       mTotalDrawTime += static_cast<int>(now - start);
+      if (mShowOverlay && mOverlay) mOverlay->DrawInto(mWidgetManager->mImage, mDemo.IsPlaying());
       if (mWaitForVSync && mWindowIsWindowed && mSoftVSync) {
         const uint32_t since = w32::GetTickCount() - mLastPresent;
         const uint32_t interval = static_cast<uint32_t>(mDisplay->FrameIntervalMs());
@@ -333,9 +349,11 @@ void KiteAppBase::CursorThreadProc() {
     DDInterface* display = mCursorDisplay.load();
     const w32::HWND window = mCursorWindow.load();
     if (!display || !window) continue;
-    w32::POINT p;
-    w32::GetCursorPos(&p);
-    w32::ScreenToClient(window, &p);
+    w32::POINT p{mDemo.CursorX(), mDemo.CursorY()};
+    if (!mCursorFromDemo.load()) {
+      w32::GetCursorPos(&p);
+      w32::ScreenToClient(window, &p);
+    }
     const w32::POINT drawn = display->DrawnCursorPos();
     if (p.x != drawn.x || p.y != drawn.y) display->MoveCursor(p.x, p.y);
   }

@@ -99,13 +99,17 @@ w32::LRESULT KiteAppBase::WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM 
   }
   if (!IsQueuedKind(msg)) return default_processing();
 
-  if (msg == w32::WM_ACTIVATEAPP && hwnd == mMainWindow) mActive = wparam != 0;
+  if (msg == w32::WM_ACTIVATEAPP && hwnd == mMainWindow && !mDemo.IsPlaying()) mActive = wparam != 0;
   if (mInPopup) return default_processing();
   if (IsKeyDown(msg) || IsKeyUp(msg)) {
     const bool down = IsKeyDown(msg);
     if (wparam == static_cast<w32::WPARAM>(w32::VK_CONTROL)) mCtrlDown = down;
     if (wparam == static_cast<w32::WPARAM>(w32::VK_MENU)) mAltDown = down;
     if (down && KeyDownHook(static_cast<int>(wparam), mCtrlDown, mAltDown)) return 0;
+  }
+  if (mDemo.IsPlaying() && !mDemoDialogOpen) {
+    if (msg == w32::WM_CHAR) HandleDemoPlayerKey(static_cast<char>(wparam));
+    if (msg == w32::WM_KEYDOWN) HandleDebugKey(static_cast<int>(wparam));
   }
   if (!QueueMessage(hwnd, msg, wparam, lparam)) return default_processing();
 
@@ -199,7 +203,10 @@ bool KiteAppBase::DispatchQueuedMessages(bool one_only) {
   while (!mMessageQueue.empty()) {
     const QueuedMessage m = mMessageQueue.front();
     mMessageQueue.pop_front();
-    DispatchOne(m);
+    if (mDemo.IsRecording() && !mShutdown.load()) RecordQueuedMessage(m);
+    // A played demo feeds the widgets from the recording; live input reaches only an open
+    // player dialog.
+    if (!mDemo.IsPlaying() || mDemoDialogOpen) DispatchOne(m);
     if (m.msg == w32::WM_CLOSE && (m.hwnd == mMainWindow || m.hwnd == mHiddenWindow)) {
       mClosed = true;
       Shutdown();
@@ -286,6 +293,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
       const int height = mDisplay ? mDisplay->Height() : mHeight;
       inside = inside && p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
       if (inside != mMouseInWindow) {
+        if (mDemo.IsRecording()) mDemo.WriteCommand(inside ? kDemoMouseEnter : kDemoMouseLeave);
         if (!inside) {
           int x = p.x, y = p.y;
           wm.WindowToAppCoords(&x, &y);
@@ -306,8 +314,11 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
   int x = w32::GET_X_LPARAM(m.lparam), y = w32::GET_Y_LPARAM(m.lparam);
   wm.WindowToAppCoords(&x, &y);
   mLastInputTime = mLastTimerTick;
-  wm.OnMouseMove(x, y);
+  // While recording, a button message where the mouse already was does not move it again: a
+  // replay has no record of that move, and a second move would drag again.
+  if (!mDemo.IsRecording() || mDemoMouseMoved) wm.OnMouseMove(x, y);
   if (!mMouseInWindow) {
+    if (mDemo.IsRecording()) mDemo.WriteCommand(kDemoMouseEnter);
     mMouseInWindow = true;
     ApplyCursor();
   }
@@ -365,10 +376,8 @@ bool KiteAppBase::IsSysCharHandled(int c) {
 bool KiteAppBase::HandleDebugKey(int key) {
   const bool shift = mWidgetManager->mKeyDown[w32::VK_SHIFT];
   const bool ctrl = mWidgetManager->mKeyDown[w32::VK_CONTROL];
+  if (bool answer = false; HandleDeveloperAidKey(key, &answer)) return answer;
   switch (key) {
-    case w32::VK_F2:
-      mTimeOwed = 0;
-      return false;
     case w32::VK_F8:
     case w32::VK_F11:
       return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/app/KiteAppBase.h"
 #include "platform/base/Clock.h"
 
 namespace dravo {
@@ -33,7 +34,18 @@ float vector_angle(const math::Vector2<float>& v, const math::Vector2<float>& w)
 }
 
 void seed_random(uint32_t s) {
-  g_state = s != 0 ? s : static_cast<uint32_t>(w32::GetTickCount());
+  if (s == 0) {
+    s = static_cast<uint32_t>(w32::GetTickCount());
+    // A tick-count seed differs between a recorded run and its replay: the demo keeps it.
+    if (Kite::gApp && (Kite::gApp->IsRecordingDemo() || Kite::gApp->IsPlayingDemo())) {
+      Kite::Buffer seed;
+      seed.WriteInt32(static_cast<int32_t>(s));
+      Kite::gApp->DemoSyncBuffer(&seed);
+      seed.Rewind();
+      s = static_cast<uint32_t>(seed.ReadInt32());
+    }
+  }
+  g_state = s;
   g_seeded = true;
 }
 

@@ -1,0 +1,225 @@
+// A run recorded from scripted SDL input and played back with another clock, clipboard and
+// registry: the widgets see the same messages at the same updates, draw the same frames and
+// leave the C runtime's random numbers in the same state.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AppFixture.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "platform/base/Rand.h"
+#include "platform/base/Registry.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Logs every message with the update count it arrived at, and draws a frame of random
+// rectangles in every update, keeping its digest.
+class RandWidget : public Kite::Widget {
+ public:
+  explicit RandWidget(Kite::KiteAppBase* app) : app_(app) {
+    image_.Create(64, 48);
+    mWantsFocus = true;
+  }
+  void Update() override {
+    Kite::Graphics g(&image_);
+    for (int i = 0; i < 3; ++i) {
+      g.SetColor(Kite::Color(crt::rand() & 255, crt::rand() & 255, crt::rand() & 255));
+      g.FillRect(crt::rand() % 64, crt::rand() % 48, 1 + crt::rand() % 20, 1 + crt::rand() % 20);
+    }
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < 64 * 48; ++i) hash = (hash ^ image_.GetPixels()[i]) * 16777619u;
+    digests += std::to_string(app_->mUpdateCount) + ":" + std::to_string(hash) + " ";
+    SetDirty();
+  }
+  void Draw(Kite::Graphics* g) override { g->DrawImage(&image_, 0, 0); }
+  void MouseMove(int x, int y) override { Log("move " + Pos(x, y)); }
+  void MouseDrag(int x, int y) override { Log("drag " + Pos(x, y)); }
+  void MouseDown(int x, int y, int button, int clicks) override {
+    Log("down " + Pos(x, y) + Num(button) + Num(clicks));
+  }
+  void MouseUp(int x, int y, int button, int clicks) override { Log("up " + Pos(x, y) + Num(button) + Num(clicks)); }
+  void MouseWheel(int delta) override { Log("wheel" + Num(delta)); }
+  void MouseEnter() override { Log("enter"); }
+  void MouseLeave() override { Log("leave"); }
+  void KeyUp(int key) override { Log("keyup" + Num(key)); }
+  void KeyDown(int key) override {
+    Log("key" + Num(key));
+    if (key == 'R') {
+      char value[16] = {};
+      w32::DWORD type = 0, size = sizeof value;
+      const bool ok = app_->mRegistry.ReadRegistryValue("Level", &type, value, &size);
+      Log(std::string("registry ") + (ok ? std::string(value, size) : "missing"));
+    }
+  }
+  void KeyChar(char c) override {
+    Log("char" + Num(static_cast<unsigned char>(c)));
+    if (c == 22) Log("paste " + app_->ReadClipboard());
+  }
+
+  std::string log;
+  std::string digests;
+
+ private:
+  static std::string Pos(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+  static std::string Num(int n) { return " " + std::to_string(n); }
+  void Log(const std::string& line) { log += std::to_string(app_->mUpdateCount) + ": " + line + "\n"; }
+
+  Kite::KiteAppBase* app_;
+  Kite::MemoryImage image_;
+};
+
+class DemoPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::SetSdlWindowsEnabled(true);
+    ASSERT_TRUE(plat::InitSdl()) << "tests run under the offscreen video driver";
+    plat::UseMemoryRegistry();
+    demo_file_ = dir_.path() + "/run.dmo";
+  }
+  void TearDown() override { plat::ResetWindowSystem(); }
+
+  void Start(bool record) {
+    app_ = std::make_unique<kite_test::LoggingApp>();
+    app_->mProductVersion = "1.2.3";
+    app_->mRegistry.SetRegistryKey("Maker\\DemoTest");
+    app_->mOptions.recording = record;
+    app_->mOptions.playing = !record;
+    app_->mOptions.demo_file_name = demo_file_;
+    app_->Initialize();
+    app_->mLoaderFinished.store(true);
+    w32::ShowWindow(app_->mMainWindow, w32::SW_SHOW);
+    widget_ = std::make_unique<RandWidget>(app_.get());
+    widget_->Resize(0, 0, 800, 600);
+    app_->mWidgetManager->AddWidget(widget_.get());
+    app_->mWidgetManager->SetFocus(widget_.get());
+  }
+  void Finish() {
+    app_->mWidgetManager->RemoveWidget(widget_.get());
+    app_.reset();
+  }
+  // Steps until the update count has moved on by n.
+  void RunUpdates(int n) {
+    const int target = app_->mUpdateCount + n;
+    for (int guard = 0; app_->mUpdateCount < target && guard < 100000 && !app_->IsShutDown(); ++guard)
+      app_->StepOnce(nullptr);
+  }
+
+  SDL_Event Event(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
+    return e;
+  }
+  void Motion(int x, int y, Uint32 buttons = 0) {
+    SDL_Event e = Event(SDL_MOUSEMOTION);
+    e.motion.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = buttons;
+    SDL_PushEvent(&e);
+  }
+  void Button(int x, int y, Uint8 button, bool down, int clicks = 1) {
+    SDL_Event e = Event(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
+    e.button.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(clicks);
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void Key(SDL_Keycode sym, SDL_Scancode code, Uint16 mod, bool down) {
+    SDL_Event e = Event(down ? SDL_KEYDOWN : SDL_KEYUP);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  void Text(const char* utf8) {
+    SDL_Event e = Event(SDL_TEXTINPUT);
+    e.text.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  }
+  void Wheel(int notches) {
+    SDL_Event e = Event(SDL_MOUSEWHEEL);
+    e.wheel.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
+    e.wheel.y = notches;
+    SDL_PushEvent(&e);
+  }
+  void SetLevel(const char* text) {
+    Kite::RegistryAccess direct;
+    direct.SetRegistryKey("Maker\\DemoTest");
+    ASSERT_TRUE(direct.WriteRegistryString("Level", text));
+  }
+
+  kite_test::TempDir dir_;
+  std::string demo_file_;
+  std::unique_ptr<kite_test::LoggingApp> app_;
+  std::unique_ptr<RandWidget> widget_;
+};
+
+TEST_F(DemoPlaybackTest, ARecordedRunPlaysBackIdentically) {
+  std::string log, digests;
+  uint32_t rand_state = 0;
+  int last_update = 0;
+  {
+    plat::ScopedManualClock clock(5000000);
+    SetLevel("3");
+    SDL_SetClipboardText("clip A");
+    Start(true);
+    RunUpdates(7);
+    Motion(100, 100);
+    RunUpdates(3);
+    Motion(120, 90);   // a small move
+    Motion(500, 400);  // a far one
+    RunUpdates(20);
+    Button(500, 400, SDL_BUTTON_LEFT, true);
+    Motion(300, 300, SDL_BUTTON_LMASK);
+    Motion(-5, 20, SDL_BUTTON_LMASK);  // dragged off the window, the mouse captured
+    RunUpdates(2);
+    Button(-5, 20, SDL_BUTTON_LEFT, false);
+    Motion(40, 50);
+    Button(40, 50, SDL_BUTTON_RIGHT, true, 2);
+    Button(40, 50, SDL_BUTTON_RIGHT, false, 2);
+    RunUpdates(40);
+    Key(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, true);
+    Text("a");
+    Key(SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false);
+    Wheel(-2);
+    RunUpdates(1);
+    Key(SDLK_r, SDL_SCANCODE_R, KMOD_NONE, true);  // reads the registry
+    Key(SDLK_r, SDL_SCANCODE_R, KMOD_NONE, false);
+    RunUpdates(5);
+    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, true);
+    Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL, true);  // pastes
+    Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL, false);
+    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE, false);
+    RunUpdates(30);
+    log = widget_->log;
+    digests = widget_->digests;
+    rand_state = crt::rand_state();
+    last_update = app_->mUpdateCount;
+    Finish();  // writes the demo file
+  }
+  for (const char* seen : {"registry 3", "paste clip A", "-5,20", "wheel -2", "down 40,50 1 2"})
+    EXPECT_NE(log.find(seen), std::string::npos) << seen << " in\n" << log;
+
+  plat::ScopedManualClock other_clock(91000000);
+  SetLevel("9");
+  SDL_SetClipboardText("clip B");
+  crt::srand(12345);
+  Start(false);
+  RunUpdates(last_update);
+  EXPECT_EQ(app_->mUpdateCount, last_update);
+  EXPECT_EQ(widget_->log, log);
+  EXPECT_EQ(widget_->digests, digests);
+  EXPECT_EQ(crt::rand_state(), rand_state);
+  Finish();
+}
+
+}  // namespace

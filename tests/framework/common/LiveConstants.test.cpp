@@ -1,0 +1,136 @@
+#include "framework/common/LiveConstants.h"
+
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <fstream>
+
+#include "framework/common/ModVal.h"
+#include "platform/base/MessageBox.h"
+
+namespace Kite {
+namespace {
+
+// Tagged calls whose source, as far as the tags know, is the file KITE_LIVE_SAMPLE.
+#line 1 KITE_LIVE_SAMPLE
+int SampleInt() { return M(5); }
+double SampleDouble() { return M(2.5) + M1(1.0); }
+const char* SampleText() { return M("a"); }
+#line 20 "LiveConstants.test.cpp"
+
+void WriteSample(const std::string& text, time_t when) {
+  std::ofstream(KITE_LIVE_SAMPLE) << text;
+  utimbuf times{when, when};
+  ASSERT_EQ(utime(KITE_LIVE_SAMPLE, &times), 0);
+}
+
+struct Boxes {
+  std::vector<std::string> texts;
+  plat::ScopedMessageBoxResponder responder{[this](const plat::MessageBoxRequest& r) {
+    texts.push_back(r.caption + ": " + r.text);
+    return w32::IDOK;
+  }};
+};
+
+TEST(LiveConstants, AnEditedSourceChangesTheValuesAfterReparse) {
+  Boxes boxes;
+  EXPECT_EQ(SampleInt(), 5);  // the first use registers the tag
+  EXPECT_EQ(SampleDouble(), 3.5);
+  EXPECT_STREQ(SampleText(), "a");
+  const time_t future = time(nullptr) + 1000;
+  WriteSample(
+      "int SampleInt() { return M(5); }\n"
+      "double SampleDouble() { return M(2.5) + M1(1.0); }\n"
+      "const char* SampleText() { return M(\"a\"); }\n",
+      future);
+  LiveConstants::Get().ResetForTest();
+  EXPECT_TRUE(ModVal::Reparse());
+  EXPECT_EQ(SampleInt(), 5);
+
+  WriteSample(
+      "int SampleInt() { return /* M(1) */ M(7); }  // M(2)\n"
+      "double SampleDouble() { return M(2.5f) + M1(-0.25); }\n"
+      "const char* SampleText() { return M(\"b\\\"q\"); }\n",
+      future + 10);
+  EXPECT_TRUE(ModVal::Reparse());
+  EXPECT_EQ(SampleInt(), 7);
+  EXPECT_EQ(SampleDouble(), 2.25);
+  EXPECT_STREQ(SampleText(), "b\"q");
+  EXPECT_TRUE(boxes.texts.empty());
+
+  EXPECT_FALSE(ModVal::Reparse()) << "nothing newer";
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], std::string("MODVAL WARNING!: WARNING: No file changes detected.  Files parsed: \r\n  ") +
+                                KITE_LIVE_SAMPLE);
+}
+
+TEST(LiveConstants, SourceErrorsAreShown) {
+  struct Case {
+    const char* name;
+    const char* source;
+    std::string box;
+  } cases[] = {
+      {"open string", "int SampleInt() { return M(5); }\n\"abc\n", "Error parsing quotes"},
+      {"open comment", "int SampleInt() { return M(5); }\n/* abc\n", "Error parsing c comment"},
+      {"continued line comment", "int SampleInt() { return M(5); } // a \\\n", "Error parsing c++ comment"},
+      {"no value", "int SampleInt() { return M(x); }\n", "line 1.  Parsing Error."},
+  };
+  SampleInt();
+  time_t when = time(nullptr) + 2000;
+  for (const Case& c : cases) {
+    Boxes boxes;
+    WriteSample(c.source, when += 10);
+    EXPECT_FALSE(ModVal::Reparse()) << c.name;
+    ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
+    EXPECT_NE(boxes.texts[0].find(c.box), std::string::npos) << c.name << ": " << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[0].rfind("MODVAL ERROR", 0), 0u) << c.name;
+  }
+}
+
+TEST(LiveConstants, WithoutUsedTagsTheWarningNamesNoFile) {
+  Boxes boxes;
+  LiveConstants fresh;
+  EXPECT_FALSE(fresh.Reparse());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "MODVAL WARNING!: WARNING: No file changes detected.  Files parsed: \r\n  none");
+}
+
+TEST(LiveConstants, ValueTexts) {
+  LiveConstants c;
+  c.mNamedConstants["KEY_A"] = 65;
+  struct IntCase {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } ints[] = {{"0x1F)", true, 31},  {"-12)", true, -12}, {"12", false, 0},    {"KEY_A)", true, 65},
+              {"KEY_B)", false, 0}, {"0X1f)", true, 31}, {"10x1)", false, 0}, {"-)", false, 0}};
+  for (const IntCase& t : ints) {
+    int32_t v = 0;
+    EXPECT_EQ(c.ParseInt(t.text, &v), t.ok) << t.text;
+    if (t.ok) {
+      EXPECT_EQ(v, t.value) << t.text;
+    }
+  }
+  struct DoubleCase {
+    const char* text;
+    bool ok;
+    double value;
+  } doubles[] = {
+      {"2.5f)", true, 2.5}, {"-0.125)", true, -0.125}, {"3.)", true, 3.0}, {"2.5", false, 0}, {"f)", false, 0}};
+  for (const DoubleCase& t : doubles) {
+    double v = 0;
+    EXPECT_EQ(LiveConstants::ParseDouble(t.text, &v), t.ok) << t.text;
+    if (t.ok) {
+      EXPECT_DOUBLE_EQ(v, t.value) << t.text;
+    }
+  }
+  std::string s;
+  EXPECT_TRUE(LiveConstants::ParseString("\"a\\tb\\\\\\n\")", &s));
+  EXPECT_EQ(s, "a\tb\\\n");
+  EXPECT_FALSE(LiveConstants::ParseString("\"a\\x\")", &s)) << "unknown escape";
+  EXPECT_FALSE(LiveConstants::ParseString("\"open", &s));
+  EXPECT_FALSE(LiveConstants::ParseString("x\"\")", &s));
+}
+
+}  // namespace
+}  // namespace Kite
