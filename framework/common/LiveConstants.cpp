@@ -145,20 +145,47 @@ LiveConstants::ValueRecord* LiveConstants::PatchTag(const char* header) {
   return mRecords[index];
 }
 
+namespace {
+
+// The program's memory is read whole, redzones of the address sanitizer included: these
+// reads are checked by hand against the block's end instead.
+#if defined(__clang__) || defined(__GNUC__)
+#define KITE_NO_SANITIZE_ADDRESS __attribute__((no_sanitize("address")))
+#else
+#define KITE_NO_SANITIZE_ADDRESS
+#endif
+
+// The next "KITEMODVAL" at or after p, or null.
+KITE_NO_SANITIZE_ADDRESS const char* FindTagText(const char* p, const char* end) {
+  for (; p + kTagLength <= end; ++p) {
+    size_t i = 0;
+    while (i < kTagLength && p[i] == kTagText[i]) ++i;
+    if (i == kTagLength) return p;
+  }
+  return nullptr;
+}
+
+// The text from p up to its terminating zero (at most 4096 bytes); false without one.
+KITE_NO_SANITIZE_ADDRESS bool CopyTagText(const char* p, const char* end, std::string* out) {
+  out->clear();
+  for (; p < end && out->size() < 4096; ++p) {
+    if (*p == 0) return true;
+    out->push_back(*p);
+  }
+  return false;
+}
+
+}  // namespace
+
 int LiveConstants::ScanBlock(const char* start, size_t length) {
   int found = 0;
   const char* end = start + length;
-  for (const char* p = start; p + kTagLength <= end;) {
-    const void* hit = memmem(p, static_cast<size_t>(end - p), kTagText, kTagLength);
-    if (!hit) break;
-    const char* tag = static_cast<const char*>(hit);
-    p = tag + 1;
-    if (tag - start < static_cast<ptrdiff_t>(kHeaderSize)) continue;
-    const char* zero = static_cast<const char*>(std::memchr(tag, 0, static_cast<size_t>(end - tag)));
-    if (!zero) break;
+  std::string text;
+  for (const char* tag = FindTagText(start, end); tag; tag = FindTagText(tag + 1, end)) {
+    if (tag - start < static_cast<ptrdiff_t>(kHeaderSize) || !CopyTagText(tag, end, &text)) continue;
     std::string file;
     int line = 0, index = 0;
-    if (!ParseTagText(tag, static_cast<size_t>(zero - tag), &file, &line, &index)) continue;
+    if (!ParseTagText(text.c_str(), text.size(), &file, &line, &index)) continue;
     mFiles[file].mTags[std::make_pair(line, index)] = tag - kHeaderSize;
     ++found;
   }
