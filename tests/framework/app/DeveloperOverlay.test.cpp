@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "framework/common/HighResTimer.h"
 #include "framework/graphics/MemoryImage.h"
+#include "platform/base/MessageBox.h"
 #include "platform/fonts/FontFiles.h"
 #include "platform/sdl/Keys.h"
 #include "support/GoldenImage.h"
@@ -73,6 +75,34 @@ TEST_F(AppTest, F3ShowsAndStepsTheOverlay) {
   EXPECT_GT(lit, 10) << "the position was drawn";
   app_->HandleDebugKey(w32::VK_F3);
   EXPECT_FALSE(app_->mShowOverlay);
+}
+
+}  // namespace
+
+namespace {
+
+using kite_test::AppTest;
+
+TEST_F(AppTest, F2TimesAndAltRReparsesTheLiveConstants) {
+  std::vector<std::string> boxes;
+  plat::ScopedMessageBoxResponder responder([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return w32::IDOK;
+  });
+  Kite::TimingRecords::Get().SetTicksPerSecond(1000000);
+  EXPECT_FALSE(app_->HandleDebugKey(w32::VK_F2));
+  EXPECT_TRUE(Kite::TimingRecords::Get().IsRecording());
+  EXPECT_FALSE(app_->HandleDebugKey(w32::VK_F2));
+  EXPECT_FALSE(Kite::TimingRecords::Get().IsRecording());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Perf Results: Total Time: ", 0), 0u) << boxes[0];
+
+  app_->mWidgetManager->mKeyDown['Q'] = true;
+  app_->mWidgetManager->mKeyDown[w32::VK_MENU] = true;
+  EXPECT_FALSE(app_->HandleDebugKey('R'));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].rfind("MODVAL WARNING!: WARNING: No file changes detected.", 0), 0u) << boxes[1];
+  EXPECT_FALSE(app_->mWidgetManager->mKeyDown['Q']) << "no change: the held keys are forgotten";
 }
 
 }  // namespace
