@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "dravo/LogChannel.h"
 #include "framework/app/BassMusicInterface.h"
 #include "framework/app/DSoundManager.h"
 #include "framework/app/FModMusicInterface.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
-#include "dravo/LogChannel.h"
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
@@ -303,12 +303,24 @@ void KiteAppBase::CreateMainWindow() {
   }
   w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(this));
   mCursorWindow.store(mMainWindow);
-  if (!mDisplay) mDisplay = std::make_unique<DDInterface>(this);
+  if (!mDisplay) {
+    mDisplay = std::make_unique<DDInterface>(this);
+    bool is_3d = false;
+    if (mRegistry.ReadRegistryBool("Is3D", &is_3d)) {
+      // A stored choice beats the automatic one.
+      if (mAutoEnable3D) {
+        mAutoEnable3D = false;
+        m3DFromRegistry = true;
+      }
+      if (is_3d) m3DFromRegistry = true;
+      mDisplay->Set3D(is_3d);
+    }
+  }
   mCursorDisplay.store(mDisplay.get());
   const int result = InitDisplay();
   if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowIsWindowed) {
     if (mForceWindowed) {
-      ShowErrorPopup("Please set your desktop color depth to 16 bit.");
+      ShowErrorPopup(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
       QuitWithCode(1);
     }
     mForceFullscreen = true;
@@ -320,12 +332,8 @@ void KiteAppBase::CreateMainWindow() {
     mForceWindowed = true;
     SwitchWindowed(true);
   } else if (result != DDInterface::RESULT_OK) {
-    if (mDisplay->Is3D()) {
-      mDisplay->Set3D(false);
-      if (InitDisplay() == DDInterface::RESULT_OK) return;
-    }
-    ShowErrorPopup("Failed to initialize DirectDraw: " + std::to_string(result) + " " + mDisplay->ErrorText());
-    QuitWithCode(1);
+    if (result == DDInterface::RESULT_3D_INIT_FAIL || mDisplay->Is3D()) return SwitchDisplayMode(false, true);
+    FailDisplay(result);
   }
   const bool was_active = mActive;
   mActive = w32::GetActiveWindow() == mMainWindow;
@@ -482,10 +490,36 @@ void KiteAppBase::HideApp() {
   ApplyCursor();
 }
 
-// No sound manager or music interface exists yet: volumes are kept and muting counted.
-void KiteAppBase::SetMusicVolume(double volume) { mMusicVolume = volume; }
+// Before the sound manager and the music interface exist the volumes are only kept; they get
+// them when they are made.
+void KiteAppBase::SetMusicVolume(double volume) {
+  mMusicVolume = volume;
+  if (mMusicInterface) mMusicInterface->SetVolume(IsMuted() ? 0.0 : volume);
+}
 
-void KiteAppBase::SetSfxVolume(double volume) { mSfxVolume = volume; }
+void KiteAppBase::SetSfxVolume(double volume) {
+  mSfxVolume = volume;
+  if (mSoundManager) mSoundManager->SetVolume(IsMuted() ? 0.0 : volume);
+}
+
+double KiteAppBase::GetMasterVolume() { return mSoundManager ? mSoundManager->GetMasterVolume() : 0.0; }
+
+void KiteAppBase::SetMasterVolume(double volume) {
+  mSfxVolume = volume;
+  if (mSoundManager) mSoundManager->SetMasterVolume(volume);
+}
+
+void KiteAppBase::PlaySound(int soundId) { PlaySoundWith(soundId, 0, false); }
+
+void KiteAppBase::PlaySoundPan(int soundId, int pan) { PlaySoundWith(soundId, pan, true); }
+
+void KiteAppBase::PlaySoundWith(int soundId, int pan, bool setPan) {
+  if (!mSoundManager) return;
+  SoundInstance* instance = mSoundManager->GetSoundInstance(soundId);
+  if (!instance) return;
+  if (setPan) instance->SetPan(pan);
+  instance->Play(false, true);
+}
 
 void KiteAppBase::Mute(bool automatic) {
   ++mMuteCount;
@@ -504,15 +538,40 @@ void KiteAppBase::Unmute(bool automatic) {
   SetSfxVolume(mSfxVolume);
 }
 
+void KiteAppBase::SwitchDisplayMode(bool is_3d, bool reinitialize) {
+  if (!mDisplay || mDisplay->Is3D() == is_3d) return;
+  m3DChanged = true;
+  mDisplay->Set3D(is_3d);
+  if (!reinitialize) return;
+  const int result = InitDisplay();
+  if (result != DDInterface::RESULT_OK) {
+    if (is_3d) return SwitchDisplayMode(false, true);
+    FailDisplay(result);
+  }
+  ReleaseImageBits();
+  mWidgetManager->mImage = mDisplay->GetScreenImage();
+  mWidgetManager->SetAllDirty();
+}
+
+void KiteAppBase::FailDisplay(int result) {
+  ShowErrorPopup(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+                 DDInterface::ResultName(result) + " " + mDisplay->ErrorText());
+  QuitWithCode(1);
+}
+
 void KiteAppBase::SwitchScreenMode(bool windowed, bool is_3d, bool force) {
   if (mForceFullscreen) windowed = false;
-  if (mDisplay) mDisplay->Set3D(is_3d);
-  if (windowed == mWindowed && !force) return;
+  if (windowed == mWindowed && !force) return SwitchDisplayMode(is_3d, true);
+  SwitchDisplayMode(is_3d, false);
   mWindowed = windowed;
   CreateMainWindow();
   if (mSoundManager) mSoundManager->SetCooperativeWindow(mMainWindow, mWindowed);
-  w32::ShowWindow(mMainWindow, w32::SW_SHOWNORMAL);
-  w32::SetForegroundWindow(mMainWindow);
+  if (mLinkPending) {
+    w32::ShowWindow(mMainWindow, w32::SW_SHOWNOACTIVATE);
+  } else {
+    w32::ShowWindow(mMainWindow, w32::SW_SHOWNORMAL);
+    w32::SetForegroundWindow(mMainWindow);
+  }
   mTimeOwed = 0;
   mLastTimingStamp = w32::GetTickCount();
 }

@@ -94,6 +94,15 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void SetSfxVolume(double volume);
   virtual void Mute(bool automatic);
   virtual void Unmute(bool automatic);
+  // The sound manager's master (mixer) volume; setting it also keeps it as the sound volume.
+  virtual double GetMasterVolume();
+  virtual void SetMasterVolume(double volume);
+  // Plays the sound once (released when it ends); nothing when it has no instance.
+  virtual void PlaySound(int soundId);
+  virtual void PlaySoundPan(int soundId, int pan);
+  // Turns 3-D on or off; re-initialised, a failed 3-D display falls back to 2-D, and a failed
+  // 2-D display ends the program with its message.
+  virtual void SwitchDisplayMode(bool is_3d, bool reinitialize);
   virtual void SwitchScreenMode(bool windowed, bool is_3d, bool force);
   virtual void SwitchWindowed(bool windowed);
   virtual void RecreateScreenMode();
@@ -211,6 +220,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool FullScreenPageFlip() const override { return mFullScreenPageFlip; }
   void SetVSyncBroken() override { mVSyncBroken = true; }
   bool Is3DAccelerated() const override { return mDisplay && mDisplay->Is3D(); }
+  bool AutoEnable3D() const override { return mAutoEnable3D; }
   // None before the display is initialised.
   const NativeDisplay* GetDisplay() const override {
     return mDisplay && mDisplay->IsInitialized() ? mDisplay.get() : nullptr;
@@ -258,6 +268,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool mMinimized = false;
   bool mMaximizeBox = false;
   bool m3DChanged = false;
+  bool mAutoEnable3D = false;    // the display may turn 3-D on by itself after its test
+  bool m3DFromRegistry = false;  // the 3-D choice came from the stored "Is3D"
   bool mDeveloperKeys = false;
   Rect mScreenRect;
   bool mSettingsLoaded = false;
@@ -377,6 +389,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // The window timer's look at a pending link.
   void CheckPendingLink();
   int InitDisplay();
+  // The display could not be brought up at all: the message, and the end of the program.
+  [[noreturn]] void FailDisplay(int result);
+  void PlaySoundWith(int soundId, int pan, bool setPan);
   bool QueueMessage(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
   // Screen-saver mode: true when the message is handled, with its answer.
   bool ScreenSaverFilter(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam, w32::LRESULT* result);

@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "AppFixture.h"
+#include "framework/app/DSoundManager.h"
+#include "framework/app/MusicInterface.h"
 #include "framework/common/DataFolders.h"
+#include "framework/graphics/DDInterface.h"
 #include "platform/base/LinkLauncher.h"
 #include "platform/base/MessageBox.h"
 
@@ -33,6 +36,80 @@ TEST_F(AppTest, AnAutomaticUnmuteLiftsOnlyAnAutomaticMute) {
   app_->Unmute(false);
   EXPECT_FALSE(app_->IsMuted());
   app_->mRegistry.SetRegistryKey("");
+}
+
+class VolumeMusic : public Kite::MusicInterface {
+ public:
+  void SetVolume(double volume) override { volume_ = volume; }
+  double volume_ = -1;
+};
+
+TEST_F(AppTest, VolumesReachTheSoundsAndTheMusicAndMutingSilencesBoth) {
+  auto* sounds = dynamic_cast<Kite::DSoundManager*>(app_->GetSoundManager());
+  ASSERT_NE(sounds, nullptr);
+  auto* music = new VolumeMusic;
+  app_->mMusicInterface.reset(music);
+  app_->SetMusicVolume(0.5);
+  app_->SetSfxVolume(0.25);
+  EXPECT_EQ(music->volume_, 0.5);
+  EXPECT_EQ(sounds->GetVolume(), 0.25);
+  app_->Mute(true);
+  EXPECT_EQ(music->volume_, 0.0);
+  EXPECT_EQ(sounds->GetVolume(), 0.0);
+  EXPECT_EQ(app_->GetMusicVolume(), 0.5) << "the player's volume is kept";
+  app_->Unmute(true);
+  EXPECT_EQ(music->volume_, 0.5);
+  EXPECT_EQ(sounds->GetVolume(), 0.25);
+  app_->SetMasterVolume(0.75);
+  EXPECT_EQ(app_->GetSfxVolume(), 0.75);
+  EXPECT_DOUBLE_EQ(app_->GetMasterVolume(), sounds->GetMasterVolume());
+  app_->PlaySound(12345);  // no such sound: nothing
+  app_->PlaySoundPan(-1, 100);
+}
+
+TEST_F(AppTest, AFailedThreeDSwitchFallsBackToTwoD) {
+  ASSERT_FALSE(app_->Is3DAccelerated());
+  app_->SwitchDisplayMode(true, true);  // the display has no Direct3D device here
+  EXPECT_FALSE(app_->Is3DAccelerated());
+  EXPECT_TRUE(app_->m3DChanged);
+  EXPECT_FALSE(app_->IsShutDown());
+  EXPECT_EQ(app_->mWidgetManager->mImage, app_->GetDDInterface()->GetScreenImage());
+  app_->SwitchScreenMode(true, true, false);  // the same: only the 3-D wish, which fails again
+  EXPECT_FALSE(app_->Is3DAccelerated());
+  EXPECT_TRUE(app_->mWindowed);
+}
+
+TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {
+  struct Case {
+    const char* name;
+    int stored;  // -1: none
+    bool automatic;
+    bool automatic_after, from_registry;
+  };
+  const Case cases[] = {
+      {"absent", -1, true, true, false},
+      {"0 under automatic 3-D", 0, true, false, true},
+      {"1", 1, false, false, true},
+      {"0", 0, false, false, false},
+  };
+  app_.reset();
+  for (const Case& c : cases) {
+    auto app = std::make_unique<kite_test::LoggingApp>();
+    app->mRegistry.SetRegistryKey("KiteTests\\Is3D" + std::to_string(getpid()));
+    app->mRegistry.DeleteRegistryValue("Is3D");
+    if (c.stored >= 0) {
+      ASSERT_TRUE(app->mRegistry.WriteRegistryInt("Is3D", c.stored));
+    }
+    app->mAutoEnable3D = c.automatic;
+    app->Initialize();
+    EXPECT_EQ(app->mAutoEnable3D, c.automatic_after) << c.name;
+    EXPECT_EQ(app->m3DFromRegistry, c.from_registry) << c.name;
+    EXPECT_FALSE(app->Is3DAccelerated()) << c.name << ": no Direct3D device, so 2-D";
+    app->mRegistry.DeleteRegistryValue("Is3D");
+    app->mRegistry.SetRegistryKey("");
+    app.reset();
+    plat::ResetWindowSystem();
+  }
 }
 
 TEST_F(AppTest, StringTableWithBuiltInEntries) {
