@@ -110,6 +110,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void LostFocus() {}
   virtual bool IsSysCharHandled(int c);
   virtual bool HandleDebugKey(int key);
+  // The developer's F8 box: 3-D state, images, sounds, video and texture memory.
+  std::string VideoStatsText();
   virtual bool KeyDownHook(int key, bool ctrl, bool alt) { return false; }
   virtual void CloseRequest() {}
   virtual bool DrawFrame();

@@ -6,6 +6,7 @@
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/StringUtils.h"
 #include "platform/base/Clock.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Process.h"
 #include "platform/sdl/Keys.h"
 
@@ -379,6 +380,13 @@ bool KiteAppBase::HandleDebugKey(int key) {
   if (bool answer = false; HandleDeveloperAidKey(key, &answer)) return answer;
   switch (key) {
     case w32::VK_F8:
+      if (shift) {
+        SwitchDisplayMode(!Is3DAccelerated(), true);
+        ShowMessageBox(FormatString("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch", w32::MB_OK);
+      } else {
+        ShowMessageBox(VideoStatsText(), "Video Stats", w32::MB_OK);
+      }
+      return true;
     case w32::VK_F11:
       return true;
     case w32::VK_F10:
@@ -394,6 +402,25 @@ bool KiteAppBase::HandleDebugKey(int key) {
     default:
       return false;
   }
+}
+
+std::string KiteAppBase::VideoStatsText() {
+  // No 3-D test exists here, so 3-D counts as unsupported; nothing is kept as a texture.
+  std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n",
+                                  Is3DAccelerated() ? "On" : "Off", "Unsupported");
+  text += FormatString("Num Images: %d\r\n", mDisplay ? mDisplay->ImageCount() : 0);
+  text += FormatString("Num Sounds: %d\r\n", mSoundManager ? mSoundManager->GetNumSounds() : 0);
+  w32::DWORD total = 0, free = 0;
+  w32::IDirectDraw7* dd = mDisplay ? mDisplay->GetDirectDraw7() : nullptr;
+  w32::DDSCAPS2 caps{};
+  if (!dd || dd->GetAvailableVidMem(&caps, &total, &free) < 0) total = free = 0;
+  text += "Video Memory: " + CommaSeparate(static_cast<int>(free / 1024)) + "/" +
+          CommaSeparate(static_cast<int>(total / 1024)) + " KB\r\n";
+  text += "Texture Memory: 0 KB\r\n";
+  for (const char* format : {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"}) {
+    text += FormatString("%s: %d - %s KB\r\n", format, 0, "0");
+  }
+  return text;
 }
 
 }  // namespace Kite

@@ -122,6 +122,13 @@ class DDInterface : public NativeDisplay {
   w32::IDirectDrawSurface* GetDrawSurface() const { return mDrawSurface; }
   w32::IDirectDraw7* GetDirectDraw7() const { return mDD7; }
   DisplayHost* GetApp() const { return mApp; }
+  // The display images registered now (under the display lock: the loader adds them).
+  int ImageCount() {
+    w32::EnterCriticalSection(&mCritSect);
+    const int count = static_cast<int>(mDDImageSet.size());
+    w32::LeaveCriticalSection(&mCritSect);
+    return count;
+  }
 
   // The additive saturation tables (2 x max + 1 entries, entry i = min(i, max)) and the
   // 8-bit-to-channel tables (entry j = (j x mask / 255) AND mask).

@@ -12,6 +12,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "platform/base/LinkLauncher.h"
 #include "platform/base/MessageBox.h"
+#include "platform/sdl/Keys.h"
 
 namespace {
 
@@ -77,6 +78,27 @@ TEST_F(AppTest, AFailedThreeDSwitchFallsBackToTwoD) {
   app_->SwitchScreenMode(true, true, false);  // the same: only the 3-D wish, which fails again
   EXPECT_FALSE(app_->Is3DAccelerated());
   EXPECT_TRUE(app_->mWindowed);
+}
+
+TEST_F(AppTest, TheDeveloperKeyF8ShowsVideoStatsAndWithShiftSwitchesThreeD) {
+  std::vector<plat::MessageBoxRequest> boxes;
+  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  });
+  EXPECT_TRUE(app_->HandleDebugKey(VK_F8));
+  app_->mWidgetManager->mKeyDown[VK_SHIFT] = true;
+  EXPECT_TRUE(app_->HandleDebugKey(VK_F8));
+  app_->mWidgetManager->mKeyDown[VK_SHIFT] = false;
+  plat::SetMessageBoxResponder(nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Video Stats");
+  EXPECT_EQ(boxes[0].text.substr(0, 53), "3D-Mode is Off (3D is Unsupported on this system)\r\n\r\n");
+  EXPECT_NE(boxes[0].text.find("\r\nNum Sounds: "), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("\r\nR5G6B5: 0 - 0 KB\r\n"), std::string::npos);
+  EXPECT_EQ(boxes[1].caption, "Mode Switch");
+  EXPECT_EQ(boxes[1].text, "3D-Mode: OFF") << "3-D failed here and fell back";
+  EXPECT_TRUE(app_->m3DChanged);
 }
 
 TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {
