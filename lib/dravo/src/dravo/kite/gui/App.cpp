@@ -10,6 +10,7 @@
 #include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/KiteVisualHoldersManager.h"
 #include "dravo/kite/PathManager.h"
+#include "dravo/kite/Sounds.h"
 #include "dravo/kite/gui/PropertyWindow.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/ScreenSystem.h"
@@ -88,6 +89,7 @@ App::~App() {
   // The controls own their widgets: take them out of the manager, never delete them here.
   if (mWidgetManager) mWidgetManager->RemoveAllWidgets(false, false);
   (void)user_config().save(user_config_path());
+  release_playing_sounds();  // before the sound manager that made them goes
   if (KiteVisualHoldersManager::current() == impl_->overlay.get()) KiteVisualHoldersManager::set_current(nullptr);
   impl_->overlay.reset();
   impl_->property_manager.save_if_modified();
