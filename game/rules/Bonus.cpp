@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "dravo/BoostRegistry.h"
+#include "dravo/stream.h"
 #include "game/rules/Board.h"
 #include "game/rules/BoardController.h"
 #include "game/rules/GameEvents.h"
@@ -21,6 +23,24 @@ void start_heal(BoardController& controller, bool dead_too) {
 }  // namespace
 
 Bonus::~Bonus() = default;
+
+void Bonus::save(io::OStream& out) const {
+  out.write_int32(0);
+  out.write_int32(0);
+  out.write_string(name_);
+}
+
+void Bonus::load(io::IStream& in) {
+  int32_t ignored = 0;
+  in.read_int32(ignored);
+  in.read_int32(ignored);
+  std::string name;
+  if (in.read_string(name)) name_ = name;
+}
+
+void write_bonus_ref(io::OStream& out, const boost::shared_ptr<Bonus>& bonus) { io::write_ref_ptr(out, bonus); }
+
+void read_bonus_ref(io::IStream& in, boost::shared_ptr<Bonus>& bonus) { io::read_ref_ptr(in, bonus); }
 
 bool Bonus::apply_to_selection(BoardController& controller, const PositionList& positions) {
   for (const Position& p : positions) {

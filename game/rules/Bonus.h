@@ -2,10 +2,10 @@
 // The player's tools: "cut" takes the selected cells, "heal_all" cures every ill and dead
 // vindel, "heal_all_ill" every ill one, "whirl" starts a whirl at the selection. The game keeps
 // how many of each the player holds (BonusStock) and which are known and enabled (BonusCatalog).
+#include <boost/shared_ptr.hpp>
 #include <string>
 
-#include <boost/shared_ptr.hpp>
-
+#include "dravo/Object.h"
 #include "game/rules/Position.h"
 
 namespace dravo {
@@ -13,10 +13,15 @@ namespace vindels {
 
 class BoardController;
 
-class Bonus {
+class Bonus : public io::Object {
  public:
   explicit Bonus(std::string name) : name_(std::move(name)) {}
-  virtual ~Bonus();
+  ~Bonus() override;
+
+  // Two int32 0 (the kind's and the base's versions), then the name; a read name replaces the
+  // constructor's.
+  void save(io::OStream& out) const override;
+  void load(io::IStream& in) override;
 
   const std::string& name() const { return name_; }
   void set_name(const std::string& name) { name_ = name; }
@@ -65,6 +70,10 @@ class WhirlBonus : public Bonus {
   boost::shared_ptr<Bonus> clone() const override;
   void apply(BoardController& controller, const PositionList& positions) override;
 };
+
+// Bonus references through the stream's shared-pointer registry, as for combs.
+void write_bonus_ref(io::OStream& out, const boost::shared_ptr<Bonus>& bonus);
+void read_bonus_ref(io::IStream& in, boost::shared_ptr<Bonus>& bonus);
 
 // What a heal bonus does to one cell when its buzz ends.
 void heal_cell(BoardController& controller, const Position& p, bool dead_too);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dravo/ErrorInfo.h"
+#include "dravo/StreamContainers.h"
 #include "dravo/properties/ValueUpdater.h"
+#include "dravo/stream.h"
+#include "game/rules/BoardRecords.h"
 
 namespace dravo {
 namespace vindels {
@@ -75,6 +79,62 @@ boost::shared_ptr<Bonus> BonusCatalog::prototype(const std::string& name) const 
   const auto it = prototypes_.find(name);
   return it == prototypes_.end() ? boost::shared_ptr<Bonus>() : it->second;
 }
+
+void BonusStock::save(io::OStream& out) const {
+  out.write_int32(0);
+  out.write_int32(static_cast<int32_t>(entries_.size()));
+  for (const auto& named : entries_) {
+    if (!out.writable()) break;
+    out.write_string(named.first);
+    out.write_int32(0);
+    out.write_int32(named.second.count);
+    out.write_float(named.second.progress);
+    write_bonus_ref(out, named.second.prototype);
+  }
+  io::write_string_int_map(out, steps_);
+}
+
+void BonusStock::load(io::IStream& in) {
+  entries_.clear();
+  int32_t ignored = 0;
+  int32_t count = 0;
+  // The smallest entry: an empty name, two int32, a float and a reference tag.
+  if (!in.read_int32(ignored) || !read_list_count(in, count, 20)) return;
+  for (int32_t i = 0; i < count && in.readable(); ++i) {
+    std::string name;
+    Entry entry;
+    in.read_string(name);
+    in.read_int32(ignored);
+    in.read_int32(entry.count);
+    in.read_float(entry.progress);
+    read_bonus_ref(in, entry.prototype);
+    if (!in.readable()) break;
+    if (!entry.prototype) {
+      const TextualErrorInfo info("a bonus entry without prototype");
+      in.set_state(io::Stream::fail_bit, &info);
+      return;
+    }
+    // A damaged progress would never count down to a bonus.
+    if (!std::isfinite(entry.progress) || entry.progress < 0.0f) entry.progress = 0.0f;
+    entries_[name] = entry;
+  }
+  if (in.readable()) io::read_string_int_map(in, steps_);
+}
+
+void BonusCatalog::save(io::OStream& out) const {
+  out.write_int32(0);
+  io::write_string_set(out, enabled_);
+}
+
+void BonusCatalog::load(io::IStream& in) {
+  int32_t ignored = 0;
+  if (in.read_int32(ignored)) io::read_string_set(in, enabled_);
+}
+
+void write_bonus_stock(io::OStream& out, const BonusStock& stock) { stock.save(out); }
+void read_bonus_stock(io::IStream& in, BonusStock& stock) { stock.load(in); }
+void write_bonus_catalog(io::OStream& out, const BonusCatalog& catalog) { catalog.save(out); }
+void read_bonus_catalog(io::IStream& in, BonusCatalog& catalog) { catalog.load(in); }
 
 }  // namespace vindels
 }  // namespace dravo

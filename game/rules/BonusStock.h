@@ -3,12 +3,11 @@
 // catalogue of known and enabled bonuses. Gathered local bonuses count as steps; a bonus costs
 // "root/bonuses/inc_bonuses" steps of its name (live properties), one more for each bonus held
 // from "bonus_count_without_penalty" on.
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
-
-#include <boost/shared_ptr.hpp>
 
 #include "dravo/kite/KitePropertyHolder.h"
 #include "game/rules/Bonus.h"
@@ -45,6 +44,13 @@ class BonusStock {
   int32_t increment(const std::string& name) const;
   int32_t bonus_count_without_penalty() const { return without_penalty_; }
 
+  // Version 0; the entries in name order (name, 0, count, progress, the prototype as a bonus
+  // reference); the step counters. Reading replaces entries and counters by those read, and
+  // refuses an entry without prototype (the stream fails there). The increments are not
+  // stored: they always come from the properties.
+  void save(io::OStream& out) const;
+  void load(io::IStream& in);
+
  private:
   Entry& entry_for(const Bonus& bonus);
 
@@ -69,10 +75,19 @@ class BonusCatalog {
   bool any_enabled() const { return !enabled_.empty(); }
   const std::set<std::string>& enabled() const { return enabled_; }
 
+  // Version 0, then the enabled names; the prototypes are not stored.
+  void save(io::OStream& out) const;
+  void load(io::IStream& in);
+
  private:
   std::set<std::string> enabled_;
   std::map<std::string, boost::shared_ptr<Bonus>> prototypes_;
 };
+
+void write_bonus_stock(io::OStream& out, const BonusStock& stock);
+void read_bonus_stock(io::IStream& in, BonusStock& stock);
+void write_bonus_catalog(io::OStream& out, const BonusCatalog& catalog);
+void read_bonus_catalog(io::IStream& in, BonusCatalog& catalog);
 
 }  // namespace vindels
 }  // namespace dravo

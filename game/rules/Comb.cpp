@@ -4,7 +4,11 @@
 #include <typeinfo>
 #include <utility>
 
+#include "dravo/BoostRegistry.h"
 #include "dravo/kite/XmlDocument.h"
+#include "dravo/stream.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/rules/Board.h"
 #include "game/rules/BoardViewState.h"
 #include "game/rules/BouquetPrizes.h"
@@ -53,6 +57,36 @@ bool same_class_and_kinds(const T& self, const Comb& other) {
 }  // namespace
 
 Comb::~Comb() = default;
+
+void Comb::save(io::OStream& out) const {
+  out.write_int32(0);
+  const int32_t kinds[3] = {a_, b_, c_};
+  for (int32_t i = 0; i < kind_count(); ++i) out.write_int32(kinds[i]);
+  io::write_ref_ptr(out, game_.lock());
+}
+
+void Comb::load(io::IStream& in) {
+  int32_t ignored = 0;
+  in.read_int32(ignored);
+  int32_t* kinds[3] = {&a_, &b_, &c_};
+  for (int32_t i = 0; i < kind_count(); ++i) in.read_int32(*kinds[i]);
+  boost::shared_ptr<GameHolder> holder;
+  io::read_ref_ptr(in, holder);
+  if (holder) in.keep_object(holder);
+  game_ = holder;
+}
+
+int32_t Comb::width() const { return picture_ ? picture_->GetWidth() : 0; }
+
+int32_t Comb::height() const { return picture_ ? picture_->GetHeight() : 0; }
+
+void Comb::draw(Kite::Graphics& g) const {
+  if (picture_) g.DrawImage(picture_.get(), 0, 0);
+}
+
+void write_comb_ref(io::OStream& out, const boost::shared_ptr<Comb>& comb) { io::write_ref_ptr(out, comb); }
+
+void read_comb_ref(io::IStream& in, boost::shared_ptr<Comb>& comb) { io::read_ref_ptr(in, comb); }
 
 int32_t Comb::price() const {
   const CombPrices& prices = comb_prices();

@@ -6,11 +6,20 @@
 // Four kinds: small (a triangle of A), quadro (a vertical rhombus: A on top and bottom, B side
 // by side between), penta (a centre B and its four diagonal neighbours A) and large (a centre C
 // and its ring A, B, A, B, A, B clockwise from the upper left).
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dravo/Object.h"
+#include "game/rules/GameHolder.h"
 #include "game/rules/Position.h"
+
+namespace Kite {
+class Graphics;
+class MemoryImage;
+}  // namespace Kite
 
 namespace dravo {
 namespace vindels {
@@ -20,11 +29,17 @@ class BoardViewState;
 
 using Placement = PositionList;
 
-class Comb {
+class Comb : public io::Object {
  public:
   // Kinds not given are none (9), as in a comb the factories make before reading it back.
   explicit Comb(int32_t a = 9, int32_t b = 9, int32_t c = 9) : a_(a), b_(b), c_(c) {}
-  virtual ~Comb();
+  ~Comb() override;
+
+  // Version 0, the kinds the comb prescribes (A; A, B; or A, B, C), then the game holder as a
+  // counted reference (empty once the game is gone). Reading keeps the holder alive as long
+  // as the stream; the picture is not stored.
+  void save(io::OStream& out) const override;
+  void load(io::IStream& in) override;
 
   // Replaces the list by every placement of the shape on the board, anchors row by row from the
   // top and left to right, cells in the shape's order. A cell matches when its view is idle,
@@ -46,12 +61,30 @@ class Comb {
     c_ = c;
   }
 
+  // The way to the game, and through it to the current level's cell skin.
+  const boost::weak_ptr<GameHolder>& game() const { return game_; }
+  void set_game(const boost::weak_ptr<GameHolder>& game) { game_ = game; }
+
+  // The picture; none until set (the presentation builds it from the cell skin).
+  const boost::shared_ptr<Kite::MemoryImage>& picture() const { return picture_; }
+  void set_picture(const boost::shared_ptr<Kite::MemoryImage>& picture) { picture_ = picture; }
+  // The picture's size; 0 without a picture.
+  int32_t width() const;
+  int32_t height() const;
+  // The picture at (0, 0) of the context (the caller translates); nothing without a picture.
+  void draw(Kite::Graphics& g) const;
+
  protected:
+  // How many of A, B, C the kind prescribes.
+  virtual int32_t kind_count() const = 0;
+
   bool same_kinds(const Comb& other) const { return a_ == other.a_ && b_ == other.b_ && c_ == other.c_; }
 
   int32_t a_;
   int32_t b_;
   int32_t c_;
+  boost::weak_ptr<GameHolder> game_;
+  boost::shared_ptr<Kite::MemoryImage> picture_;
 };
 
 // A triangle of A, pointing up or down.
@@ -61,6 +94,9 @@ class SmallComb : public Comb {
   void find(const Board& board, const BoardViewState& view, std::vector<Placement>& placements) const override;
   bool equals(const Comb& other) const override;
   const char* kind_name() const override { return "small"; }
+
+ protected:
+  int32_t kind_count() const override { return 1; }
 };
 
 class QuadroComb : public Comb {
@@ -69,6 +105,9 @@ class QuadroComb : public Comb {
   void find(const Board& board, const BoardViewState& view, std::vector<Placement>& placements) const override;
   bool equals(const Comb& other) const override;
   const char* kind_name() const override { return "quadro"; }
+
+ protected:
+  int32_t kind_count() const override { return 2; }
 };
 
 class PentaComb : public Comb {
@@ -77,6 +116,9 @@ class PentaComb : public Comb {
   void find(const Board& board, const BoardViewState& view, std::vector<Placement>& placements) const override;
   bool equals(const Comb& other) const override;
   const char* kind_name() const override { return "penta"; }
+
+ protected:
+  int32_t kind_count() const override { return 2; }
 };
 
 class LargeComb : public Comb {
@@ -85,6 +127,9 @@ class LargeComb : public Comb {
   void find(const Board& board, const BoardViewState& view, std::vector<Placement>& placements) const override;
   bool equals(const Comb& other) const override;
   const char* kind_name() const override { return "large"; }
+
+ protected:
+  int32_t kind_count() const override { return 3; }
 };
 
 // The four prices, small, quadro, penta, large; read from the level descriptions on first use
@@ -98,6 +143,12 @@ struct CombPrices {
 const CombPrices& comb_prices();
 // Reads the prices of a level descriptions file: zeros for a missing file, element or value.
 CombPrices read_comb_prices(const std::string& levels_path);
+
+// Comb references through the stream's shared-pointer registry: a comb that several holders
+// share is written once and read back as one comb. An empty reference reads as empty; the
+// pointer is left as it was when the stream fails.
+void write_comb_ref(io::OStream& out, const boost::shared_ptr<Comb>& comb);
+void read_comb_ref(io::IStream& in, boost::shared_ptr<Comb>& comb);
 
 }  // namespace vindels
 }  // namespace dravo

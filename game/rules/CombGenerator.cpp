@@ -64,8 +64,19 @@ CombGenerator::CombGenerator(const std::string& levels_path) {
   const kite::xml::NodePtr node = kite::xml::find_node(document, "root/comb_prob");
   if (!node) return;
   for (const Kind& kind : kKinds) {
-    if (const kite::xml::Attribute* attribute = node->attribute(kind.name)) add_weight(kind.name, attribute->to_float());
+    if (const kite::xml::Attribute* attribute = node->attribute(kind.name))
+      add_weight(kind.name, attribute->to_float());
   }
+}
+
+CombGenerator::CombGenerator(const boost::weak_ptr<GameHolder>& game, const std::string& levels_path)
+    : CombGenerator(levels_path) {
+  game_ = game;
+}
+
+boost::shared_ptr<Comb> CombGenerator::with_game(boost::shared_ptr<Comb> comb) const {
+  if (comb) comb->set_game(game_);
+  return comb;
 }
 
 void CombGenerator::add_weight(const std::string& kind_name, float weight) {
@@ -78,7 +89,7 @@ void CombGenerator::add_weight(const std::string& kind_name, float weight) {
 
 boost::shared_ptr<Comb> CombGenerator::make_comb(const std::string& kind_name, const CombKinds& kinds) const {
   for (const Kind& kind : kKinds) {
-    if (kind_name == kind.name) return kind.make(kinds);
+    if (kind_name == kind.name) return with_game(kind.make(kinds));
   }
   return boost::shared_ptr<Comb>();
 }
@@ -87,7 +98,7 @@ boost::shared_ptr<Comb> CombGenerator::random_comb(const CombKinds& kinds) const
   const float d = static_cast<float>(crt::rand() * (1.0 / 32767.0) * total_);
   float sum = 0.0f;
   for (const Entry& entry : entries_) {
-    if (sum <= d && d < sum + entry.weight) return entry.make(kinds);
+    if (sum <= d && d < sum + entry.weight) return with_game(entry.make(kinds));
     sum += entry.weight;
   }
   return boost::shared_ptr<Comb>();

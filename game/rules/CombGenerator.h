@@ -1,12 +1,11 @@
 #pragma once
 // Makes combs for the bouquet buyers: of a named kind, or of a kind drawn by relative weights
 // (the level descriptions' "root/comb_prob").
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
 
 #include "game/rules/Comb.h"
 
@@ -35,6 +34,8 @@ class CombGenerator {
   CombGenerator() = default;
   // Reads the weights of "root/comb_prob"; a missing file or element leaves the table empty.
   explicit CombGenerator(const std::string& levels_path);
+  // As above; every comb made gets the game reference.
+  CombGenerator(const boost::weak_ptr<GameHolder>& game, const std::string& levels_path);
   // Appends the weight of a kind ("small", "quadro", "penta", "large"); other names add nothing.
   void add_weight(const std::string& kind_name, float weight);
 
@@ -48,6 +49,9 @@ class CombGenerator {
   float total_weight() const { return total_; }
 
  private:
+  boost::shared_ptr<Comb> with_game(boost::shared_ptr<Comb> comb) const;
+
+  boost::weak_ptr<GameHolder> game_;
   std::vector<Entry> entries_;
   float total_ = 0.0f;
 };

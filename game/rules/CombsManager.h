@@ -2,10 +2,9 @@
 // The level's active combs (the ones the bouquet buyers ask for) and the number still to be
 // formed. The submit step asks where the active combs are formed; the level removes a formed
 // comb; the buyers add new ones while fewer are active than remain.
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 #include "game/rules/BoardHost.h"
 #include "game/rules/Comb.h"
@@ -41,11 +40,20 @@ class CombsManager : public GameEventsListener {
   const std::vector<boost::shared_ptr<Comb>>& active() const { return active_; }
   int32_t remaining() const { return remaining_; }
 
+  // Version 0, the active combs as comb references, then `remaining`. Reading replaces the
+  // list by the combs read (up to a failure) and refuses an empty reference or one comb
+  // twice (the stream fails there).
+  void save(io::OStream& out) const;
+  void load(io::IStream& in);
+
  private:
   GameEvents& events_;
   std::vector<boost::shared_ptr<Comb>> active_;
   int32_t remaining_;
 };
+
+void write_combs_manager(io::OStream& out, const CombsManager& manager);
+void read_combs_manager(io::IStream& in, CombsManager& manager);
 
 }  // namespace vindels
 }  // namespace dravo
