@@ -138,7 +138,7 @@ bool FindPairsSpotPositions::save() const {
   }
   if (!out.good()) return false;
   const std::string path = plat::ResolveFileName(user_file());
-  plat::MakeDirectories(path.substr(0, path.rfind('/') + 1));
+  if (!plat::MakeDirectories(path.substr(0, path.rfind('/') + 1))) return false;
   return plat::WriteFileAtomically(path, buffer.str());
 }
 
