@@ -12,6 +12,7 @@
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
@@ -574,6 +575,14 @@ void KiteAppBase::SwitchScreenMode(bool windowed, bool is_3d, bool force) {
   }
   mTimeOwed = 0;
   mLastTimingStamp = w32::GetTickCount();
+}
+
+void KiteAppBase::Remove3DData(MemoryImage* image) {
+  if (mDisplay) mDisplay->ReleaseImageTextures(image);
+}
+
+bool KiteAppBase::ReadBack3DData(MemoryImage* image, uint32_t* pixels) {
+  return mDisplay && mDisplay->GetD3DInterface()->ReadBackPixels(image, pixels);
 }
 
 void KiteAppBase::SwitchWindowed(bool windowed) { SwitchScreenMode(windowed, mDisplay && mDisplay->Is3D(), false); }

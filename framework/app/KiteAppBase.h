@@ -223,6 +223,15 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void SetVSyncBroken() override { mVSyncBroken = true; }
   bool Is3DAccelerated() const override { return mDisplay && mDisplay->Is3D(); }
   bool AutoEnable3D() const override { return mAutoEnable3D; }
+  bool Wants3DTest() const override { return mTest3D; }
+  int MinVideoMemory() const override { return static_cast<int>(mMinVidMemory); }
+  int RecommendedVideoMemory() const override { return static_cast<int>(mRecVidMemory); }
+  std::string RegistryKey() const override { return mRegistry.GetRegistryKey(); }
+  void WriteRegistryText(const std::string& name, const std::string& text) override {
+    mRegistry.WriteRegistryString(name, text);
+  }
+  void Remove3DData(MemoryImage* image) override;
+  bool ReadBack3DData(MemoryImage* image, uint32_t* pixels) override;
   // None before the display is initialised.
   const NativeDisplay* GetDisplay() const override {
     return mDisplay && mDisplay->IsInitialized() ? mDisplay.get() : nullptr;
@@ -272,6 +281,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool m3DChanged = false;
   bool mAutoEnable3D = false;    // the display may turn 3-D on by itself after its test
   bool m3DFromRegistry = false;  // the 3-D choice came from the stored "Is3D"
+  bool mTest3D = false;          // run the 3-D capability test
+  uint32_t mMinVidMemory = 6;
+  uint32_t mRecVidMemory = 14;
   bool mDeveloperKeys = false;
   Rect mScreenRect;
   bool mSettingsLoaded = false;

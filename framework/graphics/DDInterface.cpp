@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DirectXResultName.h"
 #include "framework/graphics/DisplayHost.h"
@@ -78,6 +80,8 @@ void DebugLine(const char* format, int a, int b, int c, int d) {
 
 DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
   static_cast<NativeDisplay&>(*this) = NativeDisplay{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  mD3DInterface = std::make_unique<D3DInterface>(this);
+  SetD3D(mD3DInterface.get());
   w32::InitializeCriticalSection(&mCritSect);
   w32::HMODULE ddraw = w32::GetModuleHandleA("ddraw.dll");
   if (!ddraw) ddraw = w32::LoadLibraryA("ddraw.dll");
@@ -89,6 +93,8 @@ DDInterface::DDInterface(DisplayHost* app) : mApp(app) {
 
 DDInterface::~DDInterface() {
   Cleanup();
+  mD3DInterface.reset();
+  mTester.reset();
   // Images that outlive the display keep their pixels in memory and forget it.
   w32::EnterCriticalSection(&mCritSect);
   const std::set<DDImage*> survivors = mDDImageSet;
@@ -144,8 +150,7 @@ void DDInterface::RemoveImage(DDImage* image) {
   w32::LeaveCriticalSection(&mCritSect);
 }
 
-// No Direct3D device exists yet: images never hold textures of it.
-void DDInterface::ReleaseImageTextures(MemoryImage*) {}
+void DDInterface::ReleaseImageTextures(MemoryImage* image) { mD3DInterface->ReleaseImageTextures(image); }
 
 bool DDInterface::SetCursorImage(MemoryImage* image) {
   w32::EnterCriticalSection(&mCritSect);
@@ -217,6 +222,7 @@ w32::HRESULT DDInterface::ClearSurface(w32::IDirectDrawSurface* surface) {
 void DDInterface::Cleanup() {
   w32::EnterCriticalSection(&mCritSect);
   mInitialized = false;
+  mD3DInterface->Cleanup();
   delete mOldCursorAreaImage;
   delete mNewCursorAreaImage;
   mOldCursorAreaImage = mNewCursorAreaImage = nullptr;
@@ -236,10 +242,17 @@ void DDInterface::Cleanup() {
   w32::LeaveCriticalSection(&mCritSect);
 }
 
-bool DDInterface::Run3DTest(w32::HWND) {
-  if (mTested3D || !mApp || (!mApp->Wants3DTest() && !mApp->AutoEnable3D())) return false;
-  // No capability test exists yet: nothing has tested the device, so 3-D stays as chosen.
-  return false;
+bool DDInterface::Run3DTest(w32::HWND window) {
+  if (mTester || !mApp || (!mApp->Wants3DTest() && !mApp->AutoEnable3D())) return false;
+  mTester = std::make_unique<D3DTester>(mApp);
+  mTester->mMinVidMemory = static_cast<uint32_t>(mApp->MinVideoMemory());
+  mTester->mRecVidMemory = static_cast<uint32_t>(mApp->RecommendedVideoMemory());
+  mTester->RunTest(window, mDD7);
+  const bool clean = mTester->mFailureReason.empty() && mTester->mWarning.empty();
+  if (mApp->AutoEnable3D() && clean) mIs3D = true;
+  if (!mTester->mFailureReason.empty()) mIs3D = false;
+  if (mTester->mResultsNew && !clean) mIs3D = false;
+  return true;
 }
 
 int DDInterface::Init(w32::HWND window, bool windowed) {
@@ -263,7 +276,7 @@ int DDInterface::Init(w32::HWND window, bool windowed) {
   } else {
     created = w32::DDERR_UNSUPPORTED;
   }
-  if (Run3DTest(window) && mApp) mApp->On3DTestProblem();
+  if (Run3DTest(window) && mTester->mResultsNew && mApp) mApp->On3DTestProblem();
   if (CheckResult(created, "DirectDrawCreate")) return RESULT_DD_CREATE_FAIL;
 
   mHWnd = window;
@@ -421,12 +434,7 @@ int DDInterface::ReadPixelFormat() {
   return RESULT_OK;
 }
 
-// No Direct3D device is built in yet: 3-D initialisation fails and the application falls back
-// to 2-D drawing.
-bool DDInterface::InitDirect3D() {
-  gD3DErrorText = "Direct3D device: " + DirectXErrorText(w32::DDERR_UNSUPPORTED);
-  return false;
-}
+bool DDInterface::InitDirect3D() { return mD3DInterface->AttachToDisplay(this); }
 
 void DDInterface::SetDrawToVideoMemory(bool on) {
   w32::EnterCriticalSection(&mCritSect);
@@ -465,7 +473,7 @@ bool DDInterface::Redraw(const Rect* rect) {
       w32::LeaveCriticalSection(&mCritSect);
       return false;
     }
-    gD3DErrorText.clear();
+    mD3DInterface->EndFrame();
   }
   w32::RECT src, dest;
   if (!rect || mIsAspectCorrected) {

@@ -30,6 +30,8 @@
 namespace Kite {
 
 class D3DDraws;
+class D3DInterface;
+class D3DTester;
 class DDImage;
 class DisplayHost;
 class MemoryImage;
@@ -129,6 +131,10 @@ class DDInterface : public NativeDisplay {
     w32::LeaveCriticalSection(&mCritSect);
     return count;
   }
+  w32::HWND Window() const { return mHWnd; }
+  D3DInterface* GetD3DInterface() const { return mD3DInterface.get(); }
+  // Null until the 3-D test has run.
+  D3DTester* GetTester() const { return mTester.get(); }
 
   // The additive saturation tables (2 x max + 1 entries, entry i = min(i, max)) and the
   // 8-bit-to-channel tables (entry j = (j x mask / 255) AND mask).
@@ -161,6 +167,8 @@ class DDInterface : public NativeDisplay {
   w32::HRESULT RedrawFullScreen(w32::DDBLTFX* fx);
 
   DisplayHost* mApp;
+  std::unique_ptr<D3DInterface> mD3DInterface;
+  std::unique_ptr<D3DTester> mTester;
   bool mIs3D = false;
   D3DDraws* mD3D = nullptr;
   w32::CRITICAL_SECTION mCritSect;
@@ -210,7 +218,6 @@ class DDInterface : public NativeDisplay {
   std::string mErrorText;
   w32::DirectDrawCreateFunc mDirectDrawCreate = nullptr;
   w32::DirectDrawCreateExFunc mDirectDrawCreateEx = nullptr;
-  bool mTested3D = false;
 };
 
 }  // namespace Kite

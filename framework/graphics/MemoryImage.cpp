@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/NativeDisplay.h"
 
@@ -144,6 +145,8 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 
 MemoryImage::~MemoryImage() {
   if (mApp) mApp->RemoveMemoryImage(this);
+  // Textures leave their interface's set even when no application knows the image.
+  ReleaseTexturesOfImage(this);
 }
 
 void MemoryImage::AllocateBits() {
@@ -167,7 +170,7 @@ uint32_t* MemoryImage::GetPixels() {
     for (size_t i = 0; i < count; ++i) mBits[i] = FromDisplayFormat(mNativeAlphaData[i], display);
   } else {
     AllocateBits();
-    if (mD3DData && mApp) mApp->ReadBack3DData(this, mBits.get());
+    if (mD3DData) ReadBackTexturesOfImage(this, mBits.get());
   }
   return mBits.get();
 }
@@ -237,6 +240,7 @@ void MemoryImage::DropSoftwareBuffers() {
 
 void MemoryImage::DropTextures() {
   if (mApp) mApp->Remove3DData(this);
+  ReleaseTexturesOfImage(this);
 }
 
 void MemoryImage::DropExtraBuffers() {

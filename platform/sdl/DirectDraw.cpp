@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/Direct3D.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Video.h"
 
@@ -47,6 +48,29 @@ void WritePixel(uint8_t* p, int bytes, uint32_t v) {
 
 }  // namespace
 
+// --- palette ---
+
+ULONG IDirectDrawPalette::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG IDirectDrawPalette::Release() {
+  const int left = --refs_;
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD start, DWORD count, PALETTEENTRY* entries) {
+  if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+  std::memcpy(entries, entries_ + start, count * sizeof(PALETTEENTRY));
+  return DD_OK;
+}
+
+HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) {
+  if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+  std::memcpy(entries_ + start, entries, count * sizeof(PALETTEENTRY));
+  ++version_;
+  return DD_OK;
+}
+
 // --- clipper ---
 
 ULONG IDirectDrawClipper::AddRef() { return static_cast<ULONG>(++refs_); }
@@ -64,14 +88,20 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
 
 // --- surface ---
 
-IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps)
+IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps,
+                                         const DDPIXELFORMAT* format)
     : owner_(owner), width_(width), height_(height), caps_(caps) {
   owner_->AddRef();
-  const plat::PixelFormat& f = owner_->video_->Format();
-  bits_ = f.bits;
-  masks_[0] = f.red;
-  masks_[1] = f.green;
-  masks_[2] = f.blue;
+  if (format) {
+    format_ = *format;
+  } else {
+    const plat::PixelFormat& f = owner_->video_->Format();
+    format_ = DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(f.bits), f.red, f.green, f.blue, 0};
+  }
+  bits_ = static_cast<int>(format_.dwRGBBitCount);
+  masks_[0] = format_.dwRBitMask;
+  masks_[1] = format_.dwGBitMask;
+  masks_[2] = format_.dwBBitMask;
   pitch_ = (width_ * (bits_ / 8) + 3) & ~3;
   pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
   generation_ = owner_->video_->Generation();
@@ -79,6 +109,7 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
   if (back_) back_->Release();
+  if (palette_) palette_->Release();
   if (clipper_) clipper_->Release();
   if (owner_->primary_ == this) {
     owner_->primary_ = nullptr;
@@ -107,6 +138,7 @@ HRESULT IDirectDrawSurface7::QueryInterface(const IID& iid, void** out) {
 bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generation_ != owner_->video_->Generation(); }
 
 void IDirectDrawSurface7::Touched() {
+  ++content_version_;
   if (owner_->primary_ == this) owner_->video_->RequestPresent();
 }
 
@@ -235,10 +267,72 @@ HRESULT IDirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2* desc) {
     desc->dwFlags |= DDSD_CKSRCBLT;
     desc->ddckCKSrcBlt = key_;
   }
-  desc->ddpfPixelFormat =
-      DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, static_cast<DWORD>(bits_), masks_[0], masks_[1], masks_[2], 0};
+  desc->ddpfPixelFormat = format_;
   desc->ddsCaps.dwCaps = caps_;
   return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::SetPalette(IDirectDrawPalette* palette) {
+  if (const HRESULT hr = owner_->video_->Check("SetPalette"); FAILED(hr)) return hr;
+  if (palette && !(format_.dwFlags & DDPF_PALETTEINDEXED8)) return DDERR_INVALIDPIXELFORMAT;
+  if (palette) palette->AddRef();
+  if (palette_) palette_->Release();
+  palette_ = palette;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetPalette(IDirectDrawPalette** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  *out = palette_;
+  if (!palette_) return DDERR_NOTFOUND;
+  palette_->AddRef();
+  return DD_OK;
+}
+
+namespace {
+
+// A channel of `mask` widened to 8 bits by repeating its top bits.
+uint32_t Widen(uint32_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0, bits = 0;
+  while (!(mask & (1u << shift))) ++shift;
+  while (shift + bits < 32 && (mask & (1u << (shift + bits)))) ++bits;
+  uint32_t v = (pixel & mask) >> shift;
+  if (bits >= 8) return v >> (bits - 8);
+  uint32_t out = 0;
+  for (int filled = 0; filled < 8; filled += bits) out = (out << bits) | v;
+  return (out >> ((8 + bits - 1) / bits * bits - 8)) & 0xFF;
+}
+
+}  // namespace
+
+const uint32_t* IDirectDrawSurface7::ArgbTexels() {
+  const DDPIXELFORMAT& f = format_;
+  const bool paletted = (f.dwFlags & DDPF_PALETTEINDEXED8) != 0;
+  if (!paletted && bits_ == 32 && f.dwRGBAlphaBitMask == 0xFF000000u && f.dwRBitMask == 0xFF0000 &&
+      f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF && pitch_ == width_ * 4)
+    return reinterpret_cast<const uint32_t*>(pixels_.data());
+  const uint64_t version = (uint64_t(palette_ ? palette_->Version() : 0) << 32) | content_version_;
+  if (argb_version_ == version && !argb_.empty()) return argb_.data();
+  argb_.assign(static_cast<size_t>(width_) * height_, 0);
+  const bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * pitch_;
+    uint32_t* out = argb_.data() + static_cast<size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x) {
+      if (paletted) {
+        if (!palette_) continue;
+        const PALETTEENTRY& e = palette_->Entries()[row[x]];
+        out[x] = uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+        continue;
+      }
+      const uint32_t p = ReadPixel(row + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);
+      const uint32_t a = alpha ? Widen(p, f.dwRGBAlphaBitMask) : 0xFF;
+      out[x] = a << 24 | Widen(p, f.dwRBitMask) << 16 | Widen(p, f.dwGBitMask) << 8 | Widen(p, f.dwBBitMask);
+    }
+  }
+  argb_version_ = version;
+  return argb_.data();
 }
 
 HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {
@@ -291,6 +385,11 @@ ULONG IDirectDraw7::Release() {
 HRESULT IDirectDraw7::QueryInterface(const IID& iid, void** out) {
   if (!out) return DDERR_INVALIDPARAMS;
   if (const HRESULT hr = video_->Check("QueryInterface"); FAILED(hr)) return hr;
+  if (iid == IID_IDirect3D7) {
+    const Direct3DFactory factory = GetDirect3DFactory();
+    if (!factory) return static_cast<HRESULT>(0x80004002u);
+    return factory(this, reinterpret_cast<IDirect3D7**>(out));
+  }
   if (!(iid == IID_IDirectDraw) && !(iid == IID_IDirectDraw7)) return static_cast<HRESULT>(0x80004002u);
   AddRef();
   *out = this;
@@ -338,7 +437,16 @@ HRESULT IDirectDraw7::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** 
     if ((caps & DDSCAPS_VIDEOMEMORY) && int64_t(width) * height * 4 > video_->VideoMemoryBytes())
       return DDERR_OUTOFVIDEOMEMORY;
   }
-  auto* surface = new IDirectDrawSurface7(this, width, height, caps);
+  // Off-screen surfaces may name a format of their own (textures); the others take the display's.
+  const DDPIXELFORMAT* format = nullptr;
+  if ((desc->dwFlags & DDSD_PIXELFORMAT) && !(caps & DDSCAPS_PRIMARYSURFACE)) {
+    const DDPIXELFORMAT& f = desc->ddpfPixelFormat;
+    const DWORD bits = f.dwRGBBitCount;
+    const bool paletted = (f.dwFlags & DDPF_PALETTEINDEXED8) != 0;
+    if (paletted ? bits != 8 : (bits != 16 && bits != 32) || !(f.dwFlags & DDPF_RGB)) return DDERR_INVALIDPIXELFORMAT;
+    format = &f;
+  }
+  auto* surface = new IDirectDrawSurface7(this, width, height, caps, format);
   if (desc->dwFlags & DDSD_CKSRCBLT) {
     surface->has_key_ = true;
     surface->key_ = desc->ddckCKSrcBlt;
@@ -360,6 +468,16 @@ HRESULT IDirectDraw7::CreateClipper(DWORD, IDirectDrawClipper** out, void*) {
   if (!out) return DDERR_INVALIDPARAMS;
   if (const HRESULT hr = video_->Check("CreateClipper"); FAILED(hr)) return hr;
   *out = new IDirectDrawClipper();
+  return DD_OK;
+}
+
+HRESULT IDirectDraw7::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void*) {
+  if (!out || !entries || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
+  *out = nullptr;
+  if (const HRESULT hr = video_->Check("CreatePalette"); FAILED(hr)) return hr;
+  auto* palette = new IDirectDrawPalette();
+  std::memcpy(palette->entries_, entries, sizeof(palette->entries_));
+  *out = palette;
   return DD_OK;
 }
 

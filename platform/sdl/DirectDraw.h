@@ -86,7 +86,13 @@ constexpr DWORD DDFLIP_WAIT = 0x1;
 constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x1;
 constexpr DWORD DDCKEY_SRCBLT = 0x8;
 constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_RGB = 0x40;
+constexpr DWORD DDSCAPS2_TEXTUREMANAGE = 0x10;
+// Palette capabilities.
+constexpr DWORD DDPCAPS_8BIT = 0x4;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x40;
+constexpr DWORD DDPCAPS_ALPHA = 0x400;
 
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
@@ -102,6 +108,13 @@ struct DDPIXELFORMAT {
   DWORD dwGBitMask;
   DWORD dwBBitMask;
   DWORD dwRGBAlphaBitMask;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;  // the entry's alpha in a palette made with DDPCAPS_ALPHA
 };
 
 struct DDCOLORKEY {
@@ -160,6 +173,26 @@ struct DDDEVICEIDENTIFIER2 {
 
 class IDirectDraw7;
 
+// 256 entries of an 8-bit palette.
+class IDirectDrawPalette {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, PALETTEENTRY* entries);
+  HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries);
+
+  // Native helpers: the entries, and a number that changes with every SetEntries.
+  const PALETTEENTRY* Entries() const { return entries_; }
+  uint32_t Version() const { return version_; }
+
+ private:
+  friend class IDirectDraw7;
+  IDirectDrawPalette() = default;
+  std::atomic<int> refs_{1};
+  PALETTEENTRY entries_[256] = {};
+  uint32_t version_ = 0;
+};
+
 class IDirectDrawClipper {
  public:
   ULONG AddRef();
@@ -195,6 +228,8 @@ class IDirectDrawSurface7 {
   HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key);
   HRESULT SetClipper(IDirectDrawClipper* clipper);
+  HRESULT SetPalette(IDirectDrawPalette* palette);
+  HRESULT GetPalette(IDirectDrawPalette** out);
   HRESULT IsLost();
   HRESULT Restore();
 
@@ -207,10 +242,21 @@ class IDirectDrawSurface7 {
   uint8_t* Pixels() { return pixels_.data(); }
   // Reads one pixel as stored (16 or 32 bits), for tests.
   uint32_t PixelAt(int x, int y) const;
+  // The surface's own pixel format: the display's, or the one a texture was made with.
+  const DDPIXELFORMAT& Format() const { return format_; }
+  IDirectDrawPalette* Palette() const { return palette_; }
+  IDirectDraw7* Owner() const { return owner_; }
+  // Changes with every Unlock and every blit into the surface (for caches of its pixels).
+  uint32_t ContentVersion() const { return content_version_; }
+  // The texels as 0xAARRGGBB words, rows of Width() with no gap (A4R4G4B4 widened by 17,
+  // R5G6B5 with alpha 255, 8-bit through the palette, whose flags give the alpha). Kept until
+  // the pixels or the palette change; a 32-bit surface with an alpha mask and no row padding
+  // answers its own pixels.
+  const uint32_t* ArgbTexels();
 
  private:
   friend class IDirectDraw7;
-  IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps);
+  IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps, const DDPIXELFORMAT* format = nullptr);
   ~IDirectDrawSurface7();
   bool Lost() const;
   void Touched();
@@ -224,7 +270,12 @@ class IDirectDrawSurface7 {
   int pitch_;
   DWORD caps_;
   uint32_t masks_[3];
+  DDPIXELFORMAT format_{};
   std::vector<uint8_t> pixels_;
+  IDirectDrawPalette* palette_ = nullptr;  // owned reference
+  uint32_t content_version_ = 0;
+  std::vector<uint32_t> argb_;
+  uint64_t argb_version_ = ~uint64_t(0);
   int locks_ = 0;
   bool has_key_ = false;
   DDCOLORKEY key_{0, 0};
@@ -240,6 +291,7 @@ class IDirectDraw7 {
  public:
   ULONG AddRef();
   ULONG Release();
+  // IID_IDirect3D7 answers the Direct3D object that SetDirect3DFactory installed (Direct3D.h).
   HRESULT QueryInterface(const IID& iid, void** out);
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
   // Full screen: the picture's size; the depth stays the display's (the desktop's).
@@ -247,6 +299,8 @@ class IDirectDraw7 {
   HRESULT RestoreDisplayMode();
   [[nodiscard]] HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer);
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
+  // DDPCAPS_8BIT with 256 entries only.
+  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer);
   HRESULT GetMonitorFrequency(DWORD* hertz);
   HRESULT GetScanLine(DWORD* line);
   HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);

@@ -23,6 +23,9 @@ class FakeVideo : public Video {
   // the vertical blank below the screen.
   void SetScanLines(std::function<w32::HRESULT(w32::DWORD*)> source) { scan_ = std::move(source); }
   int VerticalBlankWaits() const { return vblank_waits_; }
+  // What GetAvailableVidMem reports as the total (64 MB by default).
+  void SetVideoMemory(uint32_t bytes) { video_memory_ = bytes; }
+  uint32_t VideoMemoryBytes() const override { return video_memory_; }
 
   w32::HRESULT MonitorFrequency(w32::DWORD* hertz) override;
   w32::HRESULT ScanLine(w32::DWORD* line) override;
@@ -32,6 +35,7 @@ class FakeVideo : public Video {
   int refresh_ = 60;
   int beam_ = 0;
   int vblank_waits_ = 0;
+  uint32_t video_memory_ = 64u << 20;
   std::function<w32::HRESULT(w32::DWORD*)> scan_;
 };
 

@@ -63,15 +63,17 @@ TEST_F(DisplayTest, RefreshRateIsClampedAndMarksBrokenRates) {
 TEST_F(DisplayTest, FullScreenLetterboxesOnlyWith3D) {
   video_->SetDesktopMode(1280, 800, plat::kFormat8888);
   display_->Set3D(true);
-  // No Direct3D device yet: the 3-D initialisation fails after the display is set up.
-  EXPECT_EQ(display_->Init(window_, false), DDInterface::RESULT_3D_INIT_FAIL);
+  EXPECT_EQ(display_->Init(window_, false), DDInterface::RESULT_OK);
   EXPECT_EQ(video_->ScreenWidth(), 1280);
   EXPECT_EQ(video_->ScreenHeight(), 800);
   EXPECT_EQ(display_->PresentationRect(), Kite::Rect(107, 0, 1066, 800));
   EXPECT_TRUE(display_->IsAspectCorrected());
-  EXPECT_EQ(display_->ErrorText().rfind("3D init error: ", 0), 0u);
   const auto log = video_->TakeCallLog();
   EXPECT_GE(CountCalls(log, "Lock"), 2) << "both flip surfaces are cleared";
+  // A device that cannot be made fails the 3-D initialisation after the display is set up.
+  video_->FailCall("CreateDevice", w32::DDERR_OUTOFVIDEOMEMORY, 1);
+  EXPECT_EQ(display_->Init(window_, false), DDInterface::RESULT_3D_INIT_FAIL);
+  EXPECT_EQ(display_->ErrorText(), "3D init error: CreateDevice IID_IDirect3DHALDevice: DDERR_OUTOFVIDEOMEMORY");
 
   display_->Set3D(false);
   ASSERT_EQ(display_->Init(window_, false), DDInterface::RESULT_OK);

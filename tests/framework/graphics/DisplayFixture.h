@@ -3,7 +3,9 @@
 // process-wide video, "ddraw.dll" registered, and a host whose settings the test changes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -23,12 +25,22 @@ class FakeDisplayHost : public Kite::DisplayHost {
   bool SoftVSync() const override { return soft_vsync; }
   void SetVSyncBroken() override { vsync_broken = true; }
   bool Is3DAccelerated() const override { return false; }
+  bool Wants3DTest() const override { return wants_3d_test; }
+  bool AutoEnable3D() const override { return auto_3d; }
+  std::string RegistryKey() const override { return registry_key; }
+  void WriteRegistryText(const std::string& name, const std::string& text) override { written[name] = text; }
+  void On3DTestProblem() override { ++test_problems; }
 
   int width = 800;
   int height = 600;
   bool wait_for_vsync = false;
   bool soft_vsync = true;
   bool vsync_broken = false;
+  bool wants_3d_test = false;
+  bool auto_3d = false;
+  std::string registry_key;
+  std::map<std::string, std::string> written;
+  int test_problems = 0;
 };
 
 class DisplayTest : public ::testing::Test {

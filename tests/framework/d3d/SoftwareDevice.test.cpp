@@ -1,0 +1,239 @@
+#include "framework/d3d/SoftwareDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "DeviceFixture.h"
+
+namespace kite_test {
+namespace {
+
+using namespace w32;
+
+TEST_F(DeviceTest, BlendPairsAreExactIntegers) {
+  Open(4, 4);
+  const struct {
+    bool enabled;
+    DWORD source, dest;
+    uint32_t texel, before, after;
+  } cases[] = {
+      {true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000, 0x0000FF, 0x80007F},
+      {true, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x80808080, 0x404040, 0x808080},
+      {true, D3DBLEND_ONE, D3DBLEND_ONE, 0xFFC01020, 0x808080, 0xFF90A0},
+      {true, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808040, 0xFF8040, 0x804010},
+      {false, D3DBLEND_ONE, D3DBLEND_ONE, 0x80123456, 0xABCDEF, 0x123456},
+      // Alpha 240 still blends: nothing is written opaque below 255.
+      {true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xF0FFFFFF, 0x000000, 0xF0F0F0},
+      // Alpha 0 leaves the pixel.
+      {true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x00FFFFFF, 0x123456, 0x123456},
+  };
+  for (const auto& c : cases) {
+    IDirectDrawSurface7* texture = Texture(1, 1, {c.texel});
+    device_->SetTexture(0, texture);
+    Blend(c.source, c.dest);
+    device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, c.enabled ? 1 : 0);
+    Fill(0xFF000000u | c.before);
+    ASSERT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
+    EXPECT_EQ(Rgb(1, 2), c.after) << std::hex << c.texel << " over " << c.before;
+  }
+}
+
+TEST_F(DeviceTest, ModulateMultipliesTexelAndDiffuseAndAlphaFollowsItsOperation) {
+  Open(4, 4);
+  device_->SetTexture(0, Texture(1, 1, {0xFF804020}));
+  ASSERT_EQ(Quad(0, 0, 4, 4, 0xFF80FF40), D3D_OK);
+  EXPECT_EQ(Rgb(0, 0), 0x404008u);  // 128 x 128, 64 x 255, 32 x 64, each / 255 rounded
+
+  device_->SetTexture(0, Texture(1, 1, {0xFFFFFFFF}));
+  Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  Fill(0xFF000000);
+  Quad(0, 0, 4, 4, 0x80FFFFFF);
+  EXPECT_EQ(Rgb(0, 0), 0xFFFFFFu) << "the default alpha operation takes the texel's alpha";
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  Fill(0xFF000000);
+  Quad(0, 0, 4, 4, 0x80FFFFFF);
+  EXPECT_EQ(Rgb(0, 0), 0x808080u);
+  device_->SetTexture(0, nullptr);
+  Fill(0xFF000000);
+  Quad(0, 0, 4, 4, 0xFF336699);
+  EXPECT_EQ(Rgb(3, 3), 0x336699u) << "no texture reads as opaque white";
+}
+
+TEST_F(DeviceTest, FillRuleCoversEachPixelOnceAndLeavesRightAndBottomEdges) {
+  Open(8, 8);
+  Blend(D3DBLEND_ONE, D3DBLEND_ONE);
+  Fill(0xFF000000);
+  Quad(0, 0, 4, 4, 0xFF101010);  // two triangles sharing a diagonal
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Rgb(x, y), x < 4 && y < 4 ? 0x101010u : 0u) << x << "," << y;
+
+  Fill(0xFF000000);
+  D3DTLVERTEX tri[3] = {
+      {1, 1, 0, 1, 0xFF101010, 0, 0, 0}, {5, 1, 0, 1, 0xFF101010, 0, 0, 0}, {1, 5, 0, 1, 0xFF101010, 0, 0, 0}};
+  ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, tri, 3, 0), D3D_OK);
+  int covered = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) covered += Rgb(x, y) != 0;
+  EXPECT_EQ(covered, 4 + 3 + 2 + 1);
+  EXPECT_EQ(Rgb(1, 1), 0x101010u);  // top-left vertex
+  EXPECT_EQ(Rgb(4, 1), 0x101010u);
+  EXPECT_EQ(Rgb(5, 1), 0u);  // right vertex
+  EXPECT_EQ(Rgb(1, 4), 0x101010u);
+  EXPECT_EQ(Rgb(1, 5), 0u);  // bottom vertex
+}
+
+TEST_F(DeviceTest, ViewportDrawsItsLastRowAndColumnAndNothingOutside) {
+  Open(8, 8);
+  Fill(0xFF000000);
+  D3DVIEWPORT7 viewport{2, 2, 4, 4, 0, 1};
+  ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
+  Quad(-10, -10, 30, 30, 0xFFFF0000);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x <= 5 && y >= 2 && y <= 5;
+      EXPECT_EQ(Rgb(x, y), inside ? 0xFF0000u : 0u) << x << "," << y;
+    }
+  D3DVIEWPORT7 outside{6, 6, 4, 4, 0, 1};
+  EXPECT_EQ(device_->SetViewport(&outside), DDERR_INVALIDPARAMS);
+}
+
+TEST_F(DeviceTest, LineStripsDrawUpToTheirEndPixel) {
+  Open(8, 8);
+  Fill(0xFF000000);
+  const struct {
+    float x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> pixels;
+  } cases[] = {
+      {1, 1, 5, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+      {2, 3, 5, 6, {{2, 3}, {3, 4}, {4, 5}, {5, 6}}},
+      {6, 6, 6, 2, {{6, 6}, {6, 5}, {6, 4}, {6, 3}, {6, 2}}},
+  };
+  for (const auto& c : cases) {
+    Fill(0xFF000000);
+    D3DTLVERTEX strip[3] = {{c.x1, c.y1, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                            {c.x2, c.y2, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                            {c.x2 + 0.5f, c.y2 + 0.5f, 0, 1, 0xFFFFFFFF, 0, 0, 0}};
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, strip, 3, 0), D3D_OK);
+    int lit = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) lit += Rgb(x, y) != 0;
+    EXPECT_EQ(lit, static_cast<int>(c.pixels.size())) << c.x1 << "," << c.y1;
+    for (const auto& p : c.pixels) EXPECT_EQ(Rgb(p.first, p.second), 0xFFFFFFu) << p.first << "," << p.second;
+  }
+}
+
+TEST_F(DeviceTest, AnImageDrawnOneToOneAtAWholePositionIsItselfWithEitherFilter) {
+  Open(16, 12);
+  std::mt19937 rng(7);
+  std::vector<uint32_t> texels(7 * 5);
+  for (uint32_t& t : texels) t = 0xFF000000u | (rng() & 0xFFFFFF);
+  device_->SetTexture(0, Texture(7, 5, texels));
+  Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  for (bool linear : {false, true}) {
+    Linear(linear);
+    Fill(0xFF000000);
+    Quad(3, 2, 7, 5, 0xFFFFFFFF);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= 3 && x < 10 && y >= 2 && y < 7;
+        const uint32_t expected = inside ? texels[(y - 2) * 7 + (x - 3)] & 0xFFFFFF : 0;
+        ASSERT_EQ(Rgb(x, y), expected) << (linear ? "linear " : "point ") << x << "," << y;
+      }
+  }
+}
+
+TEST_F(DeviceTest, BilinearClampsToTheEdgeTexelsAndNeverReachesTheNextRow) {
+  Open(4, 4);
+  device_->SetTexture(0, Texture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
+  Linear(true);
+  Quad(0, 0, 4, 4, 0xFFFFFFFF);
+  EXPECT_EQ(Rgb(0, 0), 0xFF0000u);
+  EXPECT_EQ(Rgb(3, 0), 0x00FF00u);
+  EXPECT_EQ(Rgb(0, 3), 0x0000FFu);
+  EXPECT_EQ(Rgb(3, 3), 0xFFFFFFu);
+  // Between the two top texels, halfway: each channel filtered on its own.
+  EXPECT_EQ(Rgb(1, 0), 0xBF4000u);
+}
+
+TEST_F(DeviceTest, SixteenBitTargetsBlendInTheirOwnChannels) {
+  Open(2, 2, plat::kFormat565);
+  Fill(0xFF0000FF);
+  EXPECT_EQ(At(0, 0), 0x001Fu);
+  device_->SetTexture(0, Texture(1, 1, {0x80FF0000}));
+  Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  Quad(0, 0, 2, 2, 0xFFFFFFFF);
+  EXPECT_EQ(At(1, 1), (16u << 11) | 15u);  // red 128 >> 3, blue 127 >> 3
+}
+
+TEST_F(DeviceTest, TextureFormatsReadAsArgb) {
+  Open(1, 1);
+  const struct {
+    uint32_t offer;
+    uint32_t word;
+    uint32_t argb;
+  } cases[] = {
+      {Kite::d3d::kOfferA4R4G4B4, 0x8F40, 0x88FF4400},
+      {Kite::d3d::kOfferR5G6B5, 0xF81F, 0xFFFF00FF},
+      {Kite::d3d::kOfferA8R8G8B8, 0x12345678, 0x12345678},
+  };
+  for (const auto& c : cases) {
+    IDirectDrawSurface7* texture = Texture(1, 1, {c.word}, c.offer);
+    EXPECT_EQ(texture->ArgbTexels()[0], c.argb) << std::hex << c.word;
+  }
+  IDirectDrawSurface7* indexed = Texture(1, 1, {3}, Kite::d3d::kOfferPalette8);
+  PALETTEENTRY entries[256] = {};
+  entries[3] = PALETTEENTRY{0x11, 0x22, 0x33, 0x44};
+  IDirectDrawPalette* palette = nullptr;
+  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALPHA, entries, &palette, nullptr), 0);
+  ASSERT_EQ(indexed->SetPalette(palette), 0);
+  EXPECT_EQ(indexed->ArgbTexels()[0], 0x44112233u);
+  entries[3].peFlags = 0x99;
+  palette->SetEntries(0, 0, 256, entries);
+  EXPECT_EQ(indexed->ArgbTexels()[0], 0x99112233u) << "a changed palette is read again";
+  palette->Release();
+}
+
+TEST_F(DeviceTest, NamedCallsFailWhenTestsAskAndTheDeviceKeepsItsRules) {
+  Open(4, 4);
+  Fill(0xFF000000);
+  video_->FailCall("DrawPrimitive", DDERR_GENERIC, 1);
+  EXPECT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), DDERR_GENERIC);
+  EXPECT_EQ(Rgb(0, 0), 0u);
+  EXPECT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
+  EXPECT_EQ(Rgb(0, 0), 0xFFFFFFu);
+  D3DTLVERTEX v[3] = {};
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZRHW, v, 3, 0), D3DERR_INVALIDVERTEXTYPE);
+  EXPECT_EQ(device_->BeginScene(), D3DERR_SCENE_IN_SCENE);
+  EXPECT_EQ(device_->EndScene(), D3D_OK);
+  EXPECT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3DERR_SCENE_NOT_IN_SCENE);
+
+  IDirectDrawSurface7* plain = Texture(4, 4, std::vector<uint32_t>(16));
+  IDirect3DDevice7* none = nullptr;
+  EXPECT_EQ(d3d_->CreateDevice(IID_IDirect3DHALDevice, plain, &none), DDERR_INVALIDCAPS);
+  video_->FailCall("CreateDevice", DDERR_OUTOFVIDEOMEMORY, 1);
+  EXPECT_EQ(d3d_->CreateDevice(IID_IDirect3DHALDevice, target_, &none), DDERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(DeviceTest, TheOfferedFormatsAndLimitsAreSettings) {
+  Open(4, 4);
+  auto collect = [](DDPIXELFORMAT* f, void* context) -> HRESULT {
+    static_cast<std::vector<DWORD>*>(context)->push_back(f->dwRGBBitCount);
+    return D3DENUMRET_OK;
+  };
+  std::vector<DWORD> bits;
+  device_->EnumTextureFormats(collect, &bits);
+  EXPECT_EQ(bits, (std::vector<DWORD>{32, 16, 16, 8}));
+  Kite::d3d::SoftwareDeviceSettings().textureFormats = Kite::d3d::kOfferA4R4G4B4;
+  Kite::d3d::SoftwareDeviceSettings().alphaPalettes = false;
+  bits.clear();
+  device_->EnumTextureFormats(collect, &bits);
+  EXPECT_EQ(bits, (std::vector<DWORD>{16}));
+  D3DDEVICEDESC7 desc{};
+  ASSERT_EQ(device_->GetCaps(&desc), D3D_OK);
+  EXPECT_EQ(desc.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE, 0u);
+}
+
+}  // namespace
+}  // namespace kite_test
