@@ -38,7 +38,7 @@ std::vector<Sprite> MakeSprites() {
     const int k = i % 10;
     const Kind kind = k == 0 ? Kind::kTurned : k == 1 ? Kind::kAdditive : k == 2 ? Kind::kTinted : Kind::kPlain;
     const float x = float(rng() % (kWidth - kSprite)), y = float(rng() % (kHeight - kSprite));
-    sprites.push_back({kind, x, y, float(rng() % 628) / 100.0f, 0xC0000000u | (rng() & 0xFFFFFF)});
+    sprites.push_back({kind, x, y, float(rng() % 628) / 100.0f, 0xC0000000u | uint32_t(rng() & 0xFFFFFF)});
   }
   return sprites;
 }

@@ -290,6 +290,7 @@ ClipVertex ToClip(const DeviceVertex& v, const Texels& t) {
 }
 
 int32_t Fixed(double x) {
+  if (std::isnan(x)) return 0;
   const double scaled = std::min(std::max(x * 65536.0, -2147483648.0), 2147483647.0);
   return int32_t(std::lrint(scaled));
 }
