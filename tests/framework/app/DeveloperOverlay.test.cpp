@@ -73,6 +73,21 @@ TEST_F(AppTest, F3ShowsAndStepsTheOverlay) {
   int lit = 0;
   for (size_t i = 0; i < image->PixelCount(); ++i) lit += (image->GetPixels()[i] & 0xFF) >= 0xC0;
   EXPECT_GT(lit, 10) << "the position was drawn";
+  // On the screen: text only inside the box 10 pixels from the bottom right corner.
+  w32::IDirectDrawSurface* primary = app_->GetDDInterface()->GetPrimarySurface();
+  w32::POINT origin{0, 0};
+  w32::ClientToScreen(app_->mMainWindow, &origin);
+  const Kite::Rect box(800 - image->mWidth - 10, 600 - image->mHeight - 10, image->mWidth, image->mHeight);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if ((primary->PixelAt(origin.x + x, origin.y + y) & 0xFFFFFF) == 0) continue;
+      const bool in = x >= box.mX && y >= box.mY && x < box.mX + box.mWidth && y < box.mY + box.mHeight;
+      ++(in ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 10);
+  EXPECT_EQ(outside, 0);
   app_->HandleDebugKey(w32::VK_F3);
   EXPECT_FALSE(app_->mShowOverlay);
 }
