@@ -70,7 +70,8 @@ TEST_F(AppTest, VolumesReachTheSoundsAndTheMusicAndMutingSilencesBoth) {
 
 TEST_F(AppTest, AFailedThreeDSwitchFallsBackToTwoD) {
   ASSERT_FALSE(app_->Is3DAccelerated());
-  app_->SwitchDisplayMode(true, true);  // the display has no Direct3D device here
+  app_->fake->FailCall("CreateDevice", w32::DDERR_OUTOFVIDEOMEMORY);  // no Direct3D device can be made
+  app_->SwitchDisplayMode(true, true);
   EXPECT_FALSE(app_->Is3DAccelerated());
   EXPECT_TRUE(app_->m3DChanged);
   EXPECT_FALSE(app_->IsShutDown());
@@ -86,6 +87,7 @@ TEST_F(AppTest, TheDeveloperKeyF8ShowsVideoStatsAndWithShiftSwitchesThreeD) {
     boxes.push_back(r);
     return IDOK;
   });
+  app_->fake->FailCall("CreateDevice", w32::DDERR_OUTOFVIDEOMEMORY);  // no Direct3D device can be made
   EXPECT_TRUE(app_->HandleDebugKey(VK_F8));
   app_->mWidgetManager->mKeyDown[VK_SHIFT] = true;
   EXPECT_TRUE(app_->HandleDebugKey(VK_F8));
@@ -123,10 +125,11 @@ TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {
       ASSERT_TRUE(app->mRegistry.WriteRegistryInt("Is3D", c.stored));
     }
     app->mAutoEnable3D = c.automatic;
+    app->fake->FailCall("CreateDevice", w32::DDERR_OUTOFVIDEOMEMORY);
     app->Initialize();
     EXPECT_EQ(app->mAutoEnable3D, c.automatic_after) << c.name;
     EXPECT_EQ(app->m3DFromRegistry, c.from_registry) << c.name;
-    EXPECT_FALSE(app->Is3DAccelerated()) << c.name << ": no Direct3D device, so 2-D";
+    EXPECT_FALSE(app->Is3DAccelerated()) << c.name << ": no Direct3D device can be made, so 2-D";
     app->mRegistry.DeleteRegistryValue("Is3D");
     app->mRegistry.SetRegistryKey("");
     app.reset();
