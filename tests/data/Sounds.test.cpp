@@ -3,6 +3,10 @@
 #include <sstream>
 
 #include "DataFiles.h"
+#include "framework/app/DSoundManager.h"
+#include "platform/audio/AudioModules.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/sdl/Modules.h"
 
 namespace data_test {
 namespace {
@@ -104,6 +108,30 @@ TEST(Sounds, PlayListTracksAndPreviewAreOggStreams) {
     ASSERT_TRUE(ReadData(track, bytes)) << track << " is missing";
     EXPECT_EQ(bytes.compare(0, 4, "OggS"), 0) << track << " is no Ogg stream";
   }
+}
+
+// Every sound and track decodes through the game's own loaders into a buffer of some length.
+TEST(Sounds, EverySoundAndTrackDecodes) {
+  Pack();
+  plat::FakeAudio audio;
+  plat::RegisterAudioModules();
+  w32::HMODULE module = w32::LoadLibraryA("dsound.dll");
+  {
+    Kite::DSoundManager manager(reinterpret_cast<w32::HWND>(uintptr_t{0x1000}), false);
+    ASSERT_TRUE(manager.Initialized());
+    std::vector<std::string> names;
+    for (const char* name : kSounds) names.push_back(std::string("data/sounds/") + name);
+    std::string list;
+    ASSERT_TRUE(ReadData("data/music/play_list.txt", list));
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.rfind('.')));
+    for (const std::string& name : names) {
+      ASSERT_TRUE(manager.LoadSoundAt(0, name)) << name << " does not decode";
+      EXPECT_GT(manager.GetSoundLength(0), 0u) << name;
+      manager.ReleaseSound(0);
+    }
+  }
+  w32::FreeLibrary(module);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // drawing, one line per row, one token per cell: "." a hole, "1".."8" a vindel of kind 0..7.
 // streamgen positions SOURCE OUT: writes a find-pairs positions file from lines
 // "column row x y".
-// Both go through the game's own object streams and record code, so their header and layout
-// are the ones the game reads. Lines starting with "#" are comments.
+// streamgen psi SOURCE OUT: writes a 128-byte particle emitter file from lines "key values..."
+// (see data/particles/README.md for the keys); speeds and accelerations in pixels per second.
+// All go through the game's own record code, so their layout is the one the game reads. Lines
+// starting with "#" are comments.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -12,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <map>
+
 #include "dravo/fstream.h"
+#include "dravo/kite/ParticleInfo.h"
 #include "game/rules/BoardRecords.h"
+#include "game/rules/FindPairsSkin.h"
 
 namespace {
 
@@ -56,22 +63,130 @@ Board ParseBoard(const std::vector<std::vector<std::string>>& rows) {
 }
 
 void WritePositions(dravo::io::OStream& out, const std::vector<std::vector<std::string>>& lines) {
-  out.write_int32(static_cast<int32_t>(lines.size()));
+  SpotPositionMap positions;
   for (const auto& line : lines) {
     if (line.size() != 4) throw std::runtime_error("a position needs column, row, x and y");
-    for (const std::string& v : line) out.write_int32(static_cast<int32_t>(std::stol(v)));
+    const int32_t column = static_cast<int32_t>(std::stol(line[0]));
+    const int32_t row = static_cast<int32_t>(std::stol(line[1]));
+    if (!positions.emplace(std::make_pair(column, row), SpotPoint{static_cast<int32_t>(std::stol(line[2])),
+                                                                 static_cast<int32_t>(std::stol(line[3]))})
+             .second)
+      throw std::runtime_error("a spot is placed twice");
   }
+  write_spot_positions(out, positions);
+}
+
+std::vector<float> Numbers(const std::vector<std::string>& line, size_t count) {
+  if (line.size() != count + 1) throw std::runtime_error(line[0] + " takes " + std::to_string(count) + " values");
+  std::vector<float> values;
+  for (size_t i = 1; i < line.size(); ++i) {
+    size_t used = 0;
+    const float v = std::stof(line[i], &used);
+    if (used != line[i].size() || !std::isfinite(v)) throw std::runtime_error("bad number " + line[i]);
+    values.push_back(v);
+  }
+  return values;
+}
+
+void CheckUnit(const std::string& key, float v) {
+  if (v < 0.0f || v > 1.0f) throw std::runtime_error(key + " must lie within 0..1");
+}
+
+dravo::kite::ParticleInfo ParseParticles(const std::vector<std::vector<std::string>>& lines) {
+  using dravo::kite::ParticleInfo;
+  ParticleInfo info;
+  std::map<std::string, bool> seen;
+  for (const auto& line : lines) {
+    const std::string& key = line[0];
+    if (seen[key]) throw std::runtime_error(key + " given twice");
+    seen[key] = true;
+    auto pair = [&](float& a, float& b, float scale) {
+      const auto v = Numbers(line, 2);
+      a = v[0] * scale;
+      b = v[1] * scale;
+    };
+    if (key == "drawing") {
+      if (line.size() != 2 || (line[1] != "normal" && line[1] != "additive"))
+        throw std::runtime_error("drawing is normal or additive");
+      info.flags = line[1] == "normal" ? ParticleInfo::kNormalDrawing : 0u;
+    } else if (key == "emission") {
+      const float v = Numbers(line, 1)[0];
+      if (v < 0.0f || v > 100000.0f || v != std::floor(v)) throw std::runtime_error("emission is a whole count");
+      info.emission = static_cast<int32_t>(v);
+    } else if (key == "lifetime") {
+      info.lifetime = Numbers(line, 1)[0];
+      // An endless emitter would keep its effect from ever finishing.
+      if (info.lifetime <= 0.0f) throw std::runtime_error("lifetime must be finite and positive");
+    } else if (key == "life") {
+      pair(info.life_min, info.life_max, 1.0f);
+    } else if (key == "direction") {
+      info.direction = Numbers(line, 1)[0];
+    } else if (key == "spread") {
+      info.spread = Numbers(line, 1)[0];
+    } else if (key == "relative") {
+      info.relative = Numbers(line, 1)[0] != 0.0f;
+    } else if (key == "speed") {
+      pair(info.speed_min, info.speed_max, 0.01f);
+    } else if (key == "gravity") {
+      pair(info.gravity_min, info.gravity_max, 0.01f);
+    } else if (key == "radial") {
+      pair(info.radial_min, info.radial_max, 0.01f);
+    } else if (key == "tangential") {
+      pair(info.tangential_min, info.tangential_max, 0.01f);
+    } else if (key == "size") {
+      const auto v = Numbers(line, 3);
+      info.size_start = v[0];
+      info.size_end = v[1];
+      info.size_variation = v[2];
+      CheckUnit(key, v[2]);
+    } else if (key == "spin") {
+      const auto v = Numbers(line, 3);
+      info.spin_start = v[0];
+      info.spin_end = v[1];
+      info.spin_variation = v[2];
+      CheckUnit(key, v[2]);
+    } else if (key == "colour_start" || key == "colour_end") {
+      const auto v = Numbers(line, 4);
+      float* out = key == "colour_start" ? info.colour_start : info.colour_end;
+      for (size_t i = 0; i < 4; ++i) {
+        CheckUnit(key, v[i]);
+        out[i] = v[i];
+      }
+    } else if (key == "variation") {
+      const auto v = Numbers(line, 2);
+      CheckUnit(key, v[0]);
+      CheckUnit(key, v[1]);
+      info.colour_variation = v[0];
+      info.alpha_variation = v[1];
+    } else {
+      throw std::runtime_error("unknown key " + key);
+    }
+  }
+  for (const char* needed : {"drawing", "emission", "lifetime", "life", "colour_start", "colour_end"})
+    if (!seen[needed]) throw std::runtime_error(std::string("missing ") + needed);
+  return info;
+}
+
+void WriteParticles(const std::string& source, const std::string& path) {
+  const auto bytes = dravo::kite::encode_particle_info(ParseParticles(ReadLines(source)));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s board|positions SOURCE OUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s board|positions|psi SOURCE OUT\n", argv[0]);
     return 2;
   }
   const std::string kind = argv[1];
   try {
+    if (kind == "psi") {
+      WriteParticles(argv[2], argv[3]);
+      return 0;
+    }
     const auto lines = ReadLines(argv[2]);
     dravo::io::OFStream out(argv[3]);
     if (kind == "board")
