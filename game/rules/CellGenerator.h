@@ -5,6 +5,7 @@
 
 #include "dravo/stream.h"
 #include "game/rules/Cell.h"
+#include "game/rules/LevelRecord.h"
 
 namespace dravo {
 namespace vindels {
@@ -25,6 +26,8 @@ class SimpleCellGenerator : public CellGenerator {
   // Keeps a random subset of vindels_count of the eight kinds, in ascending order: one draw
   // per kind dropped (none when the count is 8 or more; every kind is dropped at 0 or less).
   explicit SimpleCellGenerator(int32_t vindels_count);
+  // The record's "vindels_count".
+  explicit SimpleCellGenerator(const LevelRecord& record) : SimpleCellGenerator(record.vindels_count) {}
 
   void get_kinds(std::vector<int32_t>& kinds) const override;
   // A fresh healthy vindel of a kind drawn from the list (one draw); kind none when the list is

@@ -5,37 +5,36 @@
 
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
+#include "game/rules/SurvivalLevel.h"
 
 namespace dravo {
 namespace vindels {
 namespace {
 
+template <class L>
+std::unique_ptr<Level> make(Game& game, const LevelRecord& record) {
+  return std::make_unique<L>(game, record);
+}
+
 struct Kind {
   const char* mode;
-  LevelMaker make;
+  std::unique_ptr<Level> (*make)(Game&, const LevelRecord&);
 };
 
-// The order in which the modes are compared.
-std::array<Kind, 8>& kinds() {
-  // Never destroyed: levels may still be made while the program exits.
-  static auto* const table = new std::array<Kind, 8>{{{"gather_vindels", {}},
-                                                      {"clear_weed", {}},
-                                                      {"clear_web", {}},
-                                                      {"fairy", {}},
-                                                      {"puzzle", {}},
-                                                      {"shoot_vindels", {}},
-                                                      {"find_pairs", {}},
-                                                      {"survival", {}}}};
-  return *table;
+// The order in which the modes are compared; a kind not built yet makes no level.
+const std::array<Kind, 8>& kinds() {
+  static const std::array<Kind, 8> table{{{"gather_vindels", nullptr},
+                                          {"clear_weed", nullptr},
+                                          {"clear_web", nullptr},
+                                          {"fairy", nullptr},
+                                          {"puzzle", nullptr},
+                                          {"shoot_vindels", nullptr},
+                                          {"find_pairs", nullptr},
+                                          {"survival", make<SurvivalLevel>}}};
+  return table;
 }
 
 }  // namespace
-
-void register_level_kind(const std::string& mode, LevelMaker maker) {
-  for (Kind& kind : kinds()) {
-    if (mode == kind.mode) kind.make = std::move(maker);
-  }
-}
 
 std::unique_ptr<Level> create_level(Game& game, const std::string& location, int32_t index) {
   const LevelsDescription& levels = game.levels_description();

@@ -95,6 +95,30 @@ class LevelCompleteEffect : public LevelControl {
   virtual bool is_over() const = 0;
 };
 
+// A level clock "m:ss", counting down.
+class LevelClock : public LevelControl {
+ public:
+  virtual void set_time(float seconds) = 0;
+  // Nothing once stopped; otherwise down by dt, not below 0.
+  virtual void advance(float dt) = 0;
+  virtual float time_left() const = 0;
+  virtual bool is_time_out() const = 0;
+  // Stops it for good.
+  virtual void stop() = 0;
+  virtual void show(bool visible) = 0;
+};
+
+// A count out of a total with a picture, where flying pieces land.
+class ProgressPanel : public LevelControl {
+ public:
+  virtual void set_total(int32_t total) = 0;
+  virtual void set_count(int32_t count) = 0;
+  virtual void increment() = 0;
+  // Relative to the panel.
+  virtual ScreenPoint target_point() const = 0;
+  virtual ScreenPoint position() const = 0;
+};
+
 // Flies a comb's picture from the board to its buyer; a controller of the level's list.
 class CombFlights : public Controller {
  public:
@@ -145,6 +169,9 @@ class LevelView {
   virtual std::unique_ptr<LevelControl> make_game_stat(GameStat& stat) = 0;
   virtual std::unique_ptr<SelectBonusPanel> make_select_bonus() = 0;
   virtual boost::shared_ptr<CombFlights> make_comb_flights() = 0;
+  // The clock of a skin key ("root/levels/survival/time"), hidden until shown.
+  virtual std::unique_ptr<LevelClock> make_clock(const std::string& skin_key) = 0;
+  virtual std::unique_ptr<ProgressPanel> make_progress(const std::string& skin_key) = 0;
 
   // The path of a skin image ("root/bonuses/whirl_path", "root/bonuses/whirl_walk_path"); empty
   // without the image.

@@ -148,6 +148,32 @@ class FakeCombFlights : public CombFlights {
   std::vector<boost::function<void()>> pending;
 };
 
+class FakeClock : public LevelClock {
+ public:
+  void set_time(float seconds) override { left = seconds; }
+  void advance(float dt) override {
+    if (!stopped) left = std::max(0.0f, left - dt);
+  }
+  float time_left() const override { return left; }
+  bool is_time_out() const override { return left <= 0.0f; }
+  void stop() override { stopped = true; }
+  void show(bool on) override { shown = on; }
+  float left = 0.0f;
+  bool stopped = false;
+  bool shown = false;
+};
+
+class FakeProgress : public ProgressPanel {
+ public:
+  void set_total(int32_t t) override { total = t; }
+  void set_count(int32_t c) override { count = c; }
+  void increment() override { ++count; }
+  ScreenPoint target_point() const override { return {30, 40}; }
+  ScreenPoint position() const override { return {0, 132}; }
+  int32_t total = 0;
+  int32_t count = 0;
+};
+
 class FakeStar : public WhirlStar {
  public:
   void update(float) override {}
@@ -198,6 +224,16 @@ class FakeLevelView : public LevelView {
     flights = boost::make_shared<FakeCombFlights>();
     return flights;
   }
+  std::unique_ptr<LevelClock> make_clock(const std::string&) override {
+    auto c = std::make_unique<FakeClock>();
+    clock = c.get();
+    return c;
+  }
+  std::unique_ptr<ProgressPanel> make_progress(const std::string&) override {
+    auto p = std::make_unique<FakeProgress>();
+    progress = p.get();
+    return p;
+  }
   dravo::kite::PositionsPath skin_path(const std::string& key) override {
     const auto found = paths_.find(key);
     return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
@@ -214,6 +250,8 @@ class FakeLevelView : public LevelView {
   FakeSlidingBoard* board = nullptr;
   FakeBouquets* bouquets = nullptr;
   FakeSelectBonus* select = nullptr;
+  FakeClock* clock = nullptr;
+  FakeProgress* progress = nullptr;
   boost::shared_ptr<FakeCombFlights> flights;
 
  private:

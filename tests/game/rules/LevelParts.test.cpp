@@ -10,6 +10,7 @@
 #include "game/rules/CellMask.h"
 #include "game/rules/LevelFactory.h"
 #include "game/rules/LocalBonusGenerator.h"
+#include "game/rules/SurvivalLevel.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
 
@@ -49,10 +50,7 @@ struct FactoryTest : testing::Test {
   FactoryTest() {
     EXPECT_TRUE(kite_test::WriteFile("levels.xml", R"(<root><boards/>
       <adventure><meadow><level mode="survival"/><level mode="Survival"/></meadow></adventure></root>)"));
-    register_level_kind("survival",
-                        [](Game& game, const LevelRecord& record) { return std::make_unique<TestKind>(game, record); });
   }
-  ~FactoryTest() override { register_level_kind("survival", LevelMaker()); }
 
   kite_test::InTempFolder folder;
   rules_test::FakeGamePresentation presentation;
@@ -61,7 +59,7 @@ struct FactoryTest : testing::Test {
 TEST_F(FactoryTest, MakesTheKindOfTheModeNamedExactly) {
   Game game("adventure", presentation, "levels.xml");
   const std::unique_ptr<Level> level = create_level(game, "meadow", 0);
-  ASSERT_NE(level, nullptr);
+  ASSERT_NE(dynamic_cast<SurvivalLevel*>(level.get()), nullptr);
   EXPECT_EQ(level->index(), 0);
   EXPECT_EQ(level->location_name(), "meadow");
   EXPECT_EQ(create_level(game, "meadow", 1), nullptr);  // "Survival"

@@ -1,0 +1,43 @@
+#include "game/rules/SurvivalLevel.h"
+
+#include "game/rules/Game.h"
+
+namespace dravo {
+namespace vindels {
+
+SurvivalLevel::SurvivalLevel(Game& game, const LevelRecord& record)
+    : Level(game, record),
+      generator_(record),
+      initer_(record, generator_),
+      clock_(view().make_clock("root/levels/survival/time")),
+      time_left_(game.levels_description().survival_time()) {}
+
+SurvivalLevel::~SurvivalLevel() { detach_controls(); }
+
+bool SurvivalLevel::is_lost() { return Level::is_lost() || clock_->is_time_out(); }
+
+void SurvivalLevel::update_kind(float dt) {
+  if (clock_->is_time_out()) return;
+  clock_->advance(dt);
+  time_left_ = clock_->time_left();
+}
+
+void SurvivalLevel::create_kind_controls() {
+  clock_->set_time(time_left_);
+  clock_->show(true);
+  progress_ = view().make_progress("root/remove_spec_cell_progress");
+}
+
+void SurvivalLevel::destroy_kind_controls() {
+  progress_.reset();
+  clock_->show(false);
+}
+
+void SurvivalLevel::play_end_effect(bool) {
+  progress_.reset();
+  clock_->stop();
+  clock_->show(false);
+}
+
+}  // namespace vindels
+}  // namespace dravo
