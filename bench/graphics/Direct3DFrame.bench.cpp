@@ -10,6 +10,8 @@
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -61,20 +63,28 @@ std::vector<uint32_t> BackdropTexels() {
   return t;
 }
 
+// A scene that cannot be set up has nothing to measure: stop loudly rather than time a null device.
+void Require(w32::HRESULT hr, const char* what) {
+  if (hr == w32::DD_OK) return;
+  std::fprintf(stderr, "%s failed: 0x%08x\n", what, unsigned(hr));
+  std::abort();
+}
+
 class DeviceScene {
  public:
   DeviceScene() {
     auto video = std::make_unique<plat::FakeVideo>();
     plat::InstallVideo(std::move(video));
     Kite::d3d::RegisterSoftwareDirect3D();
-    w32::DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), w32::IID_IDirectDraw7, nullptr);
+    Require(w32::DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), w32::IID_IDirectDraw7, nullptr),
+            "DirectDrawCreateEx");
     w32::DDSURFACEDESC2 desc{};
     desc.dwSize = w32::kSurfaceDesc2Size;
     desc.dwFlags = w32::DDSD_CAPS | w32::DDSD_WIDTH | w32::DDSD_HEIGHT;
     desc.dwWidth = kWidth;
     desc.dwHeight = kHeight;
     desc.ddsCaps.dwCaps = w32::DDSCAPS_OFFSCREENPLAIN | w32::DDSCAPS_3DDEVICE;
-    dd_->CreateSurface(&desc, &target_, nullptr);
+    Require(dd_->CreateSurface(&desc, &target_, nullptr), "CreateSurface");
     dd_->QueryInterface(w32::IID_IDirect3D7, reinterpret_cast<void**>(&d3d_));
     d3d_->CreateDevice(w32::IID_IDirect3DHALDevice, target_, &device_);
     backdrop_ = Texture(kWidth, kHeight, BackdropTexels());
@@ -122,10 +132,10 @@ class DeviceScene {
     desc.ddsCaps.dwCaps = w32::DDSCAPS_TEXTURE;
     desc.ddpfPixelFormat = Kite::d3d::OfferedFormat(Kite::d3d::kOfferA8R8G8B8);
     w32::IDirectDrawSurface7* t = nullptr;
-    dd_->CreateSurface(&desc, &t, nullptr);
+    Require(dd_->CreateSurface(&desc, &t, nullptr), "CreateSurface");
     w32::DDSURFACEDESC2 locked{};
     locked.dwSize = w32::kSurfaceDesc2Size;
-    t->Lock(nullptr, &locked, w32::DDLOCK_WAIT, nullptr);
+    Require(t->Lock(nullptr, &locked, w32::DDLOCK_WAIT, nullptr), "Lock");
     for (int y = 0; y < h; ++y)
       std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, &texels[size_t(y) * w], size_t(w) * 4);
     t->Unlock(nullptr);
