@@ -117,10 +117,14 @@ KiteAppBase::KiteAppBase() {
   mLastPresent = mNextPresent = mStartTick;
   mWidgetManager = std::make_unique<WidgetManager>(this);
   FillBuiltInStrings();
+  SetFontHost(this);
+  SetImageHost(this);
 }
 
 KiteAppBase::~KiteAppBase() {
   Shutdown();
+  // The loading thread may still use the sounds and the display that go below.
+  WaitForLoader();
   while (!mDialogMap.empty()) KillDialog(mDialogMap.begin()->first);
   FlushDeferredDeletes();
   StopCursorThread();
@@ -135,7 +139,6 @@ KiteAppBase::~KiteAppBase() {
     w32::DestroyWindow(mMainWindow);
   }
   mDisplay.reset();
-  WaitForLoader();
   mMusicInterface.reset();
   mSoundManager.reset();
   w32::FreeLibrary(mDSoundModule);
@@ -143,6 +146,16 @@ KiteAppBase::~KiteAppBase() {
   w32::DestroyCursor(mDraggingCursor);
   if (gApp == this) gApp = nullptr;
   if (mDemo.IsRecording() && !WriteDemoFile()) std::perror(mOptions.demo_file_name.c_str());
+  if (GetFontHost() == this) SetFontHost(nullptr);
+  if (GetImageHost() == this) SetImageHost(nullptr);
+  DropSharedImages();
+  // Images that outlive the application (held by fonts, or by members still to go) stand
+  // alone from now on.
+  {
+    std::lock_guard<std::recursive_mutex> lock(mImageSetLock);
+    for (auto& entry : mImageSet) entry.first->mApp = nullptr;
+    mImageSet.clear();
+  }
   if (mMutex) w32::CloseHandle(mMutex);
 }
 
@@ -418,8 +431,29 @@ void KiteAppBase::SelectCursor(int cursorId) {
   ApplyCursor();
 }
 
+void KiteAppBase::SetCursorImage(int cursorId, Image* image) {
+  if (cursorId < 0 || cursorId >= kCursorCount) return;
+  mCursorImages[cursorId] = image;
+  ApplyCursor();
+}
+
+void KiteAppBase::SetCustomCursorsEnabled(bool enabled) {
+  mSettings.custom_cursors = enabled;
+  ApplyCursor();
+}
+
 void KiteAppBase::ApplyCursor() {
   if (!mDisplay) return;
+  const bool known = mCursorId >= 0 && mCursorId < kCursorCount;
+  Image* custom = known && !mHidden && mMouseInWindow ? mCursorImages[mCursorId] : nullptr;
+  if (custom && (mSettings.custom_cursors || mCursorId == 12)) {
+    // The display draws it; no system cursor over it.
+    w32::SetCursor(nullptr);
+    mSystemCursorInUse = false;
+    if (mDisplay->SetCursorImage(dynamic_cast<MemoryImage*>(custom))) mForcePresent = true;
+    return;
+  }
+  mSystemCursorInUse = true;
   static const uintptr_t kSystem[] = {w32::IDC_ARROW,
                                       0,
                                       0,

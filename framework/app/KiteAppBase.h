@@ -13,8 +13,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "framework/app/ButtonListener.h"
 #include "framework/app/DeveloperOverlay.h"
@@ -28,19 +31,23 @@
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/DisplayHost.h"
+#include "framework/graphics/FontHost.h"
+#include "framework/graphics/SharedImageHandle.h"
 #include "platform/sdl/Messages.h"
 #include "platform/sdl/Window.h"
 
 namespace Kite {
 
 class Dialog;
+class Image;
 class KiteAppBase;
 extern KiteAppBase* gApp;
 
 // The button-listener side keeps the empty defaults; the dialog-listener side turns the
 // buttons of dialog d into ButtonPress / ButtonClick of d + 2000 (yes, OK) and d + 3000 (no,
-// cancel). The display-host side answers what the display asks of the application.
-class KiteAppBase : public ButtonListener, public DialogListener, public DisplayHost {
+// cancel). The display-host side answers what the display (and every image) asks of the
+// application; the font-host side gives the fonts their shared images and error popups.
+class KiteAppBase : public ButtonListener, public DialogListener, public DisplayHost, public FontHost {
  public:
   KiteAppBase();
   virtual ~KiteAppBase();
@@ -54,9 +61,11 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void RunSmoothUpdate(float fraction);
   virtual void CreateMainWindow();
   virtual void ApplyCursor();
-  virtual void ReleaseImageBits() {}
-  virtual void DeleteImageNativeData() {}
-  virtual void DeleteImageExtraBuffers() {}
+  // Image-wide operations over every registered memory image: pending palettise and purge
+  // hints, the display's copies (surfaces), and the software and texture buffers.
+  virtual void ReleaseImageBits();
+  virtual void DeleteImageNativeData();
+  virtual void DeleteImageExtraBuffers();
   virtual void LoadingCompleted() {}
   // The silent interface with no sound, FMOD when asked for, else BASS on the hidden window.
   virtual std::unique_ptr<MusicInterface> CreateMusicInterface(w32::HWND window);
@@ -70,7 +79,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void BeginPopup();
   virtual void EndPopup();
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
-  virtual void ShowErrorPopup(const std::string& text);
+  // Also the fonts' way of reporting (the application is their host).
+  void ShowErrorPopup(const std::string& text) override;
   virtual void DeferDeleteWidget(Widget* widget);
   virtual void HideApp();
   virtual std::string GetSessionInfoText();
@@ -155,6 +165,32 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
   virtual void ShowErrorPopupW(const std::u16string& text);
 
+  // Images shared under a file name and a variant, both without regard to case: loaded once,
+  // deleted at the first update after their last handle went. A name starting with '!' gives
+  // an empty image for the first caller to fill. Any thread may ask; a second caller for an
+  // image still loading waits for it. *created tells whether this call made the slot.
+  SharedImageHandle GetSharedImage(const std::string& fileName, const std::string& variant, bool* created = nullptr);
+  // The fonts' shared images come from the same table (variant empty); an empty handle when
+  // the file gives no image.
+  SharedImageHandle GetSharedImage(const std::string& fileName, bool* firstLoad) override;
+  // A new image from the file, null when it cannot be decoded. Owned by the caller.
+  virtual Image* LoadImage(const std::string& fileName, bool commitBits);
+  // Deletes the shared images nobody holds, once a handle has asked for it; run by every update.
+  void PurgeSharedImages();
+  size_t GetSharedImageCount();
+  // A new display image with the pixels of the rectangle of the source (which may reach past
+  // it: those pixels stay clear), and the source's rows, columns and animation. Owned by the
+  // caller.
+  DDImage* CopyImage(MemoryImage* image);
+  DDImage* CopyImageRect(MemoryImage* image, const Rect& rect);
+
+  // The registry of memory images (any thread; images register themselves).
+  void AddMemoryImage(MemoryImage* image) override;
+  void RemoveMemoryImage(MemoryImage* image) override;
+  void Remove3DData(MemoryImage* image) override;
+  void SetSharedImagesNeedCleaning() override { mSharedPurgeWanted.store(true); }
+  size_t GetImageCount();
+
   // The string table: ids to texts (UTF-16), with the framework's built-in entries.
   // GetString answers the text in the program's code page, or the default when the id is
   // missing.
@@ -165,6 +201,11 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // sizing arrows, 10 wait, 11 none, 12 custom.
   void SelectCursor(int cursorId);
   int CurrentCursor() const { return mCursorId; }
+  static constexpr int kCursorCount = 13;
+  // The display draws the image in place of the system cursor of that id (0 to 12; other ids
+  // are ignored) while custom cursors are on, or always for id 12. The image is borrowed.
+  void SetCursorImage(int cursorId, Image* image);
+  void SetCustomCursorsEnabled(bool enabled);
   // The clipboard as text in the program's code page; nothing happens (or empty text comes
   // back) when the clipboard cannot be opened.
   void CopyToClipboard(const std::string& text);
@@ -291,6 +332,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   w32::HCURSOR mHandCursor = nullptr;
   w32::HCURSOR mDraggingCursor = nullptr;
   int mCursorId = 0;
+  Image* mCursorImages[kCursorCount] = {};  // borrowed
+  bool mSystemCursorInUse = true;
   std::map<int, Dialog*> mDialogMap;  // owned
   std::list<Dialog*> mDialogList;     // adding order
   bool mAllowHighChars = true;        // edit widgets take characters 128 to 255
@@ -399,6 +442,21 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
 
  private:
   void CreateWindowClasses();
+  // The image set's lock is taken after the display lock; the shared table's lock before both
+  // and never while waiting for another's load.
+  class ImageSetLock;
+  std::recursive_mutex mImageSetLock;
+  std::map<MemoryImage*, uint64_t> mImageSet;  // with the order of registration
+  uint64_t mImageSerial = 0;
+  std::atomic<bool> mSharedPurgeWanted{false};
+  // Every registered image in registration order, taken under the lock.
+  std::vector<MemoryImage*> RegisteredImages();
+  std::recursive_mutex mSharedImageLock;
+  std::condition_variable_any mSharedImageLoaded;
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<SharedImageSlot>> mSharedImages;
+  std::set<const SharedImageSlot*> mLoadingSlots;  // their images are being made
+  // At the end: slots still held (by fonts that outlive the application) are left alive.
+  void DropSharedImages();
   void FillBuiltInStrings();
   // The window timer's look at a pending link.
   void CheckPendingLink();

@@ -215,6 +215,7 @@ void KiteAppBase::UpdateWidgets() {
   ++mUpdateCount;
   if (!mMinimized) mWidgetManager->UpdateFrame();
   if (mMusicInterface) mMusicInterface->Update();
+  PurgeSharedImages();
 }
 
 void KiteAppBase::RunSmoothUpdate(float fraction) {

@@ -91,6 +91,7 @@ class DDInterface : public NativeDisplay {
   void ReleaseImageTextures(MemoryImage* image);
   // The software cursor: false when the image is already the cursor.
   bool SetCursorImage(MemoryImage* image);
+  MemoryImage* CursorImage() const { return mCursorImage; }
   // Cursor thread: moves the drawn cursor on the visible surface (skipped during a Redraw).
   void MoveCursor(int x, int y);
 

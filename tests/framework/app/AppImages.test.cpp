@@ -1,0 +1,80 @@
+// The application's shared images: one slot per name and variant without regard to case,
+// deleted at the update after the last handle goes, and waited for while another thread
+// loads them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "AppFixture.h"
+#include "framework/graphics/MemoryImage.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+using kite_test::AppTest;
+
+TEST_F(AppTest, SharedImagesByNameWithoutCaseUntilTheNextUpdateAfterTheLastHandle) {
+  mkdir("images", 0755);
+  const uint32_t pixels[4] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  ASSERT_TRUE(kite_test::WriteArgbPng("images/a.png", pixels, 2, 2));
+  bool created = false;
+  Kite::SharedImageHandle first = app_->GetSharedImage("images/a.png", "", &created);
+  EXPECT_TRUE(created);
+  ASSERT_NE(first.GetImage(), nullptr);
+  Kite::SharedImageHandle second = app_->GetSharedImage("IMAGES/A.PNG", "", &created);
+  EXPECT_FALSE(created) << "one slot, loaded once";
+  EXPECT_EQ(second.GetImage(), first.GetImage());
+  Kite::SharedImageHandle other = app_->GetSharedImage("images/a.png", "mirrored", &created);
+  EXPECT_TRUE(created) << "another variant, another slot";
+  Kite::SharedImageHandle blank = app_->GetSharedImage("!canvas", "");
+  ASSERT_NE(blank.GetImage(), nullptr) << "an empty image for the caller to fill";
+  EXPECT_EQ(blank.GetImage()->GetWidth(), 0);
+  bool fontLoad = true;
+  EXPECT_EQ(app_->GetSharedImage("images/missing.png", &fontLoad).GetImage(), nullptr) << "the fonts' form";
+  EXPECT_EQ(Kite::GetFontHost(), app_.get());
+
+  const size_t slots = app_->GetSharedImageCount();
+  first.Release();
+  second.Release();
+  EXPECT_EQ(app_->GetSharedImageCount(), slots) << "kept until the next update";
+  app_->UpdateWidgets();
+  EXPECT_EQ(app_->GetSharedImageCount(), slots - 2) << "a.png and the missing file's empty slot";
+  std::remove("images/a.png");
+  rmdir("images");
+}
+
+// An application whose loading takes a while, so that a second caller comes while it runs.
+class SlowLoadingApp : public Kite::KiteAppBase {
+ public:
+  Kite::Image* LoadImage(const std::string& fileName, bool commitBits) override {
+    loading = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ++loads;
+    auto* image = new Kite::MemoryImage();
+    image->Create(1, 1);
+    return image;
+  }
+  std::atomic<bool> loading{false};
+  std::atomic<int> loads{0};
+};
+
+TEST(AppImages, ASecondCallerWaitsForTheImageStillLoading) {
+  plat::SetSdlWindowsEnabled(false);
+  {
+    SlowLoadingApp app;
+    Kite::Image* seen[2] = {};
+    std::thread first([&] { seen[0] = app.GetSharedImage("slow.png", "").GetImage(); });
+    while (!app.loading) std::this_thread::yield();
+    std::thread second([&] { seen[1] = app.GetSharedImage("SLOW.PNG", "").GetImage(); });
+    first.join();
+    second.join();
+    EXPECT_NE(seen[1], nullptr) << "the second caller got the image, not an empty slot";
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(app.loads, 1);
+  }
+  plat::ResetWindowSystem();
+}
+
+}  // namespace
