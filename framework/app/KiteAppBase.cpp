@@ -9,6 +9,7 @@
 #include "framework/app/BassMusicInterface.h"
 #include "framework/app/DSoundManager.h"
 #include "framework/app/FModMusicInterface.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
@@ -119,12 +120,16 @@ KiteAppBase::KiteAppBase() {
   FillBuiltInStrings();
   SetFontHost(this);
   SetImageHost(this);
+  mOwnResourceManager = std::make_unique<ResourceManager>(this);
+  mResourceManager = mOwnResourceManager.get();
 }
 
 KiteAppBase::~KiteAppBase() {
   Shutdown();
-  // The loading thread may still use the sounds and the display that go below.
+  // The loading thread may still use the resources, the sounds and the display that go below.
   WaitForLoader();
+  mResourceManager = nullptr;
+  mOwnResourceManager.reset();
   while (!mDialogMap.empty()) KillDialog(mDialogMap.begin()->first);
   FlushDeferredDeletes();
   StopCursorThread();

@@ -22,6 +22,7 @@
 #include "framework/app/ButtonListener.h"
 #include "framework/app/DeveloperOverlay.h"
 #include "framework/app/MusicInterface.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/app/SoundManager.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/common/CommandLineOptions.h"
@@ -249,6 +250,13 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // The display of the main window; its screen is the process-wide video (plat::InstallVideo
   // puts a fake one in place for tests).
   DDInterface* GetDDInterface() { return mDisplay.get(); }
+  // The application's own resource manager, or the one a derived application installed.
+  ResourceManager* GetResourceManager() { return mResourceManager; }
+  // Deletes the application's own manager; the new one is borrowed and must outlive its use.
+  void InstallResourceManager(ResourceManager* manager) {
+    mResourceManager = manager;
+    mOwnResourceManager.reset();
+  }
   // Null until Initialize has made it.
   SoundManager* GetSoundManager() { return mSoundManager.get(); }
   MusicInterface* GetMusicInterface() { return mMusicInterface.get(); }
@@ -490,6 +498,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void RefreshOverlay();
 
   std::unique_ptr<DDInterface> mDisplay;
+  std::unique_ptr<ResourceManager> mOwnResourceManager;
+  ResourceManager* mResourceManager = nullptr;
   std::thread mCursorThread;
   // What the cursor thread reads of the main thread's state.
   std::atomic<w32::HWND> mCursorWindow{nullptr};

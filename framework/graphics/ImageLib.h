@@ -22,8 +22,8 @@ class Image {
 };
 
 // The RGB given to images that come only as an alpha mask (0xFFFFFF unless a caller sets it
-// around one load).
-extern uint32_t gAlphaComposeColor;
+// around one load). One per thread: loads on two threads each set their own.
+extern thread_local uint32_t gAlphaComposeColor;
 
 // The largest image any reader accepts, in pixels (64 Mi unless a test lowers it); bigger
 // files are refused.

@@ -4,7 +4,7 @@
 
 namespace ImageLib {
 
-uint32_t gAlphaComposeColor = 0xFFFFFF;
+thread_local uint32_t gAlphaComposeColor = 0xFFFFFF;
 uint64_t gMaxImagePixels = uint64_t(1) << 26;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticImage.h"
 #include "framework/app/ResourceManager.h"
+#include "support/TableResources.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -99,7 +100,7 @@ class BasicScreenTest : public ::testing::Test {
   }
 
   kite_test::InTempFolder folder_;
-  Kite::ResourceManager resources_;
+  kite_test::TableResources resources_;
   Kite::MemoryImage under_background_ = filled(kWidth, kHeight, 0xFF3080C0u);
   Kite::MemoryImage dialog_background_ = filled(16, 10, 0xFFE0C020u);
   Kite::WidgetManager widgets_;

@@ -13,6 +13,7 @@
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
+#include "support/TableResources.h"
 
 namespace dravo {
 namespace kite {
@@ -32,18 +33,21 @@ class SkinTest : public ::testing::Test {
     Skin::set_skin_file("skin.xml");
     Skin::set_text_file("text.xml");
     Skin::set_language("en");
+    kite_test::WriteFile("properties/resources.xml",
+                         "<ResourceManifest><Resources id=\"Manifest\"><Image path=\"!program\" id=\"P\"/>"
+                         "<Image path=\"a.png\"/></Resources></ResourceManifest>");
     skin_ = Skin::create(&resources_);
   }
   ~SkinTest() override { Skin::destroy(); }
 
   kite_test::InTempFolder folder_;
-  Kite::ResourceManager resources_;
+  kite_test::TableResources resources_;
   Skin* skin_ = nullptr;
 };
 
 TEST_F(SkinTest, ReadsValuesByElementPathAndAttribute) {
   EXPECT_EQ(Skin::instance(), skin_);
-  EXPECT_EQ(resources_.GetManifestName(), "properties/resources.xml");
+  EXPECT_EQ(resources_.CountGroupResources("manifest"), 1) << "the manifest named by the settings was read";
   EXPECT_EQ(skin_->attribute("/root", "top"), "1");                        // the top-level element's own attributes
   EXPECT_EQ(skin_->position("root/box"), math::Point2<int>(7, 8));         // the later key wins
   EXPECT_EQ(skin_->dimensions("root/box"), math::Dimensions2<int>(0, 0));  // three numbers are not two
@@ -103,7 +107,7 @@ TEST_F(SkinTest, AGroupThatFailsToLoadIsReportedAndThrown) {
     skin_->load_resources("Broken");
     ADD_FAILURE() << "no throw";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Failed to load resource: IMAGE_BAD");
+    EXPECT_STREQ(e.what(), "Failed to load image: missing/IMAGE_BAD");
   }
   const std::string log = kite_test::CaptureLog([this] { skin_->load_resources("Broken"); });
   EXPECT_NE(log.find("Skin.cpp(237)"), std::string::npos) << log;

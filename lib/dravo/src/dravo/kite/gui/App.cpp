@@ -80,9 +80,12 @@ App::App() : impl_(new Impl) {
   impl_->overlay.reset(new KiteVisualHoldersManager(mWidgetManager.get()));
   properties::PropertyManager::set_instance(&impl_->property_manager);
   impl_->update_timer.start();
+  InstallResourceManager(&impl_->resource_manager);
 }
 
 App::~App() {
+  // The loading thread may be loading into the resource manager that goes with the record.
+  WaitForLoader();
   if (mMainWindow && impl_->previous_proc) {
     w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_WNDPROC, reinterpret_cast<w32::LONG_PTR>(impl_->previous_proc));
   }

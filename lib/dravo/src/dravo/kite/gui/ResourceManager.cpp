@@ -9,6 +9,7 @@ namespace kite {
 
 void ResourceManager::start_group(const std::string& group) {
   StartGroupLoad(group);
+  group_ = group;
   loaded_ = 0;
   total_ = CountGroupResources(group);
 }
@@ -18,10 +19,11 @@ bool ResourceManager::load_next() {
     ++loaded_;
     return true;
   }
-  if (LastLoadFailed()) {
+  if (HadError()) {
     throw_with_location<std::runtime_error>(SourceLocation{__FILE__, 36, "dravo::kite::ResourceManager::load_next"},
                                             "Can't load resources");
   }
+  MarkGroupLoaded(group_);
   return false;
 }
 

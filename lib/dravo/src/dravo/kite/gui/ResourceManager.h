@@ -20,6 +20,7 @@ class ResourceManager : public Kite::ResourceManager {
   int32_t total_count() const { return total_; }
 
  private:
+  std::string group_;
   int32_t loaded_ = 0;
   int32_t total_ = 0;
 };
