@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "AppFixture.h"
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/MemoryImage.h"
 #include "support/GoldenImage.h"
 
@@ -43,6 +45,62 @@ TEST_F(AppTest, SharedImagesByNameWithoutCaseUntilTheNextUpdateAfterTheLastHandl
   EXPECT_EQ(app_->GetSharedImageCount(), slots - 2) << "a.png and the missing file's empty slot";
   std::remove("images/a.png");
   rmdir("images");
+}
+
+TEST_F(AppTest, CopyImageRectTakesThePixelsFromTheRectanglesCorner) {
+  Kite::MemoryImage source;
+  source.Create(40, 40);
+  uint32_t* pixels = source.GetPixels();
+  // Red from the column, green from the row, in values the display's 16-bit format keeps.
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const uint32_t red = static_cast<uint32_t>((x & 31) << 3 | (x & 31) >> 2);
+      const uint32_t green = static_cast<uint32_t>(y << 2 | y >> 4);
+      pixels[y * 40 + x] = 0xFF000000u | red << 16 | green << 8;
+    }
+  }
+  source.SignalBitsChanged();
+  source.mNumRows = 2;
+  source.mNumCols = 3;
+  source.mAnimInfo = std::make_unique<Kite::AnimInfo>();
+  source.mAnimInfo->mFrameMap = {0, 1, 0};
+  std::unique_ptr<Kite::DDImage> copy(app_->CopyImageRect(&source, Kite::Rect(10, 20, 8, 6)));
+  ASSERT_EQ(copy->GetWidth(), 8);
+  ASSERT_EQ(copy->GetHeight(), 6);
+  const uint32_t* copied = copy->GetPixels();
+  // The copy lives in the display's format: its top five bits of red and six of green name
+  // the source pixel.
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      ASSERT_EQ(copied[y * 8 + x] >> 19 & 31, static_cast<uint32_t>(10 + x)) << x << ", " << y;
+      ASSERT_EQ(copied[y * 8 + x] >> 10 & 63, static_cast<uint32_t>(20 + y)) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(copy->mNumRows, 2);
+  EXPECT_EQ(copy->mNumCols, 3);
+  ASSERT_NE(copy->mAnimInfo, nullptr);
+  EXPECT_NE(copy->mAnimInfo.get(), source.mAnimInfo.get());
+  EXPECT_EQ(copy->mAnimInfo->mFrameMap, source.mAnimInfo->mFrameMap);
+  std::unique_ptr<Kite::DDImage> whole(app_->CopyImage(&source));
+  EXPECT_EQ(whole->GetPixels()[39 * 40 + 39] >> 10 & 63, 39u);
+}
+
+// Every memory image registers with the application while it lives, and the image-wide walks
+// reach it.
+TEST_F(AppTest, ImagesRegisterAndTheWalksReachThem) {
+  const size_t before = app_->GetImageCount();
+  {
+    Kite::MemoryImage image;
+    image.Create(2, 2);
+    EXPECT_EQ(app_->GetImageCount(), before + 1);
+    image.mWantPal = true;
+    app_->ReleaseImageBits();
+    EXPECT_NE(image.mColorTable, nullptr) << "the pending palettise hint ran";
+    image.GetDisplayFormatData(nullptr);
+    app_->DeleteImageExtraBuffers();
+    EXPECT_EQ(image.mNativeAlphaData, nullptr);
+  }
+  EXPECT_EQ(app_->GetImageCount(), before);
 }
 
 // An application whose loading takes a while, so that a second caller comes while it runs.
