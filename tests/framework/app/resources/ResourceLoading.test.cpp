@@ -15,6 +15,9 @@
 #include "framework/graphics/FontFixtures.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/ImageLib.h"
+#include "framework/graphics/PakFileApi.h"
+#include "framework/graphics/PakInterface.h"
+#include "framework/graphics/PakWriter.h"
 #include "framework/graphics/SysFont.h"
 #include "platform/audio/AudioOutput.h"
 #include "support/FileFixtures.h"
@@ -34,6 +37,17 @@ std::vector<uint32_t> Colours(int count, int colours) {
   for (int i = 0; i < count; ++i)
     pixels[static_cast<size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i % colours) * 0x010203u;
   return pixels;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
 }
 
 void WritePng(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
@@ -213,6 +227,38 @@ TEST_F(ResourceLoadTest, Fonts) {
   kite_test::ErrorBoxes boxes;
   EXPECT_FALSE(resources_->LoadGroup("Missing"));
   EXPECT_EQ(resources_->GetErrorText(), "Failed to load font: nofont.txt");
+}
+
+// The manifest, its images and its fonts may all lie in a pack.
+TEST_F(ResourceLoadTest, TheSameManifestFromAPack) {
+  kite_test::MakeDirs("pakres");
+  ASSERT_TRUE(kite_test::WriteGlyphSheet("pakres/glyphs.png", 4, 5, 6));
+  WritePng("pakres/a.png", Colours(16, 4), 4, 4);
+  WritePng("pakres/mask.png", std::vector<uint32_t>(16, 0xFF000060u), 4, 4);
+  ASSERT_TRUE(kite_test::WriteFile("pakres/font.txt", kite_test::kFourGlyphFont));
+  ASSERT_TRUE(kite_test::WriteFile("pakres/resources.xml",
+                                   Manifest("<SetDefaults path=\"pakres\" idprefix=\"PAK_\"/>\n"
+                                            "<Image path=\"a.png\" alphaimage=\"mask.png\" nopal=\"\"/>\n"
+                                            "<Font path=\"font.txt\" id=\"FONT\" tags=\"one\"/>\n")));
+  std::vector<PakWriterEntry> entries;
+  for (const char* name : {"glyphs.png", "a.png", "mask.png", "font.txt", "resources.xml"}) {
+    const std::string path = std::string("pakres/") + name;
+    entries.push_back({std::string("pakres\\") + name, ReadAll(path), {}});
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+  }
+  std::string pak, error;
+  ASSERT_TRUE(BuildPak(entries, pak, error)) << error;
+  ASSERT_TRUE(kite_test::WriteFile("resources.pak", pak));
+  ASSERT_TRUE(static_cast<PakInterface*>(PakGetInstance())->AddPack("resources.pak"));
+
+  ASSERT_TRUE(resources_->ReadManifest("pakres/resources.xml")) << resources_->GetErrorText();
+  ASSERT_TRUE(resources_->LoadGroup("Common")) << resources_->GetErrorText();
+  Kite::MemoryImage* image = Image("PAK_a");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetPixels()[15] >> 24, 0x60u);
+  auto* font = dynamic_cast<Kite::ImageFont*>(resources_->GetFont("PAK_FONT"));
+  ASSERT_NE(font, nullptr);
+  EXPECT_GT(font->StringWidth("AB"), 0);
 }
 
 // The loading thread publishes each image whole: a lookup meanwhile gets nothing or the image

@@ -1,0 +1,93 @@
+// Loading a group of 200 PNG images through the resource manager on a worker thread, beside
+// decoding the same files with the image library in the same run. Every run decodes anew: the
+// group is deleted and the shared images purged between runs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app/KiteAppBase.h"
+#include "framework/app/ResourceManager.h"
+#include "framework/common/PathUtils.h"
+#include "framework/graphics/ImageLib.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/FakeVideo.h"
+#include "platform/sdl/Sdl.h"
+
+namespace {
+
+constexpr int kImages = 200;
+constexpr int kSize = 64;
+
+std::string ImageName(int i) { return "bench" + std::to_string(i) + ".png"; }
+
+// The application, the images and the manifest, made once in a folder of their own.
+struct Setup {
+  Setup() {
+    const std::string folder = plat::TempFolder() + "kite-bench-resources-" + std::to_string(getpid());
+    Kite::MakeDirs(folder);
+    if (chdir(folder.c_str()) != 0) return;
+    std::string manifest = "<ResourceManifest><Resources id=\"Bench\">\n";
+    for (int i = 0; i < kImages; ++i) {
+      ImageLib::Image image(kSize, kSize);
+      for (int p = 0; p < kSize * kSize; ++p)
+        image.bits[static_cast<size_t>(p)] = 0xFF000000u | static_cast<uint32_t>((p * 2654435761u + i) & 0xFFFFFF);
+      ImageLib::SavePng(ImageName(i), image);
+      manifest += "<Image path=\"" + ImageName(i) + "\" nopal=\"\"/>\n";
+    }
+    manifest += "</Resources></ResourceManifest>\n";
+    if (FILE* f = std::fopen("resources.xml", "wb")) {
+      std::fwrite(manifest.data(), 1, manifest.size(), f);
+      std::fclose(f);
+    }
+    plat::SetSdlWindowsEnabled(false);
+    plat::InstallVideo(std::make_unique<plat::FakeVideo>());
+    app = std::make_unique<Kite::KiteAppBase>();
+    app->mCommandLineRead = true;
+    app->mProductName = "BenchResources";
+    app->mStartFolder = folder;
+    app->Initialize();
+    resources = std::make_unique<Kite::ResourceManager>(app.get());
+    resources->ReadManifest("resources.xml");
+  }
+  std::unique_ptr<Kite::KiteAppBase> app;
+  std::unique_ptr<Kite::ResourceManager> resources;
+};
+
+Setup& TheSetup() {
+  static auto* setup = new Setup();
+  return *setup;
+}
+
+void BM_LoadGroupOnAWorker(benchmark::State& state) {
+  Setup& setup = TheSetup();
+  for (auto _ : state) {
+    bool loaded = false;
+    std::thread worker([&] { loaded = setup.resources->LoadGroup("Bench"); });
+    worker.join();
+    if (!loaded) state.SkipWithError(setup.resources->GetErrorText().c_str());
+    state.PauseTiming();
+    setup.resources->DeleteGroup("Bench");
+    setup.app->UpdateWidgets();  // the shared images go
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kImages);
+}
+BENCHMARK(BM_LoadGroupOnAWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: the image library's decoding of the same files.
+void BM_ImageLibLoadImageFile(benchmark::State& state) {
+  TheSetup();
+  for (auto _ : state) {
+    for (int i = 0; i < kImages; ++i) benchmark::DoNotOptimize(ImageLib::LoadImageFile(ImageName(i)));
+  }
+  state.SetItemsProcessed(state.iterations() * kImages);
+}
+BENCHMARK(BM_ImageLibLoadImageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
