@@ -12,28 +12,6 @@
 
 namespace Kite {
 
-// The display lock, then the image set's own: the set is also used before the display exists
-// and after it went, and images made under the display lock register without a second order.
-class KiteAppBase::ImageSetLock {
- public:
-  explicit ImageSetLock(KiteAppBase* app) : mDisplay(app->mDisplay.get()), mSet(app->mImageSetLock) {}
-  ImageSetLock(const ImageSetLock&) = delete;
-  ImageSetLock& operator=(const ImageSetLock&) = delete;
-
- private:
-  struct DisplayLock {
-    explicit DisplayLock(DDInterface* display) : mDisplay(display) {
-      if (mDisplay) w32::EnterCriticalSection(&mDisplay->Lock());
-    }
-    ~DisplayLock() {
-      if (mDisplay) w32::LeaveCriticalSection(&mDisplay->Lock());
-    }
-    DDInterface* mDisplay;
-  };
-  DisplayLock mDisplay;  // first in, last out
-  std::lock_guard<std::recursive_mutex> mSet;
-};
-
 void KiteAppBase::AddMemoryImage(MemoryImage* image) {
   ImageSetLock lock(this);
   mImageSet.emplace(image, mImageSerial++);

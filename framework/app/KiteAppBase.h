@@ -184,6 +184,13 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // caller.
   DDImage* CopyImage(MemoryImage* image);
   DDImage* CopyImageRect(MemoryImage* image, const Rect& rect);
+  // The developer tools, both writing into the writable data folder. SaveScreenshot writes the
+  // screen as "_screenshots/imageN.png", N one above the highest there, and answers the path
+  // (empty when there is no screen or nothing was written). DumpImageList writes every image
+  // and a thumbnail of it into "_dump" with an index, "imagelist.html", of their memory; a
+  // "_dump" that is a link is left alone.
+  std::string SaveScreenshot();
+  void DumpImageList();
 
   // The registry of memory images (any thread; images register themselves).
   void AddMemoryImage(MemoryImage* image) override;
@@ -452,7 +459,28 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void CreateWindowClasses();
   // The image set's lock is taken after the display lock; the shared table's lock before both
   // and never while waiting for another's load.
-  class ImageSetLock;
+  // The display lock, then the image set's own: the set is also used before the display
+  // exists and after it went, and images made under the display lock register without a
+  // second order.
+  class ImageSetLock {
+   public:
+    explicit ImageSetLock(KiteAppBase* app) : mDisplay(app->mDisplay.get()), mSet(app->mImageSetLock) {}
+    ImageSetLock(const ImageSetLock&) = delete;
+    ImageSetLock& operator=(const ImageSetLock&) = delete;
+
+   private:
+    struct DisplayLock {
+      explicit DisplayLock(DDInterface* display) : mDisplay(display) {
+        if (mDisplay) w32::EnterCriticalSection(&mDisplay->Lock());
+      }
+      ~DisplayLock() {
+        if (mDisplay) w32::LeaveCriticalSection(&mDisplay->Lock());
+      }
+      DDInterface* mDisplay;
+    };
+    DisplayLock mDisplay;  // first in, last out
+    std::lock_guard<std::recursive_mutex> mSet;
+  };
   std::recursive_mutex mImageSetLock;
   std::map<MemoryImage*, uint64_t> mImageSet;  // with the order of registration
   uint64_t mImageSerial = 0;

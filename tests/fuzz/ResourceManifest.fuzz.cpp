@@ -25,10 +25,16 @@ namespace {
 const char* const kImages[] = {"a.png", "b.png", "missing.png"};
 const char* const kMasks[] = {"a.png", "mask.png", "missing.png"};
 
+// The fixtures' folder; the process's working folder stays where the fuzzer started.
+const std::string& Folder() {
+  static const std::string folder = plat::TempFolder() + "kite-fuzz-manifest-" + std::to_string(getpid()) + "/";
+  return folder;
+}
+
 std::string Pick(const std::string& name, const char* const* choices) {
   size_t hash = 0;
   for (unsigned char c : name) hash = hash * 31 + c;
-  return choices[hash % 3];
+  return Folder() + choices[hash % 3];
 }
 
 class FixtureResources : public Kite::ResourceManager {
@@ -41,10 +47,10 @@ class FixtureResources : public Kite::ResourceManager {
       if (!res->mAlphaImage.empty()) res->mAlphaImage = Pick(res->mAlphaImage, kMasks);
       if (!res->mAlphaGridImage.empty()) res->mAlphaGridImage = Pick(res->mAlphaGridImage, kMasks);
     }
-    for (auto& entry : mSoundMap) entry.second->mPath = "missing";
+    for (auto& entry : mSoundMap) entry.second->mPath = Folder() + "missing";
     for (auto& entry : mFontMap) {
       auto* res = static_cast<FontRes*>(entry.second);
-      if (!res->mSysFont && res->mPath.compare(0, 5, "!ref:") != 0) res->mPath = "missing.txt";
+      if (!res->mSysFont && res->mPath.compare(0, 5, "!ref:") != 0) res->mPath = Folder() + "missing.txt";
       if (!res->mImagePath.empty()) res->mImagePath = Pick(res->mImagePath, kImages);
       if (res->mSysFont) res->mSize = std::min(res->mSize, 64);
     }
@@ -58,28 +64,26 @@ class FixtureResources : public Kite::ResourceManager {
 
 Kite::KiteAppBase* App() {
   static Kite::KiteAppBase* app = [] {
-    static const std::string folder = plat::TempFolder() + "kite-fuzz-manifest-" + std::to_string(getpid());
     plat::SetSdlWindowsEnabled(false);
     plat::InstallVideo(std::make_unique<plat::FakeVideo>());
     static plat::ScopedMessageBoxResponder quiet([](const plat::MessageBoxRequest&) { return 1; });
     auto* made = new Kite::KiteAppBase();
     made->mCommandLineRead = true;
     made->mProductName = "FuzzManifest";
-    made->mStartFolder = folder;
-    Kite::MakeDirs(folder);
-    if (chdir(folder.c_str()) != 0) return made;
+    made->mStartFolder = plat::CurrentFolder();
+    Kite::MakeDirs(Folder());
     const uint32_t pixels[16] = {0xFF102030, 0x80405060, 0x00708090, 0xFFA0B0C0, 0xFF102030, 0xFF102030,
                                  0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030,
                                  0xFF102030, 0xFF102030, 0xFF102030, 0xFF102031};
     ImageLib::Image image(4, 4);
     image.bits.assign(pixels, pixels + 16);
-    ImageLib::SavePng("a.png", image);
+    ImageLib::SavePng(Folder() + "a.png", image);
     ImageLib::Image wide(8, 2);
     wide.bits.assign(16, 0xFF0000FF);
-    ImageLib::SavePng("b.png", wide);
+    ImageLib::SavePng(Folder() + "b.png", wide);
     ImageLib::Image mask(2, 2);
     mask.bits.assign(4, 0xFF000080);
-    ImageLib::SavePng("mask.png", mask);
+    ImageLib::SavePng(Folder() + "mask.png", mask);
     made->Initialize();
     return made;
   }();
