@@ -109,6 +109,7 @@ TEST_F(AppTest, TheDumpWritesEveryImageWithAThumbnailAndAnIndex) {
 TEST_F(AppTest, ADumpFolderThatIsALinkIsLeftAlone) {
   const std::string folder = Kite::GetWritableDataFolder() + "_dump";
   Kite::DeleteDirectoryTree(folder);
+  Kite::MakeDirs(Kite::GetWritableDataFolder());
   kite_test::InTempFolder elsewhere;
   ASSERT_TRUE(kite_test::WriteFile("target/keep.txt", "keep"));
   const std::string target = Kite::GetCurDir() + "/target";

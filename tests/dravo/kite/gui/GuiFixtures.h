@@ -18,6 +18,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
+#include "support/TableResources.h"
 
 namespace kite_test {
 
@@ -128,7 +129,7 @@ class SkinFixture : public ::testing::Test {
   }
 
   InTempFolder folder;
-  Kite::ResourceManager resources;
+  TableResources resources;
 };
 
 }  // namespace kite_test

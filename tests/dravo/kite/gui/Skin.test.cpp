@@ -107,7 +107,7 @@ TEST_F(SkinTest, AGroupThatFailsToLoadIsReportedAndThrown) {
     skin_->load_resources("Broken");
     ADD_FAILURE() << "no throw";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Failed to load image: missing/IMAGE_BAD");
+    EXPECT_STREQ(e.what(), "Failed to load resource: IMAGE_BAD");
   }
   const std::string log = kite_test::CaptureLog([this] { skin_->load_resources("Broken"); });
   EXPECT_NE(log.find("Skin.cpp(237)"), std::string::npos) << log;

@@ -12,6 +12,7 @@
 #include "framework/app/WidgetManager.h"
 #include "platform/sdl/Messages.h"
 #include "support/LogCapture.h"
+#include "support/TableResources.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
 
 namespace dravo {
@@ -26,7 +27,7 @@ class StartScreensTest : public kite_test::SkinFixture {
   }
 
   std::unique_ptr<Kite::MemoryImage> image = kite_test::SolidImage(2, 2, 0xFFFFFFFFu);
-  ResourceManager loader;
+  kite_test::TableResourcesOf<ResourceManager> loader;
   Kite::WidgetManager widgets;
   ScreenSystem system;
 };
