@@ -25,10 +25,6 @@ void KiteAppBase::RemoveMemoryImage(MemoryImage* image) {
   Remove3DData(image);
 }
 
-void KiteAppBase::Remove3DData(MemoryImage* image) {
-  if (mDisplay) mDisplay->ReleaseImageTextures(image);
-}
-
 size_t KiteAppBase::GetImageCount() {
   ImageSetLock lock(this);
   return mImageSet.size();

@@ -195,7 +195,6 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // The registry of memory images (any thread; images register themselves).
   void AddMemoryImage(MemoryImage* image) override;
   void RemoveMemoryImage(MemoryImage* image) override;
-  void Remove3DData(MemoryImage* image) override;
   void SetSharedImagesNeedCleaning() override { mSharedPurgeWanted.store(true); }
   size_t GetImageCount();
 
