@@ -21,17 +21,6 @@ namespace {
 
 using kite_test::AppTest;
 
-std::string ReadAll(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -83,7 +72,7 @@ TEST_F(AppTest, TheDumpWritesEveryImageWithAThumbnailAndAnIndex) {
 
   app_->DumpImageList();
   EXPECT_FALSE(Exists(folder + "/old.txt")) << "the folder starts empty";
-  const std::string html = ReadAll(folder + "/imagelist.html");
+  const std::string html = kite_test::ReadFileBytes(folder + "/imagelist.html");
   EXPECT_EQ(html.rfind("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>", 0), 0u);
   EXPECT_NE(html.find("Total Image Allocation: "), std::string::npos);
   EXPECT_NE(html.find("</TABLE></CENTER></BODY></HTML>"), std::string::npos);
@@ -115,7 +104,7 @@ TEST_F(AppTest, ADumpFolderThatIsALinkIsLeftAlone) {
   const std::string target = Kite::GetCurDir() + "/target";
   ASSERT_EQ(symlink(target.c_str(), folder.c_str()), 0);
   app_->DumpImageList();
-  EXPECT_EQ(ReadAll("target/keep.txt"), "keep");
+  EXPECT_EQ(kite_test::ReadFileBytes("target/keep.txt"), "keep");
   EXPECT_FALSE(Exists("target/imagelist.html"));
   unlink(folder.c_str());
 }

@@ -39,17 +39,6 @@ std::vector<uint32_t> Colours(int count, int colours) {
   return pixels;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 void WritePng(const std::string& name, const std::vector<uint32_t>& pixels, int width, int height) {
   ASSERT_TRUE(kite_test::WriteArgbPng(name, pixels.data(), width, height)) << name;
 }
@@ -243,7 +232,7 @@ TEST_F(ResourceLoadTest, TheSameManifestFromAPack) {
   std::vector<PakWriterEntry> entries;
   for (const char* name : {"glyphs.png", "a.png", "mask.png", "font.txt", "resources.xml"}) {
     const std::string path = std::string("pakres/") + name;
-    entries.push_back({std::string("pakres\\") + name, ReadAll(path), {}});
+    entries.push_back({std::string("pakres\\") + name, kite_test::ReadFileBytes(path), {}});
     ASSERT_EQ(std::remove(path.c_str()), 0);
   }
   std::string pak, error;
