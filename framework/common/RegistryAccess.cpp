@@ -89,8 +89,11 @@ bool RegistryAccess::ReadRegistryValue(const std::string& name, DWORD* type, voi
     const DWORD recorded_type = stream.ReadBits(32, false);
     const DWORD recorded_size = stream.ReadBits(32, false);
     // The recorded size is not trusted: never read past the stream or write past the buffer.
+    // Bound by the whole bytes left, since a byte read across the stream's end does not move on.
+    const int bits_left = stream.GetByteLength() * 8 - stream.GetReadPosition();
+    const DWORD bytes_left = bits_left > 0 ? static_cast<DWORD>(bits_left / 8) : 0;
     uint8_t* out = static_cast<uint8_t*>(data);
-    for (DWORD i = 0; i < recorded_size && !stream.IsAtEnd(); ++i) {
+    for (DWORD i = 0; i < recorded_size && i < bytes_left; ++i) {
       const uint8_t byte = stream.ReadByte();
       if (out && i < capacity) out[i] = byte;
     }

@@ -141,6 +141,21 @@ TEST_F(RegistryAccessTest, ADamagedRecordNeverOverrunsTheCallersBuffer) {
   EXPECT_EQ(data[0], 4);
   EXPECT_EQ(data[1], 3);
   EXPECT_TRUE(demo.stream.IsAtEnd());
+
+  // A stream whose last byte can only be read across its end: the read stops there rather
+  // than asking for that byte four billion times.
+  FakeDemo cut;
+  cut.stream.WriteBits(kDemoRecordRegistryRead, 5);
+  cut.stream.WriteBits(1, 1);
+  cut.stream.WriteBits(w32::REG_BINARY, 32);
+  cut.stream.WriteBits(0xFFFFFFF0u, 32);
+  cut.stream.WriteInt32(0x01020304);
+  cut.stream.WriteBits(0, 2);  // ends on a byte boundary, six bits into a byte read
+  cut.playing = true;
+  registry.SetDemoHooks(&cut);
+  size = sizeof data;
+  EXPECT_FALSE(registry.ReadRegistryValue("X", nullptr, data, &size));
+  EXPECT_EQ(cut.stream.GetReadPosition(), 102);
 }
 
 TEST_F(RegistryAccessTest, SettingsLoadSaveAndDefaults) {
