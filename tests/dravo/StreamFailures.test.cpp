@@ -1,16 +1,17 @@
 // How object streams fail: damaged headers, unknown factories, bodies read short or long,
 // factory names and ids out of range, lengths beyond the data, tags read back as something
 // else, and saves that throw.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "dravo/Allocator.h"
 #include "dravo/Registry1.h"
 #include "support/LogCapture.h"
 #include "support/StreamBytes.h"
 #include "support/StreamGraph.h"
+#include "support/StreamReader.h"
 
 namespace {
 
@@ -24,16 +25,7 @@ using kite_test::StreamBytes;
 
 const char kLeaf[] = "class kite_test::Leaf";
 
-// Reads a stream held in memory.
-struct Reader {
-  explicit Reader(const std::string& data, uint32_t exceptions = Stream::kDefaultExceptions)
-      : bytes(data, std::ios_base::in | std::ios_base::binary), in(&bytes) {
-    in.set_exceptions(exceptions);
-    in.read_header();
-  }
-  std::stringbuf bytes;
-  IStream in;
-};
+using Reader = kite_test::StreamReader;
 
 std::string FailureText(const std::function<void()>& body) {
   try {
@@ -216,8 +208,7 @@ TEST(StreamObjects, FactoryIdNotNamedYet) {
 TEST(StreamObjects, TagReadBackAsAnotherKindFails) {
   dravo::Factory<Leaf> factory(kLeaf);
   dravo::Factory<Shorty> other("class Shorty");
-  const std::string object_then_data =
-      StreamBytes().header().i32(2).new_factory(kLeaf).i32(4).i32(1).i32(2);
+  const std::string object_then_data = StreamBytes().header().i32(2).new_factory(kLeaf).i32(4).i32(1).i32(2);
   {
     Reader r(object_then_data);
     std::unique_ptr<Object> object(r.in.read_object());
@@ -273,8 +264,7 @@ TEST(StreamValues, LengthsAndCountsBeyondTheDataFailBeforeAllocating) {
        }},
       {"data block size beyond the data", StreamBytes().header().i32(2).new_factory("raw").i32(INT_MAX).i32(0),
        [](IStream& in) { return in.read_data_object() != nullptr; }},
-      {"body length beyond the data",
-       StreamBytes().header().i32(2).new_factory(kLeaf).i32(INT_MAX).i32(0),
+      {"body length beyond the data", StreamBytes().header().i32(2).new_factory(kLeaf).i32(INT_MAX).i32(0),
        [](IStream& in) {
          std::unique_ptr<Object> object(in.read_object());
          return object != nullptr;

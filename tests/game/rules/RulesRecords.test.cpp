@@ -14,6 +14,7 @@
 #include "game/rules/RulesFactories.h"
 #include "support/PropertyFixture.h"
 #include "support/StreamBytes.h"
+#include "support/StreamReader.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ std::string written(Write write) {
   EXPECT_TRUE(out.good());
   return bytes.str();
 }
-
-struct Reader {
-  explicit Reader(const std::string& data) : bytes(data, std::ios_base::in | std::ios_base::binary), in(&bytes) {
-    in.set_exceptions(0);
-    in.read_header();
-  }
-  std::stringbuf bytes;
-  IStream in;
-};
 
 struct RecordsTest : kite_test::PropertyTest {
   RecordsTest() { register_rules_factories(); }
@@ -87,7 +79,7 @@ TEST_F(RecordsTest, SharedCombsAndTheirHolderAreWrittenOnceAndReadBackShared) {
   EXPECT_EQ(count(kLarge), 1u);
   EXPECT_EQ(count(kHolder), 1u);
 
-  Reader reader(bytes);
+  kite_test::StreamReader reader(bytes, 0);
   boost::shared_ptr<Comb> a, b, c;
   read_comb_ref(reader.in, a);
   read_comb_ref(reader.in, b);
@@ -112,7 +104,7 @@ TEST_F(RecordsTest, TheCombManagerRoundTripsAndRefusesEmptyOrRepeatedCombs) {
   const std::string bytes = written([&](OStream& out) { write_combs_manager(out, manager); });
   {
     CombsManager back(events, 0);
-    Reader reader(bytes);
+    kite_test::StreamReader reader(bytes, 0);
     read_combs_manager(reader.in, back);
     ASSERT_TRUE(reader.in.good());
     ASSERT_EQ(back.active().size(), 2u);
@@ -132,14 +124,14 @@ TEST_F(RecordsTest, TheCombManagerRoundTripsAndRefusesEmptyOrRepeatedCombs) {
   });
   for (const std::string& damaged : {empty_ref, twice, bytes.substr(0, bytes.size() - 6)}) {
     CombsManager back(events, 7);
-    Reader reader(damaged);
+    kite_test::StreamReader reader(damaged, 0);
     read_combs_manager(reader.in, back);
     EXPECT_FALSE(reader.in.good());
     EXPECT_LE(back.active().size(), 1u);
   }
   // A count far beyond the bytes is refused before anything is read.
   CombsManager back(events, 7);
-  Reader huge(StreamBytes().header().i32(0).i32(1 << 30).i32(0));
+  kite_test::StreamReader huge(StreamBytes().header().i32(0).i32(1 << 30).i32(0), 0);
   read_combs_manager(huge.in, back);
   EXPECT_FALSE(huge.in.good());
 }
@@ -161,7 +153,7 @@ TEST_F(RecordsTest, TheStockAndCatalogueRoundTripWithSharedPrototypes) {
 
   BonusStock stock_back;
   BonusCatalog catalog_back;
-  Reader reader(bytes);
+  kite_test::StreamReader reader(bytes, 0);
   read_bonus_stock(reader.in, stock_back);
   read_bonus_catalog(reader.in, catalog_back);
   ASSERT_TRUE(reader.in.good());
@@ -185,14 +177,14 @@ TEST_F(RecordsTest, AStockEntryWithoutPrototypeIsRefusedAndAStoredNameWins) {
   const std::string no_prototype =
       StreamBytes().header().i32(0).i32(1).str("cut").i32(0).i32(1).i32(0).i32(0).i32(0).i32(0);
   BonusStock stock;
-  Reader reader(no_prototype);
+  kite_test::StreamReader reader(no_prototype, 0);
   read_bonus_stock(reader.in, stock);
   EXPECT_FALSE(reader.in.good());
   EXPECT_TRUE(stock.entries().empty());
 
   const auto renamed = boost::make_shared<CutBonus>();
   renamed->set_name("sharp");
-  Reader back(written([&](OStream& out) { write_bonus_ref(out, renamed); }));
+  kite_test::StreamReader back(written([&](OStream& out) { write_bonus_ref(out, renamed); }), 0);
   boost::shared_ptr<Bonus> read;
   read_bonus_ref(back.in, read);
   ASSERT_TRUE(read);
