@@ -447,13 +447,30 @@ void KiteAppBase::SetCustomCursorsEnabled(bool enabled) {
   ApplyCursor();
 }
 
+bool KiteAppBase::RealMouseInClientArea(w32::POINT* client) {
+  w32::GetCursorPos(client);
+  const bool over = w32::WindowFromPoint(*client) == mMainWindow;
+  w32::ScreenToClient(mMainWindow, client);
+  const int width = mDisplay ? mDisplay->Width() : mWidth;
+  const int height = mDisplay ? mDisplay->Height() : mHeight;
+  return over && client->x >= 0 && client->y >= 0 && client->x < width && client->y < height;
+}
+
 void KiteAppBase::ApplyCursor() {
   if (!mDisplay) return;
   const bool known = mCursorId >= 0 && mCursorId < kCursorCount;
   Image* custom = known && !mHidden && mMouseInWindow ? mCursorImages[mCursorId] : nullptr;
-  if (custom && (mSettings.custom_cursors || mCursorId == 12)) {
-    // The display draws it; no system cursor over it.
-    w32::SetCursor(nullptr);
+  const bool playing = mDemo.IsPlaying();
+  if (custom && (playing || mSettings.custom_cursors || mCursorId == 12)) {
+    if (playing) {
+      // The drawn cursor follows the recording; the system cursor only tells whether the
+      // real mouse is over the window.
+      w32::POINT p;
+      const uintptr_t id = RealMouseInClientArea(&p) ? w32::IDC_NO : w32::IDC_ARROW;
+      w32::SetCursor(w32::LoadCursorA(nullptr, w32::MAKEINTRESOURCEA(id)));
+    } else {
+      w32::SetCursor(nullptr);  // the display draws it; no system cursor over it
+    }
     mSystemCursorInUse = false;
     if (mDisplay->SetCursorImage(dynamic_cast<MemoryImage*>(custom))) mForcePresent = true;
     return;

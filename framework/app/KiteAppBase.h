@@ -505,6 +505,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void DispatchOne(const QueuedMessage& m);
   void AccumulateTimeOwed(uint32_t now);
   void CursorThreadProc();
+  // Whether the real mouse lies over the main window's client area (up to the display's
+  // size); `client` receives its position in client coordinates.
+  bool RealMouseInClientArea(w32::POINT* client);
   // Demo parts (AppDemo.cpp, AppDemoDialogs.cpp).
   void BeginDemo();
   void ReadDemoDisplayRecord();

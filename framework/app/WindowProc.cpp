@@ -15,11 +15,28 @@ namespace {
 
 bool IsQueuedKind(w32::UINT msg) {
   switch (msg) {
-    case w32::WM_MOVE: case w32::WM_SIZE: case w32::WM_CLOSE: case w32::WM_SYSCOLORCHANGE: case w32::WM_ACTIVATEAPP:
-    case w32::WM_DISPLAYCHANGE: case w32::WM_KEYDOWN: case w32::WM_KEYUP: case w32::WM_CHAR: case w32::WM_SYSKEYDOWN:
-    case w32::WM_SYSKEYUP: case w32::WM_TIMER: case w32::WM_MOUSEMOVE: case w32::WM_LBUTTONDOWN:
-    case w32::WM_LBUTTONUP: case w32::WM_LBUTTONDBLCLK: case w32::WM_RBUTTONDOWN: case w32::WM_RBUTTONUP:
-    case w32::WM_RBUTTONDBLCLK: case w32::WM_MBUTTONDOWN: case w32::WM_MBUTTONUP: case w32::WM_MOUSEWHEEL:
+    case w32::WM_MOVE:
+    case w32::WM_SIZE:
+    case w32::WM_CLOSE:
+    case w32::WM_SYSCOLORCHANGE:
+    case w32::WM_ACTIVATEAPP:
+    case w32::WM_DISPLAYCHANGE:
+    case w32::WM_KEYDOWN:
+    case w32::WM_KEYUP:
+    case w32::WM_CHAR:
+    case w32::WM_SYSKEYDOWN:
+    case w32::WM_SYSKEYUP:
+    case w32::WM_TIMER:
+    case w32::WM_MOUSEMOVE:
+    case w32::WM_LBUTTONDOWN:
+    case w32::WM_LBUTTONUP:
+    case w32::WM_LBUTTONDBLCLK:
+    case w32::WM_RBUTTONDOWN:
+    case w32::WM_RBUTTONUP:
+    case w32::WM_RBUTTONDBLCLK:
+    case w32::WM_MBUTTONDOWN:
+    case w32::WM_MBUTTONUP:
+    case w32::WM_MOUSEWHEEL:
       return true;
     default:
       return false;
@@ -51,7 +68,8 @@ w32::LRESULT KiteAppBase::WindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM 
   }
   switch (msg) {
     case w32::WM_DESTROY:
-      w32::OutputDebugStringA(FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<intptr_t>(hwnd))).c_str());
+      w32::OutputDebugStringA(
+          FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<intptr_t>(hwnd))).c_str());
       return default_processing();
     case w32::WM_ENABLE:
       mDisabled = wparam == 0;
@@ -287,12 +305,7 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
       mLastTimerTick = now;
       CheckPendingLink();
       w32::POINT p;
-      w32::GetCursorPos(&p);
-      bool inside = w32::WindowFromPoint(p) == mMainWindow;
-      w32::ScreenToClient(mMainWindow, &p);
-      const int width = mDisplay ? mDisplay->Width() : mWidth;
-      const int height = mDisplay ? mDisplay->Height() : mHeight;
-      inside = inside && p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+      const bool inside = RealMouseInClientArea(&p);
       if (inside != mMouseInWindow) {
         if (mDemo.IsRecording()) mDemo.WriteCommand(inside ? kDemoMouseEnter : kDemoMouseLeave);
         if (!inside) {
@@ -332,15 +345,32 @@ void KiteAppBase::DispatchOne(const QueuedMessage& m) {
     wm.OnMouseUp(x, y, code);
   };
   switch (m.msg) {
-    case w32::WM_LBUTTONDOWN: press(1); break;
-    case w32::WM_LBUTTONDBLCLK: press(2); break;
-    case w32::WM_RBUTTONDOWN: press(-1); break;
-    case w32::WM_RBUTTONDBLCLK: press(-2); break;
-    case w32::WM_MBUTTONDOWN: press(3); break;
-    case w32::WM_LBUTTONUP: release(1, w32::MK_RBUTTON | w32::MK_MBUTTON); break;
-    case w32::WM_RBUTTONUP: release(-1, w32::MK_LBUTTON | w32::MK_MBUTTON); break;
-    case w32::WM_MBUTTONUP: release(3, w32::MK_LBUTTON | w32::MK_RBUTTON); break;
-    default: break;
+    case w32::WM_LBUTTONDOWN:
+      press(1);
+      break;
+    case w32::WM_LBUTTONDBLCLK:
+      press(2);
+      break;
+    case w32::WM_RBUTTONDOWN:
+      press(-1);
+      break;
+    case w32::WM_RBUTTONDBLCLK:
+      press(-2);
+      break;
+    case w32::WM_MBUTTONDOWN:
+      press(3);
+      break;
+    case w32::WM_LBUTTONUP:
+      release(1, w32::MK_RBUTTON | w32::MK_MBUTTON);
+      break;
+    case w32::WM_RBUTTONUP:
+      release(-1, w32::MK_LBUTTON | w32::MK_MBUTTON);
+      break;
+    case w32::WM_MBUTTONUP:
+      release(3, w32::MK_LBUTTON | w32::MK_RBUTTON);
+      break;
+    default:
+      break;
   }
 }
 
@@ -406,8 +436,8 @@ bool KiteAppBase::HandleDebugKey(int key) {
 
 std::string KiteAppBase::VideoStatsText() {
   // No 3-D test exists here, so 3-D counts as unsupported; nothing is kept as a texture.
-  std::string text = FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n",
-                                  Is3DAccelerated() ? "On" : "Off", "Unsupported");
+  std::string text =
+      FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", "Unsupported");
   text += FormatString("Num Images: %d\r\n", mDisplay ? mDisplay->ImageCount() : 0);
   text += FormatString("Num Sounds: %d\r\n", mSoundManager ? mSoundManager->GetNumSounds() : 0);
   w32::DWORD total = 0, free = 0;

@@ -11,6 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "platform/base/Rand.h"
 #include "platform/base/Registry.h"
+#include "platform/sdl/Cursor.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -219,6 +220,46 @@ TEST_F(DemoPlaybackTest, ARecordedRunPlaysBackIdentically) {
   EXPECT_EQ(widget_->log, log);
   EXPECT_EQ(widget_->digests, digests);
   EXPECT_EQ(crt::rand_state(), rand_state);
+  Finish();
+}
+
+// During playback the cursor image of the current id is drawn where the recording puts it,
+// custom cursors on or not; the system cursor only tells whether the real mouse lies over the
+// window (the no-entry sign) or not (the arrow).
+TEST_F(DemoPlaybackTest, PlaybackDrawsTheCursorImageAndTheSystemCursorShowsTheRealMouse) {
+  Start(true);
+  app_->mDemo.Stop();
+  app_->mDemo.StartPlaying(Kite::DemoFile{});
+  Kite::MemoryImage pointer(nullptr);
+  pointer.Create(4, 4);
+  app_->SetCursorImage(0, &pointer);
+  app_->mMouseInWindow = true;  // as the recording says
+  auto pump = [] {
+    w32::MSG msg;
+    while (w32::PeekMessageA(&msg, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageA(&msg);
+  };
+  auto system = [](uintptr_t id) { return w32::LoadCursorA(nullptr, w32::MAKEINTRESOURCEA(id)); };
+
+  Motion(10, 10);
+  pump();
+  app_->ApplyCursor();
+  EXPECT_EQ(app_->GetDDInterface()->CursorImage(), &pointer);
+  EXPECT_EQ(w32::GetCursor(), system(w32::IDC_NO)) << "the real mouse is over the window";
+  EXPECT_FALSE(app_->mSystemCursorInUse);
+
+  SDL_Event leave = Event(SDL_WINDOWEVENT);
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  SDL_PushEvent(&leave);
+  pump();
+  app_->ApplyCursor();
+  EXPECT_EQ(app_->GetDDInterface()->CursorImage(), &pointer) << "the recorded cursor is still drawn";
+  EXPECT_EQ(w32::GetCursor(), system(w32::IDC_ARROW)) << "the real mouse has left";
+
+  app_->SelectCursor(3);
+  EXPECT_EQ(app_->GetDDInterface()->CursorImage(), nullptr) << "an id without an image: its system shape";
+  EXPECT_EQ(w32::GetCursor(), system(w32::IDC_IBEAM));
+  app_->SetCursorImage(0, nullptr);
+  app_->mDemo.Stop();
   Finish();
 }
 
