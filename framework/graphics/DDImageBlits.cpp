@@ -162,6 +162,29 @@ void WalkRuns(const Placement& at, int sourceWidth, const uint8_t* runs, Run run
   }
 }
 
+// Walks each source row's stretches of pixels that are not clear (neighbouring opaque and
+// partial runs joined) and hands each to `span` (row, first column, length, first index); clear
+// runs are skipped whole.
+template <typename Span>
+void WalkVisibleSpans(const Placement& at, int sourceWidth, const uint32_t* words, const uint8_t* runs, Span span) {
+  for (int row = 0; row < at.src.mHeight; ++row) {
+    int start = -1;
+    for (int col = 0; col < at.src.mWidth;) {
+      const size_t i = at.SourceIndex(row, col, sourceWidth);
+      const int length = std::max(1, std::min<int>(runs[i], at.src.mWidth - col));
+      const bool clear = (words[i] >> 24) == 0;
+      if (clear && start >= 0) {
+        span(row, start, col - start, at.SourceIndex(row, start, sourceWidth));
+        start = -1;
+      } else if (!clear && start < 0) {
+        start = col;
+      }
+      col += length;
+    }
+    if (start >= 0) span(row, start, at.src.mWidth - start, at.SourceIndex(row, start, sourceWidth));
+  }
+}
+
 template <typename Pixel, typename Rule>
 void MainPath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e, const uint8_t* runs,
               const Rule& rule) {
@@ -217,14 +240,19 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
     uint32_t k[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) k[s.shift[c] / 8] = t.k[c];
     if (!e.indices && !at.mirrored) {
-      WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
-        const uint32_t first = e[i] >> 24;
-        if (first != 0)
-          TintRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length, k, t.A, first == 255 && t.A == 255);
+      WalkVisibleSpans(at, sourceWidth, e.data, runs, [&](int row, int col, int length, size_t i) {
+        TintRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length, k, t.A);
       });
       return;
     }
     return MainPath<Pixel>(s, at, sourceWidth, e, runs, Tinted32{{k[0], k[1], k[2]}, t.A});
+  }
+  if (s.bits == 16 && !e.indices && !at.mirrored && s.NarrowChannels16()) {
+    const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+    WalkVisibleSpans(at, sourceWidth, e.data, runs, [&](int row, int col, int length, size_t i) {
+      TintRow16(s.Row16(at.y + row) + at.Column(col), e.data + i, length, t.k, t.A, layout);
+    });
+    return;
   }
   MainPath<Pixel>(s, at, sourceWidth, e, runs, Tinted{s.mask, {t.k[0], t.k[1], t.k[2]}, t.A});
 }

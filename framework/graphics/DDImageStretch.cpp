@@ -2,11 +2,13 @@
 // the nearest source pixel with 16.16 steps; the rotated blit maps every pixel of the turned
 // box back into the source and filters the four neighbours by their alpha. Floating point is
 // used per call and per row only, and every value is range-checked before it becomes 16.16.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SurfacePixels.h"
+#include "framework/graphics/SurfaceRows.h"
 
 namespace Kite {
 
@@ -31,13 +33,6 @@ struct StretchNormalWhite {
     uint32_t out = w;
     for (uint32_t m : s.mask) out += (((d & m) * k) >> 8) & m;
     return out;
-  }
-};
-struct StretchNormalWhite32 {
-  bool Skip(uint32_t w) const { return (w >> 24) == 0; }
-  uint32_t operator()(uint32_t d, uint32_t w) const {
-    const uint32_t k = 256 - (w >> 24);
-    return w + ((((d & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) + ((((d & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
   }
 };
 struct StretchNormalTinted {
@@ -106,6 +101,34 @@ void StretchRows(const SurfacePixels& s, const StretchSteps& st, const SourceWor
   }
 }
 
+// The untinted normal stretch onto byte-wide 32-bit channels: each row's samples gathered a
+// stretch at a time, in the order they land, then blended as a row.
+void StretchRowsWhite32(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth) {
+  constexpr int kChunk = 256;
+  uint32_t samples[kChunk];
+  int32_t v = st.v0;
+  for (int row = 0; row < st.to.mHeight; ++row, v += st.dv) {
+    uint32_t* d = s.Row32(st.to.mY + row) + st.to.mX;
+    const size_t line = static_cast<size_t>(v >> 16) * static_cast<size_t>(sourceWidth);
+    int32_t u = st.u0;
+    for (int done = 0; done < st.to.mWidth; done += kChunk) {
+      const int n = std::min(kChunk, st.to.mWidth - done);
+      if (st.mirrored) {
+        // Column `col` lands at width - 1 - col: this chunk covers the row's far end first.
+        for (int j = 0; j < n; ++j, u += st.du) samples[n - 1 - j] = e[line + static_cast<size_t>(u >> 16)];
+        BlendRowWhite32(d + st.to.mWidth - done - n, samples, n);
+      } else if (!e.indices) {
+        const uint32_t* words = e.data + line;
+        for (int j = 0; j < n; ++j, u += st.du) samples[j] = words[u >> 16];
+        BlendRowWhite32(d + done, samples, n);
+      } else {
+        for (int j = 0; j < n; ++j, u += st.du) samples[j] = e[line + static_cast<size_t>(u >> 16)];
+        BlendRowWhite32(d + done, samples, n);
+      }
+    }
+  }
+}
+
 template <typename Pixel>
 void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth,
                 const Color& color, int drawMode) {
@@ -113,7 +136,7 @@ void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWord
   const uint32_t f[3] = {U(color.mRed) * A / 255, U(color.mGreen) * A / 255, U(color.mBlue) * A / 255};
   const bool white = color == Color::White;
   if (drawMode == 0) {
-    if (white && s.Bytes32()) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite32{});
+    if (white && s.Bytes32()) return StretchRowsWhite32(s, st, e, sourceWidth);
     if (white) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite{s});
     return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalTinted{s, {f[0], f[1], f[2]}, A});
   }

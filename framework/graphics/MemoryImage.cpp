@@ -38,9 +38,11 @@ uint32_t ToDisplayFormat(uint32_t pixel, const NativeDisplay& d) {
   return red | green | blue | (pixel & 0xFF000000);
 }
 
+// The channel divided by (alpha + 1) / 256 in place, then cut back to its mask: a quotient past
+// the channel wraps rather than saturates, and narrow channels come back with their low bits
+// clear. Colour masks lie below the alpha byte, so the products fit 32 bits.
 uint32_t UnpremultiplyChannel(uint32_t word, uint32_t mask, int shift, int bits, uint32_t a) {
-  uint32_t v = ((word & mask) >> shift) << (8 - bits);
-  return std::min<uint32_t>(255, (v << 8) / a);
+  return ((((word & mask) * 256u) / a) & mask) * 256u >> (shift + bits);
 }
 
 uint32_t FromDisplayFormat(uint32_t word, const NativeDisplay& d) {

@@ -5,6 +5,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/MemoryImageTextureSource.h"
 #include "framework/rasteriser/DrawTriangles.h"
+#include "framework/rasteriser/DrawerTable.h"
 
 namespace Kite {
 
@@ -34,6 +35,7 @@ void MemoryImage::RasteriseMatrix(MemoryImage* image, float x, float y, const Ma
                                   int32_t pitch, int32_t format) {
   if (image->mWidth <= 0 || image->mHeight <= 0) return;
   image->mDrawn = true;
+  EnsureTriangleRasterisers();
   float w = static_cast<float>(src.mWidth), h = static_cast<float>(src.mHeight);
   float u0 = src.mX / static_cast<float>(image->mWidth), u1 = (src.mX + w) / image->mWidth;
   float v0 = src.mY / static_cast<float>(image->mHeight), v1 = (src.mY + h) / image->mHeight;
@@ -64,6 +66,7 @@ void MemoryImage::RasteriseTriangles(MemoryImage* image, const TriVertex* triang
                                      const Color& color, int drawMode, float offsetX, float offsetY, bool smooth,
                                      void* pixels, int32_t pitch, int32_t format) {
   image->mDrawn = true;
+  EnsureTriangleRasterisers();
   MemoryImageTextureSource texture(image);
   for (int t = 0; t < count; ++t) {
     TriVertex vertices[3];

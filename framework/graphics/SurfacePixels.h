@@ -66,6 +66,13 @@ struct SurfacePixels {
     return bits == 32 && depth[0] == 8 && depth[1] == 8 && depth[2] == 8 && (mask[0] | mask[1] | mask[2]) == 0xFFFFFFu;
   }
 
+  // A 16-bit layout whose masks are its shifts and widths, no channel wider than 6 bits.
+  bool NarrowChannels16() const {
+    for (int c = 0; c < 3; ++c)
+      if (depth[c] > 6 || mask[c] != ((1u << depth[c]) - 1) << shift[c]) return false;
+    return bits == 16;
+  }
+
   uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(base + static_cast<ptrdiff_t>(y) * pitch); }
   uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch); }
 

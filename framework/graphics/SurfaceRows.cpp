@@ -65,10 +65,18 @@ void AddRow32(uint32_t* dest, const uint32_t* words, int count) {
 void BlendRowWhite32(uint32_t* dest, const uint32_t* words, int count) {
   int i = 0;
 #if KITE_SURFACE_SSE2
-  const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi32(256),
+  const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi32(256), alphaBits = _mm_set1_epi32(-16777216),
                 colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   for (; i + 4 <= count; i += 4) {
     const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i alpha = _mm_and_si128(e, alphaBits);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), e);
+      continue;
+    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
     __m128i k = _mm_sub_epi32(c256, _mm_srli_epi32(e, 24));
     k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
@@ -76,59 +84,130 @@ void BlendRowWhite32(uint32_t* dest, const uint32_t* words, int count) {
     const __m128i kHigh = _mm_and_si128(_mm_unpackhi_epi32(k, k), colourLanes);
     const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kLow), 8);
     const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kHigh), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_add_epi32(e, _mm_packus_epi16(low, high)));
+    __m128i out = _mm_add_epi32(e, _mm_packus_epi16(low, high));
+    if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
 #endif
   for (; i < count; ++i) {
     const uint32_t k = 256 - (words[i] >> 24), d = dest[i];
+    if (k == 256) continue;
     dest[i] =
         words[i] + ((((d & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) + ((((d & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
   }
 }
 
-void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A, bool opaque) {
+namespace {
+
+// The kept share of the destination under a tint of alpha A: 0 for an opaque pixel under an
+// opaque tint, else 256 - alpha A / 255.
+inline uint32_t KeptShare(uint32_t alpha, uint32_t A) { return alpha == 255 && A == 255 ? 0 : 256 - alpha * A / 255; }
+
+}  // namespace
+
+void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
   int i = 0;
 #if KITE_SURFACE_SSE2
   const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi32(256), divide = _mm_set1_epi32(0x8081),
-                colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1),
+                colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), c255 = _mm_set1_epi32(255),
                 tintAlpha = _mm_set1_epi32(static_cast<int>(A));
+  const __m128i opaqueTint = A == 255 ? _mm_set1_epi32(-1) : zero;
   const __m128i factors =
       _mm_set_epi16(0, static_cast<int16_t>(k[2]), static_cast<int16_t>(k[1]), static_cast<int16_t>(k[0]), 0,
                     static_cast<int16_t>(k[2]), static_cast<int16_t>(k[1]), static_cast<int16_t>(k[0]));
   for (; i + 4 <= count; i += 4) {
     const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
-    __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(e, zero), factors);
-    __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(e, zero), factors);
-    if (!opaque) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-      // x / 255 as (x 0x8081) >> 23, exact below 2^16; both factors of the product fit 16 bits.
-      const __m128i scaled = _mm_mullo_epi16(_mm_srli_epi32(e, 24), tintAlpha);
-      // The products fit 32 bits: the even lanes' and the odd lanes' low halves, interleaved.
-      __m128i w = _mm_sub_epi32(
-          c256,
-          _mm_srli_epi32(_mm_unpacklo_epi32(_mm_shuffle_epi32(_mm_mul_epu32(scaled, divide), 0x08),
-                                            _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(scaled, 32), divide), 0x08)),
-                         23));
-      w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-      const __m128i wLow = _mm_and_si128(_mm_unpacklo_epi32(w, w), colourLanes);
-      const __m128i wHigh = _mm_and_si128(_mm_unpackhi_epi32(w, w), colourLanes);
-      low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wLow));
-      high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wHigh));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
-                     _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
+    const __m128i alpha = _mm_srli_epi32(e, 24);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+    // x / 255 as (x 0x8081) >> 23, exact below 2^16; both factors of the product fit 16 bits.
+    const __m128i scaled = _mm_mullo_epi16(alpha, tintAlpha);
+    // The products fit 32 bits: the even lanes' and the odd lanes' low halves, interleaved.
+    __m128i w = _mm_sub_epi32(
+        c256,
+        _mm_srli_epi32(_mm_unpacklo_epi32(_mm_shuffle_epi32(_mm_mul_epu32(scaled, divide), 0x08),
+                                          _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(scaled, 32), divide), 0x08)),
+                       23));
+    w = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi32(alpha, c255), opaqueTint), w);
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i wLow = _mm_and_si128(_mm_unpacklo_epi32(w, w), colourLanes);
+    const __m128i wHigh = _mm_and_si128(_mm_unpackhi_epi32(w, w), colourLanes);
+    const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(e, zero), factors),
+                                      _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), wLow));
+    const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(e, zero), factors),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), wHigh));
+    __m128i out = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+    if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
 #endif
   for (; i < count; ++i) {
     const uint32_t e = words[i], d = dest[i];
-    const uint32_t w = 256 - (e >> 24) * A / 255;
+    if ((e >> 24) == 0) continue;
+    const uint32_t w = KeptShare(e >> 24, A);
     uint32_t out = 0;
     for (int b = 0; b < 3; ++b) {
       const int h = 8 * b;
-      const uint32_t kept = opaque ? 0 : ((d >> h) & 0xFFu) * w;
-      out |= ((kept + ((e >> h) & 0xFFu) * k[b]) >> 8) << h;
+      out |= (((((d >> h) & 0xFFu) * w) + ((e >> h) & 0xFFu) * k[b]) >> 8) << h;
     }
     dest[i] = out;
+  }
+}
+
+void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,
+               const Layout16& layout) {
+  uint32_t mask[3];
+  for (int c = 0; c < 3; ++c) mask[c] = ((1u << layout.depth[c]) - 1) << layout.shift[c];
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  // Eight pixels a step, a channel at a time in 16-bit lanes: the channel moved down to bit 0
+  // (at most 6 bits) times w (at most 256) plus the source's times k (at most 255) stays below
+  // 2^15, and bits 8 up of the sum are what the mask keeps of the sum in place.
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi16(256),
+                divide = _mm_set1_epi16(static_cast<int16_t>(0x8081)),
+                tintAlpha = _mm_set1_epi16(static_cast<int16_t>(A));
+  const __m128i opaqueTint = A == 255 ? _mm_set1_epi16(-1) : zero;
+  __m128i factor[3], low[3];
+  __m128i shift[3];
+  for (int c = 0; c < 3; ++c) {
+    factor[c] = _mm_set1_epi16(static_cast<int16_t>(k[c]));
+    low[c] = _mm_set1_epi16(static_cast<int16_t>((1 << layout.depth[c]) - 1));
+    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
+    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
+    const __m128i clear = _mm_cmpeq_epi16(alpha, zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    // Sign-extending the low halves lets the signed pack keep them exactly.
+    const __m128i e =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+    // alpha A / 255 as (x 0x8081) >> 23, exact below 2^16.
+    __m128i w = _mm_sub_epi16(c256, _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(alpha, tintAlpha), divide), 7));
+    w = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi16(alpha, c255), opaqueTint), w);
+    __m128i out = zero;
+    for (int c = 0; c < 3; ++c) {
+      const __m128i dc = _mm_and_si128(_mm_srl_epi16(d, shift[c]), low[c]);
+      const __m128i ec = _mm_and_si128(_mm_srl_epi16(e, shift[c]), low[c]);
+      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(dc, w), _mm_mullo_epi16(ec, factor[c]));
+      out = _mm_or_si128(out, _mm_sll_epi16(_mm_and_si128(_mm_srli_epi16(sum, 8), low[c]), shift[c]));
+    }
+    if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t e = words[i], d = dest[i];
+    if ((e >> 24) == 0) continue;
+    const uint32_t w = KeptShare(e >> 24, A);
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) out += (((d & mask[c]) * w + (e & mask[c]) * k[c]) >> 8) & mask[c];
+    dest[i] = static_cast<uint16_t>(out);
   }
 }
 

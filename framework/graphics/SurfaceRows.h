@@ -12,13 +12,25 @@ void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
 // Untinted additive onto a 32-bit surface of 8-bit channels: each colour byte saturates at
 // 255, the top byte becomes 0.
 void AddRow32(uint32_t* dest, const uint32_t* words, int count);
-// Untinted blend of premultiplied display-format words onto a 32-bit surface:
-// e + (each colour byte of d x (256 - alpha of e)) >> 8.
+// Untinted blend of premultiplied display-format words onto a 32-bit surface, each pixel by its
+// own alpha: alpha 0 leaves the pixel, any other gives e + (each colour byte of d x (256 - alpha
+// of e)) >> 8 (a copy at alpha 255).
 void BlendRowWhite32(uint32_t* dest, const uint32_t* words, int count);
 
 // Tinted rules on a 32-bit surface of byte-wide channels, `k` the colour's factors c A / 255 by
-// byte (low byte first) and A its alpha. Opaque: each colour byte of e times its factor, >> 8;
-// blend: (d w + e k) >> 8 per byte with w = 256 - (alpha of e) A / 255. The top byte becomes 0.
-void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A, bool opaque);
+// byte (low byte first) and A its alpha, each pixel by its own alpha: alpha 0 leaves the pixel;
+// alpha 255 under an opaque tint gives each colour byte of e times its factor, >> 8; any other
+// (d w + e k) >> 8 per byte with w = 256 - (alpha of e) A / 255. The top byte becomes 0.
+void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A);
+
+// A channel layout of 16-bit surfaces: shift and width of red, green and blue (widths up to 6).
+struct Layout16 {
+  int shift[3];
+  int depth[3];
+};
+// The same tinted rules on a 16-bit surface of that layout, per channel cut to the channel's
+// bits (a sum past the channel wraps), `k` the factors of red, green and blue.
+void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,
+               const Layout16& layout);
 
 }  // namespace Kite

@@ -100,4 +100,9 @@ void InitTriangleRasterisers() {
   for (int i = 0; i < kTriangleDrawerCount; ++i) gTriangleRasterisers[i] = FindDrawer(kDrawerDescriptors.entry[i]);
 }
 
+void EnsureTriangleRasterisers() {
+  // Index kLetterT is the plain textured 8888 drawer, present in every filled table.
+  if (!gTriangleRasterisers[kLetterT]) InitTriangleRasterisers();
+}
+
 }  // namespace Kite

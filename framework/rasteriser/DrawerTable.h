@@ -10,6 +10,9 @@ namespace Kite {
 extern TriangleDrawer gTriangleRasterisers[kTriangleDrawerCount];
 
 void InitTriangleRasterisers();
+// Fills the table when it is still empty. The graphics library's drawing calls this first, so a
+// program or test that never called InitTriangleRasterisers still draws its triangles.
+void EnsureTriangleRasterisers();
 
 // Which drawer an index holds, by name: its format (8888, 888, 565, 555; 0 for the drawer that
 // draws nothing) and its letters (kLetter* bits).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/ImageHost.h"
+#include "framework/graphics/NativeDisplay.h"
 #include "framework/graphics/SharedImageHandle.h"
 
 namespace Kite {
@@ -129,6 +130,45 @@ TEST(MemoryImage, PurgedImageRebuildsItsPixelsAndCopiesHavePixels) {
   image.GetPixels();
   image.ApplyPendingHints();
   EXPECT_FALSE(image.mBits);
+}
+
+// Display-format words turn back into ARGB through the channel masks: the quotient keeps only
+// the bits its mask holds (a value past the channel wraps, it is not clamped) and 16-bit
+// channels come back shifted up, their low bits clear.
+TEST(MemoryImage, PixelsFromDisplayFormatWordsKeepTheMaskedQuotient) {
+  struct Host : ImageHost {
+    NativeDisplay display;
+    const NativeDisplay* GetDisplay() const override { return &display; }
+  };
+  NativeDisplay rgb565;
+  rgb565.mRGBBits = 16;
+  rgb565.mRedMask = 0xF800;
+  rgb565.mGreenMask = 0x07E0;
+  rgb565.mBlueMask = 0x001F;
+  rgb565.mRedBits = rgb565.mBlueBits = 5;
+  rgb565.mGreenBits = 6;
+  rgb565.mRedShift = 11;
+  rgb565.mGreenShift = 5;
+  rgb565.mBlueShift = 0;
+  const struct {
+    bool is565;
+    uint32_t word, pixel;
+  } cases[] = {
+      {false, 0x7FC80000u, 0x7F900000u},                                    // 200 x 256 / 128 = 400 wraps to 144
+      {false, 0x80402010u, 0x807F3F1Fu}, {true, 0x63005000u, 0x63C80000u},  // red 10 at alpha 99: 200, not 204
+      {true, 0xFF00FFFFu, 0xFFF8FCF8u},  {true, 0x7F00F800u, 0x7FF00000u},  // red 31 at alpha 127 wraps to 30
+  };
+  for (const auto& c : cases) {
+    Host host;
+    if (c.is565) host.display = rgb565;
+    MemoryImage image(&host);
+    const uint32_t any = 0;
+    image.SetPixels(&any, 1, 1, true);
+    image.mNativeAlphaData.reset(new uint32_t[1]{c.word});
+    image.mBits.reset();
+    EXPECT_EQ(c.pixel, image.GetPixels()[0]) << std::hex << c.word << (c.is565 ? " on 565" : " on 8888");
+    EXPECT_EQ(c.word, image.mNativeAlphaData[0]) << "the display-format words stay";
+  }
 }
 
 struct RecordingHost : ImageHost {

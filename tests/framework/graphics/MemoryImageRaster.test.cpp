@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "framework/graphics/AffineTransform2D.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3x3.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/rasteriser/DrawerTable.h"
@@ -50,6 +54,33 @@ TEST_F(MemoryImageRaster, TrianglesUseVertexColoursOnlyWhenAnyIsSet) {
   shaded.BlitTriangles(&source, red, 1, Rect(0, 0, 10, 10), Color::White, 0, 0.5f, 0.5f, false);
   EXPECT_EQ(0xFFFE0000u, At(shaded, 1, 1));  // shaded red; 255 x 255 >> 8
   EXPECT_EQ(0xFF000000u, At(shaded, 8, 8));  // outside the triangle
+}
+
+// Rotating then scaling leaves the simple form: the drawing context hands the matrix to the
+// destination, which paints the turned, enlarged image about the given point, tinted as the
+// particles draw. The drawer table starts empty, as in a program that never filled it.
+TEST(MemoryImageTransform, RotatedThenScaledImagePaintsWithoutAFilledTable) {
+  std::fill(std::begin(gTriangleRasterisers), std::end(gTriangleRasterisers), nullptr);
+  MemoryImage source(nullptr);
+  const std::vector<uint32_t> white(64, 0xFFFFFFFF);
+  source.SetPixels(white.data(), 8, 8, true);
+  MemoryImage dest(nullptr);
+  dest.Create(64, 64);
+  dest.Clear();
+  AffineTransform2D turned;
+  turned.Rotate(0.5f);
+  turned.Scale(2, 2);
+  ASSERT_TRUE(turned.mIsMatrix);
+  Graphics g(&dest);
+  g.SetTintImages(true);
+  g.SetColor(Color(255, 51, 0));
+  g.DrawImageTransformAt(&source, turned, 32, 32);
+  int painted = 0;
+  for (int i = 0; i < 64 * 64; ++i) painted += dest.GetPixels()[i] != 0;
+  // A 16 x 16 square turned about its centre covers about 256 pixels around (32, 32).
+  EXPECT_NEAR(painted, 256, 40);
+  EXPECT_EQ(0xFFFE3200u, dest.GetPixels()[32 * 64 + 32]);  // the tint times white, 255 x 255 >> 8
+  EXPECT_EQ(0u, dest.GetPixels()[20 * 64 + 32]) << "the turned square reaches 10.9 pixels up, not 12";
 }
 
 }  // namespace

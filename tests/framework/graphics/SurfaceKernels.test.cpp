@@ -285,9 +285,8 @@ TEST_F(SurfaceBlitTest, OpaqueDisplayImagesGoThroughTheHardwareBlit) {
 }
 
 // The mirrored blits go pixel by pixel; a plain blit of the flipped source takes the row
-// kernels. Both must leave the same words.
+// kernels. Both must leave the same words, on 32 and on 16 bits.
 TEST_F(SurfaceBlitTest, RowKernelsEqualThePixelRules) {
-  InitWith(plat::kFormat8888);
   constexpr int kW = 37, kH = 5;
   std::vector<uint32_t> pixels(kW * kH), flipped(kW * kH);
   uint32_t seed = 12345;
@@ -300,24 +299,28 @@ TEST_F(SurfaceBlitTest, RowKernelsEqualThePixelRules) {
     }
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) flipped[y * kW + x] = pixels[y * kW + kW - 1 - x];
-  auto source = MakeImage(kW, kH, pixels);
-  auto mirror = MakeImage(kW, kH, flipped);
-  for (const Color& color : {Color::White, Color(200, 100, 50, 180), Color(90, 200, 255)}) {
-    for (int mode : {0, 1}) {
-      auto plain = Surface(kW, kH, 0);
-      auto reversed = Surface(kW, kH, 0);
-      for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-          const uint32_t background = (next() >> 8) & 0xFFFFFF;
-          SetRaw(*plain, x, y, background);
-          SetRaw(*reversed, x, y, background);
-        }
-      plain->Blit(source.get(), 0, 0, Rect(0, 0, kW, kH), color, mode);
-      reversed->BlitMirrored(mirror.get(), 0, 0, Rect(0, 0, kW, kH), color, mode);
-      for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-          ASSERT_EQ(Raw(*plain, x, y), Raw(*reversed, x, y))
-              << x << "," << y << " colour " << color.mRed << "," << color.mAlpha << " mode " << mode;
+  for (const plat::PixelFormat& format : {plat::kFormat8888, plat::kFormat565, plat::kFormat555}) {
+    InitWith(format);
+    auto source = MakeImage(kW, kH, pixels);
+    auto mirror = MakeImage(kW, kH, flipped);
+    for (const Color& color : {Color::White, Color(200, 100, 50, 180), Color(90, 200, 255), Color(90, 200, 255, 1)}) {
+      for (int mode : {0, 1}) {
+        auto plain = Surface(kW, kH, 0);
+        auto reversed = Surface(kW, kH, 0);
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const uint32_t background = (next() >> 8) & 0xFFFFFF;
+            SetRaw(*plain, x, y, background);
+            SetRaw(*reversed, x, y, background);
+          }
+        plain->Blit(source.get(), 0, 0, Rect(0, 0, kW, kH), color, mode);
+        reversed->BlitMirrored(mirror.get(), 0, 0, Rect(0, 0, kW, kH), color, mode);
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(Raw(*plain, x, y), Raw(*reversed, x, y))
+                << x << "," << y << " colour " << color.mRed << "," << color.mAlpha << " mode " << mode << " bits "
+                << display_->mRGBBits;
+      }
     }
   }
 }

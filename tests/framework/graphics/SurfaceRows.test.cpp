@@ -1,0 +1,89 @@
+// The surface rows several pixels a step against the same rows one pixel at a time (the
+// per-pixel rules), over every alpha, every source channel and every destination channel
+// value, with opaque and translucent tints. Source words are display-format words as the
+// memory image makes them: colour premultiplied by (alpha + 1) / 256 at the surface's masks.
+#include "framework/graphics/SurfaceRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Kite {
+namespace {
+
+// Runs `draw` over the row at once and pixel by pixel; reports the first differences.
+template <typename Pixel, typename Draw>
+int CompareRow(const std::vector<Pixel>& dest, const std::vector<uint32_t>& words, Draw draw) {
+  std::vector<Pixel> wide = dest, single = dest;
+  draw(wide.data(), words.data(), static_cast<int>(words.size()));
+  for (size_t i = 0; i < words.size(); ++i) draw(single.data() + i, words.data() + i, 1);
+  int failures = 0;
+  for (size_t i = 0; i < words.size() && failures < 5; ++i)
+    if (wide[i] != single[i]) {
+      ++failures;
+      ADD_FAILURE() << "word 0x" << std::hex << words[i] << " over 0x" << dest[i] << " gave 0x" << wide[i]
+                    << " in a row, 0x" << single[i] << " alone";
+    }
+  return failures;
+}
+
+uint32_t Premultiplied(uint32_t channel, uint32_t alpha) { return (channel * (alpha + 1)) >> 8; }
+
+struct Tint {
+  uint32_t red, green, blue, alpha;
+};
+const Tint kTints[] = {{255, 255, 255, 255}, {255, 120, 60, 255}, {90, 200, 255, 180}, {200, 30, 140, 1}};
+
+TEST(SurfaceRows, ThirtyTwoBitRowsEqualTheirPixelRules) {
+  std::vector<uint32_t> dest(256), words(256);
+  for (uint32_t alpha = 0; alpha < 256; ++alpha)
+    for (uint32_t channel = 0; channel < 256; ++channel) {
+      for (uint32_t d = 0; d < 256; ++d) {
+        // Neighbouring pixels differ in alpha class too, so blocks mix clear, opaque and partial.
+        const uint32_t a = d % 7 == 0 ? 0 : d % 5 == 0 ? 255 : alpha;
+        const uint32_t c = Premultiplied(channel, a);
+        words[d] = a << 24 | c << 16 | Premultiplied(channel ^ 0x5A, a) << 8 | Premultiplied(channel ^ 0xA5, a);
+        dest[d] = 0xFF000000u | d << 16 | (d ^ 0x3C) << 8 | (255 - d);
+      }
+      ASSERT_EQ(0, CompareRow(dest, words, BlendRowWhite32)) << "untinted, alpha " << alpha;
+      for (const Tint& t : kTints) {
+        const uint32_t k[3] = {t.blue * t.alpha / 255, t.green * t.alpha / 255, t.red * t.alpha / 255};
+        ASSERT_EQ(0, CompareRow(dest, words,
+                                [&](uint32_t* to, const uint32_t* from, int n) { TintRow32(to, from, n, k, t.alpha); }))
+            << "tint " << t.red << "," << t.alpha << " alpha " << alpha;
+      }
+    }
+}
+
+TEST(SurfaceRows, SixteenBitTintedRowsEqualTheirPixelRules) {
+  const Layout16 layouts[] = {{{11, 5, 0}, {5, 6, 5}}, {{10, 5, 0}, {5, 5, 5}}};
+  std::vector<uint16_t> dest(64);
+  std::vector<uint32_t> words(64);
+  for (const Layout16& layout : layouts)
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+      for (uint32_t channel = 0; channel < 256; ++channel) {
+        for (uint32_t d = 0; d < 64; ++d) {
+          const uint32_t a = d % 7 == 0 ? 0 : d % 5 == 0 ? 255 : alpha;
+          uint32_t e = a << 24, background = 0;
+          for (int c = 0; c < 3; ++c) {
+            const uint32_t top = (1u << layout.depth[c]) - 1;
+            e |= (Premultiplied(channel ^ (0x5A * c), a) >> (8 - layout.depth[c])) << layout.shift[c];
+            background |= ((d + 17 * static_cast<uint32_t>(c)) & top) << layout.shift[c];
+          }
+          words[d] = e;
+          dest[d] = static_cast<uint16_t>(background);
+        }
+        for (const Tint& t : kTints) {
+          const uint32_t k[3] = {t.red * t.alpha / 255, t.green * t.alpha / 255, t.blue * t.alpha / 255};
+          ASSERT_EQ(0, CompareRow(dest, words,
+                                  [&](uint16_t* to, const uint32_t* from, int n) {
+                                    TintRow16(to, from, n, k, t.alpha, layout);
+                                  }))
+              << "green bits " << layout.depth[1] << " tint " << t.red << "," << t.alpha << " alpha " << alpha;
+        }
+      }
+}
+
+}  // namespace
+}  // namespace Kite
