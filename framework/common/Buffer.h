@@ -34,6 +34,10 @@ class Buffer {
   std::string ReadString();
 
   void Rewind() { read_position_ = 0; }
+  // Back (or on) to a position taken from GetReadPosition, kept within the written bits.
+  void SetReadPosition(int bit_position) {
+    read_position_ = bit_position < 0 ? 0 : (bit_position > bit_size_ ? bit_size_ : bit_position);
+  }
   void Clear();
   // Null when there are no bytes.
   const uint8_t* GetData() const { return data_.empty() ? nullptr : data_.data(); }

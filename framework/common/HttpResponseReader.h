@@ -1,0 +1,60 @@
+#pragma once
+// Reads one HTTP/1.x response as its bytes arrive: header lines up to the empty line, then the
+// body, plain (to a counted length, or to the end of the connection) or chunked. Lines end with
+// "\r\n"; header names are matched case-sensitively. Every line that begins with "HTTP/1." is a
+// status line: "404" or any code but "200" ends the read with that outcome at once.
+//
+// A "Content-Length: " that is not a decimal count from 0 to 2^31 - 1 counts as no length (the
+// body runs to the end of the connection); a chunk size that is not hexadecimal, is 0 or is
+// 2^31 or above ends the body. The reader holds only the bytes it has not yet parsed.
+//
+//   HttpResponseReader reader;
+//   while (!reader.IsFinished() && (n = recv(...)) > 0) reader.Feed(buffer, n);
+//   if (reader.Status() == HttpResponseReader::kOk) use(reader.Content());
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Kite {
+
+class HttpResponseReader {
+ public:
+  enum Status { kOk, kNotFound, kOtherStatus };
+
+  // Parses all it can of the new bytes. Bytes fed after the reader finished are ignored.
+  void Feed(const char* data, size_t size);
+  // The body is complete (its counted length or last chunk reached), or a status line ended
+  // the read. A body that runs to the end of the connection never finishes by itself.
+  bool IsFinished() const { return mFinished; }
+  Status GetStatus() const { return mStatus; }
+  const std::string& Content() const { return mContent; }
+  // The "Content-Length: " value, 0 when there is none (or it was not a count).
+  int ContentLength() const { return mContentLength; }
+  bool IsChunked() const { return mChunked; }
+
+ private:
+  enum State { kHeaders, kBodyToClose, kBodyCounted, kChunkSize, kChunkData, kChunkEnd };
+
+  // One parsing step on the unparsed bytes; false when it could not consume anything.
+  bool Step();
+  bool ReadLine(std::string* line);
+  void HeaderLine(const std::string& line);
+  void StartBody();
+  void ChunkSizeLine(const std::string& line);
+  size_t Unparsed() const { return mPending.size() - mPosition; }
+  // Moves up to `limit` unparsed bytes into the content; answers how many.
+  size_t TakeBody(size_t limit);
+
+  std::string mPending;
+  size_t mPosition = 0;
+  State mState = kHeaders;
+  Status mStatus = kOk;
+  bool mFinished = false;
+  bool mChunked = false;
+  int mContentLength = 0;
+  int64_t mRemaining = 0;  // bytes left of the counted body or of the chunk
+  int mChunkEndLeft = 0;   // of the "\r\n" after a chunk
+  std::string mContent;
+};
+
+}  // namespace Kite
