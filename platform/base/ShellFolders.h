@@ -2,6 +2,7 @@
 // The shell's special folders, mapped onto the XDG folders: the common and local
 // application-data folders are the data home, the roaming one is the config home, "My
 // Documents" is the home folder. Paths come back without a trailing separator, as the shell's do.
+#include "platform/base/ComResults.h"
 #include "platform/base/Win32Types.h"
 
 namespace w32 {
@@ -13,11 +14,6 @@ constexpr int CSIDL_APPDATA = 0x001A;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_COMMON_APPDATA = 0x0023;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 // path must hold MAX_PATH bytes. With create, a missing folder is made.
 BOOL SHGetSpecialFolderPathA(HWND owner, char* path, int csidl, BOOL create);
