@@ -3,6 +3,7 @@
 // values, the player's keys and the fast-forward of the timing step.
 #include <cstdio>
 
+#include "framework/app/CrashReport.h"
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/CommandLineOptions.h"
 #include "framework/common/MersenneTwister.h"
@@ -36,6 +37,7 @@ void KiteAppBase::BeginDemo() {
   if (mOptions.recording) {
     MakeRoomForRecording(mOptions);
     mDemo.StartRecording();
+    ArmCrashRecording();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "dravo/LogChannel.h"
 #include "framework/app/BassMusicInterface.h"
+#include "framework/app/CrashReport.h"
 #include "framework/app/DSoundManager.h"
 #include "framework/app/FModMusicInterface.h"
 #include "framework/app/ResourceManager.h"
@@ -251,6 +252,12 @@ void KiteAppBase::Initialize() {
   }
   InitHook();
   mInitialized = true;
+  ArmCrashRecording();  // the writable folder and the product are known now
+  if (mOptions.crash) {
+    // "-crash": a write through a null pointer the compiler cannot see, for the crash catcher.
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 0;
+  }
 }
 
 void KiteAppBase::CreateWindowClasses() {
@@ -491,7 +498,7 @@ void KiteAppBase::ApplyCursor() {
   if (mHidden || !mMouseInWindow) {
     cursor = w32::LoadCursorA(nullptr, w32::MAKEINTRESOURCEA(w32::IDC_ARROW));
   } else if (mCursorId == 1) {
-    cursor = mHandCursor;
+    cursor = mOverrideCursor ? mOverrideCursor : mHandCursor;
   } else if (mCursorId == 2) {
     cursor = mDraggingCursor;
   } else if (mCursorId == 11 || mCursorId == 12) {

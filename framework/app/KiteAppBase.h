@@ -85,6 +85,10 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void DeferDeleteWidget(Widget* widget);
   virtual void HideApp();
   virtual std::string GetSessionInfoText();
+  // The crash report's extra form fields (none by default), and another file to attach in
+  // place of the recording (none by default).
+  virtual void AddCrashReportFields(std::map<std::string, std::string>& fields) {}
+  virtual std::string GetCrashText() { return std::string(); }
   virtual void Shutdown();
   virtual void ReadCommandLine();
   // Splits the arguments and hands each option to ApplyCommandLineOption. A derived application
@@ -346,6 +350,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   w32::HCURSOR mHandCursor = nullptr;
   w32::HCURSOR mDraggingCursor = nullptr;
   int mCursorId = 0;
+  // A cursor shown for cursor 1 in place of the hand (a Flash control's own); not owned.
+  w32::HCURSOR mOverrideCursor = nullptr;
   Image* mCursorImages[kCursorCount] = {};  // borrowed
   bool mSystemCursorInUse = true;
   std::map<int, Dialog*> mDialogMap;  // owned

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/CrashReport.h"
 #include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
 #include "platform/base/CommandLine.h"
@@ -74,6 +75,8 @@ class SmokeApp : public Kite::KiteAppBase {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (Kite::RunCrashReporter(argc, argv)) return 0;
+  Kite::InstallCrashHandler();
   int close_after = 0, alt_enter_every = 0;
   bool full_screen = false;
   std::vector<const char*> args;

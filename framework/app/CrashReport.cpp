@@ -1,0 +1,390 @@
+#include "framework/app/CrashReport.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <elf.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "framework/app/KiteAppBase.h"
+#include "framework/common/DataFolders.h"
+#include "framework/common/DemoFile.h"
+#include "framework/common/MapFile.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/CrashSignals.h"
+#include "platform/base/FileNames.h"
+#include "platform/base/FindFiles.h"
+#include "platform/base/Paths.h"
+
+extern char** environ;
+
+namespace Kite {
+
+std::string gReportHost;
+bool gAllowReportSubmit = true;
+bool gShowCrashWindow = true;
+std::atomic<bool> gCrashDone{false};
+
+namespace {
+
+constexpr int kMaxFrames = 64;
+constexpr size_t kMaxMapFile = 64 << 20;
+
+// Everything the signal-safe part needs, taken while allocating was still sound. Never
+// destroyed: a crash may come during exit.
+struct CrashState {
+  std::string crashPath, crashTemp;
+  std::string exePath;
+  std::string demoPath, demoTemp;
+  std::vector<uint8_t> demoPrefix;  // the demo file up to its last update number
+  std::string product, version;
+  std::string attachment;  // the main thread's choice, when it got to choose
+  bool attachmentChosen = false;
+  std::vector<std::string> fields;  // "name=value", from the main thread
+};
+CrashState& State() {
+  static CrashState* state = new CrashState;
+  return *state;
+}
+
+std::string NativePath(const std::string& name) { return plat::ResolveFileName(name); }
+
+// The file name without folders.
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// The module holding an address, its loadable segment (numbered from 1) and the offset in it.
+struct ModuleAddress {
+  const char* file = nullptr;
+  unsigned segment = 0;
+  uintptr_t offset = 0;
+  const char* symbol = nullptr;
+  uintptr_t symbolAddress = 0;
+};
+
+bool FindModule(uintptr_t address, ModuleAddress* out) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ||
+      !info.dli_fname)
+    return false;
+  out->file = info.dli_fname;
+  out->symbol = info.dli_sname;
+  out->symbolAddress = reinterpret_cast<uintptr_t>(info.dli_saddr);
+  const auto* header = static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
+  if (!header || !map || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0) return true;
+  const auto* phdrs = reinterpret_cast<const ElfW(Phdr)*>(reinterpret_cast<const char*>(header) + header->e_phoff);
+  unsigned loadable = 0;
+  for (int i = 0; i < header->e_phnum; ++i) {
+    if (phdrs[i].p_type != PT_LOAD) continue;
+    ++loadable;
+    const uintptr_t start = map->l_addr + phdrs[i].p_vaddr;
+    if (address >= start && address < start + phdrs[i].p_memsz) {
+      out->segment = loadable;
+      out->offset = address - start;
+      break;
+    }
+  }
+  return true;
+}
+
+void AddHeadLines(const plat::CrashInfo& info, plat::SignalSafeText* t) {
+  const char* name = ExceptionName(info.code);
+  if (name)
+    t->Add("Exception: ").Add(name).Add(" (code 0x");
+  else
+    t->Add("Unknown exception: (code 0x");
+  t->Hex(info.code, 1, false).Add(") at address ").Hex(info.address, 8).Add(" in thread ");
+  t->Hex(static_cast<uint64_t>(info.thread)).Add("\r\n");
+  ModuleAddress m;
+  const bool found = FindModule(info.address, &m);
+  t->Add("Module: ").Add(found ? BaseName(m.file) : "").Add("\r\n");
+  t->Add("Logical Address: ").Hex(m.segment, 4).Add(":").Hex(m.offset, 8).Add("\r\n\r\n");
+}
+
+// Written first, with signal-safe calls only: the head lines, the raw stack and the registers.
+void WriteFirstReport(const plat::CrashInfo& info) {
+  const CrashState& s = State();
+  if (s.crashPath.empty()) return;
+  const int fd = open(s.crashTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  static plat::SignalSafeText text;
+  text.Clear();
+  AddHeadLines(info, &text);
+  bool ok = text.WriteTo(fd);
+  void* frames[kMaxFrames];
+  backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), fd);
+  text.Clear();
+  text.Add("\r\n");
+  plat::AddRegisterLines(info.context, &text);
+  ok = text.WriteTo(fd) && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok)
+    rename(s.crashTemp.c_str(), s.crashPath.c_str());
+  else
+    unlink(s.crashTemp.c_str());
+}
+
+// Bits lowest first into bytes, written out as they fill.
+class BitFileWriter {
+ public:
+  BitFileWriter(int fd, uint8_t partial, int partialBits) : mFd(fd), mByte(partial), mBits(partialBits) {}
+  void Bits(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      if ((value >> i) & 1) mByte = static_cast<uint8_t>(mByte | (1u << mBits));
+      if (++mBits == 8) Flush();
+    }
+  }
+  bool Finish() {
+    if (mBits > 0) Flush();
+    if (mUsed > 0 && write(mFd, mOut, mUsed) != static_cast<ssize_t>(mUsed)) mOk = false;
+    mUsed = 0;
+    return mOk;
+  }
+
+ private:
+  void Flush() {
+    mOut[mUsed++] = mByte;
+    mByte = 0;
+    mBits = 0;
+    if (mUsed == sizeof(mOut)) {
+      if (write(mFd, mOut, mUsed) != static_cast<ssize_t>(mUsed)) mOk = false;
+      mUsed = 0;
+    }
+  }
+  int mFd;
+  uint8_t mByte;
+  int mBits;
+  uint8_t mOut[512];
+  size_t mUsed = 0;
+  bool mOk = true;
+};
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The recording ends with the no-op record (after fillers for a long gap) and is written
+// whole, without allocating: the header taken when recording started, the update count, the
+// stream so far and the record's bits.
+void EndRecording() {
+  const CrashState& s = State();
+  KiteAppBase* app = gApp;
+  if (!app || !app->mDemo.IsRecording() || s.demoPrefix.empty()) return;
+  const int fd = open(s.demoTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const int updates = app->mUpdateCount;
+  const uint8_t last[4] = {static_cast<uint8_t>(updates), static_cast<uint8_t>(updates >> 8),
+                           static_cast<uint8_t>(updates >> 16), static_cast<uint8_t>(updates >> 24)};
+  const Buffer& stream = app->mDemo.Stream();
+  const int bits = stream.GetBitSize();
+  const uint8_t* data = stream.GetData();
+  bool ok = WriteAll(fd, s.demoPrefix.data(), s.demoPrefix.size()) && WriteAll(fd, last, 4);
+  if (data && bits >= 8) ok = WriteAll(fd, data, static_cast<size_t>(bits / 8)) && ok;
+  const int partialBits = bits % 8;
+  const uint8_t partial = partialBits && data ? static_cast<uint8_t>(data[bits / 8] & ((1u << partialBits) - 1)) : 0;
+  BitFileWriter out(fd, partial, partialBits);
+  int gap = updates - app->mDemo.RecordUpdate();
+  for (; gap > 15; gap -= 15) {
+    out.Bits(15, 4);
+    out.Bits(0, 1);
+    out.Bits(kDemoNoOp, 5);
+  }
+  out.Bits(static_cast<uint32_t>(gap < 0 ? 0 : gap), 4);
+  out.Bits(0, 1);
+  out.Bits(kDemoNoOp, 5);
+  ok = out.Finish() && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok)
+    rename(s.demoTemp.c_str(), s.demoPath.c_str());
+  else
+    unlink(s.demoTemp.c_str());
+}
+
+std::string Demangled(const char* name) {
+  int status = 0;
+  char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+  if (status != 0 || !readable) return name;
+  std::string text(readable);
+  std::free(readable);
+  return text;
+}
+
+std::string Format(const char* format, unsigned long long a, unsigned long long b = 0) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, a, b);
+  return text;
+}
+
+// One line a frame, from the faulting one on: its address and function with the distance
+// into it, or its segment:offset and module when no name is known.
+std::string StackLines(uintptr_t faulting) {
+  void* frames[kMaxFrames];
+  const int count = backtrace(frames, kMaxFrames);
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (reinterpret_cast<uintptr_t>(frames[i]) == faulting) {
+      first = i;
+      break;
+    }
+  }
+  std::string lines;
+  for (int i = first; i < count; ++i) {
+    // Return addresses point after the call; one back names the calling line.
+    const uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
+    const uintptr_t lookup = i == first ? pc : pc - 1;
+    ModuleAddress m;
+    const bool found = FindModule(lookup, &m);
+    lines += Format("%08llX ", pc);
+    if (found && m.symbol)
+      lines += Demangled(m.symbol) + Format("+%llX", pc - m.symbolAddress);
+    else
+      lines += Format("%04llX:%08llX ", m.segment, m.offset) + (found ? BaseName(m.file) : "");
+    lines += "\r\n";
+  }
+  return lines;
+}
+
+std::string SystemLines() {
+  utsname u{};
+  if (uname(&u) != 0) return std::string();
+  return std::string("System: ") + u.sysname + " " + u.release + " " + u.version + " " + u.machine + "\r\n";
+}
+
+// The first "*.map" in the current folder names the report's addresses.
+void AnnotateFromMapFile(std::string* report) {
+  w32::WIN32_FIND_DATAA found;
+  const w32::HANDLE search = w32::FindFirstFileA("*.map", &found);
+  if (search == w32::INVALID_HANDLE_VALUE) return;
+  const std::string name = found.cFileName;
+  w32::FindClose(search);
+  std::string text;
+  if (!plat::ReadWholeFile(NativePath(name), text) || text.size() > kMaxMapFile) return;
+  MapFile map;
+  map.Read(text);
+  map.Annotate(report);
+}
+
+// On the main thread: the application hidden, the full report in "crash.txt" and on the
+// clipboard, and the attachment chosen.
+void FullReport(const plat::CrashInfo& info) {
+  KiteAppBase* app = gApp;
+  if (app) app->HideApp();
+  plat::SignalSafeText head;
+  AddHeadLines(info, &head);
+  std::string report(head.Data(), head.Size());
+  report += StackLines(info.address) + "\r\n";
+  plat::SignalSafeText registers;
+  plat::AddRegisterLines(info.context, &registers);
+  report += std::string(registers.Data(), registers.Size()) + "\r\n" + SystemLines();
+  if (app) {
+    const std::string run = app->GetSessionInfoText();
+    if (!run.empty()) report += "\r\n" + run;
+  }
+  if (app) app->CopyToClipboard(report);
+  AnnotateFromMapFile(&report);
+  CrashState& s = State();
+  if (!s.crashPath.empty()) (void)plat::WriteFileAtomically(s.crashPath, report);
+  if (app) {
+    std::map<std::string, std::string> fields;
+    app->AddCrashReportFields(fields);
+    for (const auto& f : fields) s.fields.push_back(f.first + "=" + f.second);
+    const std::string other = app->GetCrashText();
+    if (!other.empty()) s.attachment = NativePath(other);
+    s.attachmentChosen = !other.empty();
+  }
+}
+
+bool IsMainThread(pid_t thread) {
+  KiteAppBase* app = gApp;
+  return app ? static_cast<pid_t>(app->mMainThread) == thread : thread == getpid();
+}
+
+// Starts this program again as the reporter (no shell: an argument vector) and waits for it.
+void StartReporter() {
+  const CrashState& s = State();
+  if (s.exePath.empty() || s.crashPath.empty()) return;
+  const bool recording = gApp && gApp->mDemo.IsRecording() && !s.demoPrefix.empty();
+  const char* attachment = s.attachmentChosen ? s.attachment.c_str() : recording ? s.demoPath.c_str() : "";
+  // Room for the fixed arguments and the fields the main thread gathered, without allocating.
+  constexpr size_t kMaxFields = 32;
+  const char* argv[9 + kMaxFields] = {
+      s.exePath.c_str(),   "-crashreport",    s.crashPath.c_str(), attachment,
+      gReportHost.c_str(), s.product.c_str(), s.version.c_str(),   gAllowReportSubmit ? "1" : "0"};
+  size_t n = 8;
+  for (size_t i = 0; i < s.fields.size() && i < kMaxFields; ++i) argv[n++] = s.fields[i].c_str();
+  argv[n] = nullptr;
+  pid_t child = 0;
+  if (posix_spawn(&child, s.exePath.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void OnCrash(const plat::CrashInfo& info) {
+  WriteFirstReport(info);
+  EndRecording();
+  if (IsMainThread(info.thread)) FullReport(info);
+  if (gShowCrashWindow) StartReporter();
+}
+
+void TakePaths() {
+  CrashState& s = State();
+  const std::string folder = GetWritableDataFolder();
+  s.crashPath = NativePath(folder + "crash.txt");
+  // Made now: the crash may come before anything else was saved there.
+  const size_t slash = s.crashPath.rfind('/');
+  if (slash != std::string::npos && slash > 0) (void)plat::MakeDirectories(s.crashPath.substr(0, slash));
+  s.crashTemp = s.crashPath + ".tmp";
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  s.exePath = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+void ArmCrashRecording() {
+  CrashState& s = State();
+  TakePaths();
+  KiteAppBase* app = gApp;
+  if (!app) return;
+  s.product = app->mProductName;
+  s.version = app->mProductVersion;
+  if (!app->mDemo.IsRecording()) return;
+  DemoFile header = app->mDemo.MakeFile(app->mRandomSeed, app->mProductVersion, true, app->mDemoRandSeed);
+  header.mStream.clear();
+  header.mLastUpdate = 0;
+  std::vector<uint8_t> bytes = EncodeDemoFile(header);
+  bytes.resize(bytes.size() - 4);  // the last update number comes at the crash
+  s.demoPrefix = std::move(bytes);
+  s.demoPath = NativePath(app->mOptions.demo_file_name);
+  s.demoTemp = s.demoPath + ".tmp";
+}
+
+void InstallCrashHandler() {
+  ArmCrashRecording();
+  plat::InstallCrashSignals(&OnCrash);
+}
+
+void RestoreCrashHandler() { plat::RestoreCrashSignals(); }
+
+}  // namespace Kite

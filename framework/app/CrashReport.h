@@ -1,0 +1,60 @@
+#pragma once
+// The crash catcher and its report. Once installed (an explicit call near the start of main),
+// a fault or an uncaught exception in any thread first writes "crash.txt" in the writable data
+// folder (the exception line, module, logical address, raw stack and registers) and ends a
+// running input recording with its no-op record, using only calls that are sound inside a
+// signal handler. On the main thread (the only one that may touch the window) the full report
+// follows: the application hidden, named frames, system and run information, addresses named
+// from a "*.map" file in the current folder, "crash.txt" rewritten, the report on the
+// clipboard. Then, when the crash window is on, the program's own file is started again as the
+// crash reporter, which shows the report and, only when a report server is set, offers to
+// send it with the recording attached. The crashed process draws nothing itself.
+//
+//   int main(int argc, char** argv) {
+//     if (Kite::RunCrashReporter(argc, argv)) return 0;
+//     Kite::InstallCrashHandler();
+//     ...
+//   }
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Kite {
+
+// Host name of the report server; empty (the default): nothing is ever sent.
+extern std::string gReportHost;
+extern bool gAllowReportSubmit;  // on
+extern bool gShowCrashWindow;    // on
+extern std::atomic<bool> gCrashDone;
+
+constexpr uint32_t kCodeAccessViolation = 0xC0000005;
+constexpr uint32_t kCodeCppException = 0xE06D7363;
+
+void InstallCrashHandler();
+void RestoreCrashHandler();
+// Takes what a crash needs to end the running recording (its file's header and name) while
+// allocating is still sound; the application calls it when recording starts.
+void ArmCrashRecording();
+
+// The exception's name from the table; null for a code outside it.
+const char* ExceptionName(uint32_t code);
+// "Exception: <name> (code 0x<code>) at address <address> in thread <thread>", or "Unknown
+// exception: (code 0x<code>) ..." for a code outside the table; no line end.
+std::string ExceptionLine(uint32_t code, uintptr_t address, pid_t thread);
+
+// The report's multipart form: the fields in the map's order, "prod", "version", "usertext",
+// "errortitle", "errortext", the attachment as "demofile" when there is one, and the end.
+std::string CrashReportForm(const std::map<std::string, std::string>& fields, const std::string& product,
+                            const std::string& version, const std::string& userText, const std::string& errorTitle,
+                            const std::string& errorText, const std::string* attachment);
+// The POST of the form to "/deluxe_error.php" on the host.
+std::string CrashReportRequest(const std::string& host, const std::string& form);
+
+// In a process started as the crash reporter, shows the report and sends it when asked, then
+// answers true; false (at once) for any other command line.
+bool RunCrashReporter(int argc, char** argv);
+
+}  // namespace Kite

@@ -1,0 +1,283 @@
+#include "platform/base/CrashSignals.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace plat {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+constexpr size_t kAltStackSize = 256 * 1024;  // the full report runs on it
+// A touched address this near the stack pointer is the stack's guard page.
+constexpr uintptr_t kStackGuardReach = 64 * 1024;
+
+constexpr uint32_t kAccessViolation = 0xC0000005;
+constexpr uint32_t kInPageError = 0xC0000006;
+constexpr uint32_t kIllegalInstruction = 0xC000001D;
+constexpr uint32_t kFloatDivideByZero = 0xC000008E;
+constexpr uint32_t kFloatInvalid = 0xC0000090;
+constexpr uint32_t kFloatOverflow = 0xC0000091;
+constexpr uint32_t kFloatUnderflow = 0xC0000093;
+constexpr uint32_t kFloatInexact = 0xC000008F;
+constexpr uint32_t kIntegerDivideByZero = 0xC0000094;
+constexpr uint32_t kIntegerOverflow = 0xC0000095;
+constexpr uint32_t kPrivilegedInstruction = 0xC0000096;
+constexpr uint32_t kStackOverflow = 0xC00000FD;
+constexpr uint32_t kFatalAppExit = 0x40000015;  // abort()
+constexpr uint32_t kCppException = 0xE06D7363;
+
+CrashHandler gHandler = nullptr;
+struct sigaction gPrevious[kSignalCount];
+std::terminate_handler gPreviousTerminate = nullptr;
+std::atomic<pid_t> gReporter{0};  // the thread reporting a crash, once one began
+thread_local bool tHasAltStack = false;
+
+void EndWithSignal(int signal) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal, &plain, nullptr);
+  raise(signal);  // delivered when the handler returns, or at once outside it
+}
+
+// True for the first crash of the process; a later one in the reporting thread ends the
+// process at once, one in another thread waits for the report to end it.
+bool BeginReport(int signal) {
+  const pid_t self = CurrentThreadId();
+  pid_t none = 0;
+  if (gReporter.compare_exchange_strong(none, self)) return true;
+  if (none == self) {
+    EndWithSignal(signal ? signal : SIGABRT);
+    return false;
+  }
+  for (;;) pause();
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
+  if (!BeginReport(signal)) return;
+  CrashInfo crash;
+  crash.signal = signal;
+  crash.context = context;
+  crash.thread = CurrentThreadId();
+  crash.faultAddress = reinterpret_cast<uintptr_t>(info->si_addr);
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  crash.address = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+  crash.address = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
+#else
+  (void)uc;
+  crash.address = crash.faultAddress;
+#endif
+  const uintptr_t sp = ContextStackPointer(context);
+  const bool atStack =
+      sp != 0 && crash.faultAddress + kStackGuardReach >= sp && crash.faultAddress <= sp + kStackGuardReach;
+  crash.code = CrashCodeFor(signal, info->si_code, atStack);
+  if (gHandler) gHandler(crash);
+  EndWithSignal(signal);
+}
+
+[[noreturn]] void OnTerminate() {
+  if (BeginReport(0)) {
+    CrashInfo crash;
+    crash.code = kCppException;
+    crash.thread = CurrentThreadId();
+    crash.address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    if (gHandler) gHandler(crash);
+  }
+  EndWithSignal(SIGABRT);
+  std::_Exit(134);
+}
+
+}  // namespace
+
+uint32_t CrashCodeFor(int signal, int signalCode, bool atStackPointer) {
+  switch (signal) {
+    case SIGSEGV:
+      return atStackPointer ? kStackOverflow : kAccessViolation;
+    case SIGBUS:
+      return kInPageError;
+    case SIGILL:
+      return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? kPrivilegedInstruction : kIllegalInstruction;
+    case SIGFPE:
+      switch (signalCode) {
+        case FPE_INTDIV:
+          return kIntegerDivideByZero;
+        case FPE_INTOVF:
+          return kIntegerOverflow;
+        case FPE_FLTDIV:
+          return kFloatDivideByZero;
+        case FPE_FLTOVF:
+          return kFloatOverflow;
+        case FPE_FLTUND:
+          return kFloatUnderflow;
+        case FPE_FLTRES:
+          return kFloatInexact;
+        default:
+          return kFloatInvalid;
+      }
+    case SIGABRT:
+      return kFatalAppExit;
+    default:
+      return kAccessViolation;
+  }
+}
+
+pid_t CurrentThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+uintptr_t ContextStackPointer(const void* context) {
+  if (!context) return 0;
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__i386__)
+  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_ESP]);
+#else
+  (void)uc;
+  return 0;
+#endif
+}
+
+void PrepareThreadForCrashes() {
+  if (tHasAltStack) return;
+  // Kept for the thread's life: a stack freed while installed would be a fault of its own.
+  void* memory = std::malloc(kAltStackSize);
+  if (!memory) return;
+  stack_t stack{};
+  stack.ss_sp = memory;
+  stack.ss_size = kAltStackSize;
+  if (sigaltstack(&stack, nullptr) == 0)
+    tHasAltStack = true;
+  else
+    std::free(memory);
+}
+
+void InstallCrashSignals(CrashHandler handler) {
+  gHandler = handler;
+  gReporter.store(0);
+  PrepareThreadForCrashes();
+  // The first backtrace loads the unwinder; do it now, not in the handler.
+  void* frames[4];
+  const int count = backtrace(frames, 4);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    backtrace_symbols_fd(frames, count, null);
+    close(null);
+  }
+  struct sigaction action {};
+  action.sa_sigaction = &OnSignal;
+  action.sa_flags = SA_ONSTACK | SA_SIGINFO | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+  gPreviousTerminate = std::set_terminate(&OnTerminate);
+}
+
+void RestoreCrashSignals() {
+  if (!gHandler) return;
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+  std::set_terminate(gPreviousTerminate);
+  gHandler = nullptr;
+}
+
+SignalSafeText& SignalSafeText::Add(const char* text) { return Add(text, std::strlen(text)); }
+
+SignalSafeText& SignalSafeText::Add(const char* text, size_t length) {
+  const size_t room = sizeof(mText) - mSize;
+  if (length > room) length = room;
+  std::memcpy(mText + mSize, text, length);
+  mSize += length;
+  return *this;
+}
+
+SignalSafeText& SignalSafeText::Hex(uint64_t value, int digits, bool upper) {
+  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char reversed[16];
+  int n = 0;
+  do {
+    reversed[n++] = set[value & 15];
+    value >>= 4;
+  } while (value != 0 && n < 16);
+  while (n < digits && n < 16) reversed[n++] = '0';
+  char text[16];
+  for (int i = 0; i < n; ++i) text[i] = reversed[n - 1 - i];
+  return Add(text, static_cast<size_t>(n));
+}
+
+SignalSafeText& SignalSafeText::Decimal(uint64_t value) {
+  char reversed[20];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  char text[20];
+  for (int i = 0; i < n; ++i) text[i] = reversed[n - 1 - i];
+  return Add(text, static_cast<size_t>(n));
+}
+
+bool SignalSafeText::WriteTo(int fd) const {
+  size_t done = 0;
+  while (done < mSize) {
+    const ssize_t n = write(fd, mText + done, mSize - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void AddRegisterLines(const void* context, SignalSafeText* t) {
+  if (!context) return;
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  const greg_t* r = uc->uc_mcontext.gregs;
+  auto reg = [&](const char* name, int index, const char* after) {
+    t->Add(name).Add(":").Hex(static_cast<uint64_t>(r[index]), 16).Add(after);
+  };
+  reg("RAX", REG_RAX, " ");
+  reg("RBX", REG_RBX, " ");
+  reg("RCX", REG_RCX, " ");
+  reg("RDX", REG_RDX, " ");
+  reg("RSI", REG_RSI, " ");
+  reg("RDI", REG_RDI, "\r\n");
+  reg("RIP", REG_RIP, " ");
+  reg("RSP", REG_RSP, "  ");
+  reg("RBP", REG_RBP, "\r\n");
+  const uint64_t segments = static_cast<uint64_t>(r[REG_CSGSFS]);
+  t->Add("CS:").Hex(segments & 0xFFFF, 4).Add(" GS:").Hex((segments >> 16) & 0xFFFF, 4);
+  t->Add(" FS:").Hex((segments >> 32) & 0xFFFF, 4).Add("\r\n");
+  t->Add("Flags:").Hex(static_cast<uint64_t>(r[REG_EFL]), 8).Add("\r\n");
+#elif defined(__i386__)
+  const greg_t* r = uc->uc_mcontext.gregs;
+  auto reg = [&](const char* name, int index, const char* after) {
+    t->Add(name).Add(":").Hex(static_cast<uint32_t>(r[index]), 8).Add(after);
+  };
+  reg("EAX", REG_EAX, " ");
+  reg("EBX", REG_EBX, " ");
+  reg("ECX", REG_ECX, " ");
+  reg("EDX", REG_EDX, " ");
+  reg("ESI", REG_ESI, " ");
+  reg("EDI", REG_EDI, "\r\n");
+  reg("EIP", REG_EIP, " ");
+  reg("ESP", REG_ESP, "  ");
+  reg("EBP", REG_EBP, "\r\n");
+  t->Add("CS:").Hex(r[REG_CS] & 0xFFFF, 4).Add(" SS:").Hex(r[REG_SS] & 0xFFFF, 4);
+  t->Add(" DS:").Hex(r[REG_DS] & 0xFFFF, 4).Add(" ES:").Hex(r[REG_ES] & 0xFFFF, 4);
+  t->Add(" FS:").Hex(r[REG_FS] & 0xFFFF, 4).Add(" GS:").Hex(r[REG_GS] & 0xFFFF, 4).Add("\r\n");
+  t->Add("Flags:").Hex(static_cast<uint32_t>(r[REG_EFL]), 8).Add("\r\n");
+#else
+  (void)uc;
+  (void)t;
+#endif
+}
+
+}  // namespace plat

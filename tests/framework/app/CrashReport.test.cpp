@@ -1,0 +1,304 @@
+// The crash catcher in child processes that fault in each way, the report they leave, the
+// recording they end, and the reporter they start: what it shows and what it sends to a
+// server thread on the loopback address. Plus the report's texts on their own.
+#include "framework/app/CrashReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "framework/common/DataFolders.h"
+#include "framework/common/DemoFile.h"
+#include "framework/common/DemoRecorder.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/MessageBox.h"
+#include "support/ChildProcess.h"
+#include "support/LoopbackServer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A reporter started by a crashed child is this program again: it answers its boxes from
+// KITE_REPORTER_ANSWERS (ids, comma-separated, then the default) and logs each box's caption
+// and type to KITE_REPORTER_LOG.
+std::vector<std::string> CommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+  return args;
+}
+
+int ServeReporter() {
+  const std::vector<std::string> args = CommandLine();
+  if (args.size() < 2 || args[1] != "-crashreport") return 0;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  static std::string answers = std::getenv("KITE_REPORTER_ANSWERS") ? std::getenv("KITE_REPORTER_ANSWERS") : "";
+  plat::SetMessageBoxResponder([](const plat::MessageBoxRequest& box) {
+    if (const char* log = std::getenv("KITE_REPORTER_LOG")) {
+      std::ofstream out(log, std::ios::app);
+      out << box.caption << " " << (box.type & 0xF) << "\n";
+    }
+    if (answers.empty()) return plat::MessageBoxDefaultAnswer(box.type);
+    const size_t comma = answers.find(',');
+    const int answer = std::atoi(answers.substr(0, comma).c_str());
+    answers = comma == std::string::npos ? "" : answers.substr(comma + 1);
+    return answer;
+  });
+  Kite::RunCrashReporter(static_cast<int>(argv.size()), argv.data());
+  std::_Exit(0);
+}
+const int reporter_hook = ServeReporter();
+
+extern "C" __attribute__((noinline)) void CrashByNullWrite() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+extern "C" __attribute__((noinline)) int CrashByDivision(int n) {
+  volatile int zero = 0;
+  return n / zero;
+}
+// Ends only when the stack does; the limit the compiler cannot see keeps it from calling
+// this an endless recursion.
+volatile int gRecursionLimit = 1 << 30;
+extern "C" __attribute__((noinline)) int CrashByRecursion(int depth) {
+  volatile char room[1024];
+  room[0] = static_cast<char>(depth);
+  if (depth >= gRecursionLimit) return room[0];
+  return CrashByRecursion(depth + 1) + room[0];
+}
+extern "C" __attribute__((noinline)) void CrashByAbort() { std::abort(); }
+extern "C" __attribute__((noinline)) void CrashByException() { throw std::runtime_error("nobody catches this"); }
+
+// The catcher as a program sets it up: the writable folder, the settings from the
+// environment, the crash window off unless a host test asks for the reporter.
+void Prepare(const std::string& folder) {
+  Kite::SetWritableDataFolder(folder + "/");
+  Kite::gShowCrashWindow = std::getenv("KITE_CRASH_REPORTER") != nullptr;
+  if (const char* host = std::getenv("KITE_CRASH_HOST")) Kite::gReportHost = host;
+}
+
+int NullWrite(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  CrashByNullWrite();
+  return 1;
+}
+int Division(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  return CrashByDivision(7) == 0 ? 1 : 2;
+}
+int Recursion(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  return CrashByRecursion(0) == 0 ? 1 : 2;
+}
+int Abort(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  CrashByAbort();
+  return 1;
+}
+int Exception(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  CrashByException();
+  return 1;
+}
+
+class CrashApp : public kite_test::LoggingApp {
+ public:
+  CrashApp() {
+    mProductName = "CrashTest";
+    mProductVersion = "1.0";
+    mSingleInstance = false;  // children of parallel tests run side by side
+  }
+  void AddCrashReportFields(std::map<std::string, std::string>& fields) override { fields["level"] = "3"; }
+};
+
+// A recording application that faults after its start-up.
+int RecordingApp(const std::string& folder) {
+  plat::SetSdlWindowsEnabled(false);
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  CrashApp* app = new CrashApp;  // ends with the process
+  app->mOptions.recording = true;
+  app->mOptions.demo_file_name = folder + "/crash.dmo";
+  app->Initialize();
+  Kite::SetWritableDataFolder(folder + "/");  // the report beside the recording, for the test
+  Kite::ArmCrashRecording();
+  app->mUpdateCount = 40;  // a gap the record bridges with fillers
+  CrashByNullWrite();
+  return 1;
+}
+
+const int scenario_hook = child::serve({{"null_write", &NullWrite},
+                                        {"division", &Division},
+                                        {"recursion", &Recursion},
+                                        {"abort", &Abort},
+                                        {"exception", &Exception},
+                                        {"recording_app", &RecordingApp}});
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  return plat::ReadWholeFile(path, text) ? text : std::string();
+}
+
+TEST(CrashCatcher, EachFaultLeavesItsReport) {
+  struct Case {
+    const char* scenario;
+    const char* firstLine;
+    const char* function;
+  } cases[] = {
+      {"null_write", "Exception: Access Violation (code 0xc0000005) at address ", "CrashByNullWrite"},
+      {"division", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", "CrashByDivision"},
+      {"recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion"},
+      {"abort", "Unknown exception: (code 0x40000015) at address ", "CrashByAbort"},
+      {"exception", "Unknown exception: (code 0xe06d7363) at address ", "CrashByException"},
+  };
+  for (const Case& c : cases) {
+    kite_test::TempDir dir;
+    const child::Result r = child::run(c.scenario, dir.path());
+    EXPECT_EQ(r.status, -1) << c.scenario << ": the process dies of its fault\n" << r.output;
+    const std::string report = ReadFile(dir.path() + "/crash.txt");
+    EXPECT_EQ(report.compare(0, std::strlen(c.firstLine), c.firstLine), 0) << c.scenario << "\n" << report;
+    EXPECT_NE(report.find("\r\nModule: "), std::string::npos) << c.scenario;
+    EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos) << c.scenario;
+    EXPECT_NE(report.find(c.function), std::string::npos) << c.scenario << "\n" << report;
+    EXPECT_NE(report.find("System: "), std::string::npos) << c.scenario << ": the full report followed";
+  }
+}
+
+// True when the stream's last record is the no-op.
+bool EndsWithNoOp(const Kite::DemoFile& file) {
+  int updates = 0;
+  Kite::DemoRecorder player(&updates);
+  player.StartPlaying(file);
+  bool lastWasNoOp = false;
+  for (; updates < 100000 && !player.HasEnded(); ++updates) {
+    while (player.ReadRecordHeader()) {
+      lastWasNoOp = player.HoldsCommand(Kite::kDemoNoOp);
+      Kite::DemoEvent e;
+      if (!player.NextDueEvent(&e)) break;
+    }
+  }
+  return player.HasEnded() && lastWasNoOp;
+}
+
+struct ReporterRun {
+  child::Result result;
+  std::string log;
+};
+
+ReporterRun RunRecordingApp(const kite_test::TempDir& dir, const std::string& host, const std::string& answers) {
+  child::Options options;
+  options.environment = {"KITE_CRASH_REPORTER=1", "KITE_REPORTER_LOG=" + dir.path() + "/boxes.log",
+                         "KITE_REPORTER_ANSWERS=" + answers};
+  if (!host.empty()) options.environment.push_back("KITE_CRASH_HOST=" + host);
+  ReporterRun run;
+  run.result = child::run("recording_app", dir.path(), options);
+  run.log = ReadFile(dir.path() + "/boxes.log");
+  return run;
+}
+
+TEST(CrashCatcher, RecordingEndsWithTheNoOpRecord) {
+  kite_test::TempDir dir;
+  const child::Result r = child::run("recording_app", dir.path());
+  const std::string bytes = ReadFile(dir.path() + "/crash.dmo");
+  Kite::DemoFile file;
+  std::string error;
+  ASSERT_TRUE(Kite::DecodeDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "1.0", &file, &error))
+      << error << "\n"
+      << r.output;
+  EXPECT_EQ(file.mLastUpdate, 40);
+  EXPECT_TRUE(EndsWithNoOp(file));
+  const std::string report = ReadFile(dir.path() + "/crash.txt");
+  EXPECT_NE(report.find("Product: CrashTest\r\n"), std::string::npos) << report;
+}
+
+TEST(CrashReporter, WithoutAHostOnlyCloses) {
+  kite_test::TempDir dir;
+  loopback::LoopbackServer server([](int) {});
+  const ReporterRun run = RunRecordingApp(dir, "", "6");
+  EXPECT_EQ(run.log, "Fatal Error! 0\n") << run.result.output;
+  EXPECT_EQ(server.Connections(), 0);
+}
+
+// Reads one request whose body has a Content-Length.
+std::string ReadRequest(int fd) {
+  std::string request = loopback::ReadUntil(fd, "\r\n\r\n");
+  const size_t at = request.find("Content-Length: ");
+  const size_t end = request.find("\r\n\r\n");
+  if (at == std::string::npos || end == std::string::npos) return request;
+  const size_t length = std::strtoul(request.c_str() + at + 16, nullptr, 10);
+  const size_t whole = end + 4 + length;
+  if (request.size() < whole) request += loopback::ReadAtLeast(fd, whole - request.size());
+  return request;
+}
+
+TEST(CrashReporter, SendsTheFormWithTheRecording) {
+  kite_test::TempDir dir;
+  std::string received;
+  loopback::LoopbackServer server([&](int fd) {
+    received = ReadRequest(fd);
+    loopback::Write(fd, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  });
+  const std::string host = server.Url("");
+  const ReporterRun run = RunRecordingApp(dir, host, std::to_string(w32::IDYES));
+  EXPECT_EQ(run.log, "Fatal Error! 4\n");
+  const std::string report = ReadFile(dir.path() + "/crash.txt");
+  const std::string demo = ReadFile(dir.path() + "/crash.dmo");
+  ASSERT_FALSE(demo.empty());
+  const size_t logical = report.find("Logical Address: ") + 17;
+  const std::string title = "Exception at " + report.substr(logical, 13);
+  const std::string form = Kite::CrashReportForm({{"level", "3"}}, "CrashTest", "1.0", "", title, report, &demo);
+  EXPECT_EQ(received, Kite::CrashReportRequest(host, form));
+}
+
+TEST(CrashReporter, AFailedUploadOffersRetry) {
+  kite_test::TempDir dir;
+  int port = 0;
+  ::close(loopback::Listen(1, &port));
+  const ReporterRun run = RunRecordingApp(
+      dir, "127.0.0.1:" + std::to_string(port),
+      std::to_string(w32::IDYES) + "," + std::to_string(w32::IDRETRY) + "," + std::to_string(w32::IDCANCEL));
+  EXPECT_EQ(run.log, "Fatal Error! 4\nConnection Failed 5\nConnection Failed 5\n") << run.result.output;
+}
+
+TEST(CrashReportText, ExceptionLines) {
+  EXPECT_EQ(Kite::ExceptionLine(0xC0000005, 0x1234, 0x1F),
+            "Exception: Access Violation (code 0xc0000005) at address 00001234 in thread 1F");
+  EXPECT_EQ(Kite::ExceptionLine(0xE06D7363, 0xABCDEF012, 7),
+            "Unknown exception: (code 0xe06d7363) at address ABCDEF012 in thread 7");
+  EXPECT_STREQ(Kite::ExceptionName(0xC00000FD), "Stack Overflow");
+  EXPECT_EQ(Kite::ExceptionName(0x12345678), nullptr);
+}
+
+TEST(CrashReportText, FormAndRequestByteForByte) {
+  const std::string attachment("D\0\x01", 3);
+  const std::string form = Kite::CrashReportForm({{"a", "1"}}, "P", "V", "u", "t", "e", &attachment);
+  const std::string b = "---------------------------7d3e1f30eec";
+  const auto field = [&](const char* name, const char* value) {
+    return "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+  };
+  const std::string expected = field("a", "1") + field("prod", "P") + field("version", "V") + field("usertext", "u") +
+                               field("errortitle", "t") + field("errortext", "e") + "--" + b +
+                               "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"kite.dmo\"\r\n"
+                               "Content-Type: application/octet-stream\r\n\r\n" +
+                               attachment + "\r\n--" + b + "--\r\n";
+  EXPECT_EQ(form, expected);
+  EXPECT_EQ(Kite::CrashReportRequest("h", "xy"),
+            "POST /deluxe_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + b +
+                "\r\nUser-Agent: Mozilla/4.0 (compatible; kite)\r\nHost: h\r\nContent-Length: 2\r\n"
+                "Connection: close\r\n\r\nxy");
+}
+
+}  // namespace
