@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,10 +68,21 @@ struct PlainCase {
   bool additive;
 };
 
+// Over and over, OVER takes every destination alpha to 255, and the rule onto an opaque
+// destination is the cheaper one. Onto an alpha destination both sides therefore start each
+// pass from the same background again, outside the timed part.
+void Restore(benchmark::State& state, const std::vector<uint32_t>& start, uint32_t* pixels) {
+  state.PauseTiming();
+  std::copy(start.begin(), start.end(), pixels);
+  state.ResumeTiming();
+}
+
 void Plain(benchmark::State& state, PlainCase c) {
   Kite::MemoryImage source = MakeImage(kWidth, kHeight, c.alpha), dest = MakeBackground(c.destAlpha);
   Kite::Rect all(0, 0, kWidth, kHeight);
+  const std::vector<uint32_t> start(dest.GetPixels(), dest.GetPixels() + dest.PixelCount());
   for (auto _ : state) {
+    if (c.destAlpha) Restore(state, start, dest.GetPixels());
     if (c.additive)
       Kite::MemoryImage::BlitAdditive(&dest, &source, 0, 0, all, Kite::Color::White);
     else
@@ -84,7 +96,9 @@ void PixmanPlain(benchmark::State& state, PlainCase c) {
   Kite::MemoryImage source = MakeImage(kWidth, kHeight, c.alpha), dest = MakeBackground(c.destAlpha);
   PixmanPair pair(source, dest, c.destAlpha);
   pixman_op_t op = c.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+  const std::vector<uint32_t> start = pair.dstBits;
   for (auto _ : state) {
+    if (c.destAlpha) Restore(state, start, pair.dstBits.data());
     pixman_image_composite32(op, pair.src, nullptr, pair.dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }

@@ -111,7 +111,7 @@ void BlendRowOntoOpaque(uint32_t* dest, const uint32_t* source, int count) {
 
 void CompositeRow(uint32_t* dest, const uint32_t* source, int count) {
   const uint16_t* table = CompositeRatioTable();
-  int i = WideKernels() ? CompositeRowWide(dest, source, count, table) : 0;
+  int i = WideKernels() ? CompositeRowWide(dest, source, count) : 0;
 #if KITE_BLEND_SSE2
   const __m128i alphaMask = AlphaMask(), zero = _mm_setzero_si128(), c255 = _mm_set1_epi32(255);
   for (; i + 4 <= count; i += 4) {

@@ -1,6 +1,9 @@
 #include "framework/graphics/SurfaceRows.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "framework/graphics/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,11 +14,20 @@
 
 namespace Kite {
 
+// Whole 64-byte blocks with aligned stores once the row is aligned; the ends one word at a time.
 void FillRow32(uint32_t* dest, int count, uint32_t value) {
   int i = 0;
 #if KITE_SURFACE_SSE2
+  for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 15) != 0; ++i) dest[i] = value;
   const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), v);
+  for (; i + 16 <= count; i += 16) {
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    _mm_store_si128(p, v);
+    _mm_store_si128(p + 1, v);
+    _mm_store_si128(p + 2, v);
+    _mm_store_si128(p + 3, v);
+  }
+  for (; i + 4 <= count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), v);
 #endif
   for (; i < count; ++i) dest[i] = value;
 }
@@ -23,8 +35,16 @@ void FillRow32(uint32_t* dest, int count, uint32_t value) {
 void FillRow16(uint16_t* dest, int count, uint16_t value) {
   int i = 0;
 #if KITE_SURFACE_SSE2
+  for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 15) != 0; ++i) dest[i] = value;
   const __m128i v = _mm_set1_epi16(static_cast<int16_t>(value));
-  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), v);
+  for (; i + 32 <= count; i += 32) {
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    _mm_store_si128(p, v);
+    _mm_store_si128(p + 1, v);
+    _mm_store_si128(p + 2, v);
+    _mm_store_si128(p + 3, v);
+  }
+  for (; i + 8 <= count; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), v);
 #endif
   for (; i < count; ++i) dest[i] = value;
 }
@@ -106,7 +126,7 @@ inline uint32_t KeptShare(uint32_t alpha, uint32_t A) { return alpha == 255 && A
 }  // namespace
 
 void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
-  int i = 0;
+  int i = WideKernels() ? TintRow32Wide(dest, words, count, k, A) : 0;
 #if KITE_SURFACE_SSE2
   const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi32(256), divide = _mm_set1_epi32(0x8081),
                 colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), c255 = _mm_set1_epi32(255),

@@ -121,11 +121,10 @@ KITE_AVX2 inline __m256i MixWide(__m256i s, __m256i d, __m256i r) {
   return _mm256_srli_epi16(_mm256_add_epi16(p, q), 8);
 }
 
-KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const uint16_t* table) {
+KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
-                low16 = _mm256_set1_epi32(0xFFFF), c255 = _mm256_set1_epi32(255);
-  // Entries are read as 32-bit words two bytes apart; the table has a spare entry at its end.
-  const int* words = reinterpret_cast<const int*>(table);
+                c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
+                divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
@@ -141,9 +140,23 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
                           _mm256_or_si256(_mm256_sub_epi8(s, greater), alphaMask));
       continue;
     }
-    __m256i at = _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(s, 24), 8), _mm256_srli_epi32(d, 24));
-    __m256i e = _mm256_and_si256(_mm256_i32gather_epi32(words, at, 2), low16);
-    __m256i n = _mm256_and_si256(e, c255), r = _mm256_srli_epi32(e, 8);
+    // n = d + (255 - d) s / 255 and r = s 255 / n, worked out rather than looked up: the first
+    // division as (x 0x8081) >> 23, exact below 2^16; the second in floats, whose quotient below
+    // 256 is never off by as much as the 1 / 255 that separates it from the next integer, so
+    // truncating it gives the integer quotient. A clear source gives r = 0 and n = d, as the
+    // table does.
+    const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
+    __m256i n, r;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
+      n = c255;
+      r = sa;
+    } else {
+      const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
+      n = _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 7));
+      const __m256 quotient =
+          _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(_mm256_max_epi32(n, one)));
+      r = _mm256_cvttps_epi32(quotient);
+    }
     __m256i both = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
     __m256i rLow = _mm256_unpacklo_epi32(both, both), rHigh = _mm256_unpackhi_epi32(both, both);
     __m256i out = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), rLow),
@@ -154,11 +167,46 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
   return i;
 }
 
+KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
+  const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256), c255 = _mm256_set1_epi32(255),
+                divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)),
+                tintAlpha = _mm256_set1_epi32(static_cast<int>(A)),
+                colourLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+  const __m256i opaqueTint = A == 255 ? _mm256_set1_epi32(-1) : zero;
+  const int16_t k0 = static_cast<int16_t>(k[0]), k1 = static_cast<int16_t>(k[1]), k2 = static_cast<int16_t>(k[2]);
+  const __m256i factors = _mm256_set_epi16(0, k2, k1, k0, 0, k2, k1, k0, 0, k2, k1, k0, 0, k2, k1, k0);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    const __m256i alpha = _mm256_srli_epi32(e, 24);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    const int clearLanes = _mm256_movemask_epi8(clear);
+    if (clearLanes == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+    // alpha A / 255 as (x 0x8081) >> 23 in the low half of each pixel's lane; the high half stays 0.
+    __m256i w =
+        _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(alpha, tintAlpha), divide), 7));
+    w = _mm256_andnot_si256(_mm256_and_si256(_mm256_cmpeq_epi32(alpha, c255), opaqueTint), w);
+    w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i wLow = _mm256_and_si256(_mm256_unpacklo_epi32(w, w), colourLanes);
+    const __m256i wHigh = _mm256_and_si256(_mm256_unpackhi_epi32(w, w), colourLanes);
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(e, zero), factors),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), wLow));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(e, zero), factors),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), wHigh));
+    __m256i out = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+    if (clearLanes) out = _mm256_blendv_epi8(out, d, clear);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), out);
+  }
+  return i;
+}
+
 #else
 
+int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
-int CompositeRowWide(uint32_t*, const uint32_t*, int, const uint16_t*) { return 0; }
+int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 
 #endif
 

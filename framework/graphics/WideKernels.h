@@ -23,7 +23,10 @@ constexpr int kWideTaps = 4;
 // cell). Returns the pixels done: none for more than kWideTaps rows.
 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps);
 
-// CompositeRow eight pixels a step; `table` is CompositeRatioTable. Returns the pixels done.
-int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const uint16_t* table);
+// CompositeRow eight pixels a step. Returns the pixels done.
+int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
+
+// TintRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
+int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A);
 
 }  // namespace Kite

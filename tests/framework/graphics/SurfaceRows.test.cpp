@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/WideKernels.h"
+
 namespace Kite {
 namespace {
 
@@ -35,7 +37,14 @@ struct Tint {
 };
 const Tint kTints[] = {{255, 255, 255, 255}, {255, 120, 60, 255}, {90, 200, 255, 180}, {200, 30, 140, 1}};
 
-TEST(SurfaceRows, ThirtyTwoBitRowsEqualTheirPixelRules) {
+// Eight-lane forms where the processor has them, then the narrower ones.
+class SurfaceRowsWidths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetWideKernels(GetParam()); }
+  void TearDown() override { SetWideKernels(true); }
+};
+
+TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
   std::vector<uint32_t> dest(256), words(256);
   for (uint32_t alpha = 0; alpha < 256; ++alpha)
     for (uint32_t channel = 0; channel < 256; ++channel) {
@@ -84,6 +93,9 @@ TEST(SurfaceRows, SixteenBitTintedRowsEqualTheirPixelRules) {
         }
       }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, SurfaceRowsWidths, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Narrow"; });
 
 }  // namespace
 }  // namespace Kite
