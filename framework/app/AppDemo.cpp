@@ -221,6 +221,12 @@ bool KiteAppBase::DemoSyncBool(bool value) { return mDemo.SyncBool(value); }
 
 std::string KiteAppBase::DemoSyncString(const std::string& text) { return mDemo.SyncString(text); }
 
+void KiteAppBase::SyncTestOutcome(std::string* failure, std::string* warning, bool* fresh) {
+  *failure = DemoSyncString(*failure);
+  *warning = DemoSyncString(*warning);
+  *fresh = DemoSyncBool(*fresh);
+}
+
 bool KiteAppBase::ReadFileToBuffer(const std::string& name, Buffer* buffer, bool synchronised) {
   if (synchronised && mDemo.IsPlaying()) {
     if (mDemo.IsDemoPlaybackClosed()) return false;

@@ -255,7 +255,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   // The player's keys: characters typed while a demo plays.
   void HandleDemoPlayerKey(char c);
   bool IsRecordingDemo() const { return mDemo.IsRecording(); }
-  bool IsPlayingDemo() const { return mDemo.IsPlaying(); }
+  bool IsPlayingDemo() const override { return mDemo.IsPlaying(); }
+  // The 3-D test's failure reason, warning and fresh flag, in that order.
+  void SyncTestOutcome(std::string* failure, std::string* warning, bool* fresh) override;
 
   // The display of the main window; its screen is the process-wide video (plat::InstallVideo
   // puts a fake one in place for tests).

@@ -2,9 +2,13 @@
 // messages are queued and handed to the widget manager one at a time by the main loop;
 // activation mutes and unmutes; Alt+F4, Alt+Enter and a few developer keys are handled here.
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
+#include "framework/graphics/DDInterface.h"
 #include "platform/base/Clock.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Process.h"
@@ -435,9 +439,12 @@ bool KiteAppBase::HandleDebugKey(int key) {
 }
 
 std::string KiteAppBase::VideoStatsText() {
-  // No 3-D test exists here, so 3-D counts as unsupported; nothing is kept as a texture.
+  // The 3-D test's findings: none recommends 3-D; warnings only leave it supported.
+  const D3DTester* tester = mDisplay ? mDisplay->GetTester() : nullptr;
+  const char* verdict = "Unsupported";
+  if (tester && tester->mFailureReason.empty()) verdict = tester->mWarning.empty() ? "Recommended" : "Supported";
   std::string text =
-      FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", "Unsupported");
+      FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", verdict);
   text += FormatString("Num Images: %d\r\n", mDisplay ? mDisplay->ImageCount() : 0);
   text += FormatString("Num Sounds: %d\r\n", mSoundManager ? mSoundManager->GetNumSounds() : 0);
   w32::DWORD total = 0, free = 0;
@@ -446,10 +453,17 @@ std::string KiteAppBase::VideoStatsText() {
   if (!dd || dd->GetAvailableVidMem(&caps, &total, &free) < 0) total = free = 0;
   text += "Video Memory: " + CommaSeparate(static_cast<int>(free / 1024)) + "/" +
           CommaSeparate(static_cast<int>(total / 1024)) + " KB\r\n";
-  text += "Texture Memory: 0 KB\r\n";
-  for (const char* format : {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"}) {
-    text += FormatString("%s: %d - %s KB\r\n", format, 0, "0");
-  }
+  D3DInterface::TextureUse use[4];
+  if (const D3DInterface* d3d = mDisplay ? mDisplay->GetD3DInterface() : nullptr) d3d->CountTextureUse(use);
+  uint64_t textureBytes = 0;
+  for (const D3DInterface::TextureUse& u : use) textureBytes += u.bytes;
+  auto kilobytes = [](uint64_t bytes) {
+    return CommaSeparate(static_cast<int>(std::min<uint64_t>(bytes / 1024, INT32_MAX)));
+  };
+  text += "Texture Memory: " + kilobytes(textureBytes) + " KB\r\n";
+  const char* formats[4] = {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"};
+  for (int i = 0; i < 4; ++i)
+    text += FormatString("%s: %d - %s KB\r\n", formats[i], use[i].images, kilobytes(use[i].bytes).c_str());
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/d3d/SpanKernels.h"
 #include "framework/rasteriser/TriangleFrame.h"
 #include "platform/sdl/Direct3D.h"
 
@@ -133,6 +134,9 @@ struct Shader {
       const int32_t u1 = ClampIndex(iu + 1, t.width), v1 = ClampIndex(iv + 1, t.height);
       const uint32_t* row1 = t.argb + v1 * t.width;
       const uint32_t t00 = row0[u0], t01 = row0[u1], t10 = row1[u0], t11 = row1[u1];
+#if defined(__SSE2__)
+      return span::Bilinear(t00, t01, t10, t11, fu, fv);
+#endif
       // Two channels a lane: every sum stays below 2^16, so no lane carries into the next.
       const uint32_t iu16 = 16 - fu, iv16 = 16 - fv;
       const uint32_t topRB = (t00 & 0xFF00FF) * iu16 + (t01 & 0xFF00FF) * fu;
@@ -220,6 +224,99 @@ struct Shader {
     Write(px, d, r, g, b);
   }
 
+  static constexpr SpanBlend kSpanBlend = B == BlendKind::kReplace    ? SpanBlend::kReplace
+                                          : B == BlendKind::kAlpha    ? SpanBlend::kAlpha
+                                          : B == BlendKind::kAlphaAdd ? SpanBlend::kAlphaAdd
+                                          : B == BlendKind::kAdd      ? SpanBlend::kAdd
+                                                                      : SpanBlend::kMultiply;
+
+  // X8R8G8B8 targets: gather a run of texels and diffuse colours, then combine and blend the
+  // run at once.
+  void RunSpan(uint8_t* px, int32_t count, const uint32_t* start, const uint32_t* grad) const {
+    constexpr int kRun = 64;
+    uint32_t texels[kRun], diffuse[kRun], source[kRun];
+    const StageMasks masks = Masks();
+    const bool constant = grad[2] == 0 && grad[3] == 0 && grad[4] == 0 && grad[5] == 0;
+    uint32_t a = start[2], r = start[3], g = start[4], b = start[5];
+    const uint32_t flat = ColourOf(a) << 24 | ColourOf(r) << 16 | ColourOf(g) << 8 | ColourOf(b);
+    // A white diffuse colour, or one the stage does not take, leaves the texels as they are.
+    const bool plain = constant && (flat | masks.diffuseUnused) == 0xFFFFFFFFu;
+    if (constant && !plain)
+      for (int i = 0; i < kRun; ++i) diffuse[i] = flat;
+    if constexpr (!kTex) {
+      for (int i = 0; i < kRun; ++i) texels[i] = 0xFFFFFFFFu;
+    }
+    uint32_t u = start[0], v = start[1];
+    const uint32_t gu = grad[0], gv = grad[1];
+    const Texels& t = state->texture;
+    while (count > 0) {
+      const int n = count < kRun ? int(count) : kRun;
+      const uint32_t* gathered = texels;
+      if constexpr (kTex) {
+        const int32_t first = int32_t(u) >> 16;
+        // The sub-texel part after the run's last step: within one texel, every pixel of the run
+        // takes the texel after its left neighbour's (a step of almost exactly one texel).
+        const int64_t drift = int64_t(u & 0xFFFF) + int64_t(n - 1) * (int64_t(int32_t(gu)) - 0x10000);
+        // Likewise the run stays on one texel row.
+        const int64_t rowDrift = int64_t(v & 0xFFFF) + int64_t(n - 1) * int64_t(int32_t(gv));
+        const bool oneRow = rowDrift >= 0 && rowDrift < 0x10000;
+        if (!kLinear && oneRow && drift >= 0 && drift < 0x10000 && first >= 0 && first <= t.width - n) {
+          gathered = t.argb + ClampIndex(int32_t(v) >> 16, t.height) * t.width + first;
+          u += uint32_t(n) * gu;
+          v += uint32_t(n) * gv;
+        } else if (!kLinear && oneRow) {
+          const uint32_t* row = t.argb + ClampIndex(int32_t(v) >> 16, t.height) * t.width;
+          for (int i = 0; i < n; ++i, u += gu) texels[i] = row[ClampIndex(int32_t(u) >> 16, t.width)];
+          v += uint32_t(n) * gv;
+        } else {
+          for (int i = 0; i < n; ++i, u += gu, v += gv) texels[i] = Fetch(int32_t(u), int32_t(v));
+        }
+      }
+      if (!constant) {
+        for (int i = 0; i < n; ++i, a += grad[2], r += grad[3], g += grad[4], b += grad[5])
+          diffuse[i] = ColourOf(a) << 24 | ColourOf(r) << 16 | ColourOf(g) << 8 | ColourOf(b);
+      }
+      const uint32_t* src = source;
+      if (plain && masks.texelUnused == 0) {
+        src = gathered;
+      } else if (plain) {
+        for (int i = 0; i < n; ++i) source[i] = gathered[i] | masks.texelUnused;
+      } else {
+        CombineSpan(source, gathered, diffuse, n, masks);
+      }
+      BlendSpan<kSpanBlend>(px, src, n);
+      px += 4 * n;
+      count -= n;
+    }
+  }
+
+  StageMasks Masks() const {
+    StageMasks m{0, 0};
+    switch (state->stage.colourOp) {
+      case w32::D3DTOP_SELECTARG1:
+        m.diffuseUnused |= 0xFFFFFFu;
+        break;
+      case w32::D3DTOP_SELECTARG2:
+      case w32::D3DTOP_DISABLE:
+        m.texelUnused |= 0xFFFFFFu;
+        break;
+      default:
+        break;
+    }
+    switch (state->stage.alphaOp) {
+      case w32::D3DTOP_SELECTARG1:
+        m.diffuseUnused |= 0xFF000000u;
+        break;
+      case w32::D3DTOP_SELECTARG2:
+      case w32::D3DTOP_DISABLE:
+        m.texelUnused |= 0xFF000000u;
+        break;
+      default:
+        break;
+    }
+    return m;
+  }
+
   inline void Write(uint8_t* px, uint32_t d, uint32_t r, uint32_t g, uint32_t b) const {
     if constexpr (kStd32) {
       Store(px, 4, (d & 0xFF000000u) | r << 16 | g << 8 | b);
@@ -230,6 +327,10 @@ struct Shader {
 
   // The frame's span stage: interpolants u, v, a, r, g, b.
   void operator()(uint8_t* px, int32_t count, const uint32_t* start, const uint32_t* grad) const {
+    if constexpr (kStd32 && B != BlendKind::kGeneral) {
+      RunSpan(px, count, start, grad);
+      return;
+    }
     uint32_t u = start[0], v = start[1];
     const uint32_t gu = grad[0], gv = grad[1];
     if (grad[2] == 0 && grad[3] == 0 && grad[4] == 0 && grad[5] == 0) {

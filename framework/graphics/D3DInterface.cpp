@@ -475,4 +475,33 @@ bool ReadBackTexturesOfImage(MemoryImage* image, uint32_t* pixels) {
   return textures && textures->mOwner && textures->mOwner->ReadBackPixels(image, pixels);
 }
 
+void D3DInterface::CountTextureUse(TextureUse (&use)[4]) const {
+  for (TextureUse& u : use) u = TextureUse{};
+  for (const MemoryImage* image : mImageSet) {
+    const ImageTextures* textures = TexturesOf(image);
+    if (!textures) continue;
+    int slot = -1, bytes = 0;
+    switch (textures->mFormat) {
+      case kTextureA8R8G8B8:
+        slot = 0, bytes = 4;
+        break;
+      case kTextureA4R4G4B4:
+        slot = 1, bytes = 2;
+        break;
+      case kTextureR5G6B5:
+        slot = 2, bytes = 2;
+        break;
+      case kTexturePalette8:
+        slot = 3, bytes = 1;
+        break;
+      default:
+        break;
+    }
+    if (slot < 0) continue;
+    ++use[slot].images;
+    for (const TextureTile& tile : textures->mPieces)
+      if (tile.texture) use[slot].bytes += uint64_t(tile.width) * uint64_t(tile.height) * uint64_t(bytes);
+  }
+}
+
 }  // namespace Kite

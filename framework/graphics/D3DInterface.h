@@ -97,7 +97,8 @@ class D3DInterface : public D3DDraws {
 
   void DrawImageTransformed(Image* image, const Rect* clip, const Color& color, int drawMode, const Rect& srcRect,
                             const Matrix3x3& transform, bool linear, float x, float y, bool centred) override;
-  void DrawImage(Image* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear) override;
+  void DrawImage(Image* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
+                 bool linear) override;
   void DrawImageMirrored(Image* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
                          bool linear) override;
   void DrawImageClipped(Image* image, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
@@ -135,6 +136,13 @@ class D3DInterface : public D3DDraws {
   w32::IDirectDraw7* GetDirectDraw() const { return mDD; }
   bool InScene() const { return mInScene; }
   const std::set<MemoryImage*>& Images() const { return mImageSet; }
+  // Images with textures of one format and the bytes their tiles take.
+  struct TextureUse {
+    int images = 0;
+    uint64_t bytes = 0;
+  };
+  // By format: A8R8G8B8, A4R4G4B4, R5G6B5, 8-bit with a palette.
+  void CountTextureUse(TextureUse (&use)[4]) const;
   DDInterface* Display() const { return mDisplay; }
 
  private:

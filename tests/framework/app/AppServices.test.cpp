@@ -10,6 +10,8 @@
 #include "framework/app/MusicInterface.h"
 #include "framework/common/DataFolders.h"
 #include "framework/graphics/DDInterface.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "platform/base/LinkLauncher.h"
 #include "platform/base/MessageBox.h"
 #include "platform/sdl/Keys.h"
@@ -101,6 +103,62 @@ TEST_F(AppTest, TheDeveloperKeyF8ShowsVideoStatsAndWithShiftSwitchesThreeD) {
   EXPECT_EQ(boxes[1].caption, "Mode Switch");
   EXPECT_EQ(boxes[1].text, "3D-Mode: OFF") << "3-D failed here and fell back";
   EXPECT_TRUE(app_->m3DChanged);
+}
+
+// A draw that fails under 3-D turns it off; the main loop's next redraw fails and makes the
+// display again, in 2-D, and the widgets draw on its new screen.
+TEST_F(AppTest, AFailedThreeDDrawFallsBackToTwoDAtTheNextRedraw) {
+  app_->SwitchDisplayMode(true, true);
+  ASSERT_TRUE(app_->Is3DAccelerated());
+  Kite::MemoryImage image;
+  image.Create(4, 4);
+  for (int i = 0; i < 16; ++i) image.GetPixels()[i] = 0x80FFFFFFu;
+  image.SignalBitsChanged();
+  app_->fake->FailCall("DrawPrimitive", w32::DDERR_SURFACELOST, 1);
+  {
+    Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+    g.DrawImage(&image, 0, 0);
+  }
+  const int inits = app_->GetDDInterface()->InitCount();
+  app_->RedrawScreen(nullptr);
+  EXPECT_FALSE(app_->Is3DAccelerated());
+  EXPECT_EQ(app_->GetDDInterface()->InitCount(), inits + 1);
+  ASSERT_NE(app_->mWidgetManager->mImage, nullptr);
+  EXPECT_EQ(app_->mWidgetManager->mImage, app_->GetDDInterface()->GetScreenImage());
+  EXPECT_FALSE(app_->GetDDInterface()->GetScreenImage()->IsDirect3DTarget());
+  EXPECT_FALSE(app_->IsShutDown());
+  app_->RedrawScreen(nullptr);
+  EXPECT_EQ(app_->GetDDInterface()->InitCount(), inits + 1) << "the 2-D display draws";
+}
+
+// With 3-D on, the statistics count the images drawn through textures, by format, and the
+// bytes of their tiles: 300 x 200 takes a 256 x 256 and a 64 x 256 tile of A8R8G8B8.
+TEST_F(AppTest, VideoStatsCountTexturesByFormatAndTheTestsVerdict) {
+  app_->mTest3D = true;
+  app_->SwitchDisplayMode(true, true);
+  ASSERT_TRUE(app_->Is3DAccelerated());
+  Kite::MemoryImage image;
+  image.Create(300, 200);
+  uint32_t* pixels = image.GetPixels();
+  for (int i = 0; i < 300 * 200; ++i) pixels[i] = 0x80000000u | uint32_t(i * 2654435761u >> 8 & 0xFFFFFF);
+  image.SignalBitsChanged();
+  {
+    Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+    g.DrawImage(&image, 10, 10);
+  }
+  std::vector<plat::MessageBoxRequest> boxes;
+  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  });
+  EXPECT_TRUE(app_->HandleDebugKey(VK_F8));
+  plat::SetMessageBoxResponder(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& text = boxes[0].text;
+  EXPECT_EQ(text.substr(0, 52), "3D-Mode is On (3D is Recommended on this system)\r\n\r\n") << text;
+  EXPECT_NE(text.find("\r\nTexture Memory: 320 KB\r\nA8R8G8B8: 1 - 320 KB\r\nA4R4G4B4: 0 - 0 KB\r\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "framework/graphics/D3DTester.h"
+#include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "platform/base/Rand.h"
@@ -89,6 +91,8 @@ class DemoPlaybackTest : public ::testing::Test {
     app_->mOptions.recording = record;
     app_->mOptions.playing = !record;
     app_->mOptions.demo_file_name = demo_file_;
+    app_->mTest3D = test3d_;
+    app_->mMinVidMemory = minVideoMemory_;
     app_->Initialize();
     app_->mLoaderFinished.store(true);
     w32::ShowWindow(app_->mMainWindow, w32::SW_SHOW);
@@ -160,6 +164,8 @@ class DemoPlaybackTest : public ::testing::Test {
 
   kite_test::TempDir dir_;
   std::string demo_file_;
+  bool test3d_ = false;
+  uint32_t minVideoMemory_ = 6;
   std::unique_ptr<kite_test::LoggingApp> app_;
   std::unique_ptr<RandWidget> widget_;
 };
@@ -260,6 +266,33 @@ TEST_F(DemoPlaybackTest, PlaybackDrawsTheCursorImageAndTheSystemCursorShowsTheRe
   EXPECT_EQ(w32::GetCursor(), system(w32::IDC_IBEAM));
   app_->SetCursorImage(0, nullptr);
   app_->mDemo.Stop();
+  Finish();
+}
+
+// The 3-D test runs only while recording; a played demo takes its outcome from the recording,
+// whatever this machine would answer.
+TEST_F(DemoPlaybackTest, TheThreeDTestsOutcomeComesFromTheRecording) {
+  test3d_ = true;
+  minVideoMemory_ = 1u << 20;  // more than any display reports: the test fails
+  Start(true);
+  const Kite::D3DTester* recorded = app_->GetDDInterface()->GetTester();
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->mFailureReason, "Not enough video memory.");
+  EXPECT_TRUE(recorded->mResultsNew);
+  RunUpdates(3);
+  const int last_update = app_->mUpdateCount;
+  Finish();
+
+  minVideoMemory_ = 6;  // enough here: a test run now would pass
+  Start(false);
+  const Kite::D3DTester* played = app_->GetDDInterface()->GetTester();
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->mFailureReason, "Not enough video memory.");
+  EXPECT_EQ(played->mWarning, "");
+  EXPECT_TRUE(played->mResultsNew);
+  EXPECT_FALSE(app_->Is3DAccelerated());
+  RunUpdates(last_update);
+  EXPECT_FALSE(app_->IsShutDown());
   Finish();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "DeviceFixture.h"
@@ -141,6 +142,91 @@ TEST_F(DeviceTest, AnImageDrawnOneToOneAtAWholePositionIsItselfWithEitherFilter)
         ASSERT_EQ(Rgb(x, y), expected) << (linear ? "linear " : "point ") << x << "," << y;
       }
   }
+}
+
+// X8R8G8B8 targets draw a run of pixels at a time; targets with other masks go pixel by pixel.
+// The same scene of random draws (every blend the runs know, each stage operation, constant,
+// white and shaded diffuse colours, whole-position, nearly whole, mirrored, scaled and turned
+// quads) gives the same pixels in both, channels swapped.
+class SpanEquivalenceTest : public DeviceTest {
+ protected:
+  std::vector<uint32_t> Scene(const plat::PixelFormat& format) {
+    Open(97, 61, format);
+    std::mt19937 rng(2024);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    std::vector<uint32_t> backdrop(97 * 61);
+    for (uint32_t& t : backdrop) t = rng();
+    device_->SetTexture(0, Texture(97, 61, backdrop));
+    device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+    Quad(0, 0, 97, 61, 0xFFFFFFFF);
+    const DWORD blends[][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                               {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                               {D3DBLEND_ONE, D3DBLEND_ONE},
+                               {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                               {D3DBLEND_ONE, D3DBLEND_ZERO}};
+    const DWORD ops[] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2};
+    for (int draw = 0; draw < 400; ++draw) {
+      const int tw = 1 + int(pick(40)), th = 1 + int(pick(30));
+      std::vector<uint32_t> texels(size_t(tw) * th);
+      for (uint32_t& t : texels) {
+        const uint32_t alpha[] = {0, 255, uint32_t(rng() & 0xFF)};
+        t = alpha[pick(3)] << 24 | (rng() & 0xFFFFFF);
+      }
+      device_->SetTexture(0, pick(8) == 0 ? nullptr : Texture(tw, th, texels));
+      const auto& b = blends[pick(5)];
+      Blend(b[0], b[1]);
+      device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, pick(6) != 0);
+      device_->SetTextureStageState(0, D3DTSS_COLOROP, ops[pick(3)]);
+      device_->SetTextureStageState(0, D3DTSS_ALPHAOP, ops[pick(3)]);
+      Linear(pick(3) == 0);
+      const uint32_t flat = pick(2) ? 0xFFFFFFFFu : rng();
+      const bool shaded = pick(3) == 0;
+      const float x = float(int(pick(110)) - 10), y = float(int(pick(70)) - 10);
+      const float nudge = pick(2) ? 0.0f : float(int(pick(9)) - 4) / 4096.0f;
+      const float w = float(tw) * (pick(3) == 0 ? float(1 + pick(3)) / 2.0f : 1.0f) * (pick(5) == 0 ? -1.0f : 1.0f);
+      const float h = float(th);
+      const float turn = pick(5) == 0 ? float(pick(628)) / 100.0f : 0.0f;
+      const float c = std::cos(turn), sn = std::sin(turn);
+      const float corners[4][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, 0, 1, 0}, {w, h, 1, 1}};
+      D3DTLVERTEX v[4];
+      for (int i = 0; i < 4; ++i) {
+        const float px = corners[i][0], py = corners[i][1];
+        v[i] = D3DTLVERTEX{c * px + sn * py + x - 0.5f + nudge,
+                           -sn * px + c * py + y - 0.5f + nudge,
+                           0,
+                           1,
+                           shaded ? uint32_t(rng()) : flat,
+                           0,
+                           corners[i][2],
+                           corners[i][3]};
+      }
+      device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, D3DDP_WAIT);
+    }
+    std::vector<uint32_t> frame;
+    for (int py = 0; py < 61; ++py)
+      for (int px = 0; px < 97; ++px) frame.push_back(At(px, py));
+    for (auto* t : textures_) t->Release();
+    textures_.clear();
+    Release(device_);
+    Release(d3d_);
+    Release(target_);
+    Release(dd_);
+    return frame;
+  }
+};
+
+TEST_F(SpanEquivalenceTest, RunsOfPixelsEqualThePixelByPixelStage) {
+  const std::vector<uint32_t> runs = Scene(plat::kFormat8888);
+  const std::vector<uint32_t> pixels = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000});
+  ASSERT_EQ(runs.size(), pixels.size());
+  int differing = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const uint32_t p = pixels[i];
+    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+    if (runs[i] != swapped && differing++ < 5)
+      ADD_FAILURE() << "pixel " << i % 97 << "," << i / 97 << ": " << std::hex << runs[i] << " != " << swapped;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DeviceTest, BilinearClampsToTheEdgeTexelsAndNeverReachesTheNextRow) {

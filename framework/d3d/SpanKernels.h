@@ -1,0 +1,169 @@
+#pragma once
+// The device's span stage for 32-bit X8R8G8B8 targets, a run of pixels at a time: texels and
+// diffuse colours are gathered first, then combined and blended four pixels a step (SSE2 where
+// the compiler has it). The results equal the device's per-pixel formulas bit for bit:
+//
+//   combine  each channel is Div255(t x d), where t is the texel's channel, or 255 where the
+//            stage's op does not take the texel, and d likewise for the diffuse colour; since
+//            Div255(x x 255) = x this is MODULATE, SELECTARG1 and SELECTARG2 alike;
+//   blend    the blend pairs' exact integer formulas on red, green and blue; the destination's
+//            top byte is kept.
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Kite {
+namespace d3d {
+
+// The blends the span kernels know; everything else goes pixel by pixel.
+enum class SpanBlend { kReplace, kAlpha, kAlphaAdd, kAdd, kMultiply };
+
+// 0xFF in each channel whose op does not take the texel (texelUnused) or the diffuse colour.
+struct StageMasks {
+  uint32_t texelUnused;
+  uint32_t diffuseUnused;
+};
+
+namespace span {
+
+inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+inline uint32_t CombineOne(uint32_t t, uint32_t d) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) out |= Div255(Channel(t, shift) * Channel(d, shift)) << shift;
+  return out;
+}
+
+inline uint32_t Saturate(uint32_t x) { return x > 255 ? 255 : x; }
+
+template <SpanBlend B>
+inline uint32_t BlendOne(uint32_t d, uint32_t s) {
+  const uint32_t sa = s >> 24;
+  uint32_t out = d & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t sc = Channel(s, shift), dc = Channel(d, shift);
+    uint32_t c;
+    if constexpr (B == SpanBlend::kReplace) c = sc;
+    if constexpr (B == SpanBlend::kAlpha) c = Div255(sc * sa + dc * (255 - sa));
+    if constexpr (B == SpanBlend::kAlphaAdd) c = Saturate(dc + Div255(sc * sa));
+    if constexpr (B == SpanBlend::kAdd) c = Saturate(dc + sc);
+    if constexpr (B == SpanBlend::kMultiply) c = Div255(dc * sc);
+    out |= c << shift;
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+// Div255 of eight 16-bit lanes, each at most 65535 - 128: (x + 128) x 257 >> 16.
+inline __m128i Div255x8(__m128i x) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Each pixel's alpha copied into its four 16-bit lanes.
+inline __m128i AlphaLanes(__m128i wide) {
+  const __m128i lo = _mm_shufflelo_epi16(wide, 0xFF);
+  return _mm_shufflehi_epi16(lo, 0xFF);
+}
+
+// The four texels weighted by 4-bit sub-texel positions, each channel on its own:
+// (sum of texel x weight + 128) >> 8, the weights adding up to 256.
+inline uint32_t Bilinear(uint32_t t00, uint32_t t01, uint32_t t10, uint32_t t11, uint32_t fu, uint32_t fv) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(t00)), _mm_cvtsi32_si128(int32_t(t01))), zero);
+  const __m128i bottom =
+      _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(t10)), _mm_cvtsi32_si128(int32_t(t11))), zero);
+  const int16_t w00 = int16_t((16 - fu) * (16 - fv)), w01 = int16_t(fu * (16 - fv));
+  const int16_t w10 = int16_t((16 - fu) * fv), w11 = int16_t(fu * fv);
+  const __m128i wTop = _mm_set_epi16(w01, w01, w01, w01, w00, w00, w00, w00);
+  const __m128i wBottom = _mm_set_epi16(w11, w11, w11, w11, w10, w10, w10, w10);
+  // Every sum stays at or below 255 x 256.
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
+  sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+  sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+}
+
+template <SpanBlend B>
+inline __m128i BlendHalf(__m128i d, __m128i s) {
+  if constexpr (B == SpanBlend::kAlpha) {
+    const __m128i a = AlphaLanes(s);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return Div255x8(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+  } else if constexpr (B == SpanBlend::kAlphaAdd) {
+    return Div255x8(_mm_mullo_epi16(s, AlphaLanes(s)));  // added to the destination after packing
+  } else {
+    return Div255x8(_mm_mullo_epi16(d, s));  // kMultiply
+  }
+}
+
+template <SpanBlend B>
+inline __m128i Blend4(__m128i d, __m128i s) {
+  const __m128i keepMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  if constexpr (B == SpanBlend::kAlpha || B == SpanBlend::kAlphaAdd) {
+    // Clear sources leave the pixels; opaque ones replace them under plain alpha blending.
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, keepMask), _mm_setzero_si128()));
+    if (clear == 0xFFFF) return d;
+    if (B == SpanBlend::kAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, keepMask), keepMask)) == 0xFFFF)
+      return _mm_or_si128(_mm_and_si128(d, keepMask), _mm_andnot_si128(keepMask, s));
+  }
+  __m128i rgb;
+  if constexpr (B == SpanBlend::kReplace) {
+    rgb = s;
+  } else if constexpr (B == SpanBlend::kAdd) {
+    rgb = _mm_adds_epu8(d, s);
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = BlendHalf<B>(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+    const __m128i hi = BlendHalf<B>(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+    rgb = _mm_packus_epi16(lo, hi);
+    if constexpr (B == SpanBlend::kAlphaAdd) rgb = _mm_adds_epu8(d, rgb);
+  }
+  return _mm_or_si128(_mm_and_si128(d, keepMask), _mm_andnot_si128(keepMask, rgb));
+}
+#endif
+
+}  // namespace span
+
+// out[i] = the stage's combination of texels[i] and diffuse[i].
+inline void CombineSpan(uint32_t* out, const uint32_t* texels, const uint32_t* diffuse, int n, StageMasks m) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i tu = _mm_set1_epi32(int32_t(m.texelUnused)), du = _mm_set1_epi32(int32_t(m.diffuseUnused));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), tu);
+    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(diffuse + i)), du);
+    const __m128i lo = span::Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero)));
+    const __m128i hi = span::Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = span::CombineOne(texels[i] | m.texelUnused, diffuse[i] | m.diffuseUnused);
+}
+
+// dest[i] = source[i] blended onto dest[i]; dest is a row of 32-bit pixels, at any alignment.
+template <SpanBlend B>
+inline void BlendSpan(uint8_t* dest, const uint32_t* source, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(dest + 4 * i);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    _mm_storeu_si128(p, span::Blend4<B>(_mm_loadu_si128(p), s));
+  }
+#endif
+  for (; i < n; ++i) {
+    uint32_t d;
+    std::memcpy(&d, dest + 4 * i, 4);
+    d = span::BlendOne<B>(d, source[i]);
+    std::memcpy(dest + 4 * i, &d, 4);
+  }
+}
+
+}  // namespace d3d
+}  // namespace Kite
