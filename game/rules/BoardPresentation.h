@@ -16,6 +16,10 @@
 #include "game/rules/Controller.h"
 #include "game/rules/Position.h"
 
+namespace Kite {
+class Image;
+}  // namespace Kite
+
 namespace dravo {
 namespace vindels {
 
@@ -151,6 +155,11 @@ class BoardPresentation {
       const boost::shared_ptr<SubmitDisplay>& display) = 0;
   // The board control's selection; null while there is no board control.
   virtual const Selection* selection() const = 0;
+  // The cell skin's image of a vindel kind in a state; null when the skin has none. Borrowed
+  // from the skin.
+  virtual Kite::Image* cell_image(int32_t kind, int32_t state) = 0;
+  // The skin's "root/combs" "scale": comb pictures against the board's cells.
+  virtual float comb_image_scale() = 0;
 };
 
 // "data/sounds" followed by a key such as "/board/rotate".

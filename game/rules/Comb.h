@@ -65,7 +65,10 @@ class Comb : public io::Object {
   const boost::weak_ptr<GameHolder>& game() const { return game_; }
   void set_game(const boost::weak_ptr<GameHolder>& game) { game_ = game; }
 
-  // The picture; none until set (the presentation builds it from the cell skin).
+  // The picture: the healthy images of the prescribed kinds laid out as the cells of the shape
+  // lie on the current level's board, scaled by the skin's comb scale. Without a live game, a
+  // current level or a skin image of every kind, the picture is left empty.
+  void build_image();
   const boost::shared_ptr<Kite::MemoryImage>& picture() const { return picture_; }
   void set_picture(const boost::shared_ptr<Kite::MemoryImage>& picture) { picture_ = picture; }
   // The picture's size; 0 without a picture.
@@ -77,6 +80,20 @@ class Comb : public io::Object {
  protected:
   // How many of A, B, C the kind prescribes.
   virtual int32_t kind_count() const = 0;
+
+  // One kind image at a board cell's place; which of A, B, C as 0, 1, 2.
+  struct PictureCell {
+    int32_t kind;
+    int32_t column;
+    int32_t row;
+  };
+  struct PicturePlan {
+    std::vector<PictureCell> cells;  // in drawing order
+    PictureCell right;               // its x plus its image's width is the picture's width
+    PictureCell bottom;              // its y plus its image's height is the picture's height
+    bool shift_half_cell;            // x reduced by half a cell width
+  };
+  virtual PicturePlan picture_plan() const = 0;
 
   bool same_kinds(const Comb& other) const { return a_ == other.a_ && b_ == other.b_ && c_ == other.c_; }
 
@@ -97,6 +114,7 @@ class SmallComb : public Comb {
 
  protected:
   int32_t kind_count() const override { return 1; }
+  PicturePlan picture_plan() const override;
 };
 
 class QuadroComb : public Comb {
@@ -108,6 +126,7 @@ class QuadroComb : public Comb {
 
  protected:
   int32_t kind_count() const override { return 2; }
+  PicturePlan picture_plan() const override;
 };
 
 class PentaComb : public Comb {
@@ -119,6 +138,7 @@ class PentaComb : public Comb {
 
  protected:
   int32_t kind_count() const override { return 2; }
+  PicturePlan picture_plan() const override;
 };
 
 class LargeComb : public Comb {
@@ -130,6 +150,7 @@ class LargeComb : public Comb {
 
  protected:
   int32_t kind_count() const override { return 3; }
+  PicturePlan picture_plan() const override;
 };
 
 // The four prices, small, quadro, penta, large; read from the level descriptions on first use

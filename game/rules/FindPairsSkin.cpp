@@ -1,10 +1,12 @@
 #include "game/rules/FindPairsSkin.h"
 
+#include <boost/make_shared.hpp>
 #include <exception>
 #include <sstream>
 
 #include "dravo/LogChannels.h"
 #include "dravo/LogStream.h"
+#include "dravo/kite/gui/AnimationSpot.h"
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/stream.h"
 #include "framework/common/DataFolders.h"
@@ -164,6 +166,14 @@ Kite::Image* FindPairsSkin::opened_image(int32_t picture) const {
 std::string FindPairsSkin::rotate_key(int32_t picture) const {
   auto it = rotate_keys_.find(picture);
   return it == rotate_keys_.end() ? std::string() : it->second;
+}
+
+boost::shared_ptr<kite::AnimationSpot> FindPairsSkin::make_rotate_animation(int32_t picture) const {
+  const std::string key = rotate_key(picture);
+  if (key.empty()) return {};
+  auto spot = boost::make_shared<kite::AnimationSpot>();
+  kite::load_animation_spot(*spot, key);
+  return spot;
 }
 
 }  // namespace vindels

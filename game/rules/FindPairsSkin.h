@@ -6,6 +6,7 @@
 //
 // The positions file is "data/find_pairs/boards/<location>_<index>": read from the user's data
 // folder first, then from the installation; written only to the user's data folder.
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,6 +17,9 @@ class Image;
 }  // namespace Kite
 
 namespace dravo {
+namespace kite {
+class AnimationSpot;
+}  // namespace kite
 namespace io {
 class IStream;
 class OStream;
@@ -89,6 +93,9 @@ class FindPairsSkin : public FindPairsSpotPositions {
   Kite::Image* opened_image(int32_t picture) const;
   // The skin key of the picture's turning animation; empty for a picture without one.
   std::string rotate_key(int32_t picture) const;
+  // A new turning animation of the picture, set up from its rotate key; empty for a picture
+  // without one. Played forward to open a spot and backward to close it.
+  boost::shared_ptr<kite::AnimationSpot> make_rotate_animation(int32_t picture) const;
   int32_t spot_width() const { return width_; }
   int32_t spot_height() const { return height_; }
 

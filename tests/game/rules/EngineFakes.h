@@ -220,8 +220,16 @@ class FakePresentation : public BoardPresentation {
     return nullptr;
   }
   const Selection* selection() const override { return selection_impl; }
+  Kite::Image* cell_image(int32_t kind, int32_t state) override {
+    const auto found = images.find(kind * 10 + state);
+    return found == images.end() ? nullptr : found->second;
+  }
+  float comb_image_scale() override { return comb_scale; }
 
   FakeAnimations animations_impl;
+  // The skin's images by kind x 10 + state, and the comb scale.
+  std::map<int32_t, Kite::Image*> images;
+  float comb_scale = 1.0f;
   FakeBoardView* last_view = nullptr;
   const Selection* selection_impl = nullptr;
   // Floating texts, points and effects in the order they were asked for.
