@@ -5,6 +5,8 @@
 
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
+#include "game/rules/PuzzleLevel.h"
+#include "game/rules/ShootVindelsLevel.h"
 #include "game/rules/SurvivalLevel.h"
 
 namespace dravo {
@@ -27,8 +29,8 @@ const std::array<Kind, 8>& kinds() {
                                           {"clear_weed", nullptr},
                                           {"clear_web", nullptr},
                                           {"fairy", nullptr},
-                                          {"puzzle", nullptr},
-                                          {"shoot_vindels", nullptr},
+                                          {"puzzle", make<PuzzleLevel>},
+                                          {"shoot_vindels", make<ShootVindelsLevel>},
                                           {"find_pairs", nullptr},
                                           {"survival", make<SurvivalLevel>}}};
   return table;

@@ -16,13 +16,22 @@
 
 #include "dravo/kite/PositionsPath.h"
 #include "game/rules/BoardPresentation.h"
+#include "game/rules/Controller.h"
+#include "game/rules/LevelRecord.h"
 #include "game/rules/Position.h"
+
+namespace Kite {
+class Graphics;
+}  // namespace Kite
 
 namespace dravo {
 namespace vindels {
 
 class BoardController;
+class CellView;
 class Comb;
+struct FlightEntry;
+class GatheredPanel;
 class GameStat;
 class Level;
 class WhirlStar;
@@ -41,6 +50,9 @@ class SlidingBoard : public LevelControl {
   virtual ScreenPoint position() const = 0;
   // Both move by the offset.
   virtual void move_by(int32_t dx, int32_t dy) = 0;
+  // Shooting mode: vindels rain over the screen instead of the board, every shot is reported
+  // through the game events, and a shot counts (scores) when its kind is wanted.
+  virtual void start_shooting(boost::function<bool(int32_t kind)> wanted) = 0;
   // The board control at the skin's board origin, the back board at (0, 0).
   virtual void place_at_rest() = 0;
   virtual void show() = 0;
@@ -119,6 +131,42 @@ class ProgressPanel : public LevelControl {
   virtual ScreenPoint position() const = 0;
 };
 
+// The puzzle's target picture beside the board; at the end its pictures move onto the cells.
+class PuzzleSample : public LevelControl {
+ public:
+  // Spreads over the whole screen and starts moving the target pictures onto the board cells.
+  virtual void show_sample() = 0;
+  // True while the end show runs (one second).
+  virtual bool update(float dt) = 0;
+  // Absolute screen position and size, where the tutorial points.
+  virtual ScreenPoint position() const = 0;
+  virtual ScreenSize size() const = 0;
+};
+
+// A shot vindel flying to its slot of the gathered panel; a controller of the level's list,
+// finished when its particles are over.
+class ShotFlight : public Controller {
+ public:
+  // The flight has reached the slot.
+  virtual bool path_finished() const = 0;
+  virtual void draw(Kite::Graphics& g) = 0;
+};
+
+// What a level draws over the play screen itself, through a control of the view.
+class LevelDrawing {
+ public:
+  virtual ~LevelDrawing() = default;
+  virtual void draw(Kite::Graphics& g) = 0;
+};
+
+// Fades out the vindels still falling at the end of a shoot level; the rain stops at once.
+class ShootFader {
+ public:
+  virtual ~ShootFader() = default;
+  // One fading step; true while some flight is still visible.
+  virtual bool update(float dt) = 0;
+};
+
 // Flies a comb's picture from the board to its buyer; a controller of the level's list.
 class CombFlights : public Controller {
  public:
@@ -172,6 +220,17 @@ class LevelView {
   // The clock of a skin key ("root/levels/survival/time"), hidden until shown.
   virtual std::unique_ptr<LevelClock> make_clock(const std::string& skin_key) = 0;
   virtual std::unique_ptr<ProgressPanel> make_progress(const std::string& skin_key) = 0;
+  // The panel of "root/gathered_vindels_control" over the level's cell skin, without slots.
+  virtual std::unique_ptr<GatheredPanel> make_gathered_vindels() = 0;
+  // The shot vindel of a flight flying to a screen point, centred by the piece size.
+  virtual boost::shared_ptr<ShotFlight> make_shot_flight(CellView& view, FlightEntry& shot, ScreenPoint target,
+                                                         ScreenSize piece_size) = 0;
+  // A control over the whole play screen that draws the drawing; it goes with the control.
+  virtual std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) = 0;
+  // The fader of the board control's rain.
+  virtual std::unique_ptr<ShootFader> make_shoot_fader() = 0;
+  // The target picture of "root/puzzle_sample_control" over the level's cell skin.
+  virtual std::unique_ptr<PuzzleSample> make_puzzle_sample(const BoardRecord& target) = 0;
 
   // The path of a skin image ("root/bonuses/whirl_path", "root/bonuses/whirl_walk_path"); empty
   // without the image.

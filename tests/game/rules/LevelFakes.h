@@ -17,6 +17,7 @@
 #include "dravo/stream.h"
 #include "game/rules/BuyerRecord.h"
 #include "game/rules/Game.h"
+#include "game/rules/GatheredPanel.h"
 #include "game/rules/Level.h"
 #include "game/rules/WhirlEffect.h"
 
@@ -36,10 +37,12 @@ class FakeSlidingBoard : public SlidingBoard {
   ~FakeSlidingBoard() override { log_.add("board gone"); }
   ScreenPoint position() const override { return at_; }
   void move_by(int32_t dx, int32_t dy) override { at_.x += dx, at_.y += dy; }
+  void start_shooting(boost::function<bool(int32_t)> wanted) override { shooting = wanted; }
   void place_at_rest() override { at_ = origin_; }
   void show() override { log_.add("board shown"); }
   void update_views(float) override { ++view_updates; }
   int view_updates = 0;
+  boost::function<bool(int32_t)> shooting;
 
  private:
   ScreenPoint origin_;
@@ -174,6 +177,89 @@ class FakeProgress : public ProgressPanel {
   int32_t count = 0;
 };
 
+// The end show lasts `show_steps` updates once started.
+class FakePuzzleSample : public PuzzleSample {
+ public:
+  explicit FakePuzzleSample(const BoardRecord& target) : target(target) {}
+  void show_sample() override { showing = true; }
+  bool update(float) override {
+    ++updates;
+    return showing && show_steps-- > 0;
+  }
+  ScreenPoint position() const override { return {620, 40}; }
+  ScreenSize size() const override { return {160, 120}; }
+  BoardRecord target;
+  bool showing = false;
+  int show_steps = 3;
+  int updates = 0;
+};
+
+// Slots of kinds with their counts against the limit; slot k at (10 + 40 k, 20) in a panel at
+// (600, 100).
+class FakeGatheredPanel : public GatheredPanel {
+ public:
+  void set_limit(int32_t n) override { limit_ = n; }
+  void add_kind(int32_t kind) override { counts[kind] = 0; }
+  void add_gathered(int32_t kind, int32_t n) override {
+    if (!counts.count(kind)) return;
+    counts[kind] += n;
+    if (counts[kind] >= limit_) complete.insert(kind);
+  }
+  void complete_kind(int32_t kind) override { complete.insert(kind); }
+  bool all_complete() const override {
+    for (const auto& c : counts)
+      if (!complete.count(c.first)) return false;
+    return true;
+  }
+  bool is_kind_complete(int32_t kind) const override { return !counts.count(kind) || complete.count(kind); }
+  int32_t gathered_count(int32_t kind) const override {
+    const auto found = counts.find(kind);
+    return found == counts.end() ? 0 : found->second;
+  }
+  int32_t limit() const override { return limit_; }
+  bool kind_target_point(int32_t kind, ScreenPoint& out) const override {
+    if (!counts.count(kind)) return false;
+    out = {10 + 40 * kind, 20};
+    return true;
+  }
+  void update_animations(float) override { ++animation_steps; }
+  ScreenPoint position() const override { return {600, 100}; }
+  ScreenSize piece_size() const override { return {32, 32}; }
+
+  std::map<int32_t, int32_t> counts;
+  std::set<int32_t> complete;
+  int animation_steps = 0;
+
+ private:
+  int32_t limit_ = 0;
+};
+
+// A shot vindel's flight: its path ends after `path_steps` updates, its particles
+// `particle_steps` updates later.
+class FakeShotFlight : public ShotFlight {
+ public:
+  FakeShotFlight(ScreenPoint target, ScreenSize piece) : target(target), piece(piece) {}
+  void update(float) override {
+    ++steps;
+    if (steps >= path_steps + particle_steps) finish();
+  }
+  bool path_finished() const override { return steps >= path_steps; }
+  void draw(Kite::Graphics&) override { ++draws; }
+  ScreenPoint target;
+  ScreenSize piece;
+  int steps = 0;
+  int path_steps = 3;
+  int particle_steps = 2;
+  int draws = 0;
+};
+
+// Fades for `steps` updates.
+class FakeShootFader : public ShootFader {
+ public:
+  bool update(float) override { return steps-- > 0; }
+  int steps = 2;
+};
+
 class FakeStar : public WhirlStar {
  public:
   void update(float) override {}
@@ -234,6 +320,31 @@ class FakeLevelView : public LevelView {
     progress = p.get();
     return p;
   }
+  std::unique_ptr<GatheredPanel> make_gathered_vindels() override {
+    auto p = std::make_unique<FakeGatheredPanel>();
+    panel = p.get();
+    return p;
+  }
+  boost::shared_ptr<ShotFlight> make_shot_flight(CellView&, FlightEntry&, ScreenPoint target,
+                                                 ScreenSize piece) override {
+    auto f = boost::make_shared<FakeShotFlight>(target, piece);
+    shot_flights.push_back(f);
+    return f;
+  }
+  std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& d) override {
+    drawing = d;
+    return std::make_unique<LevelControl>();
+  }
+  std::unique_ptr<ShootFader> make_shoot_fader() override {
+    auto f = std::make_unique<FakeShootFader>();
+    fader = f.get();
+    return f;
+  }
+  std::unique_ptr<PuzzleSample> make_puzzle_sample(const BoardRecord& target) override {
+    auto s = std::make_unique<FakePuzzleSample>(target);
+    sample = s.get();
+    return s;
+  }
   dravo::kite::PositionsPath skin_path(const std::string& key) override {
     const auto found = paths_.find(key);
     return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
@@ -252,6 +363,11 @@ class FakeLevelView : public LevelView {
   FakeSelectBonus* select = nullptr;
   FakeClock* clock = nullptr;
   FakeProgress* progress = nullptr;
+  FakePuzzleSample* sample = nullptr;
+  FakeGatheredPanel* panel = nullptr;
+  std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
+  boost::weak_ptr<LevelDrawing> drawing;
+  FakeShootFader* fader = nullptr;
   boost::shared_ptr<FakeCombFlights> flights;
 
  private:

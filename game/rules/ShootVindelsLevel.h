@@ -1,0 +1,93 @@
+#pragma once
+// The timed shooting game: vindels rain over the play screen and the player shoots them. A shot
+// vindel of a wanted kind flies to its slot of the gathered panel and counts when its flight
+// ends. Won when every kind of the panel is complete, lost when the clock reaches 0; no dead
+// limit, no back board, no bonus panel, and the board never slides.
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "game/rules/CellGenerator.h"
+#include "game/rules/CellOperationRules.h"
+#include "game/rules/GatheredPanel.h"
+#include "game/rules/Level.h"
+
+namespace dravo {
+namespace vindels {
+
+class ShootVindelsLevel : public Level {
+ public:
+  // Draws the vindels in flight to the panel and counts each once its flight has ended.
+  class ShootedCellsVisualizer : public LevelDrawing {
+   public:
+    explicit ShootedCellsVisualizer(ShootVindelsLevel& level) : level_(level) {}
+    void add(const boost::shared_ptr<ShotFlight>& flight, int32_t kind);
+    // Counts the flights that have just landed and drops the finished ones; the others are
+    // handed to draw_one in order, when given. Drawing runs this first.
+    void step(const boost::function<void(ShotFlight&)>& draw_one);
+    void draw(Kite::Graphics& g) override;
+    std::size_t flight_count() const { return flights_.size(); }
+
+   private:
+    struct Flight {
+      boost::shared_ptr<ShotFlight> controller;
+      int32_t kind;
+    };
+    ShootVindelsLevel& level_;
+    std::list<Flight> flights_;
+    std::set<ShotFlight*> counted_;
+  };
+
+  ShootVindelsLevel(Game& game, const LevelRecord& record);
+  ~ShootVindelsLevel() override;
+
+  CellGenerator& cell_generator() override { return generator_; }
+  const CellOperationRules& cell_rules() const override { return rules_; }
+  bool is_goal_reached() override { return panel_ && panel_->all_complete(); }
+  bool is_lost() override { return clock_->is_time_out(); }
+  bool is_timed() const override { return true; }
+  // A wanted shot vindel flies to its slot.
+  void on_cell_shot(BoardController& source, CellView& view, FlightEntry& shot) override;
+
+  // The predicate the board control's rain asks: a kind the panel still wants, counting the
+  // vindels of it already flying there.
+  bool is_kind_wanted(int32_t kind) const;
+  // Up to count kinds of the generator's, chosen at random, each with count 0.
+  static void choose_kinds(int32_t count, const CellGenerator& generator, KindCounts& counts);
+
+  float time_left() const { return time_left_; }
+  const KindCounts& gathered_counts() const { return gathered_counts_; }
+  const KindCounts& in_flight_counts() const { return in_flight_counts_; }
+  GatheredPanel* gathered_panel() { return panel_.get(); }
+  ShootedCellsVisualizer* visualizer() { return visualizer_.get(); }
+
+ protected:
+  void count_goal_cells() override {}
+  void create_dead_limit_control() override {}
+  void create_select_bonus_control() override {}
+  void create_kind_controls() override;
+  void destroy_kind_controls() override;
+  void update_kind(float dt) override;
+  void play_end_effect(bool lost) override;
+  bool vetoes_pending_action(float dt) override;
+
+ private:
+  void flight_landed(int32_t kind);
+
+  SimpleCellOperationRules rules_;
+  SimpleCellGenerator generator_;
+  std::unique_ptr<GatheredPanel> panel_;
+  boost::shared_ptr<ShootedCellsVisualizer> visualizer_;
+  std::unique_ptr<LevelControl> visualizer_control_;
+  KindCounts gathered_counts_;
+  std::unique_ptr<ShootFader> fader_;
+  KindCounts in_flight_counts_;
+  std::unique_ptr<LevelClock> clock_;
+  float time_left_;
+};
+
+}  // namespace vindels
+}  // namespace dravo

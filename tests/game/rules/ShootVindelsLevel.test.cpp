@@ -1,0 +1,228 @@
+#include "game/rules/ShootVindelsLevel.h"
+
+#include <gtest/gtest.h>
+
+#include "LevelFakes.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/rules/FlightEntry.h"
+#include "platform/base/Rand.h"
+#include "support/FileFixtures.h"
+
+namespace dravo {
+namespace vindels {
+// The rules only hand the view of a shot on to the presentation.
+class CellView {};
+}  // namespace vindels
+}  // namespace dravo
+
+namespace {
+
+using namespace dravo::vindels;
+
+// Four kinds, two of them to shoot twice each within ten seconds.
+const char* const kShootLevels = R"(<root>
+  <boards><tiny width="2" height="2" cells="5;5;1;1"/></boards>
+  <adventure board="tiny" vindels_count="4" dead_limit="1">
+    <range><level mode="shoot_vindels" shoot="2" count="2" time="10"/>
+      <level mode="shoot_vindels" shoot="9" count="1"/></range>
+  </adventure></root>)";
+
+struct ShootTest : testing::Test {
+  ShootTest() { EXPECT_TRUE(kite_test::WriteFile("levels.xml", kShootLevels)); }
+  ~ShootTest() override { game.clear_current_level(); }
+
+  ShootVindelsLevel& make(uint32_t seed, int32_t index = 0) {
+    crt::srand(seed);
+    EXPECT_TRUE(game.make_level_current("range", index));
+    level().attach_controls();
+    return level();
+  }
+  ShootVindelsLevel& level() { return static_cast<ShootVindelsLevel&>(*game.level()); }
+  rules_test::FakeLevelView& view() { return *presentation.view; }
+  // A vindel of the kind is shot.
+  void shoot(int32_t kind) {
+    FlightEntry entry;
+    entry.cell = boost::make_shared<Cell>(kind);
+    game.events().fire_cell_shot(*level().board_controller(), cell_view, entry);
+  }
+  // Frames (update, then the play screen's drawing of the visualiser) until no shot flies.
+  void run_flights() {
+    for (int i = 0; i < 50 && level().visualizer()->flight_count() != 0; ++i) frame();
+    EXPECT_EQ(level().visualizer()->flight_count(), 0u);
+  }
+  void frame() {
+    game.update(0.1f);
+    level().visualizer()->step({});
+  }
+
+  kite_test::InTempFolder folder;
+  rules_test::FakeGamePresentation presentation;
+  Game game{"adventure", presentation, "levels.xml"};
+  CellView cell_view;
+};
+
+TEST(ShootKinds, ChosenAtRandomFromTheGeneratorsKinds) {
+  LevelRecord all;
+  all.vindels_count = 8;
+  const SimpleCellGenerator eight(all);
+  // 41 % 8 = 1, then 18467 % 7 = 1 of 0, 2, 3 ... (kind 2), then 6334 % 6 = 4 of 0, 3, 4, 5, 6, 7.
+  crt::srand(1);
+  KindCounts counts{{5, 3}};
+  ShootVindelsLevel::choose_kinds(3, eight, counts);
+  EXPECT_EQ(counts, (KindCounts{{1, 0}, {2, 0}, {6, 0}}));
+  // More than the generator makes: every kind.
+  ShootVindelsLevel::choose_kinds(12, eight, counts);
+  EXPECT_EQ(counts.size(), 8u);
+}
+
+TEST(ScriptedGame, Shoot) {
+  kite_test::InTempFolder folder;
+  ASSERT_TRUE(kite_test::WriteFile("levels.xml", kShootLevels));
+  rules_test::FakeGamePresentation presentation;
+  Game game{"adventure", presentation, "levels.xml"};
+  // Seed 1: the butterfly manager draws 41; the generator drops four of eight kinds with
+  // 18467 % 8 = 3 (kind 3), 6334 % 7 = 6 (kind 7), 26500 % 6 = 4 (kind 5), 19169 % 5 = 4
+  // (kind 6), keeping 0, 1, 2, 4; the level then wants 15724 % 4 = 0 (kind 0) and 11478 % 3 = 0
+  // (kind 1 of 1, 2, 4).
+  crt::srand(1);
+  ASSERT_TRUE(game.make_level_current("range", 0));
+  auto& level = static_cast<ShootVindelsLevel&>(*game.level());
+  level.attach_controls();
+  rules_test::FakeLevelView& view = *presentation.view;
+  CellView cell_view;
+  EXPECT_EQ(level.gathered_counts(), (KindCounts{{0, 0}, {1, 0}}));
+  ASSERT_NE(view.panel, nullptr);
+  EXPECT_EQ(view.panel->counts.size(), 8u);  // every kind shown, all but 0 and 1 complete
+  ASSERT_TRUE(view.board->shooting);
+  EXPECT_TRUE(view.board->shooting(0));
+  EXPECT_FALSE(view.board->shooting(2));
+
+  // Each move fires its shots at once, then runs until no shot flies.
+  struct Move {
+    std::vector<int32_t> kinds;
+    KindCounts flying;    // right after the shots
+    KindCounts gathered;  // after the flights have landed
+    bool won;
+  };
+  // The third vindel of kind 0 is not wanted: none gathered and two flying reach the limit 2.
+  // Kind 2 is not one of the chosen kinds.
+  const Move script[] = {{{0, 0, 0}, {{0, 2}}, {{0, 2}, {1, 0}}, false},
+                         {{2, 0}, {}, {{0, 2}, {1, 0}}, false},
+                         {{1}, {{1, 1}}, {{0, 2}, {1, 1}}, false},
+                         {{1}, {{1, 1}}, {{0, 2}, {1, 2}}, true}};
+  for (const Move& move : script) {
+    const std::size_t before = view.shot_flights.size();
+    for (int32_t kind : move.kinds) {
+      FlightEntry entry;
+      entry.cell = boost::make_shared<Cell>(kind);
+      game.events().fire_cell_shot(*level.board_controller(), cell_view, entry);
+    }
+    EXPECT_EQ(level.in_flight_counts(), move.flying);
+    ASSERT_EQ(view.shot_flights.size() - before, level.visualizer()->flight_count());
+    for (std::size_t i = before; i < view.shot_flights.size(); ++i) {
+      const ScreenPoint target = view.shot_flights[i]->target;  // the panel plus the kind's slot
+      EXPECT_EQ(target.y, 120);
+      EXPECT_TRUE(target.x == 610 || target.x == 650);
+    }
+    for (int i = 0; i < 50 && level.visualizer()->flight_count() != 0; ++i) {
+      game.update(0.1f);
+      level.visualizer()->step({});
+    }
+    EXPECT_TRUE(level.in_flight_counts().empty());
+    EXPECT_EQ(level.gathered_counts(), move.gathered);
+    EXPECT_EQ(view.panel->gathered_count(0), move.gathered.at(0));
+    EXPECT_EQ(view.panel->gathered_count(1), move.gathered.at(1));
+    EXPECT_EQ(level.is_goal_reached(), move.won);
+    EXPECT_FALSE(level.is_lost());
+    EXPECT_EQ(game.game_stat().points(), 0);  // shots score in the rain, not in the rules
+    EXPECT_EQ(level.statistics().points, 0);
+  }
+  game.clear_current_level();
+}
+
+TEST_F(ShootTest, TheClockRunsPastTheGoalUntilTheEndEffect) {
+  make(1);
+  EXPECT_FLOAT_EQ(view().clock->left, 10.0f);
+  EXPECT_TRUE(view().clock->shown);
+  EXPECT_TRUE(level().is_timed());
+  for (int32_t kind : {0, 0, 1, 1}) shoot(kind);
+  run_flights();
+  ASSERT_TRUE(level().is_goal_reached());
+  const float before = level().time_left();
+  frame();
+  EXPECT_LT(level().time_left(), before);
+
+  int won = 0;
+  EXPECT_TRUE(level().poll_end([&] { ++won; }, [] {}));
+  EXPECT_TRUE(view().clock->stopped);
+  EXPECT_FALSE(view().clock->shown);
+  EXPECT_EQ(level().gathered_panel(), nullptr);
+  ASSERT_NE(view().fader, nullptr);
+  // The fader holds the won action back while the rain fades (two steps).
+  game.update(0.1f);
+  game.update(0.1f);
+  EXPECT_EQ(won, 0);
+  game.update(0.1f);
+  EXPECT_EQ(won, 1);
+}
+
+TEST_F(ShootTest, TimeOutLosesAndNoKindIsWantedAfterwards) {
+  make(1);
+  EXPECT_EQ(view().gauge, nullptr);
+  EXPECT_EQ(view().select, nullptr);
+  // The board does not slide: at its place at the first step.
+  level().play_board_arrive();
+  game.update(0.1f);
+  EXPECT_EQ(view().board->position().x, view().presentation.geometry().board_origin().x);
+  for (int i = 0; i < 98; ++i) game.update(0.1f);
+  EXPECT_FALSE(level().is_lost());
+  game.update(0.2f);
+  EXPECT_TRUE(level().is_lost());
+  int lost = 0;
+  EXPECT_TRUE(level().poll_end([] {}, [&] { ++lost; }));
+  EXPECT_FALSE(level().is_kind_wanted(0));  // the panel has gone
+  shoot(0);
+  EXPECT_TRUE(view().shot_flights.empty());
+  for (int i = 0; i < 3; ++i) game.update(0.1f);
+  EXPECT_EQ(lost, 1);
+}
+
+TEST_F(ShootTest, AShotCountsAtTheFirstDrawingAfterItsFlightAndStaysDrawnUntilItEnds) {
+  make(1);
+  shoot(1);
+  ASSERT_EQ(view().shot_flights.size(), 1u);
+  rules_test::FakeShotFlight& flight = *view().shot_flights[0];
+  EXPECT_EQ(flight.piece.width, 32);
+  for (int i = 0; i < 5; ++i) game.update(0.1f);  // path and particles over, nothing drawn yet
+  EXPECT_EQ(level().gathered_counts().at(1), 0);
+  EXPECT_EQ(level().in_flight_counts().at(1), 1);
+  shoot(2);  // unwanted: no flight
+
+  Kite::MemoryImage canvas;
+  canvas.Create(8, 8);
+  Kite::Graphics g(&canvas);
+  level().visualizer()->draw(g);  // counted, and finished: gone undrawn
+  EXPECT_EQ(level().gathered_counts().at(1), 1);
+  EXPECT_TRUE(level().in_flight_counts().empty());
+  EXPECT_EQ(level().visualizer()->flight_count(), 0u);
+  EXPECT_EQ(flight.draws, 0);
+
+  shoot(1);
+  rules_test::FakeShotFlight& second = *view().shot_flights[1];
+  for (int i = 0; i < 3; ++i) game.update(0.1f);  // the path is over, the particles not
+  level().visualizer()->draw(g);
+  level().visualizer()->draw(g);
+  EXPECT_EQ(level().gathered_counts().at(1), 2);  // once
+  EXPECT_EQ(second.draws, 2);
+  EXPECT_EQ(level().visualizer()->flight_count(), 1u);
+  EXPECT_TRUE(view().panel->is_kind_complete(1));
+}
+
+TEST_F(ShootTest, MoreKindsAskedThanMadeWantsAll) {
+  make(1, 1);
+  EXPECT_EQ(level().gathered_counts(), (KindCounts{{0, 0}, {1, 0}, {2, 0}, {4, 0}}));
+  EXPECT_FLOAT_EQ(level().time_left(), 300.0f);  // the record's default
+}
+
+}  // namespace
