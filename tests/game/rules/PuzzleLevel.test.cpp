@@ -163,6 +163,18 @@ TEST_F(PuzzleTest, PositionsOffTheBoardAreNotCompared) {
   EXPECT_TRUE(level().is_goal_reached());
 }
 
+TEST_F(PuzzleTest, TheBoardIsComparedOnlyAfterAMove) {
+  make(6);
+  EXPECT_FALSE(level().is_goal_reached());  // kinds 1, 2, 0, 3
+  level().board().at(0, 0).kind = 0;
+  level().board().at(1, 0).kind = 1;
+  level().board().at(0, 1).kind = 2;
+  EXPECT_FALSE(level().is_goal_reached());  // the picture now, but nothing moved
+  game.events().fire_cell_moved(*level().board_controller(), {0, 0});
+  EXPECT_TRUE(level().is_goal_reached());
+  EXPECT_EQ(level().statistics().points, 1500);  // no move counted by the board
+}
+
 TEST_F(PuzzleTest, ControlsAndNoLoss) {
   make(6);
   EXPECT_EQ(view().gauge, nullptr);
