@@ -9,6 +9,11 @@
 #include "game/rules/LevelView.h"
 
 namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
 namespace vindels {
 
 // Vindel kind to the number gathered, in ascending kind.
@@ -34,6 +39,12 @@ class GatheredPanel : public LevelControl {
   // The size the flying pieces are centred by.
   virtual ScreenSize piece_size() const = 0;
 };
+
+// The count of entries, then each kind and its number in ascending kind. Reading clears the
+// map; a repeated kind keeps its last number. A kind outside 0 to 7, or more entries than the
+// bytes left can hold, fails the stream.
+void write_kind_counts(io::OStream& out, const KindCounts& counts);
+void read_kind_counts(io::IStream& in, KindCounts& counts);
 
 // The view's panel with every kind 0 to 7: the kinds of the counts with their counts (complete
 // once at the limit), every other kind complete from the start.

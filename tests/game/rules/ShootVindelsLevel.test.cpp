@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "LevelFakes.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/rules/FlightEntry.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
+#include "support/StreamBytes.h"
+#include "support/StreamReader.h"
 
 namespace dravo {
 namespace vindels {
@@ -74,6 +78,45 @@ TEST(ShootKinds, ChosenAtRandomFromTheGeneratorsKinds) {
   // More than the generator makes: every kind.
   ShootVindelsLevel::choose_kinds(12, eight, counts);
   EXPECT_EQ(counts.size(), 8u);
+}
+
+TEST(KindCounts, RoundTripByteExactAndRefuseKindsOutsideTheEight) {
+  const KindCounts counts{{0, 3}, {6, -1}};
+  std::stringbuf buffer(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+  dravo::io::OStream out(&buffer);
+  out.write_header();
+  write_kind_counts(out, counts);
+  const std::string bytes = buffer.str();
+  EXPECT_EQ(bytes, std::string(kite_test::StreamBytes().header().i32(2).i32(0).i32(3).i32(6).i32(-1)));
+  {
+    kite_test::StreamReader reader(bytes, 0);
+    KindCounts back{{4, 4}};
+    read_kind_counts(reader.in, back);
+    EXPECT_TRUE(reader.in.good());
+    EXPECT_EQ(back, counts);
+  }
+  // A repeated kind keeps its last number.
+  {
+    kite_test::StreamReader reader(kite_test::StreamBytes().header().i32(2).i32(1).i32(5).i32(1).i32(7), 0);
+    KindCounts back;
+    read_kind_counts(reader.in, back);
+    EXPECT_TRUE(reader.in.good());
+    EXPECT_EQ(back, (KindCounts{{1, 7}}));
+  }
+  const std::pair<const char*, std::string> damaged[] = {
+      {"kind 8", kite_test::StreamBytes().header().i32(1).i32(8).i32(1)},
+      {"kind -1", kite_test::StreamBytes().header().i32(1).i32(-1).i32(1)},
+      {"more entries than bytes", kite_test::StreamBytes().header().i32(1000000).i32(0).i32(1)},
+      {"a negative count", kite_test::StreamBytes().header().i32(-2)},
+      {"cut short", kite_test::StreamBytes().header().i32(2).i32(0).i32(1).i32(3)},
+  };
+  for (const auto& d : damaged) {
+    kite_test::StreamReader reader(d.second, 0);
+    KindCounts back;
+    read_kind_counts(reader.in, back);
+    EXPECT_FALSE(reader.in.good()) << d.first;
+    for (const auto& entry : back) EXPECT_TRUE(entry.first >= 0 && entry.first <= 7) << d.first;
+  }
 }
 
 TEST(ScriptedGame, Shoot) {
