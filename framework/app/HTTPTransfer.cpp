@@ -7,6 +7,7 @@
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/DemoRecorder.h"
 #include "framework/common/HttpResponseReader.h"
+#include "platform/base/CrashSignals.h"
 
 namespace Kite {
 namespace {
@@ -190,6 +191,7 @@ void HTTPTransfer::Receive() {
 }
 
 void HTTPTransfer::WorkerProc() {
+  plat::PrepareThreadForCrashes();
   w32::WSADATA data;
   w32::WSAStartup(w32::MAKEWORD(1, 1), &data);
   mSocket = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);

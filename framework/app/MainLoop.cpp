@@ -7,6 +7,7 @@
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/StringUtils.h"
 #include "platform/base/Clock.h"
+#include "platform/base/CrashSignals.h"
 #include "platform/base/Process.h"
 #include "platform/sdl/Window.h"
 
@@ -16,7 +17,10 @@ void KiteAppBase::Run() {
   if (mShutdown.load()) return;
   if (!mCursorThreadRunning.load()) {
     mCursorThreadRunning.store(true);
-    mCursorThread = std::thread([this] { CursorThreadProc(); });
+    mCursorThread = std::thread([this] {
+      plat::PrepareThreadForCrashes();
+      CursorThreadProc();
+    });
   }
   if (mStartLoader) StartLoader();
   w32::ShowWindow(mMainWindow, w32::SW_SHOW);
@@ -322,6 +326,7 @@ void KiteAppBase::StartLoader() {
   mLoaderPacing = true;
   mLoaderStarted.store(true);
   mLoaderThread = std::thread([this] {
+    plat::PrepareThreadForCrashes();
     LoadingThreadProc();
     w32::OutputDebugStringA(
         FormatString("Resource Loading Time: %d\r\n", static_cast<int>(w32::GetTickCount() - mStartTick)).c_str());

@@ -40,7 +40,18 @@ CrashHandler gHandler = nullptr;
 struct sigaction gPrevious[kSignalCount];
 std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<pid_t> gReporter{0};  // the thread reporting a crash, once one began
-thread_local bool tHasAltStack = false;
+// The thread's alternate stack, taken down and freed when the thread ends.
+struct AltStack {
+  void* memory = nullptr;
+  ~AltStack() {
+    if (!memory) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    std::free(memory);
+  }
+};
+thread_local AltStack tAltStack;
 
 void EndWithSignal(int signal) {
   struct sigaction plain {};
@@ -149,15 +160,14 @@ uintptr_t ContextStackPointer(const void* context) {
 }
 
 void PrepareThreadForCrashes() {
-  if (tHasAltStack) return;
-  // Kept for the thread's life: a stack freed while installed would be a fault of its own.
+  if (tAltStack.memory) return;
   void* memory = std::malloc(kAltStackSize);
   if (!memory) return;
   stack_t stack{};
   stack.ss_sp = memory;
   stack.ss_size = kAltStackSize;
   if (sigaltstack(&stack, nullptr) == 0)
-    tHasAltStack = true;
+    tAltStack.memory = memory;
   else
     std::free(memory);
 }
@@ -256,24 +266,6 @@ void AddRegisterLines(const void* context, SignalSafeText* t) {
   t->Add("CS:").Hex(segments & 0xFFFF, 4).Add(" GS:").Hex((segments >> 16) & 0xFFFF, 4);
   t->Add(" FS:").Hex((segments >> 32) & 0xFFFF, 4).Add("\r\n");
   t->Add("Flags:").Hex(static_cast<uint64_t>(r[REG_EFL]), 8).Add("\r\n");
-#elif defined(__i386__)
-  const greg_t* r = uc->uc_mcontext.gregs;
-  auto reg = [&](const char* name, int index, const char* after) {
-    t->Add(name).Add(":").Hex(static_cast<uint32_t>(r[index]), 8).Add(after);
-  };
-  reg("EAX", REG_EAX, " ");
-  reg("EBX", REG_EBX, " ");
-  reg("ECX", REG_ECX, " ");
-  reg("EDX", REG_EDX, " ");
-  reg("ESI", REG_ESI, " ");
-  reg("EDI", REG_EDI, "\r\n");
-  reg("EIP", REG_EIP, " ");
-  reg("ESP", REG_ESP, "  ");
-  reg("EBP", REG_EBP, "\r\n");
-  t->Add("CS:").Hex(r[REG_CS] & 0xFFFF, 4).Add(" SS:").Hex(r[REG_SS] & 0xFFFF, 4);
-  t->Add(" DS:").Hex(r[REG_DS] & 0xFFFF, 4).Add(" ES:").Hex(r[REG_ES] & 0xFFFF, 4);
-  t->Add(" FS:").Hex(r[REG_FS] & 0xFFFF, 4).Add(" GS:").Hex(r[REG_GS] & 0xFFFF, 4).Add("\r\n");
-  t->Add("Flags:").Hex(static_cast<uint32_t>(r[REG_EFL]), 8).Add("\r\n");
 #else
   (void)uc;
   (void)t;

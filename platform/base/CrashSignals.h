@@ -67,7 +67,7 @@ class SignalSafeText {
   size_t mSize = 0;
 };
 
-// Appends the register lines of the context (x86-64 and x86; nothing elsewhere).
+// Appends the register lines of the context (x86-64; nothing elsewhere).
 void AddRegisterLines(const void* context, SignalSafeText* text);
 
 }  // namespace plat

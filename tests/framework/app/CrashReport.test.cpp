@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppFixture.h"
@@ -18,6 +19,7 @@
 #include "framework/common/DemoFile.h"
 #include "framework/common/DemoRecorder.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CrashSignals.h"
 #include "platform/base/MessageBox.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackServer.h"
@@ -101,6 +103,18 @@ int Recursion(const std::string& folder) {
   Kite::InstallCrashHandler();
   return CrashByRecursion(0) == 0 ? 1 : 2;
 }
+// A worker thread's stack overflow: reported on the thread's own alternate stack, without the
+// main thread's part.
+int ThreadRecursion(const std::string& folder) {
+  Prepare(folder);
+  Kite::InstallCrashHandler();
+  std::thread worker([] {
+    plat::PrepareThreadForCrashes();
+    CrashByRecursion(0);
+  });
+  worker.join();
+  return 1;
+}
 int Abort(const std::string& folder) {
   Prepare(folder);
   Kite::InstallCrashHandler();
@@ -143,6 +157,7 @@ int RecordingApp(const std::string& folder) {
 const int scenario_hook = child::serve({{"null_write", &NullWrite},
                                         {"division", &Division},
                                         {"recursion", &Recursion},
+                                        {"thread_recursion", &ThreadRecursion},
                                         {"abort", &Abort},
                                         {"exception", &Exception},
                                         {"recording_app", &RecordingApp}});
@@ -157,12 +172,14 @@ TEST(CrashCatcher, EachFaultLeavesItsReport) {
     const char* scenario;
     const char* firstLine;
     const char* function;
+    bool mainThread;
   } cases[] = {
-      {"null_write", "Exception: Access Violation (code 0xc0000005) at address ", "CrashByNullWrite"},
-      {"division", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", "CrashByDivision"},
-      {"recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion"},
-      {"abort", "Unknown exception: (code 0x40000015) at address ", "CrashByAbort"},
-      {"exception", "Unknown exception: (code 0xe06d7363) at address ", "CrashByException"},
+      {"null_write", "Exception: Access Violation (code 0xc0000005) at address ", "CrashByNullWrite", true},
+      {"division", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", "CrashByDivision", true},
+      {"recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion", true},
+      {"thread_recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion", false},
+      {"abort", "Unknown exception: (code 0x40000015) at address ", "CrashByAbort", true},
+      {"exception", "Unknown exception: (code 0xe06d7363) at address ", "CrashByException", true},
   };
   for (const Case& c : cases) {
     kite_test::TempDir dir;
@@ -173,7 +190,8 @@ TEST(CrashCatcher, EachFaultLeavesItsReport) {
     EXPECT_NE(report.find("\r\nModule: "), std::string::npos) << c.scenario;
     EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos) << c.scenario;
     EXPECT_NE(report.find(c.function), std::string::npos) << c.scenario << "\n" << report;
-    EXPECT_NE(report.find("System: "), std::string::npos) << c.scenario << ": the full report followed";
+    // Only the main thread adds the full report.
+    EXPECT_EQ(report.find("System: ") != std::string::npos, c.mainThread) << c.scenario;
   }
 }
 
