@@ -15,6 +15,7 @@
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
 #include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
@@ -127,10 +128,9 @@ KiteAppBase::KiteAppBase() {
 
 KiteAppBase::~KiteAppBase() {
   Shutdown();
+  AskAbout3DAtExit();
   // The loading thread may still use the resources, the sounds and the display that go below.
   WaitForLoader();
-  mResourceManager = nullptr;
-  mOwnResourceManager.reset();
   while (!mDialogMap.empty()) KillDialog(mDialogMap.begin()->first);
   FlushDeferredDeletes();
   StopCursorThread();
@@ -139,6 +139,9 @@ KiteAppBase::~KiteAppBase() {
     w32::DestroyWindow(mHiddenWindow);
   }
   mWidgetManager->mImage = nullptr;
+  mResourceManager = nullptr;
+  mOwnResourceManager.reset();
+  mOverlay.reset();
   if (mDisplay) mDisplay->Cleanup();
   if (mMainWindow) {
     w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, 0);
@@ -163,6 +166,39 @@ KiteAppBase::~KiteAppBase() {
     mImageSet.clear();
   }
   if (mMutex) w32::CloseHandle(mMutex);
+}
+
+// Asked once at exit, after a run in which 3-D was switched or the 3-D drawing went wrong; the
+// answers become the stored "Is3D" that the next start goes by.
+void KiteAppBase::AskAbout3DAtExit() {
+  if (!mDisplay) return;
+  const std::string caption =
+      mCompanyCaption + " " + GetString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+  const auto ask = [&](const char* id, const char* text) {
+    return ShowMessageBox(GetString(id, text), caption, w32::MB_YESNO | w32::MB_ICONQUESTION) == w32::IDYES;
+  };
+  bool kept_on = false;
+  if (m3DChanged) {
+    const D3DTester* tester = mDisplay->GetTester();
+    const bool findings = tester && (!tester->mFailureReason.empty() || !tester->mWarning.empty());
+    bool stored = false;
+    if (mRegistry.ReadRegistryBool("Is3D", &stored) || !findings) {
+      mRegistry.WriteRegistryInt("Is3D", mDisplay->Is3D() ? 1 : 0);
+    } else if (mDisplay->Is3D()) {
+      kept_on = ask("HARDWARE_ACCEL_SWITCHED_ON",
+                    "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower "
+                    "performance, it should be switched off.\r\nWould you like to keep Hardware Acceleration "
+                    "switched on?");
+      mDisplay->Set3D(kept_on);
+      if (kept_on) mRegistry.WriteRegistryInt("Is3D", 1);
+    }
+  }
+  if (!kept_on && gD3DFailed && !mScreenSaverMode &&
+      !ask("HARDWARE_ACCEL_NOT_WORKING",
+           "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+           "graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep "
+           "Hardware Acceleration switched on?"))
+    mRegistry.WriteRegistryInt("Is3D", 0);
 }
 
 void KiteAppBase::LoadSettings() {
@@ -343,7 +379,11 @@ void KiteAppBase::CreateMainWindow() {
     }
   }
   mCursorDisplay.store(mDisplay.get());
+  const bool tested_before = mDisplay->GetTester() != nullptr;
   const int result = InitDisplay();
+  // A 3-D test that ran afresh (new hardware, or a stored failure) outdates the stored choice.
+  if (!tested_before && mDisplay->GetTester() && mDisplay->GetTester()->mResultsNew)
+    mRegistry.DeleteRegistryValue("Is3D");
   if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowIsWindowed) {
     if (mForceWindowed) {
       ShowErrorPopup(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));

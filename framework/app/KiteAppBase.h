@@ -506,6 +506,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   int InitDisplay();
   // The display could not be brought up at all: the message, and the end of the program.
   [[noreturn]] void FailDisplay(int result);
+  // The hardware-acceleration questions of the destructor.
+  void AskAbout3DAtExit();
   void PlaySoundWith(int soundId, int pan, bool setPan);
   bool QueueMessage(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam);
   // Screen-saver mode: true when the message is handled, with its answer.

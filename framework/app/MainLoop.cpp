@@ -6,9 +6,11 @@
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/D3DInterface.h"
 #include "platform/base/Clock.h"
 #include "platform/base/CrashSignals.h"
 #include "platform/base/Process.h"
+#include "platform/sdl/SystemInfo.h"
 #include "platform/sdl/Window.h"
 
 namespace Kite {
@@ -285,12 +287,27 @@ void KiteAppBase::RedrawScreen(const Rect*) {
     mLastRecoveryAttempt = 0;
     return;
   }
+  gD3DFailed = false;
   mDisplayLost = true;
   const uint32_t now = w32::GetTickCount();
   if (w32::IsIconic(mMainWindow)) return;
   if (!mActive && (!mWindowIsWindowed || now - mLastRecoveryAttempt <= 1000)) return;
   mLastRecoveryAttempt = now;
   mWidgetManager->mImage = nullptr;
+  // The screen shrank under the window: it cannot stay windowed. This may re-create the main
+  // window from inside its own WM_PAINT; windows are found by handle, so the procedure still
+  // running for the old one reaches nothing that was freed.
+  if (mWindowIsWindowed && (mWidth >= w32::GetSystemMetrics(w32::SM_CXFULLSCREEN) ||
+                            mHeight >= w32::GetSystemMetrics(w32::SM_CYFULLSCREEN))) {
+    if (mForceWindowed) {
+      ShowErrorPopup(GetString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
+      Shutdown();
+    } else {
+      mForceFullscreen = true;
+      SwitchWindowed(false);
+    }
+    return;
+  }
   const int result = InitDisplay();
   if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mWindowIsWindowed) {
     mForceFullscreen = true;

@@ -422,6 +422,11 @@ bool KiteAppBase::HandleDebugKey(int key) {
       }
       return true;
     case w32::VK_F11:
+      if (shift) {
+        DumpImageList();
+      } else {
+        SaveScreenshot();
+      }
       return true;
     case w32::VK_F10:
       if (ctrl) {

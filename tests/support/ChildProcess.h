@@ -30,6 +30,7 @@ struct Options {
   std::vector<std::string> environment;  // NAME=value
   std::string working_folder;            // empty: the parent's
   std::string program;                   // empty: this test program
+  std::vector<std::string> arguments;    // empty: the test program's "run no tests" filter
   bool as_other_user = false;            // when run by root: drop to nobody, so permissions hold
 };
 
@@ -88,7 +89,12 @@ inline Result run(const std::string& scenario, const std::string& folder, const 
     setenv("KITE_CHILD_FOLDER", folder.c_str(), 1);
     setenv("KITE_TEST_CHILD", "1", 1);
     if (options.as_other_user) setenv("KITE_CHILD_DROP", "1", 1);
-    execl(program.c_str(), program.c_str(), "--gtest_filter=-*", static_cast<char*>(nullptr));
+    std::vector<std::string> arguments = options.arguments;
+    if (arguments.empty()) arguments.push_back("--gtest_filter=-*");
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     std::_Exit(102);
   }
   close(pipe_fds[1]);

@@ -2,7 +2,9 @@
 // real main loop, and exit code 0 when the window is closed. "--close-after N" closes the
 // window itself after N updates (the headless test); "--full-screen" starts in full screen;
 // "--alt-enter-every N" presses Alt+Enter every N updates (the run then ends with code 2 when
-// the screen mode did not follow); everything else goes to the framework's own command line.
+// the screen mode did not follow); "--screenshot-at N" stops the bar at update N and presses
+// the developer key F11 twenty updates later, when the still picture has surely been drawn;
+// everything else goes to the framework's own command line.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 class Backdrop : public Kite::Widget {
  public:
   void Update() override {
-    phase_ = (phase_ + 2) % (mWidth + 120);
+    if (!frozen) phase_ = (phase_ + 2) % (mWidth + 120);
     SetDirty();
   }
   void Draw(Kite::Graphics* g) override {
@@ -29,18 +31,24 @@ class Backdrop : public Kite::Widget {
     g->FillRect(phase_ - 120, mHeight / 2 - 20, 120, 40);
   }
 
+  bool frozen = false;
+
  private:
   int phase_ = 0;
 };
 
 class SmokeApp : public Kite::KiteAppBase {
  public:
-  SmokeApp(int close_after, bool full_screen, int alt_enter_every)
-      : close_after_(close_after), full_screen_(full_screen), alt_enter_every_(alt_enter_every) {
+  SmokeApp(int close_after, bool full_screen, int alt_enter_every, int screenshot_at)
+      : close_after_(close_after),
+        full_screen_(full_screen),
+        alt_enter_every_(alt_enter_every),
+        screenshot_at_(screenshot_at) {
     mProductName = "KiteSmoke";
     mTitle = "Kite";
     mWidth = 800;
     mHeight = 600;
+    mDeveloperKeys = screenshot_at > 0;
   }
   void InitHook() override {
     backdrop_.mWidth = mWidth;
@@ -58,6 +66,9 @@ class SmokeApp : public Kite::KiteAppBase {
       constexpr w32::LPARAM kAltDown = 1 << 29;
       w32::PostMessageA(mMainWindow, w32::WM_SYSKEYDOWN, w32::VK_RETURN, kAltDown);
     }
+    if (screenshot_at_ > 0 && mUpdateCount == screenshot_at_) backdrop_.frozen = true;
+    if (screenshot_at_ > 0 && mUpdateCount == screenshot_at_ + 20)
+      w32::PostMessageA(mMainWindow, w32::WM_KEYDOWN, w32::VK_F11, 0);
     if (close_after_ > 0 && mUpdateCount == close_after_) w32::PostMessageA(mMainWindow, w32::WM_CLOSE, 0, 0);
   }
   bool ModeMissed() const { return mode_missed_; }
@@ -67,6 +78,7 @@ class SmokeApp : public Kite::KiteAppBase {
   int close_after_;
   bool full_screen_;
   int alt_enter_every_;
+  int screenshot_at_;
   bool expect_windowed_ = true;
   bool mode_missed_ = false;
   Backdrop backdrop_;
@@ -77,7 +89,7 @@ class SmokeApp : public Kite::KiteAppBase {
 int main(int argc, char** argv) {
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
-  int close_after = 0, alt_enter_every = 0;
+  int close_after = 0, alt_enter_every = 0, screenshot_at = 0;
   bool full_screen = false;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -89,6 +101,10 @@ int main(int argc, char** argv) {
       alt_enter_every = std::atoi(argv[++i]);
       continue;
     }
+    if (std::strcmp(argv[i], "--screenshot-at") == 0 && i + 1 < argc) {
+      screenshot_at = std::atoi(argv[++i]);
+      continue;
+    }
     if (std::strcmp(argv[i], "--full-screen") == 0) {
       full_screen = true;
       continue;
@@ -96,7 +112,7 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  SmokeApp app(close_after, full_screen, alt_enter_every);
+  SmokeApp app(close_after, full_screen, alt_enter_every, screenshot_at);
   app.Initialize();
   app.Run();
   return app.ModeMissed() ? 2 : 0;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "framework/app/WidgetManager.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/PathUtils.h"
 #include "framework/common/StringUtils.h"
 #include "framework/graphics/MemoryImage.h"
+#include "platform/sdl/Keys.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 
@@ -70,7 +72,9 @@ TEST_F(AppTest, TheDumpWritesEveryImageWithAThumbnailAndAnIndex) {
   Kite::MemoryImage empty;
   ASSERT_TRUE(kite_test::WriteFile(folder + "/old.txt", "old"));
 
-  app_->DumpImageList();
+  app_->mWidgetManager->mKeyDown[w32::VK_SHIFT] = true;  // Shift+F11
+  EXPECT_TRUE(app_->HandleDebugKey(w32::VK_F11));
+  app_->mWidgetManager->mKeyDown[w32::VK_SHIFT] = false;
   EXPECT_FALSE(Exists(folder + "/old.txt")) << "the folder starts empty";
   const std::string html = kite_test::ReadFileBytes(folder + "/imagelist.html");
   EXPECT_EQ(html.rfind("<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>", 0), 0u);

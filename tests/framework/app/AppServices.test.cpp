@@ -9,6 +9,8 @@
 #include "framework/app/DSoundManager.h"
 #include "framework/app/MusicInterface.h"
 #include "framework/common/DataFolders.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/D3DTester.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -192,6 +194,80 @@ TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {
     app->mRegistry.SetRegistryKey("");
     app.reset();
     plat::ResetWindowSystem();
+  }
+}
+
+TEST_F(AppTest, AFreshThreeDTestDeletesTheStoredChoice) {
+  app_.reset();
+  for (const bool test : {false, true}) {
+    SCOPED_TRACE(test ? "tested afresh" : "not tested");
+    auto app = std::make_unique<kite_test::LoggingApp>();
+    app->mRegistry.SetRegistryKey("KiteTests\\Retest" + std::to_string(getpid()));
+    ASSERT_TRUE(app->mRegistry.WriteRegistryInt("Is3D", 0));
+    app->mTest3D = test;
+    app->Initialize();
+    int stored = -1;
+    EXPECT_EQ(app->mRegistry.ReadRegistryInt("Is3D", &stored), !test);
+    app->mRegistry.DeleteRegistryValue("Is3D");
+    app->mRegistry.SetRegistryKey("");
+    app.reset();
+    plat::ResetWindowSystem();
+  }
+}
+
+TEST_F(AppTest, TheHardwareAccelerationQuestionsAtExitStoreTheAnswers) {
+  struct Case {
+    const char* name;
+    bool tested, changed, on, trouble;
+    std::vector<int> answers;
+    int stored;  // -1: nothing
+  };
+  const Case cases[] = {
+      {"switched without findings: the state as it is", false, true, true, false, {}, 1},
+      {"findings, kept on: 1, no second question", true, true, true, true, {IDYES}, 1},
+      {"findings, switched off, trouble too: 0", true, true, true, true, {IDNO, IDNO}, 0},
+      {"findings while off: no question", true, true, false, false, {}, -1},
+      {"trouble only, kept: nothing", false, false, true, true, {IDYES}, -1},
+  };
+  app_.reset();
+  const std::string key = "KiteTests\\Accel" + std::to_string(getpid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<plat::MessageBoxRequest> boxes;
+    plat::ScopedMessageBoxResponder answer([&](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return boxes.size() <= c.answers.size() ? c.answers[boxes.size() - 1] : IDCANCEL;
+    });
+    auto app = std::make_unique<kite_test::LoggingApp>();
+    app->mRegistry.SetRegistryKey(key);
+    app->mCompanyCaption = "Acme";
+    app->mTest3D = c.tested;
+    app->Initialize();
+    app->mRegistry.DeleteRegistryValue("Is3D");
+    if (c.tested) {
+      ASSERT_NE(app->GetDDInterface()->GetTester(), nullptr);
+      app->GetDDInterface()->GetTester()->mWarning = "slow";
+    }
+    app->GetDDInterface()->Set3D(c.on);
+    app->m3DChanged = c.changed;
+    Kite::gD3DFailed = c.trouble;
+    app.reset();
+    Kite::gD3DFailed = false;
+    plat::ResetWindowSystem();
+    EXPECT_EQ(boxes.size(), c.answers.size());
+    for (const plat::MessageBoxRequest& box : boxes) {
+      EXPECT_EQ(box.caption, "Acme Hardware Acceleration Confirmation");
+      EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    }
+    if (boxes.size() == 2) {
+      EXPECT_EQ(boxes[1].text.rfind("Hardware Acceleration may not have been working", 0), 0u);
+    }
+    Kite::RegistryAccess registry;
+    registry.SetRegistryKey(key);
+    int stored = -1;
+    registry.ReadRegistryInt("Is3D", &stored);
+    EXPECT_EQ(stored, c.stored);
+    registry.DeleteRegistryValue("Is3D");
   }
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AppFixture.h"
+#include "framework/app/WidgetManager.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Process.h"
+#include "platform/sdl/SystemInfo.h"
+#include "platform/sdl/Window.h"
 
 namespace {
 
@@ -128,6 +134,43 @@ TEST_F(AppTest, ALostDisplaySkipsDrawingUntilItIsRecovered) {
   EXPECT_GT(app_->mDrawCount - draws, 5);
   EXPECT_EQ(app_->mWidgetManager->mImage, app_->GetDDInterface()->GetScreenImage());
   app_->mWidgetManager->RemoveWidget(&busy);
+}
+
+TEST_F(AppTest, ALostDisplayOnAScreenTooSmallForTheWindowGoesFullScreenOrEnds) {
+  std::vector<std::string> boxes;
+  plat::ScopedMessageBoxResponder record([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return w32::IDOK;
+  });
+  app_->mRunning = true;
+  app_->fake->FailCall("Blt", w32::DDERR_SURFACELOST);
+  plat::SetScreenSizeOverride(640, 480);
+  const w32::HWND old = app_->mMainWindow;
+  // Recovery from inside the window's own paint message re-creates that window.
+  w32::SendMessageA(old, w32::WM_PAINT, 0, 0);
+  EXPECT_TRUE(app_->mDisplayLost);
+  EXPECT_TRUE(app_->mForceFullscreen);
+  EXPECT_FALSE(app_->mWindowIsWindowed);
+  EXPECT_NE(app_->mMainWindow, old);
+  EXPECT_FALSE(w32::IsWindow(old));
+  EXPECT_EQ(app_->mWidgetManager->mImage, app_->GetDDInterface()->GetScreenImage());
+  app_->SwitchWindowed(true);
+  EXPECT_FALSE(app_->mWindowIsWindowed) << "requests for windowed mode stay full screen";
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(app_->IsShutDown());
+
+  // Once full screen failed, there is nothing left to fall back to.
+  app_->mForceFullscreen = false;
+  app_->mForceWindowed = true;
+  app_->SwitchWindowed(true);
+  ASSERT_TRUE(app_->mWindowIsWindowed);
+  app_->mActive = true;
+  app_->RedrawScreen(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Please set your desktop color depth to 16 bit."});
+  EXPECT_TRUE(app_->IsShutDown());
+  EXPECT_TRUE(app_->mWindowIsWindowed);
+  plat::SetScreenSizeOverride(0, 0);
+  app_->fake->ClearFailures();
 }
 
 }  // namespace

@@ -182,6 +182,24 @@ TEST_F(AppTest, ASecondInstanceEndsWithZeroAndAFatalFailureWithNonZero) {
   EXPECT_EQ(ExitCodeOfInitialize(product, "-nosuchoption"), 1);
 }
 
+TEST_F(AppTest, ADisplayThatCannotBeCreatedEndsWithItsResultAndOne) {
+  std::vector<plat::MessageBoxRequest> boxes;
+  plat::ScopedMessageBoxResponder record([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return IDOK;
+  });
+  app_.reset();
+  plat::ResetWindowSystem();
+  auto* video = dynamic_cast<plat::FakeVideo*>(plat::InstalledVideo());
+  ASSERT_NE(video, nullptr);
+  video->FailCall("DirectDrawCreate", DDERR_OUTOFMEMORY);
+  EXPECT_EQ(ExitCodeOfInitialize("NoDisplay" + std::to_string(getpid()), ""), 1);
+  video->ClearFailures();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "FATAL ERROR");
+  EXPECT_EQ(boxes[0].text, "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreateEx: E_OUTOFMEMORY");
+}
+
 // An application of the layers above, with options of its own.
 class OwnOptionsApp : public kite_test::LoggingApp {
  public:

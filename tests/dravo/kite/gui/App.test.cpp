@@ -11,6 +11,7 @@
 #include "dravo/kite/KiteVisualHoldersManager.h"
 #include "dravo/kite/PathManager.h"
 #include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/FrameStatistics.h"
 #include "dravo/kite/gui/PropertyWindow.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/Skin.h"
@@ -110,6 +111,8 @@ TEST_F(GuiAppTest, StepsOfDtAtMostFiveAPass) {
   EXPECT_EQ(screen_->updates, 1);
   step(1000);  // a stall: five steps, and nothing owed afterwards
   EXPECT_EQ(screen_->updates, 6);
+  EXPECT_EQ(app_->frame_statistics().max_frame_ticks(), Timer::frequency()) << "the stalled pass took a second";
+  EXPECT_EQ(app_->frame_statistics().min_frame_ticks(), Timer::frequency() / 1000);
   step(0);
   EXPECT_EQ(screen_->updates, 6);
   step(33);

@@ -11,6 +11,7 @@
 #include "dravo/kite/KiteVisualHoldersManager.h"
 #include "dravo/kite/PathManager.h"
 #include "dravo/kite/Sounds.h"
+#include "dravo/kite/gui/FrameStatistics.h"
 #include "dravo/kite/gui/PropertyWindow.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/ScreenSystem.h"
@@ -70,6 +71,7 @@ struct App::Impl {
   uint64_t step_ms = kInitialStepMs;
   uint64_t accumulated_ms = 0;
   uint64_t last_ms = 0;
+  FrameStatistics frame_statistics;
   w32::WNDPROC previous_proc = nullptr;
   std::vector<GuiMessage> queue;
   bool debug_keys = false;
@@ -106,6 +108,7 @@ KitePropertyManager& App::property_manager() { return impl_->property_manager; }
 KiteVisualHoldersManager& App::holders_overlay() { return *impl_->overlay; }
 PropertyWindow& App::property_window() { return impl_->property_window; }
 uint64_t App::update_step_ms() const { return impl_->step_ms; }
+const FrameStatistics& App::frame_statistics() const { return impl_->frame_statistics; }
 bool App::debug_keys() const { return impl_->debug_keys; }
 
 std::string App::application_config_path() const { return kite::application_config_path(); }
@@ -223,6 +226,8 @@ w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpar
 
 void App::fixed_update() {
   Impl& d = *impl_;
+  d.frame_statistics.update();
+  d.frame_statistics.start_frame();
   const int64_t frequency = Timer::frequency();
   const uint64_t now = static_cast<uint64_t>(d.update_timer.ticks()) * 1000 / static_cast<uint64_t>(frequency);
   uint64_t delta = now - d.last_ms;

@@ -22,6 +22,7 @@
 namespace dravo {
 namespace kite {
 
+class FrameStatistics;
 class KitePropertyManager;
 class KiteVisualHoldersManager;
 class PropertyWindow;
@@ -53,6 +54,8 @@ class App : public Kite::KiteAppBase {
   KiteVisualHoldersManager& holders_overlay();
   PropertyWindow& property_window();
   uint64_t update_step_ms() const;
+  // The run loop's frame times and frame rate, taken at every pass.
+  const FrameStatistics& frame_statistics() const;
   bool debug_keys() const;
 
   // The user's copies (read first, the only ones written) and the installation's copies.
