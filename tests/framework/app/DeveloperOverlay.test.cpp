@@ -112,12 +112,12 @@ TEST_F(AppTest, F2TimesAndAltRReparsesTheLiveConstants) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("Perf Results: Total Time: ", 0), 0u) << boxes[0];
 
-  app_->mWidgetManager->mKeyDown['Q'] = true;
+  app_->mWidgetManager->mKeyDown[int{'Q'}] = true;
   app_->mWidgetManager->mKeyDown[w32::VK_MENU] = true;
   EXPECT_FALSE(app_->HandleDebugKey('R'));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].rfind("MODVAL WARNING!: WARNING: No file changes detected.", 0), 0u) << boxes[1];
-  EXPECT_FALSE(app_->mWidgetManager->mKeyDown['Q']) << "no change: the held keys are forgotten";
+  EXPECT_FALSE(app_->mWidgetManager->mKeyDown[int{'Q'}]) << "no change: the held keys are forgotten";
 }
 
 }  // namespace
