@@ -279,6 +279,13 @@ void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, 
     });
     return;
   }
+  if (color == Color::White && s.bits == 16 && s.NarrowChannels16() && !e.indices && !at.mirrored) {
+    const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+    WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
+      if ((e[i] & 0xFFFFFFu) != 0) AddRow16(s.Row16(at.y + row) + at.Column(col), e.data + i, length, layout);
+    });
+    return;
+  }
   if (color == Color::White) {
     ColourRunPath<Pixel>(s, at, sourceWidth, e, runs, [&s](uint32_t d, uint32_t w) {
       uint32_t out = 0;

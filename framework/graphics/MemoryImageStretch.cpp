@@ -184,7 +184,7 @@ struct StretchFilter {
   void FilterRow(const uint32_t* source, float* out) {
     int columns = static_cast<int>(pixels.size() / 4);
     float* p = pixels.data();
-    int c = 0;
+    int c = WideKernels() ? BytesToFloatsWide(source, p, columns) : 0;
 #if KITE_STRETCH_SSE2
     const __m128i zero = _mm_setzero_si128();
     for (; c < columns; ++c) {

@@ -141,6 +141,15 @@ void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t 
     const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
     const int clearLanes = _mm_movemask_epi8(clear);
     if (clearLanes == 0xFFFF) continue;
+    const __m128i opaque = _mm_and_si128(_mm_cmpeq_epi32(alpha, c255), opaqueTint);
+    if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+      // The destination does not count: each colour byte of e times its factor.
+      const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(e, zero), factors);
+      const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(e, zero), factors);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                       _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8)));
+      continue;
+    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
     // x / 255 as (x 0x8081) >> 23, exact below 2^16; both factors of the product fit 16 bits.
     const __m128i scaled = _mm_mullo_epi16(alpha, tintAlpha);
@@ -150,7 +159,7 @@ void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t 
         _mm_srli_epi32(_mm_unpacklo_epi32(_mm_shuffle_epi32(_mm_mul_epu32(scaled, divide), 0x08),
                                           _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(scaled, 32), divide), 0x08)),
                        23));
-    w = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi32(alpha, c255), opaqueTint), w);
+    w = _mm_andnot_si128(opaque, w);
     w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
     const __m128i wLow = _mm_and_si128(_mm_unpacklo_epi32(w, w), colourLanes);
     const __m128i wHigh = _mm_and_si128(_mm_unpackhi_epi32(w, w), colourLanes);
@@ -173,6 +182,50 @@ void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t 
       out |= (((((d >> h) & 0xFFu) * w) + ((e >> h) & 0xFFu) * k[b]) >> 8) << h;
     }
     dest[i] = out;
+  }
+}
+
+void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
+  uint32_t top[3];
+  for (int c = 0; c < 3; ++c) top[c] = (1u << layout.depth[c]) - 1;
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00FFFFFF);
+  __m128i limit[3], shift[3];
+  for (int c = 0; c < 3; ++c) {
+    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
+    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
+    // A word of colour 0 packs to -1 here, any other to 0.
+    const __m128i black = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_and_si128(e0, colour), zero),
+                                          _mm_cmpeq_epi32(_mm_and_si128(e1, colour), zero));
+    const int blackLanes = _mm_movemask_epi8(black);
+    if (blackLanes == 0xFFFF) continue;
+    const __m128i e =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+    __m128i out = zero;
+    for (int c = 0; c < 3; ++c) {
+      const __m128i sum = _mm_add_epi16(_mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]),
+                                        _mm_and_si128(_mm_srl_epi16(e, shift[c]), limit[c]));
+      out = _mm_or_si128(out, _mm_sll_epi16(_mm_min_epi16(sum, limit[c]), shift[c]));
+    }
+    if (blackLanes) out = _mm_or_si128(_mm_and_si128(black, d), _mm_andnot_si128(black, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t e = words[i], d = dest[i];
+    if ((e & 0xFFFFFFu) == 0) continue;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t sum = ((d >> layout.shift[c]) & top[c]) + ((e >> layout.shift[c]) & top[c]);
+      out |= std::min(sum, top[c]) << layout.shift[c];
+    }
+    dest[i] = static_cast<uint16_t>(out);
   }
 }
 

@@ -28,6 +28,9 @@ struct Layout16 {
   int shift[3];
   int depth[3];
 };
+// Untinted additive onto a 16-bit surface of that layout: each channel of d plus the same of e,
+// saturating at the channel's top; a word whose colour is 0 leaves the pixel as it is.
+void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);
 // The same tinted rules on a 16-bit surface of that layout, per channel cut to the channel's
 // bits (a sum past the channel wraps), `k` the factors of red, green and blue.
 void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,

@@ -167,6 +167,15 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
   return i;
 }
 
+KITE_AVX2 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count) {
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i));
+    _mm256_storeu_ps(out + 4 * i, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)));
+  }
+  return i;
+}
+
 KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
   const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256), c255 = _mm256_set1_epi32(255),
                 divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)),
@@ -182,11 +191,20 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
     const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
     const int clearLanes = _mm256_movemask_epi8(clear);
     if (clearLanes == -1) continue;
+    const __m256i opaque = _mm256_and_si256(_mm256_cmpeq_epi32(alpha, c255), opaqueTint);
+    if (_mm256_movemask_epi8(opaque) == -1) {
+      // The destination does not count: each colour byte of e times its factor.
+      const __m256i low = _mm256_mullo_epi16(_mm256_unpacklo_epi8(e, zero), factors);
+      const __m256i high = _mm256_mullo_epi16(_mm256_unpackhi_epi8(e, zero), factors);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                          _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8)));
+      continue;
+    }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
     // alpha A / 255 as (x 0x8081) >> 23 in the low half of each pixel's lane; the high half stays 0.
     __m256i w =
         _mm256_sub_epi32(c256, _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(alpha, tintAlpha), divide), 7));
-    w = _mm256_andnot_si256(_mm256_and_si256(_mm256_cmpeq_epi32(alpha, c255), opaqueTint), w);
+    w = _mm256_andnot_si256(opaque, w);
     w = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     const __m256i wLow = _mm256_and_si256(_mm256_unpacklo_epi32(w, w), colourLanes);
     const __m256i wHigh = _mm256_and_si256(_mm256_unpackhi_epi32(w, w), colourLanes);
@@ -203,6 +221,7 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
 
 #else
 
+int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }

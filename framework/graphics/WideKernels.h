@@ -26,6 +26,10 @@ int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, cons
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 
+// Each 0xAARRGGBB pixel as four floats (blue, green, red, alpha), two pixels a step. Returns
+// the pixels done.
+int BytesToFloatsWide(const uint32_t* pixels, float* out, int count);
+
 // TintRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A);
 

@@ -65,7 +65,7 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
     }
 }
 
-TEST(SurfaceRows, SixteenBitTintedRowsEqualTheirPixelRules) {
+TEST(SurfaceRows, SixteenBitRowsEqualTheirPixelRules) {
   const Layout16 layouts[] = {{{11, 5, 0}, {5, 6, 5}}, {{10, 5, 0}, {5, 5, 5}}};
   std::vector<uint16_t> dest(64);
   std::vector<uint32_t> words(64);
@@ -80,9 +80,13 @@ TEST(SurfaceRows, SixteenBitTintedRowsEqualTheirPixelRules) {
             e |= (Premultiplied(channel ^ (0x5A * c), a) >> (8 - layout.depth[c])) << layout.shift[c];
             background |= ((d + 17 * static_cast<uint32_t>(c)) & top) << layout.shift[c];
           }
+          if (layout.depth[1] == 5) background |= (d & 1) << 15;  // the bit no 555 channel holds
           words[d] = e;
           dest[d] = static_cast<uint16_t>(background);
         }
+        ASSERT_EQ(0, CompareRow(dest, words,
+                                [&](uint16_t* to, const uint32_t* from, int n) { AddRow16(to, from, n, layout); }))
+            << "additive, green bits " << layout.depth[1] << " alpha " << alpha;
         for (const Tint& t : kTints) {
           const uint32_t k[3] = {t.red * t.alpha / 255, t.green * t.alpha / 255, t.blue * t.alpha / 255};
           ASSERT_EQ(0, CompareRow(dest, words,
