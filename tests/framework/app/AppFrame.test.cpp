@@ -17,6 +17,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "support/GoldenImage.h"
+#include "support/PrimaryFrame.h"
 
 namespace {
 
@@ -96,23 +97,8 @@ class AppFrameTest : public kite_test::AppTest, public ::testing::WithParamInter
     AppTest::SetUp();
   }
 
-  // The client area of the primary as 0xAARRGGBB words, each channel's bits shifted up.
   std::vector<uint32_t> Frame() {
-    w32::POINT origin{0, 0};
-    w32::ClientToScreen(app_->mMainWindow, &origin);
-    Kite::DDInterface* display = app_->GetDDInterface();
-    w32::IDirectDrawSurface* primary = display->GetPrimarySurface();
-    const Kite::NativeDisplay& d = *display;
-    std::vector<uint32_t> argb(800 * 600);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) {
-        const uint32_t p = primary->PixelAt(origin.x + x, origin.y + y);
-        const uint32_t r = ((p >> d.mRedShift) << (8 - d.mRedBits)) & 0xFF;
-        const uint32_t g = ((p >> d.mGreenShift) << (8 - d.mGreenBits)) & 0xFF;
-        const uint32_t b = ((p >> d.mBlueShift) << (8 - d.mBlueBits)) & 0xFF;
-        argb[y * 800 + x] = 0xFF000000u | r << 16 | g << 8 | b;
-      }
-    return argb;
+    return kite_test::PrimaryFrame(*app_->GetDDInterface(), app_->mMainWindow, 800, 600);
   }
 };
 

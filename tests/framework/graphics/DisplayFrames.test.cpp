@@ -11,6 +11,7 @@
 #include "framework/graphics/Matrix3x3.h"
 #include "framework/rasteriser/DrawerTable.h"
 #include "support/GoldenImage.h"
+#include "support/PrimaryFrame.h"
 
 namespace kite_test {
 namespace {
@@ -60,24 +61,7 @@ class DisplayFramesTest : public DisplayTest, public ::testing::WithParamInterfa
     ASSERT_TRUE(display_->Redraw(nullptr)) << display_->ErrorText();
   }
 
-  // The client area of the primary as 0xAARRGGBB words.
-  std::vector<uint32_t> Frame() {
-    w32::POINT origin{0, 0};
-    w32::ClientToScreen(window_, &origin);
-    if (!display_->IsWindowed()) origin = w32::POINT{0, 0};
-    w32::IDirectDrawSurface* primary = display_->GetPrimarySurface();
-    const Kite::NativeDisplay& d = *display_;
-    std::vector<uint32_t> argb(800 * 600);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) {
-        const uint32_t p = primary->PixelAt(origin.x + x, origin.y + y);
-        const uint32_t r = ((p >> d.mRedShift) << (8 - d.mRedBits)) & 0xFF;
-        const uint32_t g = ((p >> d.mGreenShift) << (8 - d.mGreenBits)) & 0xFF;
-        const uint32_t b = ((p >> d.mBlueShift) << (8 - d.mBlueBits)) & 0xFF;
-        argb[y * 800 + x] = 0xFF000000u | r << 16 | g << 8 | b;
-      }
-    return argb;
-  }
+  std::vector<uint32_t> Frame() { return PrimaryFrame(*display_, window_, 800, 600); }
 
   ::testing::AssertionResult MatchesFrame(const std::vector<uint32_t>& frame) {
     return MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", std::string("display_frame_") + GetParam().name,
