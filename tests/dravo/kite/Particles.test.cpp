@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "dravo/kite/ParticleSystem.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/rasteriser/DrawerTable.h"
+#include "support/GoldenImage.h"
 
 namespace dravo {
 namespace kite {
@@ -213,6 +216,62 @@ uint32_t draw_hash() {
 }
 
 TEST(ParticleDrawTest, SeededEmitterGivesTheSamePicture) { EXPECT_EQ(draw_hash(), 1684250801u); }
+
+// The picture of two seeded emitters, one drawn normally and one additively, on a dark ground
+// after fixed steps, through one drawing path.
+std::vector<uint32_t> draw_emitters(bool transformed) {
+  Kite::InitTriangleRasterisers();  // the application main fills the software drawers
+  seed_random(4242);
+  Kite::MemoryImage sprite(nullptr);
+  std::vector<uint32_t> dot(8 * 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const int d = std::abs(2 * x - 7) + std::abs(2 * y - 7);  // a soft-edged diamond
+      const uint32_t alpha = d >= 14 ? 0 : static_cast<uint32_t>(255 - d * 18);
+      dot[static_cast<size_t>(y * 8 + x)] = (alpha << 24) | 0xFFFFFF;
+    }
+  }
+  sprite.SetPixels(dot.data(), 8, 8, true);
+  ParticleInfo info = endless(120);
+  info.life_min = 0.3f;
+  info.life_max = 0.8f;
+  info.spread = 1.5f;
+  info.speed_min = 0.3f;
+  info.speed_max = 0.9f;
+  info.gravity_min = info.gravity_max = 0.6f;
+  info.size_start = 0.6f;
+  info.size_end = 1.8f;
+  info.spin_start = 2.0f;
+  info.spin_end = 5.0f;
+  info.colour_start[2] = 0.3f;
+  info.colour_end[0] = 0.2f;
+  info.colour_end[3] = 0.1f;
+  ParticleSystem system(0.0f);
+  info.flags = ParticleInfo::kNormalDrawing;
+  auto normal = system.add_emitter(&sprite, info, 24.0f, 40.0f).lock();
+  info.flags = 0;  // additive
+  auto additive = system.add_emitter(&sprite, info, 72.0f, 40.0f).lock();
+  system.update(0.6f);
+  Kite::MemoryImage canvas(nullptr);
+  canvas.Create(96, 64);
+  Kite::Graphics g(&canvas);
+  g.SetColor(Kite::Color(24, 28, 56));
+  g.FillRect(0, 0, 96, 64);
+  normal->draw(g, transformed);
+  additive->draw(g, transformed);
+  EXPECT_GT(normal->particle_count(), 30);
+  EXPECT_TRUE(additive->is_additive());
+  return std::vector<uint32_t>(canvas.GetPixels(), canvas.GetPixels() + 96 * 64);
+}
+
+TEST(ParticleDrawTest, GoldenPicturesInBothDrawingPaths) {
+  const std::vector<uint32_t> rotated = draw_emitters(false);
+  const std::vector<uint32_t> transformed = draw_emitters(true);
+  EXPECT_TRUE(kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", "particles_rotated", rotated.data(), 96, 64));
+  EXPECT_TRUE(
+      kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", "particles_transformed", transformed.data(), 96, 64));
+  EXPECT_NE(rotated, transformed) << "the paths scale differently: one of them was not taken";
+}
 
 }  // namespace
 }  // namespace kite
