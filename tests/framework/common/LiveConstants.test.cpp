@@ -11,17 +11,21 @@
 namespace Kite {
 namespace {
 
-// Tagged calls whose source, as far as the tags know, is the file KITE_LIVE_SAMPLE.
+// Tagged calls whose source, as far as the tags know, is the file KITE_LIVE_SAMPLE; the error
+// cases tag theirs with a file of their own, for CTest runs the cases side by side in separate
+// processes and each rewrites its file.
 #line 1 KITE_LIVE_SAMPLE
 int SampleInt() { return M(5); }
 double SampleDouble() { return M(2.5) + M1(1.0); }
 const char* SampleText() { return M("a"); }
-#line 20 "LiveConstants.test.cpp"
+#line 1 KITE_LIVE_ERROR_SAMPLE
+int ErrorSampleInt() { return M(5); }
+#line 24 "LiveConstants.test.cpp"
 
-void WriteSample(const std::string& text, time_t when) {
-  std::ofstream(KITE_LIVE_SAMPLE) << text;
+void WriteSample(const char* path, const std::string& text, time_t when) {
+  std::ofstream(path) << text;
   utimbuf times{when, when};
-  ASSERT_EQ(utime(KITE_LIVE_SAMPLE, &times), 0);
+  ASSERT_EQ(utime(path, &times), 0);
 }
 
 struct Boxes {
@@ -32,42 +36,26 @@ struct Boxes {
   }};
 };
 
-// Under the address sanitizer the memory scan does not yet find the tags again after a
-// reparse; these two cases run in the plain build only until that is understood.
-#if defined(__SANITIZE_ADDRESS__)
-#define KITE_LIVE_SCAN_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KITE_LIVE_SCAN_UNDER_ASAN 1
-#endif
-#endif
-#ifdef KITE_LIVE_SCAN_UNDER_ASAN
-#define SKIP_UNDER_ASAN() GTEST_SKIP() << "the tag scan is not yet right under the address sanitizer"
-#else
-#define SKIP_UNDER_ASAN() (void)0
-#endif
-
 TEST(LiveConstants, AnEditedSourceChangesTheValuesAfterReparse) {
-  SKIP_UNDER_ASAN();
   Boxes boxes;
   EXPECT_EQ(SampleInt(), 5);  // the first use registers the tag
   EXPECT_EQ(SampleDouble(), 3.5);
   EXPECT_STREQ(SampleText(), "a");
   const time_t future = time(nullptr) + 1000;
-  WriteSample(
-      "int SampleInt() { return M(5); }\n"
-      "double SampleDouble() { return M(2.5) + M1(1.0); }\n"
-      "const char* SampleText() { return M(\"a\"); }\n",
-      future);
+  WriteSample(KITE_LIVE_SAMPLE,
+              "int SampleInt() { return M(5); }\n"
+              "double SampleDouble() { return M(2.5) + M1(1.0); }\n"
+              "const char* SampleText() { return M(\"a\"); }\n",
+              future);
   LiveConstants::Get().ResetForTest();
   EXPECT_TRUE(ModVal::Reparse());
   EXPECT_EQ(SampleInt(), 5);
 
-  WriteSample(
-      "int SampleInt() { return /* M(1) */ M(7); }  // M(2)\n"
-      "double SampleDouble() { return M(2.5f) + M1(-0.25); }\n"
-      "const char* SampleText() { return M(\"b\\\"q\"); }\n",
-      future + 10);
+  WriteSample(KITE_LIVE_SAMPLE,
+              "int SampleInt() { return /* M(1) */ M(7); }  // M(2)\n"
+              "double SampleDouble() { return M(2.5f) + M1(-0.25); }\n"
+              "const char* SampleText() { return M(\"b\\\"q\"); }\n",
+              future + 10);
   EXPECT_TRUE(ModVal::Reparse());
   EXPECT_EQ(SampleInt(), 7);
   EXPECT_EQ(SampleDouble(), 2.25);
@@ -81,7 +69,6 @@ TEST(LiveConstants, AnEditedSourceChangesTheValuesAfterReparse) {
 }
 
 TEST(LiveConstants, SourceErrorsAreShown) {
-  SKIP_UNDER_ASAN();
   struct Case {
     const char* name;
     const char* source;
@@ -92,11 +79,11 @@ TEST(LiveConstants, SourceErrorsAreShown) {
       {"continued line comment", "int SampleInt() { return M(5); } // a \\\n", "Error parsing c++ comment"},
       {"no value", "int SampleInt() { return M(x); }\n", "line 1.  Parsing Error."},
   };
-  SampleInt();
+  ErrorSampleInt();
   time_t when = time(nullptr) + 2000;
   for (const Case& c : cases) {
     Boxes boxes;
-    WriteSample(c.source, when += 10);
+    WriteSample(KITE_LIVE_ERROR_SAMPLE, c.source, when += 10);
     EXPECT_FALSE(ModVal::Reparse()) << c.name;
     ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
     EXPECT_NE(boxes.texts[0].find(c.box), std::string::npos) << c.name << ": " << boxes.texts[0];
