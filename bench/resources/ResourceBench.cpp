@@ -1,7 +1,10 @@
 // Loading a group of 200 PNG images through the resource manager on a worker thread, beside
 // decoding the same files with the image library in the same run. Every run decodes anew: the
-// group is deleted and the shared images purged between runs.
+// group is deleted and the shared images purged between runs. Besides the wall time, each side
+// reports the processor time its loading thread spent ("cpu_ms" per run), which a busy machine
+// disturbs far less.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -23,6 +26,13 @@ constexpr int kImages = 200;
 constexpr int kSize = 64;
 
 std::string ImageName(int i) { return "bench" + std::to_string(i) + ".png"; }
+
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // The application, the images and the manifest, made once in a folder of their own.
 struct Setup {
@@ -64,9 +74,14 @@ Setup& TheSetup() {
 
 void BM_LoadGroupOnAWorker(benchmark::State& state) {
   Setup& setup = TheSetup();
+  double cpu = 0;
   for (auto _ : state) {
     bool loaded = false;
-    std::thread worker([&] { loaded = setup.resources->LoadGroup("Bench"); });
+    std::thread worker([&] {
+      const double start = ThreadCpuMs();
+      loaded = setup.resources->LoadGroup("Bench");
+      cpu += ThreadCpuMs() - start;
+    });
     worker.join();
     if (!loaded) state.SkipWithError(setup.resources->GetErrorText().c_str());
     state.PauseTiming();
@@ -75,16 +90,19 @@ void BM_LoadGroupOnAWorker(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kImages);
+  state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadGroupOnAWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick: the image library's decoding of the same files.
 void BM_ImageLibLoadImageFile(benchmark::State& state) {
   TheSetup();
+  const double start = ThreadCpuMs();
   for (auto _ : state) {
     for (int i = 0; i < kImages; ++i) benchmark::DoNotOptimize(ImageLib::LoadImageFile(ImageName(i)));
   }
   state.SetItemsProcessed(state.iterations() * kImages);
+  state.counters["cpu_ms"] = (ThreadCpuMs() - start) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ImageLibLoadImageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
