@@ -45,6 +45,14 @@ class PuzzleLevel : public Level {
   // A rotated cell only marks the board for the next comparison: puzzle vindels do not age.
   void on_cell_moved(BoardController& source, const Position& position) override;
 
+  // The kind's own part of the saved game, after the version and the level base's part: the
+  // generator's state. The board is compared again at the first poll after loading.
+  void save_fields(io::OStream& out) const { generator_.write(out); }
+  void load_fields(io::IStream& in) {
+    generator_.read(in);
+    board_changed_ = true;
+  }
+
   PuzzleSample* sample_control() { return sample_.get(); }
 
  protected:

@@ -2,7 +2,11 @@
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <cmath>
+#include <cstring>
 
+#include "dravo/ErrorInfo.h"
+#include "dravo/stream.h"
 #include "game/rules/FlightEntry.h"
 #include "game/rules/Game.h"
 #include "platform/base/Rand.h"
@@ -42,6 +46,37 @@ ShootVindelsLevel::ShootVindelsLevel(Game& game, const LevelRecord& record)
 }
 
 ShootVindelsLevel::~ShootVindelsLevel() { detach_controls(); }
+
+void ShootVindelsLevel::save_fields(io::OStream& out) const {
+  write_kind_counts(out, gathered_counts_);
+  write_kind_counts(out, in_flight_counts_);
+  int32_t time_bits = 0;
+  std::memcpy(&time_bits, &time_left_, sizeof time_bits);
+  out.write_int32(time_bits);
+  generator_.write(out);
+}
+
+void ShootVindelsLevel::load_fields(io::IStream& in) {
+  KindCounts gathered;
+  KindCounts flying;
+  read_kind_counts(in, gathered);
+  if (!in.readable()) return;
+  read_kind_counts(in, flying);
+  int32_t time_bits = 0;
+  if (!in.readable() || !in.read_int32(time_bits)) return;
+  float time_left = 0;
+  std::memcpy(&time_left, &time_bits, sizeof time_left);
+  if (!std::isfinite(time_left)) {
+    const TextualErrorInfo info("the shoot level's time left is not a number");
+    in.set_state(io::Stream::fail_bit, &info);
+    return;
+  }
+  generator_.read(in);
+  if (!in.readable()) return;
+  gathered_counts_ = std::move(gathered);
+  in_flight_counts_ = std::move(flying);
+  time_left_ = time_left;
+}
 
 bool ShootVindelsLevel::is_kind_wanted(int32_t kind) const {
   if (!panel_) return false;

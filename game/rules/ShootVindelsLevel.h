@@ -58,6 +58,13 @@ class ShootVindelsLevel : public Level {
   // Up to count kinds of the generator's, chosen at random, each with count 0.
   static void choose_kinds(int32_t count, const CellGenerator& generator, KindCounts& counts);
 
+  // The kind's own part of the saved game, after the version and the level base's part: the
+  // gathered counts, the counts still flying, the time left (its float bits), then the
+  // generator's state. Reading keeps the level as it was unless the whole part was read; a
+  // time that is not a finite number fails the stream.
+  void save_fields(io::OStream& out) const;
+  void load_fields(io::IStream& in);
+
   float time_left() const { return time_left_; }
   const KindCounts& gathered_counts() const { return gathered_counts_; }
   const KindCounts& in_flight_counts() const { return in_flight_counts_; }

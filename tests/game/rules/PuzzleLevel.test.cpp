@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "LevelFakes.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
+#include "support/StreamBytes.h"
+#include "support/StreamReader.h"
 
 namespace {
 
@@ -173,6 +177,25 @@ TEST_F(PuzzleTest, TheBoardIsComparedOnlyAfterAMove) {
   game.events().fire_cell_moved(*level().board_controller(), {0, 0});
   EXPECT_TRUE(level().is_goal_reached());
   EXPECT_EQ(level().statistics().points, 1500);  // no move counted by the board
+}
+
+TEST_F(PuzzleTest, ALoadedBoardIsComparedAtTheFirstPoll) {
+  make(1);
+  std::stringbuf buffer(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+  dravo::io::OStream out(&buffer);
+  out.write_header();
+  level().save_fields(out);
+  // The generator only: version 0 and its eight kinds.
+  EXPECT_EQ(
+      buffer.str(),
+      std::string(
+          kite_test::StreamBytes().header().i32(0).i32(8).i32(0).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(7)));
+  EXPECT_TRUE(level().is_goal_reached());
+  EXPECT_FALSE(level().is_goal_reached());
+  kite_test::StreamReader reader(buffer.str(), 0);
+  level().load_fields(reader.in);
+  ASSERT_TRUE(reader.in.good());
+  EXPECT_TRUE(level().is_goal_reached());
 }
 
 TEST_F(PuzzleTest, ControlsAndNoLoss) {

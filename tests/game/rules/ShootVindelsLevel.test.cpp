@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/rules/FlightEntry.h"
+#include "game/rules/LevelFactory.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
 #include "support/StreamBytes.h"
@@ -260,6 +261,76 @@ TEST_F(ShootTest, AShotCountsAtTheFirstDrawingAfterItsFlightAndStaysDrawnUntilIt
   EXPECT_EQ(second.draws, 2);
   EXPECT_EQ(level().visualizer()->flight_count(), 1u);
   EXPECT_TRUE(view().panel->is_kind_complete(1));
+}
+
+// The kind's part as the level writes it.
+std::string fields_of(const ShootVindelsLevel& level) {
+  std::stringbuf buffer(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+  dravo::io::OStream out(&buffer);
+  out.write_header();
+  level.save_fields(out);
+  return buffer.str();
+}
+
+TEST_F(ShootTest, VindelsFlyingWhenSavedCountAsGatheredAfterLoading) {
+  make(1);
+  shoot(0);
+  shoot(0);
+  for (int i = 0; i < 3; ++i) game.update(0.5f);
+  const std::string bytes = fields_of(level());
+  // Gathered 0 of kinds 0 and 1, two of kind 0 flying, 8.5 s left (0x41080000), then the
+  // generator: version 0 and its kinds 0, 1, 2, 4.
+  EXPECT_EQ(bytes, std::string(kite_test::StreamBytes()
+                                   .header()
+                                   .i32(2)
+                                   .i32(0)
+                                   .i32(0)
+                                   .i32(1)
+                                   .i32(0)
+                                   .i32(1)
+                                   .i32(0)
+                                   .i32(2)
+                                   .i32(0x41080000)
+                                   .i32(0)
+                                   .i32(4)
+                                   .i32(0)
+                                   .i32(1)
+                                   .i32(2)
+                                   .i32(4)));
+
+  crt::srand(7);  // the restored level draws nothing for its kinds
+  std::unique_ptr<Level> made = create_level(game, "range", 0);
+  auto& loaded = static_cast<ShootVindelsLevel&>(*made);
+  game.set_current_level(std::move(made));
+  kite_test::StreamReader reader(bytes, 0);
+  loaded.load_fields(reader.in);
+  ASSERT_TRUE(reader.in.good());
+  EXPECT_EQ(fields_of(loaded), bytes);
+  loaded.attach_controls();
+  EXPECT_EQ(loaded.gathered_counts(), (KindCounts{{0, 2}, {1, 0}}));
+  EXPECT_TRUE(loaded.in_flight_counts().empty());
+  EXPECT_TRUE(view().panel->is_kind_complete(0));
+  EXPECT_FALSE(loaded.is_kind_wanted(0));
+  EXPECT_TRUE(loaded.is_kind_wanted(1));
+  EXPECT_FLOAT_EQ(view().clock->left, 8.5f);
+}
+
+TEST_F(ShootTest, ADamagedPartLeavesTheLevelAsItWas) {
+  make(1);
+  const std::string good = fields_of(level());
+  const std::pair<const char*, std::string> damaged[] = {
+      {"a kind of nine", kite_test::StreamBytes().header().i32(1).i32(9).i32(0)},
+      {"a time that is no number", kite_test::StreamBytes().header().i32(0).i32(0).i32(0x7FC00000)},
+      {"no generator", kite_test::StreamBytes().header().i32(0).i32(1).i32(3).i32(1).i32(0x40000000)},
+  };
+  for (const auto& d : damaged) {
+    kite_test::StreamReader reader(d.second, 0);
+    level().load_fields(reader.in);
+    EXPECT_FALSE(reader.in.good()) << d.first;
+    EXPECT_EQ(level().gathered_counts(), (KindCounts{{0, 0}, {1, 0}})) << d.first;
+    EXPECT_TRUE(level().in_flight_counts().empty()) << d.first;
+    EXPECT_FLOAT_EQ(level().time_left(), 10.0f) << d.first;
+  }
 }
 
 TEST_F(ShootTest, MoreKindsAskedThanMadeWantsAll) {
