@@ -6,6 +6,11 @@
 #include <string>
 
 namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
 namespace vindels {
 
 class Comb;
@@ -18,6 +23,12 @@ struct BuyerRecord {
   float order_wait = 0.0f;
   float arrival_wait = 0.0f;
 };
+
+// Version 0, the order (a comb reference), reward, price, picture, arrival wait, order wait:
+// the stream order is not the member order. Reading fills the members from their places and
+// stops at a failed stream.
+void write_buyer(io::OStream& out, const BuyerRecord& buyer);
+void read_buyer(io::IStream& in, BuyerRecord& buyer);
 
 }  // namespace vindels
 }  // namespace dravo

@@ -1,5 +1,7 @@
 #include "game/rules/Game.h"
 
+#include <boost/make_shared.hpp>
+
 #include "game/rules/Level.h"
 #include "game/rules/LevelFactory.h"
 
@@ -7,15 +9,27 @@ namespace dravo {
 namespace vindels {
 
 Game::Game(std::string name, GamePresentation& presentation, std::string levels_path)
-    : name_(std::move(name)),
+    : holder_(boost::make_shared<GameHolder>(this)),
+      name_(std::move(name)),
       presentation_(presentation),
       levels_path_(std::move(levels_path)),
       stat_(*this),
       local_bonuses_(levels_path_),
       prizes_(levels_path_) {}
 
-// The level goes first: its listeners leave the dispatcher before the statistics do.
-Game::~Game() { level_.reset(); }
+// The level goes first: its listeners leave the dispatcher before the statistics do. A holder
+// that a stream or comb keeps alive no longer reaches this game.
+Game::~Game() {
+  level_.reset();
+  holder_->set_game(nullptr);
+}
+
+void Game::set_holder(boost::shared_ptr<GameHolder> holder) {
+  if (!holder) return;
+  holder_->set_game(nullptr);
+  holder_ = std::move(holder);
+  holder_->set_game(this);
+}
 
 const LevelsDescription& Game::levels_description() {
   if (!description_ || description_->root() != description_path()) {

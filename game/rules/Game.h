@@ -8,6 +8,7 @@
 //
 //   Game game("adventure", presentation);
 //   if (game.make_level_current("fairy_wood", 0)) ... game.update(dt) every frame;
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "game/rules/BonusStock.h"
 #include "game/rules/BouquetPrizes.h"
 #include "game/rules/GameEvents.h"
+#include "game/rules/GameHolder.h"
 #include "game/rules/GameStat.h"
 #include "game/rules/LevelsDescription.h"
 #include "game/rules/LocalBonusGenerator.h"
@@ -48,6 +50,11 @@ class Game : public GameServices {
   // "root/" + the name: the game's sub-tree of the level descriptions.
   std::string description_path() const { return "root/" + name_; }
   GamePresentation& presentation() { return presentation_; }
+
+  // The stand-in through which saved combs reach this game. A saved game read back brings its
+  // own holder, which replaces this one; both point back to this game.
+  const boost::shared_ptr<GameHolder>& holder() const { return holder_; }
+  void set_holder(boost::shared_ptr<GameHolder> holder);
 
   GameStat& game_stat() { return stat_; }
   BonusStock& bonus_stock() { return stock_; }
@@ -87,6 +94,8 @@ class Game : public GameServices {
   PlayScreen* play_screen() override { return presentation_.play_screen(); }
 
  private:
+  // First, so that it goes last: the level's combs refer to it.
+  boost::shared_ptr<GameHolder> holder_;
   std::string name_;
   GamePresentation& presentation_;
   std::string levels_path_;

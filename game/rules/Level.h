@@ -112,6 +112,15 @@ class Level : public BoardLevel, public GameEventsListener {
   // The next tutorial screen; false when none. Kinds add their own before these.
   virtual bool tutorial_to_show(TutorialRequest& out);
 
+  // The level's data in the saved game: the kind's version, the base part, then the kind's own
+  // part (save_kind / load_kind). A loaded level is not started: its counts come from the data.
+  void save_data(io::OStream& out);
+  void load_data(io::IStream& in);
+  // The base part: board, combs, statistics, butterfly, dead count, ageing, born ice, comb set
+  // and the bouquet buyers. Saving completes the combs still flying to their buyers first.
+  void save(io::OStream& out);
+  void load(io::IStream& in);
+
   virtual bool is_timed() const { return false; }
   virtual bool is_goal_reached() = 0;
   // Lost when the dead-vindel gauge is full; kinds add their own conditions.
@@ -152,6 +161,10 @@ class Level : public BoardLevel, public GameEventsListener {
   virtual bool vetoes_pending_action(float dt) { return false; }
   // Called with the board control's position while the board slides.
   virtual void on_panel_slide(ScreenPoint position) {}
+  // The kind's own part of the saved game, after the base part; read back into a level that was
+  // made but not started. A kind without fields of its own writes nothing.
+  virtual void save_kind(io::OStream& out) {}
+  virtual void load_kind(io::IStream& in) {}
 
   virtual void create_dead_limit_control();
   virtual void create_bouquets_control();

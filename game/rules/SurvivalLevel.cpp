@@ -1,6 +1,7 @@
 #include "game/rules/SurvivalLevel.h"
 
 #include "game/rules/Game.h"
+#include "game/rules/LevelSave.h"
 
 namespace dravo {
 namespace vindels {
@@ -37,6 +38,17 @@ void SurvivalLevel::play_end_effect(bool) {
   progress_.reset();
   clock_->stop();
   clock_->show(false);
+}
+
+void SurvivalLevel::save_kind(io::OStream& out) {
+  generator_.write(out);
+  out.write_float(time_left_);
+  out.write_float(time_factor_);
+}
+
+void SurvivalLevel::load_kind(io::IStream& in) {
+  generator_.read(in);
+  if (read_finite_float(in, time_left_)) read_finite_float(in, time_factor_);
 }
 
 }  // namespace vindels

@@ -35,6 +35,9 @@ class SurvivalLevel : public Level {
   void create_kind_controls() override;
   void destroy_kind_controls() override;
   void play_end_effect(bool lost) override;
+  // The generator's kinds, time left, time factor.
+  void save_kind(io::OStream& out) override;
+  void load_kind(io::IStream& in) override;
 
  private:
   SimpleCellOperationRules rules_;

@@ -78,6 +78,8 @@ class FakeBouquets : public BouquetsPanel {
   void save_buyers(std::vector<BuyerRecord>& out) const override { out = buyers; }
   void restore_buyers(const std::vector<BuyerRecord>& records) override {
     log_.add("restored " + std::to_string(records.size()));
+    buyers = records;
+    buyers_present = !records.empty();
   }
   ScreenPoint buyer_point_for_comb(const boost::shared_ptr<Comb>&) const override { return {700, 100}; }
   void deliver(const boost::shared_ptr<Comb>& comb) override { delivered.push_back(comb); }
