@@ -34,21 +34,24 @@ void Board::assign(std::vector<Cell> cells, int32_t width, int32_t height) {
 
 void neighbours(const Board& board, const Position& p, PositionList& out) {
   out.clear();
-  for (const Position& n :
-       {upper_left(p), upper_right(p), right_of(p), lower_right(p), lower_left(p), left_of(p)}) {
+  for (const Position& n : {upper_left(p), upper_right(p), right_of(p), lower_right(p), lower_left(p), left_of(p)}) {
     if (board.contains(n)) out.push_back(n);
   }
 }
 
-int32_t count_web_cells(const Board& board) {
+int32_t count_cover_cells(const Board& board, int32_t cover) {
   int32_t count = 0;
   for (int32_t r = 0; r < board.height(); ++r) {
     for (int32_t c = 0; c < board.width(); ++c) {
-      if (board.at(c, r).cover == cover_web) ++count;
+      if (board.at(c, r).cover == cover) ++count;
     }
   }
   return count;
 }
+
+int32_t count_web_cells(const Board& board) { return count_cover_cells(board, cover_web); }
+
+int32_t count_weed_cells(const Board& board) { return count_cover_cells(board, cover_weed); }
 
 }  // namespace vindels
 }  // namespace dravo

@@ -31,9 +31,7 @@ class Board {
   // Takes a whole grid at once (a board read back from a saved game).
   void assign(std::vector<Cell> cells, int32_t width, int32_t height);
 
-  bool contains(const Position& p) const {
-    return p.column >= 0 && p.column < width_ && p.row >= 0 && p.row < height_;
-  }
+  bool contains(const Position& p) const { return p.column >= 0 && p.column < width_ && p.row >= 0 && p.row < height_; }
 
  private:
   std::size_t checked_index(int32_t column, int32_t row) const;
@@ -47,8 +45,11 @@ class Board {
 // upper-right, right, lower-right, lower-left, left.
 void neighbours(const Board& board, const Position& p, PositionList& out);
 
-// The number of cells covered by web (the clear-web level's goal count).
+// The number of cells under a cover; under web and under weed (the goal counts of the
+// clear-web and clear-weed levels).
+int32_t count_cover_cells(const Board& board, int32_t cover);
 int32_t count_web_cells(const Board& board);
+int32_t count_weed_cells(const Board& board);
 
 }  // namespace vindels
 }  // namespace dravo

@@ -68,7 +68,7 @@ class Level : public BoardLevel, public GameEventsListener {
   // The board starts sliding in; "/board/board_arrive" plays.
   void play_board_arrive();
   // The play screen's flying-effect layer is ready: with a bouquets panel, combs fly to it.
-  void attach_visualizers();
+  virtual void attach_visualizers();
 
   // One step; only while the controls are attached.
   void update(float dt);
@@ -88,6 +88,7 @@ class Level : public BoardLevel, public GameEventsListener {
   // BoardLevel.
   GameServices& game() override;
   Board& board() override { return board_; }
+  const Board& board() const { return board_; }
   ControllerList& controllers() override { return controllers_; }
   LevelStat& statistics() override { return statistics_; }
   BoardPresentation& presentation() override;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "game/rules/ClearCoverLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "game/rules/PuzzleLevel.h"
@@ -26,8 +27,8 @@ struct Kind {
 // The order in which the modes are compared; a kind not built yet makes no level.
 const std::array<Kind, 8>& kinds() {
   static const std::array<Kind, 8> table{{{"gather_vindels", nullptr},
-                                          {"clear_weed", nullptr},
-                                          {"clear_web", nullptr},
+                                          {"clear_weed", make<ClearWeedLevel>},
+                                          {"clear_web", make<ClearWebLevel>},
                                           {"fairy", nullptr},
                                           {"puzzle", make<PuzzleLevel>},
                                           {"shoot_vindels", make<ShootVindelsLevel>},

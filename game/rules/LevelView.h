@@ -128,7 +128,49 @@ class ProgressPanel : public LevelControl {
   virtual void increment() = 0;
   // Relative to the panel.
   virtual ScreenPoint target_point() const = 0;
+  // Absolute.
   virtual ScreenPoint position() const = 0;
+  // The size of the pieces that land on it, to centre them on the target.
+  virtual ScreenSize piece_size() const = 0;
+  // The panel's picture: the cell skin's picture of a cover (cover_web, cover_weed).
+  virtual void set_cover_picture(int32_t cover) = 0;
+  // The panel's tooltip: the text beside that picture on a dark ground.
+  virtual void set_hint(const std::string& text, int32_t cover) = 0;
+};
+
+// The picture of a flying piece: the cell skin's picture of a cover, or of a healthy vindel
+// of a kind.
+struct PiecePicture {
+  enum Source { cover, vindel };
+  Source source = cover;
+  int32_t value = 0;
+};
+
+// Pictures flying over the board to a panel; a controller of the level's list.
+class FlyingPieces : public Controller {
+ public:
+  // From one screen point to another; arrived runs once when the piece lands.
+  virtual void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to,
+                         boost::function<void()> arrived) = 0;
+  // Drops every piece in flight, their callbacks never run.
+  virtual void clear() = 0;
+};
+
+// Highlights the level's cells under a cover every period once started.
+class CoverHighlight : public LevelControl {
+ public:
+  virtual void start(float period) = 0;
+  virtual bool is_running() const = 0;
+  virtual void update(float dt) = 0;
+};
+
+// Bursts of stars over the whole screen.
+class StarBursts : public LevelControl {
+ public:
+  // A burst of that many stars from the point in random directions.
+  virtual void add_explosion(ScreenPoint point, int32_t stars, float magnitude, float spread, float fourth) = 0;
+  // Advances the bursts and drops the finished ones; true while any runs.
+  virtual bool update_explosions(float dt) = 0;
 };
 
 // The puzzle's target picture beside the board; at the end its pictures move onto the cells.
@@ -197,6 +239,9 @@ struct TutorialRequest {
   boost::shared_ptr<Comb> comb;
   std::string hole_image;
   ScreenPoint hole_image_point;
+  // Controls drawn into the shade's holes, each at its absolute position (the board control,
+  // a kind's own control).
+  std::vector<const LevelControl*> hole_controls;
 };
 
 // The presentation of one level on the play screen.
@@ -231,6 +276,10 @@ class LevelView {
   virtual std::unique_ptr<ShootFader> make_shoot_fader() = 0;
   // The target picture of "root/puzzle_sample_control" over the level's cell skin.
   virtual std::unique_ptr<PuzzleSample> make_puzzle_sample(const BoardRecord& target) = 0;
+  virtual boost::shared_ptr<FlyingPieces> make_flying_pieces() = 0;
+  virtual std::unique_ptr<CoverHighlight> make_cover_highlight(int32_t cover) = 0;
+  // Stars of an animation key ("root/main_menu/cursor_menu_star/t", "root/explosion/t").
+  virtual std::unique_ptr<StarBursts> make_star_bursts(const std::string& animation_key) = 0;
 
   // The path of a skin image ("root/bonuses/whirl_path", "root/bonuses/whirl_walk_path"); empty
   // without the image.
@@ -240,6 +289,7 @@ class LevelView {
 
   // The current user's set of shown tutorials.
   virtual bool tutorial_shown(const std::string& identifier) const = 0;
+  virtual void mark_tutorial_shown(const std::string& identifier) = 0;
   // The skin's text of a key.
   virtual std::string text(const std::string& key) const = 0;
 };

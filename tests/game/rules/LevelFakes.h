@@ -175,8 +175,53 @@ class FakeProgress : public ProgressPanel {
   void increment() override { ++count; }
   ScreenPoint target_point() const override { return {30, 40}; }
   ScreenPoint position() const override { return {0, 132}; }
+  ScreenSize piece_size() const override { return {20, 10}; }
+  void set_cover_picture(int32_t cover) override { picture = cover; }
+  void set_hint(const std::string& text, int32_t) override { hint = text; }
   int32_t total = 0;
   int32_t count = 0;
+  int32_t picture = -1;
+  std::string hint;
+};
+
+// Pieces land when the test says so.
+class FakePieces : public FlyingPieces {
+ public:
+  void update(float) override {}
+  void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to,
+                 boost::function<void()> arrived) override {
+    flights.push_back((picture.source == PiecePicture::cover ? "cover " : "vindel ") + std::to_string(picture.value) +
+                      " " + point_text(from) + " to " + point_text(to));
+    pending.push_back(arrived);
+  }
+  void clear() override { pending.clear(); }
+  void land_all() {
+    std::vector<boost::function<void()>> now;
+    now.swap(pending);
+    for (auto& f : now) f();
+  }
+  std::vector<std::string> flights;
+  std::vector<boost::function<void()>> pending;
+};
+
+class FakeHighlight : public CoverHighlight {
+ public:
+  void start(float period) override { started = period; }
+  bool is_running() const override { return started > 0.0f; }
+  void update(float) override {}
+  float started = 0.0f;
+};
+
+// A burst runs for two updates.
+class FakeStars : public StarBursts {
+ public:
+  void add_explosion(ScreenPoint p, int32_t stars, float, float, float) override {
+    bursts.push_back(std::to_string(stars) + " at " + point_text(p));
+    steps_left = 2;
+  }
+  bool update_explosions(float) override { return --steps_left > 0; }
+  std::vector<std::string> bursts;
+  int steps_left = 0;
 };
 
 // The end show lasts `show_steps` updates once started.
@@ -272,7 +317,7 @@ class FakeStar : public WhirlStar {
 
 class FakeLevelView : public LevelView {
  public:
-  explicit FakeLevelView(ControlLog& log, const std::set<std::string>& shown,
+  explicit FakeLevelView(ControlLog& log, std::set<std::string>& shown,
                          const std::map<std::string, dravo::kite::PositionsPath>& paths)
       : log_(log), shown_(shown), paths_(paths) {}
   BoardPresentation& board_presentation() override { return presentation; }
@@ -347,12 +392,27 @@ class FakeLevelView : public LevelView {
     sample = s.get();
     return s;
   }
+  boost::shared_ptr<FlyingPieces> make_flying_pieces() override {
+    pieces = boost::make_shared<FakePieces>();
+    return pieces;
+  }
+  std::unique_ptr<CoverHighlight> make_cover_highlight(int32_t) override {
+    auto h = std::make_unique<FakeHighlight>();
+    highlight = h.get();
+    return h;
+  }
+  std::unique_ptr<StarBursts> make_star_bursts(const std::string& key) override {
+    auto s = std::make_unique<FakeStars>();
+    stars[key] = s.get();
+    return s;
+  }
   dravo::kite::PositionsPath skin_path(const std::string& key) override {
     const auto found = paths_.find(key);
     return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
   }
   boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
   bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
+  void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
   std::string text(const std::string& key) const override {
     return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
   }
@@ -370,11 +430,15 @@ class FakeLevelView : public LevelView {
   std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
   boost::weak_ptr<LevelDrawing> drawing;
   FakeShootFader* fader = nullptr;
+  boost::shared_ptr<FakePieces> pieces;
+  FakeHighlight* highlight = nullptr;
+  // By animation key; a pointer stays valid only while the level holds that control.
+  std::map<std::string, FakeStars*> stars;
   boost::shared_ptr<FakeCombFlights> flights;
 
  private:
   ControlLog& log_;
-  const std::set<std::string>& shown_;
+  std::set<std::string>& shown_;
   const std::map<std::string, dravo::kite::PositionsPath>& paths_;
 };
 
