@@ -158,6 +158,9 @@ FindPairsSkin::FindPairsSkin(const std::string& skin_name, const std::string& lo
   }
 }
 
+FindPairsSkin::FindPairsSkin(const std::string& location, int32_t index, int32_t spot_width, int32_t spot_height)
+    : FindPairsSpotPositions(file_path(location, index)), width_(spot_width), height_(spot_height) {}
+
 Kite::Image* FindPairsSkin::opened_image(int32_t picture) const {
   auto it = opened_.find(picture);
   return it == opened_.end() ? nullptr : it->second;

@@ -87,6 +87,9 @@ class FindPairsSkin : public FindPairsSpotPositions {
   // Images of "root/find_pairs_skin/<skin name>/closed" and ".../opened/n0" to "n7" from the
   // current skin, which throws for a missing one.
   FindPairsSkin(const std::string& skin_name, const std::string& location, int32_t index);
+  // A skin without pictures whose spots measure width x height, for a presentation that draws
+  // nothing; its positions file is the same.
+  FindPairsSkin(const std::string& location, int32_t index, int32_t spot_width, int32_t spot_height);
 
   Kite::Image* closed_image() const { return closed_; }
   // None for a picture without image (8 included).

@@ -3,8 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "dravo/LogChannels.h"
+#include "dravo/StreamLog.h"
 #include "game/rules/ClearCoverLevel.h"
+#include "game/rules/FindPairsLevel.h"
 #include "game/rules/Game.h"
+#include "game/rules/GatherVindelsLevel.h"
 #include "game/rules/Level.h"
 #include "game/rules/PuzzleLevel.h"
 #include "game/rules/ShootVindelsLevel.h"
@@ -19,6 +23,17 @@ std::unique_ptr<Level> make(Game& game, const LevelRecord& record) {
   return std::make_unique<L>(game, record);
 }
 
+// A board the pictures cannot be dealt on in pairs makes no level.
+std::unique_ptr<Level> make_find_pairs(Game& game, const LevelRecord& record) {
+  if (!FindPairsLevel::is_playable_board(record.board_dim_columns, record.board_dim_rows)) {
+    io::log_line(warning_channel(), "levels: find-pairs level ", record.index, " of \"", record.location,
+                 "\" has board_dim ", record.board_dim_columns, " x ", record.board_dim_rows,
+                 ", not an even number of spots from 2 to ", FindPairsLevel::kMaxSpots);
+    return nullptr;
+  }
+  return make<FindPairsLevel>(game, record);
+}
+
 struct Kind {
   const char* mode;
   std::unique_ptr<Level> (*make)(Game&, const LevelRecord&);
@@ -26,13 +41,13 @@ struct Kind {
 
 // The order in which the modes are compared; a kind not built yet makes no level.
 const std::array<Kind, 8>& kinds() {
-  static const std::array<Kind, 8> table{{{"gather_vindels", nullptr},
+  static const std::array<Kind, 8> table{{{"gather_vindels", make<GatherVindelsLevel>},
                                           {"clear_weed", make<ClearWeedLevel>},
                                           {"clear_web", make<ClearWebLevel>},
                                           {"fairy", nullptr},
                                           {"puzzle", make<PuzzleLevel>},
                                           {"shoot_vindels", make<ShootVindelsLevel>},
-                                          {"find_pairs", nullptr},
+                                          {"find_pairs", make_find_pairs},
                                           {"survival", make<SurvivalLevel>}}};
   return table;
 }

@@ -63,6 +63,12 @@ struct LevelRecord {
   std::map<std::string, int32_t> comb_set;
 };
 
+// The vindel image set of the level's cell skin: the record's "vindels_set", except that
+// find-pairs levels always show the "sad" set.
+inline std::string cell_image_set(const LevelRecord& record) {
+  return record.mode == "find_pairs" ? std::string("sad") : record.vindels_set;
+}
+
 // One location of a game: its levels in file order and the name lists its completion applies.
 struct LocationRecord {
   std::string name;

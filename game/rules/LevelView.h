@@ -32,6 +32,8 @@ class CellView;
 class Comb;
 struct FlightEntry;
 class GatheredPanel;
+class FindPairsLevel;
+class FindPairsSkin;
 class GameStat;
 class Level;
 class WhirlStar;
@@ -58,6 +60,8 @@ class SlidingBoard : public LevelControl {
   virtual void show() = 0;
   // Advances every cell view's animation.
   virtual void update_views(float dt) = 0;
+  // Presses on the board are ignored from now on.
+  virtual void set_find_pairs_mode() = 0;
 };
 
 class DeadLimitGauge : public LevelControl {
@@ -209,6 +213,16 @@ class ShootFader {
   virtual bool update(float dt) = 0;
 };
 
+// The find-pairs board: draws the level's spots at the skin's positions and passes clicks on
+// them to the pairs rules, whose handlers it sets; it turns a spot face up or down and reports
+// the end of the turn to the rules. With cheats enabled, it feeds the drag manager (presses
+// only with Alt held) and highlights the selected spots.
+class FindPairsBoard : public LevelControl {
+ public:
+  // Advances the turning spots, then the pairs rules.
+  virtual void update(float dt) = 0;
+};
+
 // Flies a comb's picture from the board to its buyer; a controller of the level's list.
 class CombFlights : public Controller {
  public:
@@ -280,6 +294,12 @@ class LevelView {
   virtual std::unique_ptr<CoverHighlight> make_cover_highlight(int32_t cover) = 0;
   // Stars of an animation key ("root/main_menu/cursor_menu_star/t", "root/explosion/t").
   virtual std::unique_ptr<StarBursts> make_star_bursts(const std::string& animation_key) = 0;
+  // The find-pairs skin of a skin name ("simple") and the level's place, whose positions file
+  // it reads; never null.
+  virtual std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string& skin_name, const std::string& location,
+                                                              int32_t index) = 0;
+  // Over the level's spot grid, pairs rules, skin and drag objects; added to the play screen.
+  virtual std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard& board) = 0;
 
   // The path of a skin image ("root/bonuses/whirl_path", "root/bonuses/whirl_walk_path"); empty
   // without the image.

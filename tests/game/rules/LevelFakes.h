@@ -16,6 +16,7 @@
 #include "EngineFakes.h"
 #include "dravo/stream.h"
 #include "game/rules/BuyerRecord.h"
+#include "game/rules/FindPairsLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/GatheredPanel.h"
 #include "game/rules/Level.h"
@@ -41,8 +42,10 @@ class FakeSlidingBoard : public SlidingBoard {
   void place_at_rest() override { at_ = origin_; }
   void show() override { log_.add("board shown"); }
   void update_views(float) override { ++view_updates; }
+  void set_find_pairs_mode() override { find_pairs_mode = true; }
   int view_updates = 0;
   boost::function<bool(int32_t)> shooting;
+  bool find_pairs_mode = false;
 
  private:
   ScreenPoint origin_;
@@ -170,6 +173,8 @@ class FakeClock : public LevelClock {
 
 class FakeProgress : public ProgressPanel {
  public:
+  explicit FakeProgress(ControlLog& log) : log_(log) {}
+  ~FakeProgress() override { log_.add("progress gone"); }
   void set_total(int32_t t) override { total = t; }
   void set_count(int32_t c) override { count = c; }
   void increment() override { ++count; }
@@ -182,9 +187,25 @@ class FakeProgress : public ProgressPanel {
   int32_t count = 0;
   int32_t picture = -1;
   std::string hint;
+
+ private:
+  ControlLog& log_;
 };
 
-// Pieces land when the test says so.
+return true;
+}
+void update_animations(float) override { ++updates; }
+ScreenPoint position() const override { return {600, 200}; }
+ScreenSize piece_size() const override { return {20, 24}; }
+
+int32_t limit = 0;
+std::map<int32_t, int32_t> counts;
+std::set<int32_t> complete;
+int updates = 0;
+}
+;
+
+// Pieces land when the test says so, first started first.
 class FakePieces : public FlyingPieces {
  public:
   void update(float) override {}
@@ -199,6 +220,14 @@ class FakePieces : public FlyingPieces {
     std::vector<boost::function<void()>> now;
     now.swap(pending);
     for (auto& f : now) f();
+  }
+  // The first n pieces in flight.
+  void land(size_t n) {
+    for (size_t i = 0; i < n && !pending.empty(); ++i) {
+      boost::function<void()> f = pending.front();
+      pending.erase(pending.begin());
+      f();
+    }
   }
   std::vector<std::string> flights;
   std::vector<boost::function<void()>> pending;
@@ -307,6 +336,42 @@ class FakeShootFader : public ShootFader {
   int steps = 2;
 };
 
+// Turns a spot in one step: a turn asked for ends at the next update, before the rules' own.
+class FakeFindPairsBoard : public FindPairsBoard {
+ public:
+  explicit FakeFindPairsBoard(FindPairsLevel& level) : level_(level) {
+    FindPairsLogic& logic = level.logic();
+    logic.set_open_handler([this](const FindPairsSpotPtr& s) { opening_.push_back(s); });
+    logic.set_close_handler([this](const FindPairsSpotPtr& s) { closing_.push_back(s); });
+    logic.set_submit_handler([this](const FindPairsSpotPtr&) { ++submitted; });
+  }
+  ~FakeFindPairsBoard() override {
+    FindPairsLogic& logic = level_.logic();
+    logic.set_open_handler(FindPairsLogic::Handler());
+    logic.set_close_handler(FindPairsLogic::Handler());
+    logic.set_submit_handler(FindPairsLogic::Handler());
+  }
+  void update(float dt) override {
+    std::vector<FindPairsSpotPtr> opened, closed;
+    opened.swap(opening_);
+    closed.swap(closing_);
+    for (const auto& s : opened) level_.logic().spot_opened(s);
+    for (const auto& s : closed) level_.logic().spot_closed(s);
+    level_.logic().update(dt);
+  }
+  void click(int32_t column, int32_t row) { level_.logic().click_spot(level_.spot_at(column, row)); }
+  // No spot turning or face up outside the found pairs.
+  bool idle() const {
+    return opening_.empty() && closing_.empty() && !level_.logic().first() && !level_.logic().second();
+  }
+  int submitted = 0;
+
+ private:
+  FindPairsLevel& level_;
+  std::vector<FindPairsSpotPtr> opening_;
+  std::vector<FindPairsSpotPtr> closing_;
+};
+
 class FakeStar : public WhirlStar {
  public:
   void update(float) override {}
@@ -363,7 +428,7 @@ class FakeLevelView : public LevelView {
     return c;
   }
   std::unique_ptr<ProgressPanel> make_progress(const std::string&) override {
-    auto p = std::make_unique<FakeProgress>();
+    auto p = std::make_unique<FakeProgress>(log_);
     progress = p.get();
     return p;
   }
@@ -406,6 +471,15 @@ class FakeLevelView : public LevelView {
     stars[key] = s.get();
     return s;
   }
+  std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string&, const std::string& location,
+                                                      int32_t index) override {
+    return std::make_unique<FindPairsSkin>(location, index, 40, 50);
+  }
+  std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
+    auto b = std::make_unique<FakeFindPairsBoard>(level);
+    pairs = b.get();
+    return b;
+  }
   dravo::kite::PositionsPath skin_path(const std::string& key) override {
     const auto found = paths_.find(key);
     return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
@@ -434,6 +508,7 @@ class FakeLevelView : public LevelView {
   FakeHighlight* highlight = nullptr;
   // By animation key; a pointer stays valid only while the level holds that control.
   std::map<std::string, FakeStars*> stars;
+  FakeFindPairsBoard* pairs = nullptr;
   boost::shared_ptr<FakeCombFlights> flights;
 
  private:
@@ -449,7 +524,7 @@ class FakeGamePresentation : public GamePresentation, public SoundPlayer {
     view = v.get();
     return v;
   }
-  PlayScreen* play_screen() override { return &screen; }
+  PlayScreen* play_screen() override { return screen_shown ? &screen : nullptr; }
   SoundPlayer& sounds() override { return *this; }
   void play_sound(const std::string& name) override {
     played.push_back(name.substr(std::string("data/sounds").size()));
@@ -459,6 +534,7 @@ class FakeGamePresentation : public GamePresentation, public SoundPlayer {
   std::set<std::string> shown_tutorials;
   std::map<std::string, dravo::kite::PositionsPath> paths;
   FakePlayScreen screen;
+  bool screen_shown = true;
   FakeLevelView* view = nullptr;
   std::vector<std::string> played;
 };
