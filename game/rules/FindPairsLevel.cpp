@@ -43,18 +43,23 @@ FindPairsLevel::FindPairsLevel(Game& game, const LevelRecord& record)
 
 FindPairsLevel::~FindPairsLevel() { detach_controls(); }
 
-void FindPairsLevel::deal() {
-  std::vector<FindPairsSpotPtr> spots;
+void FindPairsLevel::lay_out(std::vector<FindPairsSpotPtr>* spots) {
+  drag_objects_.clear();
   const int32_t w = skin_->spot_width();
   const int32_t h = skin_->spot_height();
   for (int32_t row = 0; row < grid_.height(); ++row) {
     for (int32_t column = 0; column < grid_.width(); ++column) {
       const FindPairsSpotPtr& spot = spot_at(column, row);
-      spots.push_back(spot);
+      if (spots) spots->push_back(spot);
       skin_->set_default_position(column, row, {kLayoutX + column * w, kLayoutY + row * h});
       add_spot_drag_object(column, row, *skin_, spot);
     }
   }
+}
+
+void FindPairsLevel::deal() {
+  std::vector<FindPairsSpotPtr> spots;
+  lay_out(&spots);
   int32_t picture = 0;
   while (!spots.empty()) {
     take_random(spots)->set_picture(picture);
@@ -92,6 +97,19 @@ void FindPairsLevel::update_kind(float dt) {
 }
 
 void FindPairsLevel::play_end_effect(bool) { progress_.reset(); }
+
+void FindPairsLevel::save_kind(io::OStream& out) {
+  generator_.write(out);
+  write_spot_grid(out, grid_);
+  write_find_pairs_logic(out, logic_);
+}
+
+void FindPairsLevel::load_kind(io::IStream& in) {
+  generator_.read(in);
+  read_spot_grid(in, grid_);
+  lay_out(nullptr);
+  read_find_pairs_logic(in, logic_);
+}
 
 }  // namespace vindels
 }  // namespace dravo

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "game/rules/CellGenerator.h"
 #include "game/rules/CellOperationRules.h"
@@ -64,8 +65,14 @@ class FindPairsLevel : public Level {
   void destroy_kind_controls() override;
   void update_kind(float dt) override;
   void play_end_effect(bool lost) override;
+  // The generator's kinds, the spot grid, the pairs rules. A loaded grid gets the layout and
+  // drag objects of its own spots.
+  void save_kind(io::OStream& out) override;
+  void load_kind(io::IStream& in) override;
 
  private:
+  // Every spot, row by row: its default position and its drag object; fills the list.
+  void lay_out(std::vector<FindPairsSpotPtr>* spots);
   void deal();
 
   SimpleCellOperationRules rules_;

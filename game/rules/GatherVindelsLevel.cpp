@@ -89,6 +89,16 @@ void GatherVindelsLevel::update_kind(float dt) {
   if (panel_) panel_->update_animations(dt);
 }
 
+void GatherVindelsLevel::save_kind(io::OStream& out) {
+  write_kind_counts(out, gathered_counts_);
+  generator_.write(out);
+}
+
+void GatherVindelsLevel::load_kind(io::IStream& in) {
+  read_kind_counts(in, gathered_counts_);
+  if (in.readable()) generator_.read(in);
+}
+
 void GatherVindelsLevel::play_end_effect(bool lost) {
   if (!lost && panel_) bursts_.play_won(*this, pieces_.get(), panel_point(last_target_));
   panel_.reset();

@@ -48,6 +48,9 @@ class GatherVindelsLevel : public Level {
   void update_kind(float dt) override;
   void play_end_effect(bool lost) override;
   bool vetoes_pending_action(float dt) override { return bursts_.vetoes(dt); }
+  // The gathered counts, then the generator's kinds; held cells and the panel are not saved.
+  void save_kind(io::OStream& out) override;
+  void load_kind(io::IStream& in) override;
 
  private:
   ScreenPoint panel_point(ScreenPoint relative) const;

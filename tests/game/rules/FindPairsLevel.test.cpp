@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -178,6 +179,51 @@ TEST(FindPairsLevel, SpotsLaidOutSelectedAndDraggedIntoThePositionsFile) {
   EXPECT_EQ(again.skin().spot_position(0, 0), (SpotPoint{210, 125}));
   EXPECT_EQ(again.skin().spot_position(3, 1), (SpotPoint{320, 170}));
   EXPECT_FALSE(again.is_spot_selected(again.spot_at(0, 0)));
+}
+
+TEST(FindPairsLevel, TheSavedPartRoundTripsAndAFailedTryComesBackFaceDown) {
+  KindGame play(pairs_levels({"4, 4"}));
+  ASSERT_TRUE(play.start("meadow", 0, 1));
+  try_pair(play, 0, 0, 1, 0);  // pictures 4 and 4, found
+  const std::string found = play.saved();
+  // Then a failed try, saved while it waits to close.
+  rules_test::FakeFindPairsBoard& board = *play.view().pairs;
+  board.click(2, 0);
+  play.step();
+  board.click(3, 0);
+  play.step();
+  ASSERT_EQ(pairs(play).spot_at(3, 0)->open(), 1);
+  const std::string failing = play.saved();
+
+  std::unique_ptr<Level> loaded = play.read(found);
+  ASSERT_NE(loaded, nullptr);
+  play.game.set_current_level(std::move(loaded));
+  FindPairsLevel& level = pairs(play);
+  EXPECT_EQ(pictures(level)[3], (std::vector<int32_t>{3, 3, 1, 5}));
+  EXPECT_TRUE(level.logic().is_submitted(level.spot_at(1, 0)));
+  EXPECT_EQ(level.logic().streak(), 1);
+  EXPECT_EQ(play.saved(), found);
+  // The drag objects follow the loaded spots.
+  DragManager& drag = DragManager::instance();
+  drag.move(245, 125);
+  drag.press(245, 125);
+  drag.release();
+  EXPECT_TRUE(level.is_spot_selected(level.spot_at(1, 0)));
+  drag.press(0, 0);
+  drag.release();
+
+  // Both spots of the failed try load face down; the pair stays found.
+  loaded = play.read(failing);
+  ASSERT_NE(loaded, nullptr);
+  auto& back = static_cast<FindPairsLevel&>(*loaded);
+  EXPECT_EQ(back.spot_at(2, 0)->open(), 0);
+  EXPECT_EQ(back.spot_at(3, 0)->open(), 0);
+  EXPECT_EQ(back.spot_at(1, 0)->open(), 1);
+  EXPECT_TRUE(back.logic().is_submitted(back.spot_at(0, 0)));
+  EXPECT_EQ(back.logic().streak(), 0);
+  loaded.reset();
+
+  play.expect_cuts_refused(found);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -161,6 +162,25 @@ TEST(GatherVindelsLevel, PiecesInFlightCountPastTheLimitAndHeldCellsOfACompleteK
   level.on_cell_removed(engine, {1, 1});
   EXPECT_TRUE(level.held_cells().empty());
   EXPECT_EQ(g.play.view().pieces->flights.size(), flights);
+}
+
+TEST(GatherVindelsLevel, TheSavedPartRoundTripsAndCountsPastTheLimitShowComplete) {
+  GatherPlay g("4");
+  g.show(1);
+  g.level().board() = kind_board({0, 1, 2, 4}, kLine);
+  g.turn();  // six of kind 0, as in the scripted game
+  ASSERT_EQ(g.level().gathered_counts().at(0), 6);
+  const std::string bytes = g.play.saved();
+  std::unique_ptr<Level> loaded = g.play.read(bytes);
+  ASSERT_NE(loaded, nullptr);
+  g.play.game.set_current_level(std::move(loaded));
+  EXPECT_EQ(g.play.saved(), bytes);
+  EXPECT_EQ(g.level().gathered_counts(), (KindCounts{{0, 6}, {1, 0}, {2, 0}, {4, 0}}));
+  g.level().attach_controls();
+  EXPECT_TRUE(g.panel().is_kind_complete(0));
+  EXPECT_FALSE(g.panel().is_kind_complete(1));
+  EXPECT_EQ(g.panel().gathered_count(1), 0);
+  g.play.expect_cuts_refused(bytes);
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // A game of the "adventure" mode over a levels file the test writes, in a temporary folder of
 // its own (the user's data folder inside it), with the headless play screen behind it: the
 // level is made right after srand(seed), started and shown, and steps run through the game.
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "LevelFakes.h"
+#include "dravo/stream.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/LevelFactory.h"
+#include "game/rules/LevelSave.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
+#include "support/StreamReader.h"
 
 namespace rules_test {
 
@@ -33,6 +38,28 @@ class KindGame {
   Level& level() { return *game.level(); }
   FakeLevelView& view() { return *presentation.view; }
   void step(float dt = 0.1f) { game.update(dt); }
+
+  // The current-level record of the saved game, with the stream header.
+  std::string saved() {
+    std::stringbuf bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    dravo::io::OStream out(&bytes);
+    out.write_header();
+    write_current_level(out, game.level());
+    EXPECT_TRUE(out.good());
+    return bytes.str();
+  }
+  // Null when the record is refused; then the stream has failed. A level made here gets a new
+  // view, which view() then names.
+  std::unique_ptr<Level> read(const std::string& bytes) {
+    kite_test::StreamReader reader(bytes, 0);
+    std::unique_ptr<Level> level = read_current_level(reader.in, game);
+    EXPECT_EQ(level == nullptr, !reader.in.readable());
+    return level;
+  }
+  // Every cut of the record after its header is refused.
+  void expect_cuts_refused(const std::string& bytes) {
+    for (std::size_t cut = 21; cut < bytes.size(); ++cut) EXPECT_EQ(read(bytes.substr(0, cut)), nullptr) << cut;
+  }
 
   kite_test::InTempFolder folder;
   FakeGamePresentation presentation;
