@@ -6,6 +6,7 @@
 #include "dravo/LogChannels.h"
 #include "dravo/StreamLog.h"
 #include "game/rules/ClearCoverLevel.h"
+#include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/GatherVindelsLevel.h"
@@ -44,7 +45,7 @@ const std::array<Kind, 8>& kinds() {
   static const std::array<Kind, 8> table{{{"gather_vindels", make<GatherVindelsLevel>},
                                           {"clear_weed", make<ClearWeedLevel>},
                                           {"clear_web", make<ClearWebLevel>},
-                                          {"fairy", nullptr},
+                                          {"fairy", make<FairyLevel>},
                                           {"puzzle", make<PuzzleLevel>},
                                           {"shoot_vindels", make<ShootVindelsLevel>},
                                           {"find_pairs", make_find_pairs},

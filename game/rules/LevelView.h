@@ -25,6 +25,11 @@ class Graphics;
 }  // namespace Kite
 
 namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
 namespace vindels {
 
 class BoardController;
@@ -34,6 +39,7 @@ struct FlightEntry;
 class GatheredPanel;
 class FindPairsLevel;
 class FindPairsSkin;
+class GameEventsListener;
 class GameStat;
 class Level;
 class WhirlStar;
@@ -213,6 +219,23 @@ class ShootFader {
   virtual bool update(float dt) = 0;
 };
 
+// The fairy beside the board of a fairy level. It hears the game's events (it reacts to
+// removed fairy cells) while the level has it listen.
+class FairyFigure : public LevelControl {
+ public:
+  virtual void show(bool visible) = 0;
+  // A child of the play screen, or taken out of it.
+  virtual void attach(bool attached) = 0;
+  // Its place relative to the board origin.
+  virtual ScreenPoint anchor() const = 0;
+  virtual void move_to(ScreenPoint point) = 0;
+  virtual void update_animation(float dt) = 0;
+  virtual GameEventsListener& listener() = 0;
+  // Its own state inside the level's part of the saved game.
+  virtual void write(io::OStream& out) const = 0;
+  virtual void read(io::IStream& in) = 0;
+};
+
 // The find-pairs board: draws the level's spots at the skin's positions and passes clicks on
 // them to the pairs rules, whose handlers it sets; it turns a spot face up or down and reports
 // the end of the turn to the rules. With cheats enabled, it feeds the drag manager (presses
@@ -294,6 +317,8 @@ class LevelView {
   virtual std::unique_ptr<CoverHighlight> make_cover_highlight(int32_t cover) = 0;
   // Stars of an animation key ("root/main_menu/cursor_menu_star/t", "root/explosion/t").
   virtual std::unique_ptr<StarBursts> make_star_bursts(const std::string& animation_key) = 0;
+  // The fairy of a skin key ("root/fairy") and a fairy type ("red"), hidden.
+  virtual std::unique_ptr<FairyFigure> make_fairy(const std::string& skin_key, const std::string& fairy_type) = 0;
   // The find-pairs skin of a skin name ("simple") and the level's place, whose positions file
   // it reads; never null.
   virtual std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string& skin_name, const std::string& location,

@@ -336,6 +336,27 @@ class FakeShootFader : public ShootFader {
   int steps = 2;
 };
 
+// Anchored at (-80, 40) from the board origin; its saved state is one int32, its frame.
+class FakeFairy : public FairyFigure, public GameEventsListener {
+ public:
+  explicit FakeFairy(std::string type) : type(std::move(type)) {}
+  void show(bool on) override { shown = on; }
+  void attach(bool on) override { attached = on; }
+  ScreenPoint anchor() const override { return {-80, 40}; }
+  void move_to(ScreenPoint p) override { at = p; }
+  void update_animation(float) override { ++frame; }
+  GameEventsListener& listener() override { return *this; }
+  void on_cell_removed(BoardController&, const Position&) override { ++removals_heard; }
+  void write(dravo::io::OStream& out) const override { out.write_int32(frame); }
+  void read(dravo::io::IStream& in) override { in.read_int32(frame); }
+  std::string type;
+  bool shown = true;
+  bool attached = false;
+  ScreenPoint at;
+  int32_t frame = 0;
+  int removals_heard = 0;
+};
+
 // Turns a spot in one step: a turn asked for ends at the next update, before the rules' own.
 class FakeFindPairsBoard : public FindPairsBoard {
  public:
@@ -471,51 +492,69 @@ class FakeLevelView : public LevelView {
     stars[key] = s.get();
     return s;
   }
-  std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string&, const std::string& location,
-                                                      int32_t index) override {
-    return std::make_unique<FindPairsSkin>(location, index, 40, 50);
-  }
-  std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
-    auto b = std::make_unique<FakeFindPairsBoard>(level);
-    pairs = b.get();
-    return b;
-  }
-  dravo::kite::PositionsPath skin_path(const std::string& key) override {
-    const auto found = paths_.find(key);
-    return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
-  }
-  boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
-  bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
-  void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
-  std::string text(const std::string& key) const override {
-    return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
-  }
-
-  FakePresentation presentation;
-  FakeGauge* gauge = nullptr;
-  FakeCompleteEffect* effect = nullptr;
-  FakeSlidingBoard* board = nullptr;
-  FakeBouquets* bouquets = nullptr;
-  FakeSelectBonus* select = nullptr;
-  FakeClock* clock = nullptr;
-  FakeProgress* progress = nullptr;
-  FakePuzzleSample* sample = nullptr;
-  FakeGatheredPanel* panel = nullptr;
-  std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
-  boost::weak_ptr<LevelDrawing> drawing;
-  FakeShootFader* fader = nullptr;
-  boost::shared_ptr<FakePieces> pieces;
-  FakeHighlight* highlight = nullptr;
-  // By animation key; a pointer stays valid only while the level holds that control.
-  std::map<std::string, FakeStars*> stars;
-  FakeFindPairsBoard* pairs = nullptr;
-  boost::shared_ptr<FakeCombFlights> flights;
-
- private:
-  ControlLog& log_;
-  std::set<std::string>& shown_;
-  const std::map<std::string, dravo::kite::PositionsPath>& paths_;
 };
+
+std::unique_ptr<FairyFigure> make_fairy(const std::string&, const std::string& type) override {
+  auto f = std::make_unique<FakeFairy>(type);
+  fairy = f.get();
+  return f;
+}
+std::unique_ptr<GatheredPanel> make_gathered_panel(const std::string&) override {
+  auto p = std::make_unique<FakeGatheredPanel>();
+  gathered = p.get();
+  return p;
+}
+std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string&, const std::string& location,
+                                                    int32_t index) override {
+  return std::make_unique<FindPairsSkin>(location, index, 40, 50);
+}
+std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
+  auto b = std::make_unique<FakeFindPairsBoard>(level);
+  pairs = b.get();
+  return b;
+}
+dravo::kite::PositionsPath skin_path(const std::string& key) override {
+  const auto found = paths_.find(key);
+  return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
+}
+boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
+bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
+void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
+std::string text(const std::string& key) const override {
+  return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
+}
+
+FakePresentation presentation;
+FakeGauge* gauge = nullptr;
+FakeCompleteEffect* effect = nullptr;
+FakeSlidingBoard* board = nullptr;
+FakeBouquets* bouquets = nullptr;
+FakeSelectBonus* select = nullptr;
+FakeClock* clock = nullptr;
+FakeProgress* progress = nullptr;
+FakePuzzleSample* sample = nullptr;
+FakeGatheredPanel* panel = nullptr;
+std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
+boost::weak_ptr<LevelDrawing> drawing;
+FakeShootFader* fader = nullptr;
+boost::shared_ptr<FakePieces> pieces;
+FakeHighlight* highlight = nullptr;
+// By animation key; a pointer stays valid only while the level holds that control.
+std::map<std::string, FakeStars*> stars;
+FakeFindPairsBoard* pairs = nullptr;
+}
+;
+
+FakeGatheredPanel* gathered = nullptr;
+FakeFairy* fairy = nullptr;
+boost::shared_ptr<FakeCombFlights> flights;
+
+private:
+ControlLog& log_;
+std::set<std::string>& shown_;
+const std::map<std::string, dravo::kite::PositionsPath>& paths_;
+}
+;
 
 class FakeGamePresentation : public GamePresentation, public SoundPlayer {
  public:
