@@ -192,19 +192,6 @@ class FakeProgress : public ProgressPanel {
   ControlLog& log_;
 };
 
-return true;
-}
-void update_animations(float) override { ++updates; }
-ScreenPoint position() const override { return {600, 200}; }
-ScreenSize piece_size() const override { return {20, 24}; }
-
-int32_t limit = 0;
-std::map<int32_t, int32_t> counts;
-std::set<int32_t> complete;
-int updates = 0;
-}
-;
-
 // Pieces land when the test says so, first started first.
 class FakePieces : public FlyingPieces {
  public:
@@ -492,69 +479,57 @@ class FakeLevelView : public LevelView {
     stars[key] = s.get();
     return s;
   }
+  std::unique_ptr<FairyFigure> make_fairy(const std::string&, const std::string& type) override {
+    auto f = std::make_unique<FakeFairy>(type);
+    fairy = f.get();
+    return f;
+  }
+  std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string&, const std::string& location,
+                                                      int32_t index) override {
+    return std::make_unique<FindPairsSkin>(location, index, 40, 50);
+  }
+  std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
+    auto b = std::make_unique<FakeFindPairsBoard>(level);
+    pairs = b.get();
+    return b;
+  }
+  dravo::kite::PositionsPath skin_path(const std::string& key) override {
+    const auto found = paths_.find(key);
+    return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
+  }
+  boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
+  bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
+  void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
+  std::string text(const std::string& key) const override {
+    return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
+  }
+
+  FakePresentation presentation;
+  FakeGauge* gauge = nullptr;
+  FakeCompleteEffect* effect = nullptr;
+  FakeSlidingBoard* board = nullptr;
+  FakeBouquets* bouquets = nullptr;
+  FakeSelectBonus* select = nullptr;
+  FakeClock* clock = nullptr;
+  FakeProgress* progress = nullptr;
+  FakePuzzleSample* sample = nullptr;
+  FakeGatheredPanel* panel = nullptr;
+  std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
+  boost::weak_ptr<LevelDrawing> drawing;
+  FakeShootFader* fader = nullptr;
+  boost::shared_ptr<FakePieces> pieces;
+  FakeHighlight* highlight = nullptr;
+  // By animation key; a pointer stays valid only while the level holds that control.
+  std::map<std::string, FakeStars*> stars;
+  FakeFindPairsBoard* pairs = nullptr;
+  FakeFairy* fairy = nullptr;
+  boost::shared_ptr<FakeCombFlights> flights;
+
+ private:
+  ControlLog& log_;
+  std::set<std::string>& shown_;
+  const std::map<std::string, dravo::kite::PositionsPath>& paths_;
 };
-
-std::unique_ptr<FairyFigure> make_fairy(const std::string&, const std::string& type) override {
-  auto f = std::make_unique<FakeFairy>(type);
-  fairy = f.get();
-  return f;
-}
-std::unique_ptr<GatheredPanel> make_gathered_panel(const std::string&) override {
-  auto p = std::make_unique<FakeGatheredPanel>();
-  gathered = p.get();
-  return p;
-}
-std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string&, const std::string& location,
-                                                    int32_t index) override {
-  return std::make_unique<FindPairsSkin>(location, index, 40, 50);
-}
-std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
-  auto b = std::make_unique<FakeFindPairsBoard>(level);
-  pairs = b.get();
-  return b;
-}
-dravo::kite::PositionsPath skin_path(const std::string& key) override {
-  const auto found = paths_.find(key);
-  return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
-}
-boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
-bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
-void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
-std::string text(const std::string& key) const override {
-  return key == "root/tutorial/@dead_vindel" ? "left %left%" : "[" + key + "]";
-}
-
-FakePresentation presentation;
-FakeGauge* gauge = nullptr;
-FakeCompleteEffect* effect = nullptr;
-FakeSlidingBoard* board = nullptr;
-FakeBouquets* bouquets = nullptr;
-FakeSelectBonus* select = nullptr;
-FakeClock* clock = nullptr;
-FakeProgress* progress = nullptr;
-FakePuzzleSample* sample = nullptr;
-FakeGatheredPanel* panel = nullptr;
-std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
-boost::weak_ptr<LevelDrawing> drawing;
-FakeShootFader* fader = nullptr;
-boost::shared_ptr<FakePieces> pieces;
-FakeHighlight* highlight = nullptr;
-// By animation key; a pointer stays valid only while the level holds that control.
-std::map<std::string, FakeStars*> stars;
-FakeFindPairsBoard* pairs = nullptr;
-}
-;
-
-FakeGatheredPanel* gathered = nullptr;
-FakeFairy* fairy = nullptr;
-boost::shared_ptr<FakeCombFlights> flights;
-
-private:
-ControlLog& log_;
-std::set<std::string>& shown_;
-const std::map<std::string, dravo::kite::PositionsPath>& paths_;
-}
-;
 
 class FakeGamePresentation : public GamePresentation, public SoundPlayer {
  public:
