@@ -56,6 +56,8 @@ class PuzzleLevel : public Level {
   PuzzleSample* sample_control() { return sample_.get(); }
 
  protected:
+  void save_kind(io::OStream& out) override { save_fields(out); }
+  void load_kind(io::IStream& in) override { load_fields(in); }
   void count_goal_cells() override { initer_.init(board()); }
   void create_dead_limit_control() override {}
   void create_bouquets_control() override {}

@@ -72,6 +72,8 @@ class ShootVindelsLevel : public Level {
   ShootedCellsVisualizer* visualizer() { return visualizer_.get(); }
 
  protected:
+  void save_kind(io::OStream& out) override { save_fields(out); }
+  void load_kind(io::IStream& in) override { load_fields(in); }
   void count_goal_cells() override {}
   void create_dead_limit_control() override {}
   void create_select_bonus_control() override {}
