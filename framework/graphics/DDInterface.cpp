@@ -345,7 +345,7 @@ int DDInterface::InitFullScreen() {
                   "SetCooperativeLevel FullScreen"))
     return RESULT_EXCLUSIVE_FAIL;
   if (CheckResult(mDD->SetDisplayMode(static_cast<w32::DWORD>(mDisplayWidth), static_cast<w32::DWORD>(mDisplayHeight),
-                                      static_cast<w32::DWORD>(mFullscreenBits), 0, 0),
+                                      static_cast<w32::DWORD>(mFullscreenBits)),
                   "SetDisplayMode FullScreen"))
     return RESULT_DISPCHANGE_FAIL;
   w32::DDSURFACEDESC2 desc = SurfaceDesc(

@@ -390,10 +390,58 @@ HRESULT IDirectDraw7::QueryInterface(const IID& iid, void** out) {
     if (!factory) return static_cast<HRESULT>(0x80004002u);
     return factory(this, reinterpret_cast<IDirect3D7**>(out));
   }
-  if (!(iid == IID_IDirectDraw) && !(iid == IID_IDirectDraw7)) return static_cast<HRESULT>(0x80004002u);
+  if (iid == IID_IDirectDraw) {
+    *out = FirstInterface();
+    return DD_OK;
+  }
+  if (!(iid == IID_IDirectDraw7)) return static_cast<HRESULT>(0x80004002u);
   AddRef();
   *out = this;
   return DD_OK;
+}
+
+IDirectDraw* IDirectDraw7::FirstInterface() {
+  if (first_) {
+    first_->AddRef();
+  } else {
+    first_ = new IDirectDraw(this);
+  }
+  return first_;
+}
+
+IDirectDraw::IDirectDraw(IDirectDraw7* object) : object_(object) { object_->AddRef(); }
+
+IDirectDraw::~IDirectDraw() {
+  object_->first_ = nullptr;
+  object_->Release();
+}
+
+ULONG IDirectDraw::AddRef() { return static_cast<ULONG>(++refs_); }
+
+ULONG IDirectDraw::Release() {
+  const int left = --refs_;
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+HRESULT IDirectDraw::QueryInterface(const IID& iid, void** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  if (iid == IID_IDirectDraw) {
+    if (const HRESULT hr = object_->video_->Check("QueryInterface"); FAILED(hr)) return hr;
+    AddRef();
+    *out = this;
+    return DD_OK;
+  }
+  return object_->QueryInterface(iid, out);
+}
+
+HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out, void* outer) {
+  if (!desc || !out || desc->dwSize != kSurfaceDescSize) return DDERR_INVALIDPARAMS;
+  DDSURFACEDESC2 full = *desc;
+  full.dwSize = kSurfaceDesc2Size;
+  full.ddsCaps = DDSCAPS2{desc->ddsCaps.dwCaps, 0, 0, 0};
+  full.dwTextureStage = 0;
+  return object_->CreateSurface(&full, out, outer);
 }
 
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND window, DWORD flags) {
@@ -542,7 +590,12 @@ HRESULT CreateDirectDraw(IDirectDraw7** out) {
 
 HRESULT DirectDrawCreate(GUID*, IDirectDraw** out, void*) {
   if (!out) return DDERR_INVALIDPARAMS;
-  return CreateDirectDraw(out);
+  *out = nullptr;
+  IDirectDraw7* object = nullptr;
+  if (const HRESULT hr = CreateDirectDraw(&object); FAILED(hr)) return hr;
+  *out = object->FirstInterface();
+  object->Release();  // the first interface keeps it
+  return DD_OK;
 }
 
 HRESULT DirectDrawCreateEx(GUID*, void** out, const IID& iid, void*) {

@@ -286,12 +286,15 @@ class IDirectDrawSurface7 {
 };
 using IDirectDrawSurface = IDirectDrawSurface7;
 
-// The DirectDraw object (both interfaces: IDirectDraw is the same object).
+class IDirectDraw;
+
+// The DirectDraw object through its DirectDraw 7 interface.
 class IDirectDraw7 {
  public:
   ULONG AddRef();
   ULONG Release();
-  // IID_IDirect3D7 answers the Direct3D object that SetDirect3DFactory installed (Direct3D.h).
+  // IID_IDirect3D7 answers the Direct3D object that SetDirect3DFactory installed (Direct3D.h);
+  // IID_IDirectDraw the object's first interface (IDirectDraw below), always the same one.
   HRESULT QueryInterface(const IID& iid, void** out);
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
   // Full screen: the picture's size; the depth stays the display's (the desktop's).
@@ -314,17 +317,57 @@ class IDirectDraw7 {
 
  private:
   friend class IDirectDrawSurface7;
+  friend class IDirectDraw;
   friend HRESULT CreateDirectDraw(IDirectDraw7** out);
+  friend HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer);
   explicit IDirectDraw7(plat::Video* video) : video_(video) {}
   ~IDirectDraw7();
+  IDirectDraw* FirstInterface();
 
   std::atomic<int> refs_{1};
   plat::Video* video_;                      // borrowed; the process-wide video outlives it
   IDirectDrawSurface7* primary_ = nullptr;  // borrowed: cleared when the primary goes
+  IDirectDraw* first_ = nullptr;            // borrowed: cleared when that interface goes
   HWND window_ = nullptr;
   DWORD level_ = 0;
 };
-using IDirectDraw = IDirectDraw7;
+
+// The DirectDraw object through its first interface: the older calls, with the older surface
+// description (dwSize kSurfaceDescSize: its colour keys and first capability word are read,
+// the further capability words and the texture stage are not) and a display mode without
+// refresh rate. It counts its own references and holds one on the object, so either interface
+// may be released first.
+class IDirectDraw {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  // IID_IDirectDraw7 answers the object's DirectDraw 7 interface, IID_IDirectDraw this one.
+  HRESULT QueryInterface(const IID& iid, void** out);
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags) { return object_->SetCooperativeLevel(window, flags); }
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
+    return object_->SetDisplayMode(width, height, bits, 0, 0);
+  }
+  HRESULT RestoreDisplayMode() { return object_->RestoreDisplayMode(); }
+  [[nodiscard]] HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface** out, void* outer);
+  HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer) {
+    return object_->CreateClipper(flags, out, outer);
+  }
+  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer) {
+    return object_->CreatePalette(flags, entries, out, outer);
+  }
+  HRESULT GetMonitorFrequency(DWORD* hertz) { return object_->GetMonitorFrequency(hertz); }
+  HRESULT GetScanLine(DWORD* line) { return object_->GetScanLine(line); }
+  HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) { return object_->WaitForVerticalBlank(flags, event); }
+  HRESULT FlipToGDISurface() { return object_->FlipToGDISurface(); }
+
+ private:
+  friend class IDirectDraw7;
+  explicit IDirectDraw(IDirectDraw7* object);
+  ~IDirectDraw();
+
+  std::atomic<int> refs_{1};
+  IDirectDraw7* object_;  // holds a reference
+};
 
 // The entry points of "ddraw.dll".
 [[nodiscard]] HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer);

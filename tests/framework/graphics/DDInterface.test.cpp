@@ -164,6 +164,55 @@ TEST_F(DisplayTest, WithoutDirectDrawCreateExTheOlderEntryPointServes) {
   EXPECT_TRUE(older.Redraw(nullptr));
 }
 
+// The first DirectDraw interface is an interface of its own on the same object: one per object,
+// counted apart, with the older surface description; either interface may go first.
+TEST_F(DisplayTest, TheFirstDirectDrawInterfaceIsItsOwnOnTheSameObject) {
+  using namespace w32;
+  IDirectDraw7* dd7 = nullptr;
+  ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd7), IID_IDirectDraw7, nullptr), DD_OK);
+  IDirectDraw* dd = nullptr;
+  IDirectDraw* again = nullptr;
+  IDirectDraw7* back = nullptr;
+  ASSERT_EQ(dd7->QueryInterface(IID_IDirectDraw, reinterpret_cast<void**>(&dd)), DD_OK);
+  ASSERT_EQ(dd7->QueryInterface(IID_IDirectDraw, reinterpret_cast<void**>(&again)), DD_OK);
+  ASSERT_EQ(dd->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&back)), DD_OK);
+  EXPECT_NE(static_cast<void*>(dd), static_cast<void*>(dd7));
+  EXPECT_EQ(again, dd);
+  EXPECT_EQ(back, dd7);
+  again->Release();
+  back->Release();
+
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = kSurfaceDesc2Size;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = 8;
+  desc.dwHeight = 4;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  IDirectDrawSurface* surface = nullptr;
+  EXPECT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DDERR_INVALIDPARAMS) << "the newer description";
+  desc.dwSize = kSurfaceDescSize;
+  ASSERT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
+  EXPECT_EQ(surface->Owner(), dd7);
+  EXPECT_EQ(surface->Width(), 8);
+  surface->Release();
+
+  dd7->Release();
+  EXPECT_EQ(dd->SetCooperativeLevel(window_, DDSCL_NORMAL), DD_OK) << "the first interface keeps the object";
+  dd->Release();
+
+  // The older entry point answers the first interface.
+  IDirectDraw* older = nullptr;
+  IDirectDraw7* newer = nullptr;
+  IDirectDraw* first = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &older, nullptr), DD_OK);
+  ASSERT_EQ(older->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&newer)), DD_OK);
+  ASSERT_EQ(newer->QueryInterface(IID_IDirectDraw, reinterpret_cast<void**>(&first)), DD_OK);
+  EXPECT_EQ(first, older);
+  older->Release();
+  first->Release();
+  newer->Release();
+}
+
 TEST_F(DisplayTest, CursorImageChangesOnlyWhenAnother) {
   Kite::MemoryImage a(nullptr), b(nullptr);
   EXPECT_TRUE(display_->SetCursorImage(&a));
