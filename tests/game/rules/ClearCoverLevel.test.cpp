@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "KindGame.h"
 #include "LevelFakes.h"
 #include "game/rules/GameStat.h"
 #include "platform/base/Rand.h"
@@ -65,6 +68,86 @@ struct CoverFixture : rules_test::LevelFixture {
     return std::count(presentation.played.begin(), presentation.played.end(), sound);
   }
 };
+
+std::string cover_levels(const std::string& mode) {
+  return R"(<root><boards><small width="4" height="3" cells="1;1;1;1;1;1;1;1;1;1;1;1"/></boards>
+    <adventure board="small" vindels_count="4" turns_to_ill="30" dead_limit="5"><meadow>
+      <level mode=")" +
+         mode + R"(" percent="0.25"/></meadow></adventure></root>)";
+}
+
+// A cover game over the top-left triangle: turning (0, 0) to (1, 0), (1, 0) to (0, 1) and
+// (0, 1) to (0, 0), each move run to rest with the pieces landing as they fly. The strip sound
+// is counted after each move.
+template <class Kind>
+void play_cover_game(const std::string& mode, const char* strip_sound, const std::vector<long>& sounds) {
+  rules_test::KindGame play(cover_levels(mode));
+  ASSERT_TRUE(play.start("meadow", 0, 1));
+  auto& level = static_cast<Kind&>(play.level());
+  level.disable_slide_in();
+  level.attach_visualizers();
+  play.step();
+  std::vector<int32_t> kinds;
+  level.cell_generator().get_kinds(kinds);
+  // srand(1): the butterfly's turns take 41, the generator keeps kinds 0 1 2 4 as in the gather
+  // game, and a quarter of the twelve cells, three, are picked for the cover from the rand that
+  // follows.
+  ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 4}));
+  auto covered = [&] {
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < level.board().height(); ++r) {
+      rows.emplace_back();
+      for (int32_t c = 0; c < level.board().width(); ++c)
+        rows.back() += level.board().at(c, r).cover == cover_none ? '.' : 'x';
+    }
+    return rows;
+  };
+  EXPECT_EQ(covered(), (std::vector<std::string>{"x...", ".x..", "x..."}));
+  EXPECT_EQ(level.covers_at_start(), 3);
+  EXPECT_EQ(play.view().progress->total, 3);
+
+  struct Move {
+    std::vector<std::string> rows;  // laid before the turn, 'a' for kinds[0] and so on
+    int32_t points;                 // the game's and the level's
+    int32_t covers_left;
+    size_t pieces;  // flown so far
+    bool won;
+  };
+  // First move: no line; the covered cell (0, 0) goes round to (1, 0), so the covers stand at
+  // (1, 0), (1, 1) and (0, 2). Second: (1, 0) comes to (0, 1), lining up the second row's first
+  // three cells, two of them covered: the first chain of three of the move scores
+  // (5 x 1 - 5) / 3 + 0.5 = 0.5, truncated 0, + 5 x 3 - 10 = 5 a covered cell and one point an
+  // uncovered one, 5 + 5 + 1 = 11; two pieces fly. Third: a top-row chain of three and the one its
+  // arrivals make, no cover in either: 3 + 3 one-point cells. The cover at (0, 2) is never reached.
+  const std::vector<Move> moves{
+      {{"abcd", "cdab", "bdca"}, 0, 3, 0, false},
+      {{"cbad", "cbbd", "dacd"}, 11, 1, 2, false},
+      {{"acad", "abcd", "dbcd"}, 17, 1, 2, false},
+  };
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    play.lay_kinds(kinds, m.rows);
+    ASSERT_TRUE(play.turn({{0, 0}, {1, 0}, {0, 1}})) << "move " << i;
+    EXPECT_EQ(play.game.game_stat().points(), m.points) << "move " << i;
+    EXPECT_EQ(level.statistics().points, m.points) << "move " << i;
+    EXPECT_EQ(level.statistics().moves, static_cast<int32_t>(i + 1)) << "move " << i;
+    EXPECT_EQ(level.covers_left(), m.covers_left) << "move " << i;
+    EXPECT_EQ(play.view().progress->count, 3 - m.covers_left) << "move " << i;
+    EXPECT_EQ(play.view().pieces->flights.size(), m.pieces) << "move " << i;
+    EXPECT_EQ(std::count(play.presentation.played.begin(), play.presentation.played.end(), strip_sound), sounds[i])
+        << "move " << i;
+    EXPECT_EQ(level.is_goal_reached(), m.won) << "move " << i;
+    EXPECT_FALSE(level.is_lost()) << "move " << i;
+  }
+}
+
+TEST(ScriptedGame, ClearWeb) {
+  play_cover_game<ClearWebLevel>("clear_web", "/board/web_submit", {0, 1, 1});
+}  // one a chain
+
+TEST(ScriptedGame, ClearWeed) {
+  play_cover_game<ClearWeedLevel>("clear_weed", "/board/weed_submit", {0, 2, 2});
+}  // one a cover
 
 using WebTest = CoverFixture<ClearWebLevel>;
 using WeedTest = CoverFixture<ClearWeedLevel>;

@@ -5,10 +5,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LevelFakes.h"
 #include "dravo/stream.h"
 #include "framework/common/DataFolders.h"
+#include "game/rules/BoardController.h"
 #include "game/rules/LevelFactory.h"
 #include "game/rules/LevelSave.h"
 #include "platform/base/Rand.h"
@@ -38,6 +40,27 @@ class KindGame {
   Level& level() { return *game.level(); }
   FakeLevelView& view() { return *presentation.view; }
   void step(float dt = 0.1f) { game.update(dt); }
+  // Lays kinds over the board, keeping its covers and states: 'a' in the rows stands for
+  // kinds[0], 'b' for kinds[1] and so on.
+  void lay_kinds(const std::vector<int32_t>& kinds, const std::vector<std::string>& rows) {
+    Board& board = level().board();
+    for (int32_t r = 0; r < board.height(); ++r)
+      for (int32_t c = 0; c < board.width(); ++c)
+        board.at(c, r).kind =
+            kinds[static_cast<std::size_t>(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] - 'a')];
+  }
+  // Turns the triangle and runs the board to rest, landing flying pieces a few steps apart.
+  bool turn(const PositionList& triangle) {
+    level().board_controller()->rotate(triangle);
+    for (int i = 0; i < 300; ++i) {
+      step();
+      BoardController* engine = level().board_controller();
+      const bool flying = view().pieces && !view().pieces->pending.empty();
+      if (engine->is_idle() && engine->finder().is_empty() && !flying) return true;
+      if (i % 3 == 2 && view().pieces) view().pieces->land(1);
+    }
+    return false;
+  }
 
   // The current-level record of the saved game, with the stream header.
   std::string saved() {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "KindGame.h"
 #include "LevelFakes.h"
 #include "platform/base/Rand.h"
 #include "support/FileFixtures.h"
@@ -196,6 +197,25 @@ TEST_F(PuzzleTest, ALoadedBoardIsComparedAtTheFirstPoll) {
   level().load_fields(reader.in);
   ASSERT_TRUE(reader.in.good());
   EXPECT_TRUE(level().is_goal_reached());
+}
+
+TEST(PuzzleLevel, TheLevelRecordRoundTripsByteExactThroughTheSavedGame) {
+  rules_test::KindGame play(kPuzzleLevels);
+  ASSERT_TRUE(play.start("meadow", 0, 6));
+  auto& level = static_cast<PuzzleLevel&>(play.level());
+  level.board_controller()->rotate({{0, 1}, {1, 0}, {0, 0}});
+  for (int i = 0; i < 100 && !(i > 0 && level.board_controller()->is_idle()); ++i) play.step();
+  ASSERT_TRUE(level.board_controller()->is_idle());
+  const std::string bytes = play.saved();
+
+  std::unique_ptr<Level> loaded = play.read(bytes);
+  ASSERT_NE(loaded, nullptr);
+  play.game.set_current_level(std::move(loaded));
+  auto& back = static_cast<PuzzleLevel&>(play.level());
+  EXPECT_EQ(back.statistics().moves, 1);
+  EXPECT_EQ(back.board().at(0, 0).kind, 2);
+  EXPECT_EQ(play.saved(), bytes);
+  play.expect_cuts_refused(bytes);
 }
 
 TEST_F(PuzzleTest, ControlsAndNoLoss) {

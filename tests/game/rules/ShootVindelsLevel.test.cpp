@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "KindGame.h"
 #include "LevelFakes.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -313,6 +314,28 @@ TEST_F(ShootTest, VindelsFlyingWhenSavedCountAsGatheredAfterLoading) {
   EXPECT_FALSE(loaded.is_kind_wanted(0));
   EXPECT_TRUE(loaded.is_kind_wanted(1));
   EXPECT_FLOAT_EQ(view().clock->left, 8.5f);
+}
+
+TEST(ShootVindelsLevel, TheLevelRecordRoundTripsByteExactThroughTheSavedGame) {
+  rules_test::KindGame play(kShootLevels);
+  ASSERT_TRUE(play.start("range", 0, 1));
+  auto& level = static_cast<ShootVindelsLevel&>(play.level());
+  CellView cell_view;
+  for (int32_t kind : {0, 1}) {
+    FlightEntry entry;
+    entry.cell = boost::make_shared<Cell>(kind);
+    play.game.events().fire_cell_shot(*level.board_controller(), cell_view, entry);
+  }
+  play.step(0.5f);
+  const std::string bytes = play.saved();
+
+  std::unique_ptr<Level> loaded = play.read(bytes);
+  ASSERT_NE(loaded, nullptr);
+  play.game.set_current_level(std::move(loaded));
+  auto& back = static_cast<ShootVindelsLevel&>(play.level());
+  EXPECT_FLOAT_EQ(back.time_left(), 9.5f);
+  EXPECT_EQ(play.saved(), bytes);
+  play.expect_cuts_refused(bytes);
 }
 
 TEST_F(ShootTest, ADamagedPartLeavesTheLevelAsItWas) {
