@@ -43,16 +43,7 @@ struct GatherPlay {
     play.step();
   }
   // Turns the top-left triangle and runs the board to rest, landing pieces as they fly.
-  void turn() {
-    level().board_controller()->rotate({{0, 0}, {1, 0}, {0, 1}});
-    for (int i = 0; i < 200; ++i) {
-      play.step();
-      BoardController* engine = level().board_controller();
-      if (engine->is_idle() && engine->finder().is_empty() && play.view().pieces->pending.empty()) return;
-      if (i % 3 == 2) play.view().pieces->land(1);
-    }
-    ADD_FAILURE() << "board never settled";
-  }
+  void turn() { ASSERT_TRUE(play.turn({{0, 0}, {1, 0}, {0, 1}})) << "board never settled"; }
   KindGame play;
 };
 
