@@ -123,6 +123,17 @@ namespace {
 // opaque tint, else 256 - alpha A / 255.
 inline uint32_t KeptShare(uint32_t alpha, uint32_t A) { return alpha == 255 && A == 255 ? 0 : 256 - alpha * A / 255; }
 
+// The pixels a vector step leaves, one at a time: a clear source keeps the destination, any
+// other is blended with the share of the destination its alpha leaves.
+template <typename Pixel, typename Blend>
+inline void TintTail(Pixel* dest, const uint32_t* words, int from, int count, uint32_t A, Blend blend) {
+  for (int i = from; i < count; ++i) {
+    const uint32_t e = words[i];
+    if ((e >> 24) == 0) continue;
+    dest[i] = static_cast<Pixel>(blend(static_cast<uint32_t>(dest[i]), e, KeptShare(e >> 24, A)));
+  }
+}
+
 }  // namespace
 
 void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
@@ -172,17 +183,14 @@ void TintRow32(uint32_t* dest, const uint32_t* words, int count, const uint32_t 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
 #endif
-  for (; i < count; ++i) {
-    const uint32_t e = words[i], d = dest[i];
-    if ((e >> 24) == 0) continue;
-    const uint32_t w = KeptShare(e >> 24, A);
+  TintTail(dest, words, i, count, A, [&k](uint32_t d, uint32_t e, uint32_t w) {
     uint32_t out = 0;
     for (int b = 0; b < 3; ++b) {
       const int h = 8 * b;
       out |= (((((d >> h) & 0xFFu) * w) + ((e >> h) & 0xFFu) * k[b]) >> 8) << h;
     }
-    dest[i] = out;
-  }
+    return out;
+  });
 }
 
 void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
@@ -274,14 +282,11 @@ void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
 #endif
-  for (; i < count; ++i) {
-    const uint32_t e = words[i], d = dest[i];
-    if ((e >> 24) == 0) continue;
-    const uint32_t w = KeptShare(e >> 24, A);
+  TintTail(dest, words, i, count, A, [&k, &mask](uint32_t d, uint32_t e, uint32_t w) {
     uint32_t out = 0;
     for (int c = 0; c < 3; ++c) out += (((d & mask[c]) * w + (e & mask[c]) * k[c]) >> 8) & mask[c];
-    dest[i] = static_cast<uint16_t>(out);
-  }
+    return out;
+  });
 }
 
 }  // namespace Kite
