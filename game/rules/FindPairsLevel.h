@@ -59,6 +59,7 @@ class FindPairsLevel : public Level {
 
  protected:
   void count_goal_cells() override {}
+  bool has_back_board() const override { return false; }
   void create_dead_limit_control() override {}
   void create_select_bonus_control() override {}
   void create_kind_controls() override;

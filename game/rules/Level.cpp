@@ -68,7 +68,7 @@ void Level::attach_controls() {
   create_dead_limit_control();
   level_complete_effect_ = view_->make_complete_effect();
   board_controller_ = std::make_unique<BoardController>(*this);
-  board_control_ = view_->make_board(*board_controller_, record_.large_selection);
+  board_control_ = view_->make_board(*board_controller_, record_.large_selection, has_back_board());
   board_control_->move_by(view_->screen_width() - board_control_->position().x, 0);
   create_bouquets_control();
   create_game_stat_control();

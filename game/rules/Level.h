@@ -167,6 +167,8 @@ class Level : public BoardLevel, public GameEventsListener {
   virtual void save_kind(io::OStream& out) {}
   virtual void load_kind(io::IStream& in) {}
 
+  // Whether the board control gets a back board behind it.
+  virtual bool has_back_board() const { return true; }
   virtual void create_dead_limit_control();
   virtual void create_bouquets_control();
   virtual void create_game_stat_control();

@@ -51,7 +51,8 @@ class LevelControl {
   virtual ~LevelControl() = default;
 };
 
-// The board control and the back board behind it, moved together while they slide.
+// The board control and the back board behind it (when the level has one), moved together
+// while they slide.
 class SlidingBoard : public LevelControl {
  public:
   // The board control's position (screen pixels).
@@ -292,9 +293,10 @@ class LevelView {
 
   virtual std::unique_ptr<DeadLimitGauge> make_dead_limit(int32_t limit, int32_t count) = 0;
   virtual std::unique_ptr<LevelCompleteEffect> make_complete_effect() = 0;
-  // The board control of the controller (seven-cell selection when large_selection) and its
-  // back board, both hidden, placed at the board origin.
-  virtual std::unique_ptr<SlidingBoard> make_board(BoardController& controller, bool large_selection) = 0;
+  // The board control of the controller (seven-cell selection when large_selection) and, when
+  // back_board, the back board behind it; hidden, placed at the board origin.
+  virtual std::unique_ptr<SlidingBoard> make_board(BoardController& controller, bool large_selection,
+                                                   bool back_board) = 0;
   virtual std::unique_ptr<BouquetsPanel> make_bouquets(Level& level) = 0;
   virtual std::unique_ptr<LevelControl> make_game_stat(GameStat& stat) = 0;
   virtual std::unique_ptr<SelectBonusPanel> make_select_bonus() = 0;

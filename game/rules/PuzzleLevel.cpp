@@ -78,6 +78,17 @@ bool PuzzleLevel::is_goal_reached() {
   return true;
 }
 
+bool PuzzleLevel::tutorial_to_show(TutorialRequest& out) {
+  if (Level::tutorial_to_show(out)) return true;
+  if (!sample_ || !tutorial_check_.due(*this, "puzzle_tutorial")) return false;
+  const ScreenPoint at = sample_->position();
+  const ScreenSize size = sample_->size();
+  out =
+      spotlight_request(*this, "puzzle_tutorial", "root/tutorial/@puzzle", {at.x + 20, at.y + size.height / 2}, false);
+  out.hole_controls.push_back(sample_.get());
+  return true;
+}
+
 void PuzzleLevel::create_kind_controls() {
   sample_ = view().make_puzzle_sample(record().puzzle_map);
   progress_ = view().make_progress("root/remove_spec_cell_progress");

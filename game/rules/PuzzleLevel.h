@@ -12,6 +12,7 @@
 #include "game/rules/CellGenerator.h"
 #include "game/rules/CellOperationRules.h"
 #include "game/rules/Level.h"
+#include "game/rules/LevelKindParts.h"
 
 namespace dravo {
 namespace vindels {
@@ -44,6 +45,9 @@ class PuzzleLevel : public Level {
   bool is_goal_reached() override;
   // A rotated cell only marks the board for the next comparison: puzzle vindels do not age.
   void on_cell_moved(BoardController& source, const Position& position) override;
+  // The base's tutorials first; then, once per level object and once the board stands at its
+  // place, the spotlight on the sample unless the user has seen it.
+  bool tutorial_to_show(TutorialRequest& out) override;
 
   // The kind's own part of the saved game, after the version and the level base's part: the
   // generator's state. The board is compared again at the first poll after loading.
@@ -76,6 +80,7 @@ class PuzzleLevel : public Level {
   SimpleCellGenerator generator_;
   PuzzleBoardIniter initer_;
   bool board_changed_ = true;
+  SpotlightCheck tutorial_check_;
   std::unique_ptr<ProgressPanel> progress_;
   std::unique_ptr<PuzzleSample> sample_;
 };

@@ -9,6 +9,7 @@
 #include "dravo/stream.h"
 #include "game/rules/FlightEntry.h"
 #include "game/rules/Game.h"
+#include "game/rules/LevelKindParts.h"
 #include "platform/base/Rand.h"
 
 namespace dravo {
@@ -149,6 +150,7 @@ void ShootVindelsLevel::update_kind(float dt) {
   clock_->advance(dt);
   time_left_ = clock_->time_left();
   if (panel_) panel_->update_animations(dt);
+  warn_once(*this, "shoot_vindels_mode", "root/tutorial/@shoot_vindels");
 }
 
 void ShootVindelsLevel::play_end_effect(bool) {

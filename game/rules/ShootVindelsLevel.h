@@ -75,10 +75,12 @@ class ShootVindelsLevel : public Level {
   void save_kind(io::OStream& out) override { save_fields(out); }
   void load_kind(io::IStream& in) override { load_fields(in); }
   void count_goal_cells() override {}
+  bool has_back_board() const override { return false; }
   void create_dead_limit_control() override {}
   void create_select_bonus_control() override {}
   void create_kind_controls() override;
   void destroy_kind_controls() override;
+  // The clock, the panel's animations and, once per user, the mode's warning.
   void update_kind(float dt) override;
   void play_end_effect(bool lost) override;
   bool vetoes_pending_action(float dt) override;

@@ -136,6 +136,7 @@ TEST(FindPairsLevel, NeverLostAndNoDeadLimitOrClock) {
   ASSERT_TRUE(play.start("meadow", 0, 3));
   FindPairsLevel& level = pairs(play);
   EXPECT_FALSE(level.is_timed());
+  EXPECT_FALSE(play.view().board->back_board);
   for (int i = 0; i < 50; ++i) play.step(1.0f);
   EXPECT_FALSE(level.is_lost());
   EXPECT_FALSE(level.poll_end([] {}, [] {}));

@@ -46,6 +46,7 @@ class FakeSlidingBoard : public SlidingBoard {
   int view_updates = 0;
   boost::function<bool(int32_t)> shooting;
   bool find_pairs_mode = false;
+  bool back_board = false;
 
  private:
   ScreenPoint origin_;
@@ -406,9 +407,10 @@ class FakeLevelView : public LevelView {
     effect = e.get();
     return e;
   }
-  std::unique_ptr<SlidingBoard> make_board(BoardController&, bool large) override {
+  std::unique_ptr<SlidingBoard> make_board(BoardController&, bool large, bool back_board) override {
     log_.add(large ? "board seven" : "board triangles");
     auto b = std::make_unique<FakeSlidingBoard>(presentation.geometry().board_origin(), log_);
+    b->back_board = back_board;
     board = b.get();
     return b;
   }

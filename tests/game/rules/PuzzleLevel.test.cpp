@@ -226,8 +226,44 @@ TEST_F(PuzzleTest, ControlsAndNoLoss) {
   ASSERT_NE(view().sample, nullptr);
   EXPECT_EQ(view().sample->target.cells, (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_NE(view().progress, nullptr);
+  EXPECT_TRUE(view().board->back_board);
   EXPECT_FALSE(level().is_lost());
   EXPECT_FALSE(level().is_timed());
+}
+
+TEST_F(PuzzleTest, TheSpotlightOnTheSampleComesOnceTheBoardStandsAtItsPlaceAndOnlyOnce) {
+  make(6);
+  TutorialRequest t;
+  level().play_board_arrive();
+  game.update(0.1f);
+  EXPECT_FALSE(level().tutorial_to_show(t));  // still sliding in
+  for (int i = 0; i < 10; ++i) game.update(0.1f);
+  ASSERT_FALSE(level().slide_in_running());
+  ASSERT_TRUE(level().tutorial_to_show(t));
+  EXPECT_EQ(t.identifier, "puzzle_tutorial");
+  EXPECT_EQ(t.text, "[root/tutorial/@puzzle]");
+  // The sample stands at (620, 40), 160 x 120.
+  EXPECT_EQ(t.point.x, 640);
+  EXPECT_EQ(t.point.y, 100);
+  EXPECT_FALSE(t.first_flag);
+  EXPECT_FALSE(t.second_flag);
+  ASSERT_EQ(t.hole_controls.size(), 1u);
+  EXPECT_EQ(t.hole_controls[0], level().sample_control());
+  EXPECT_TRUE(t.hole_cells.empty());
+  EXPECT_TRUE(t.hole_image.empty());
+  EXPECT_FALSE(level().tutorial_to_show(t));
+}
+
+TEST_F(PuzzleTest, ASeenSpotlightIsCheckedOnceAndNeverBuilt) {
+  presentation.shown_tutorials.insert("puzzle_tutorial");
+  make(6);
+  level().disable_slide_in();
+  level().play_board_arrive();
+  game.update(0.1f);
+  TutorialRequest t;
+  EXPECT_FALSE(level().tutorial_to_show(t));
+  presentation.shown_tutorials.clear();  // checked already: not looked at again
+  EXPECT_FALSE(level().tutorial_to_show(t));
 }
 
 }  // namespace

@@ -216,6 +216,7 @@ TEST_F(ShootTest, TimeOutLosesAndNoKindIsWantedAfterwards) {
   make(1);
   EXPECT_EQ(view().gauge, nullptr);
   EXPECT_EQ(view().select, nullptr);
+  EXPECT_FALSE(view().board->back_board);
   // The board does not slide: at its place at the first step.
   level().play_board_arrive();
   game.update(0.1f);
@@ -354,6 +355,22 @@ TEST_F(ShootTest, ADamagedPartLeavesTheLevelAsItWas) {
     EXPECT_TRUE(level().in_flight_counts().empty()) << d.first;
     EXPECT_FLOAT_EQ(level().time_left(), 10.0f) << d.first;
   }
+}
+
+TEST_F(ShootTest, TheModeWarningWaitsForThePlayScreenAndComesOncePerUser) {
+  presentation.screen_shown = false;
+  make(1);
+  frame();
+  EXPECT_FALSE(presentation.shown_tutorials.count("shoot_vindels_mode"));
+  presentation.screen_shown = true;
+  frame();
+  frame();
+  EXPECT_EQ(presentation.screen.warnings, std::vector<std::string>{"[root/tutorial/@shoot_vindels]"});
+  EXPECT_TRUE(presentation.shown_tutorials.count("shoot_vindels_mode"));
+  // A new level for the same user: no second warning.
+  make(1);
+  frame();
+  EXPECT_EQ(presentation.screen.warnings.size(), 1u);
 }
 
 TEST_F(ShootTest, MoreKindsAskedThanMadeWantsAll) {
