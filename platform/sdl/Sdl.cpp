@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/base/Paths.h"
 #include "platform/sdl/WindowState.h"
@@ -46,6 +47,12 @@ bool InitSdl() {
 }
 
 bool HasSdlVideo() { return g_video.load(); }
+
+bool IsVideoHeadless() {
+  if (!g_windows_enabled.load() || !InitSdl()) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
 
 void SetSdlWindowsEnabled(bool enabled) { g_windows_enabled.store(enabled); }
 

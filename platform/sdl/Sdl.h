@@ -15,6 +15,9 @@ namespace plat {
 // whether video is available.
 [[nodiscard]] bool InitSdl();
 bool HasSdlVideo();
+// Whether nobody can see or click the windows: SDL stands down, or draws to the "offscreen" or
+// "dummy" driver. Starts SDL when it has not started.
+bool IsVideoHeadless();
 
 // With false, windows never start SDL and are all message-only entries: for programs and tests
 // that run the window layer with no SDL at all. True by default.

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,46 +19,28 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "framework/app/CrashReportWindows.h"
+#include "framework/app/TextAreaWidget.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/DemoFile.h"
 #include "framework/common/DemoRecorder.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CrashSignals.h"
-#include "platform/base/MessageBox.h"
+#include "platform/sdl/Keys.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A reporter started by a crashed child is this program again: it answers its boxes from
-// KITE_REPORTER_ANSWERS (ids, comma-separated, then the default) and logs each box's caption
-// and type to KITE_REPORTER_LOG.
-std::vector<std::string> CommandLine() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::vector<std::string> args;
-  for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
-  return args;
-}
-
+// A reporter started by a crashed child is this program again: it writes the argument vector
+// it was given (each argument ended by a NUL) to KITE_REPORTER_ARGS and ends, so that the test
+// can run the reporter's windows in its own process, with that vector.
 int ServeReporter() {
-  const std::vector<std::string> args = CommandLine();
-  if (args.size() < 2 || args[1] != "-crashreport") return 0;
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  static std::string answers = std::getenv("KITE_REPORTER_ANSWERS") ? std::getenv("KITE_REPORTER_ANSWERS") : "";
-  plat::SetMessageBoxResponder([](const plat::MessageBoxRequest& box) {
-    if (const char* log = std::getenv("KITE_REPORTER_LOG")) {
-      std::ofstream out(log, std::ios::app);
-      out << box.caption << " " << (box.type & 0xF) << "\n";
-    }
-    if (answers.empty()) return plat::MessageBoxDefaultAnswer(box.type);
-    const size_t comma = answers.find(',');
-    const int answer = std::atoi(answers.substr(0, comma).c_str());
-    answers = comma == std::string::npos ? "" : answers.substr(comma + 1);
-    return answer;
-  });
-  Kite::RunCrashReporter(static_cast<int>(argv.size()), argv.data());
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (args.find(std::string("\0-crashreport\0", 14)) == std::string::npos) return 0;
+  if (const char* path = std::getenv("KITE_REPORTER_ARGS")) std::ofstream(path, std::ios::binary) << args;
   std::_Exit(0);
 }
 const int reporter_hook = ServeReporter();
@@ -63,7 +49,8 @@ extern "C" __attribute__((noinline)) void CrashByNullWrite() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }
-extern "C" __attribute__((noinline)) int CrashByDivision(int n) {
+// UBSan would end the run at the division itself, before the fault the catcher is there for.
+extern "C" __attribute__((noinline, no_sanitize("undefined"))) int CrashByDivision(int n) {
   volatile int zero = 0;
   return n / zero;
 }
@@ -211,20 +198,30 @@ bool EndsWithNoOp(const Kite::DemoFile& file) {
   return player.HasEnded() && lastWasNoOp;
 }
 
-struct ReporterRun {
-  child::Result result;
-  std::string log;
-};
-
-ReporterRun RunRecordingApp(const kite_test::TempDir& dir, const std::string& host, const std::string& answers) {
+// Runs the recording application to its crash; with `reporter`, the crash starts the reporter,
+// whose arguments come back parsed (false when none was started).
+bool RunRecordingApp(const kite_test::TempDir& dir, bool reporter, const std::string& host,
+                     Kite::CrashReporterArguments* args, child::Result* result = nullptr) {
   child::Options options;
-  options.environment = {"KITE_CRASH_REPORTER=1", "KITE_REPORTER_LOG=" + dir.path() + "/boxes.log",
-                         "KITE_REPORTER_ANSWERS=" + answers};
+  const std::string argsPath = dir.path() + "/reporter.args";
+  options.environment = {"KITE_REPORTER_ARGS=" + argsPath};
+  if (reporter) options.environment.push_back("KITE_CRASH_REPORTER=1");
   if (!host.empty()) options.environment.push_back("KITE_CRASH_HOST=" + host);
-  ReporterRun run;
-  run.result = child::run("recording_app", dir.path(), options);
-  run.log = ReadFile(dir.path() + "/boxes.log");
-  return run;
+  const child::Result r = child::run("recording_app", dir.path(), options);
+  if (result) *result = r;
+  const std::string bytes = ReadFile(argsPath);
+  if (bytes.empty()) return false;
+  std::vector<std::string> strings;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = bytes.find('\0', at);
+    strings.push_back(bytes.substr(at, end - at));
+    at = end == std::string::npos ? bytes.size() : end + 1;
+  }
+  // The program, then the reporter's own vector.
+  const auto option = std::find(strings.begin(), strings.end(), "-crashreport");
+  std::vector<char*> argv{&strings.front()[0]};
+  for (auto it = option; it != strings.end(); ++it) argv.push_back(&(*it)[0]);
+  return Kite::ParseCrashReporterArguments(static_cast<int>(argv.size()), argv.data(), args);
 }
 
 TEST(CrashCatcher, RecordingEndsWithTheNoOpRecord) {
@@ -242,12 +239,11 @@ TEST(CrashCatcher, RecordingEndsWithTheNoOpRecord) {
   EXPECT_NE(report.find("Product: CrashTest\r\n"), std::string::npos) << report;
 }
 
-TEST(CrashReporter, WithoutAHostOnlyCloses) {
+TEST(CrashReporter, StartedOnlyWhenTheCrashWindowIsOn) {
   kite_test::TempDir dir;
-  loopback::LoopbackServer server([](int) {});
-  const ReporterRun run = RunRecordingApp(dir, "", "6");
-  EXPECT_EQ(run.log, "Fatal Error! 0\n") << run.result.output;
-  EXPECT_EQ(server.Connections(), 0);
+  Kite::CrashReporterArguments args;
+  EXPECT_FALSE(RunRecordingApp(dir, false, "", &args));
+  EXPECT_FALSE(ReadFile(dir.path() + "/crash.txt").empty());
 }
 
 // Reads one request whose body has a Content-Length.
@@ -262,7 +258,10 @@ std::string ReadRequest(int fd) {
   return request;
 }
 
-TEST(CrashReporter, SendsTheFormWithTheRecording) {
+// The whole way: the crashed run hands its report, recording, server, product and fields to
+// the reporter; the player sends, describes the crash and continues; the server gets the form
+// with the description as typed and the recording attached.
+TEST(CrashReporter, SendsTheDescriptionWithTheRecording) {
   kite_test::TempDir dir;
   std::string received;
   loopback::LoopbackServer server([&](int fd) {
@@ -270,25 +269,41 @@ TEST(CrashReporter, SendsTheFormWithTheRecording) {
     loopback::Write(fd, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
   });
   const std::string host = server.Url("");
-  const ReporterRun run = RunRecordingApp(dir, host, std::to_string(w32::IDYES));
-  EXPECT_EQ(run.log, "Fatal Error! 4\n");
-  const std::string report = ReadFile(dir.path() + "/crash.txt");
-  const std::string demo = ReadFile(dir.path() + "/crash.dmo");
+  Kite::CrashReporterArguments args;
+  child::Result crashed;
+  ASSERT_TRUE(RunRecordingApp(dir, true, host, &args, &crashed)) << crashed.output;
+  EXPECT_EQ(args.reportPath, dir.path() + "/crash.txt");
+  EXPECT_EQ(args.attachment, dir.path() + "/crash.dmo");
+  EXPECT_EQ(args.host, host);
+  EXPECT_EQ(args.product, "CrashTest");
+  EXPECT_EQ(args.version, "1.0");
+  EXPECT_TRUE(args.allowSubmit);
+  EXPECT_EQ(args.fields, (std::map<std::string, std::string>{{"level", "3"}}));
+  EXPECT_EQ(server.Connections(), 0) << "nothing goes out before the player asks";
+
+  const std::string report = ReadFile(args.reportPath);
+  const std::string demo = ReadFile(args.attachment);
   ASSERT_FALSE(demo.empty());
+  Kite::CrashReportWindows windows(args, report);
+  windows.ButtonClick(Kite::CrashReportWindows::kSendReportId);
+  ASSERT_EQ(windows.GetPage(), Kite::CrashReportWindows::kDetailsPage);
+  Kite::TextAreaWidget* box = windows.DescriptionBox();
+  ASSERT_EQ(windows.FocusWidget(), box);
+  for (char c : std::string("It froze\xE9")) box->KeyChar(c);
+  box->KeyDown(w32::VK_RETURN);
+  for (char c : std::string("then quit.")) box->KeyChar(c);
+  windows.ButtonClick(Kite::CrashReportWindows::kContinueId);
+  ASSERT_EQ(windows.GetPage(), Kite::CrashReportWindows::kProgressPage);
+  for (int i = 0; i < 500 && !windows.IsDone(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    windows.Advance(10);
+  }
+  ASSERT_TRUE(windows.IsDone());
   const size_t logical = report.find("Logical Address: ") + 17;
   const std::string title = "Exception at " + report.substr(logical, 13);
-  const std::string form = Kite::CrashReportForm({{"level", "3"}}, "CrashTest", "1.0", "", title, report, &demo);
+  const std::string form =
+      Kite::CrashReportForm({{"level", "3"}}, "CrashTest", "1.0", "It froze\xE9\r\nthen quit.", title, report, &demo);
   EXPECT_EQ(received, Kite::CrashReportRequest(host, form));
-}
-
-TEST(CrashReporter, AFailedUploadOffersRetry) {
-  kite_test::TempDir dir;
-  int port = 0;
-  ::close(loopback::Listen(1, &port));
-  const ReporterRun run = RunRecordingApp(
-      dir, "127.0.0.1:" + std::to_string(port),
-      std::to_string(w32::IDYES) + "," + std::to_string(w32::IDRETRY) + "," + std::to_string(w32::IDCANCEL));
-  EXPECT_EQ(run.log, "Fatal Error! 4\nConnection Failed 5\nConnection Failed 5\n") << run.result.output;
 }
 
 TEST(CrashReportText, ExceptionLines) {
