@@ -70,6 +70,10 @@ void BoardController::update() {
 
 void BoardController::rotate(const PositionList& positions) {
   if (positions.empty()) return;
+  // Whoever asks, cells the rules keep still (weed, ice, empty, busy) are never turned.
+  for (const Position& p : positions) {
+    if (!level_.cell_rules().can_rotate(*view_, p)) return;
+  }
   play("/board/rotate");
   level_.statistics().count_move();
   chain_counter_ = 0;

@@ -14,7 +14,7 @@
 // Usage:
 //   BoardController engine(level);  // level: a BoardLevel
 //   engine.attach();                // fills the starting holes
-//   engine.rotate({a, b, c});       // callers check can_rotate first
+//   engine.rotate({a, b, c});       // refused when the rules keep one of them still
 //   each step: tick_controllers(level.controllers(), dt); engine.update();
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -51,7 +51,8 @@ class BoardController {
   void update();
 
   // A move: the vindel at positions[i] goes to positions[i + 1], the last one to the first.
-  // Does not ask the rules. No positions: nothing happens.
+  // Nothing happens (no sound, no move counted) without positions or when the rules refuse to
+  // rotate any of them.
   void rotate(const PositionList& positions);
   // Ignored when the rules do not count the vindel present (none, or its view is busy). On a
   // position the level locks the type becomes remove_wait.

@@ -94,6 +94,39 @@ TEST_F(EngineTest, AMoveThatFormsNothingGivesOneIdleEventAndAnEmptyMoveNothing) 
   game.events().remove_listener(&counter);
 }
 
+// The engine keeps the rules itself: a selection with a cell the rules keep still is not
+// turned, whoever asks.
+TEST_F(EngineTest, ARotationTheRulesRefuseAnywhereTurnsNothingAndCountsNoMove) {
+  struct Case {
+    int32_t cover;  // on (1, 0)
+    bool turns;
+  };
+  const Case cases[] = {{cover_weed, false}, {cover_ice, false}, {cover_born_ice, false}, {cover_web, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cover);
+    game.played.clear();
+    TestLevel level(game, make_board(kQuiet));
+    level.board().at(1, 0).cover = c.cover;
+    BoardController& engine = level.attach();
+    level.settle_all();
+    engine.rotate({{0, 0}, {1, 0}, {0, 1}});
+    level.settle_all();
+    EXPECT_EQ(kinds(level.board()), c.turns ? "EACD/BFGH/ABCD" : "ABCD/EFGH/ABCD");
+    EXPECT_EQ(level.stat.moves, c.turns ? 1 : 0);
+    EXPECT_EQ(game.played.size(), c.turns ? 1u : 0u);
+  }
+  // Cells still turning are busy: a second move over one of them waits for nothing, it is refused.
+  TestLevel level(game, make_board(kQuiet));
+  BoardController& engine = level.attach();
+  level.settle_all();
+  engine.rotate({{0, 0}, {1, 0}, {0, 1}});
+  engine.rotate({{1, 0}, {2, 0}, {1, 1}});
+  EXPECT_EQ(engine.rotating_count(), 3);
+  level.settle_all();
+  EXPECT_EQ(kinds(level.board()), "EACD/BFGH/ABCD");
+  EXPECT_EQ(level.stat.moves, 1);
+}
+
 TEST_F(EngineTest, TheArrivalLimitLetsOneFewerArriveThenNoneAndReadsMinusOne) {
   struct Case {
     int32_t limit;

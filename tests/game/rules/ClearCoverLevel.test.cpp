@@ -78,7 +78,8 @@ std::string cover_levels(const std::string& mode) {
 
 // A cover game over the top-left triangle: turning (0, 0) to (1, 0), (1, 0) to (0, 1) and
 // (0, 1) to (0, 0), each move run to rest with the pieces landing as they fly. The strip sound
-// is counted after each move.
+// is counted after each move. The triangle holds a covered cell, so only web, which lets its
+// cell turn, plays it.
 template <class Kind>
 void play_cover_game(const std::string& mode, const char* strip_sound, const std::vector<long>& sounds) {
   rules_test::KindGame play(cover_levels(mode));
@@ -145,9 +146,66 @@ TEST(ScriptedGame, ClearWeb) {
   play_cover_game<ClearWebLevel>("clear_web", "/board/web_submit", {0, 1, 1});
 }  // one a chain
 
-TEST(ScriptedGame, ClearWeed) {
-  play_cover_game<ClearWeedLevel>("clear_weed", "/board/weed_submit", {0, 2, 2});
-}  // one a cover
+// Two covers over a board of two rows of five, a fifth of its ten cells.
+std::string two_cover_levels(const std::string& mode) {
+  return R"(<root><boards><two_rows width="5" height="2" cells="1;1;1;1;1;1;1;1;1;1"/></boards>
+    <adventure board="two_rows" vindels_count="4" turns_to_ill="30" dead_limit="5"><meadow>
+      <level mode=")" +
+         mode + R"(" percent="0.2"/></meadow></adventure></root>)";
+}
+
+// One move wins: it completes the top row, a chain of five holding both covers. The turned
+// triangle holds no cover, since weed keeps its cell still.
+template <class Kind>
+void play_winning_cover_game(const std::string& mode, const char* strip_sound, long sounds) {
+  rules_test::KindGame play(two_cover_levels(mode));
+  ASSERT_TRUE(play.start("meadow", 0, 21));
+  auto& level = static_cast<Kind&>(play.level());
+  level.disable_slide_in();
+  level.attach_visualizers();
+  play.step();
+  std::vector<int32_t> kinds;
+  level.cell_generator().get_kinds(kinds);
+  ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 7}));
+  auto covered = [&] {
+    std::vector<std::string> rows;
+    for (int32_t r = 0; r < level.board().height(); ++r) {
+      rows.emplace_back();
+      for (int32_t c = 0; c < level.board().width(); ++c)
+        rows.back() += level.board().at(c, r).cover == cover_none ? '.' : 'x';
+    }
+    return rows;
+  };
+  ASSERT_EQ(covered(), (std::vector<std::string>{"x..x.", "....."}));
+  EXPECT_EQ(level.covers_at_start(), 2);
+  EXPECT_FALSE(level.is_goal_reached());
+
+  // (1, 0) goes to (2, 0), (2, 0) to (1, 1) and (1, 1) to (1, 0): the top row becomes five a.
+  // The first chain of the move, five cells: (5 x 1 - 5) / 5 + 0.5 = 0.5, truncated 0,
+  // + 5 x 5 - 10 = 15 for each covered cell, (0, 0) and (3, 0); one point for each of the three
+  // others: 15 + 15 + 1 + 1 + 1 = 33. The five vindels that arrive, d c d b b, line up nothing.
+  play.lay_kinds(kinds, {"aabaa", "cacdc"});
+  ASSERT_TRUE(play.turn({{1, 0}, {2, 0}, {1, 1}}));
+  EXPECT_EQ(play.game.game_stat().points(), 33);
+  EXPECT_EQ(level.statistics().points, 33);
+  EXPECT_EQ(level.statistics().moves, 1);
+  EXPECT_EQ(play.view().pieces->flights.size(), 2u);
+  EXPECT_EQ(std::count(play.presentation.played.begin(), play.presentation.played.end(), strip_sound), sounds);
+  EXPECT_EQ(covered(), (std::vector<std::string>{".....", "....."}));
+  EXPECT_EQ(level.covers_left(), 0);
+  EXPECT_EQ(play.view().progress->count, 2);
+  EXPECT_FALSE(level.is_lost());
+  int won = 0;
+  EXPECT_TRUE(level.poll_end([&] { ++won; }, [] { ADD_FAILURE() << "lost"; }));
+}
+
+TEST(ScriptedGame, ClearWebWonByAChainOfFive) {
+  play_winning_cover_game<ClearWebLevel>("clear_web", "/board/web_submit", 1);
+}
+
+TEST(ScriptedGame, ClearWeedWonByAChainOfFive) {
+  play_winning_cover_game<ClearWeedLevel>("clear_weed", "/board/weed_submit", 2);
+}
 
 using WebTest = CoverFixture<ClearWebLevel>;
 using WeedTest = CoverFixture<ClearWeedLevel>;

@@ -62,7 +62,8 @@ struct FairyPlay {
   KindGame play;
 };
 
-// The rotation brings (0, 0) to (1, 0) and (0, 1) to (0, 0): three a on the top row.
+// The rotation brings (0, 0) to (1, 0), (1, 0) to (0, 1) and (0, 1) to (0, 0): three a on the
+// top row. It turns bare cells only: weed keeps a cell still.
 TEST(ScriptedGame, Fairy) {
   FairyPlay f;
   f.show(1);
@@ -75,15 +76,14 @@ TEST(ScriptedGame, Fairy) {
   EXPECT_TRUE(f.fairy().attached);
   EXPECT_EQ(f.fairy().type, "blue");
 
-  // Move 1: a chain of three, two of them fairy cells under weed (the one turned in from (0, 0)
-  // and (2, 0)). The first chain of the move: (5 x 1 - 5) / 3 + 0.5 truncated 0, + 15 - 10
-  // = 5 points for each weed cell, one point for the third: 11. The vindels that arrive line
-  // up three bare cells: one point each, 14.
+  // Move 1: a chain of three, two of them fairy cells under weed ((2, 0) and (3, 0)). The first
+  // chain of the move: (5 x 1 - 5) / 3 + 0.5 truncated 0, + 15 - 10 = 5 points for each weed
+  // cell, one point for the third: 11. The three vindels that arrive, a a b, line up nothing.
   const std::vector<int32_t> kinds{0, 1, 2, 4};
-  level.board() = fairy_board(kinds, {"AcAd", "abcd", "dbcd"});
+  level.board() = fairy_board(kinds, {"acAA", "bbcd", "dbcd"});
   f.turn();
-  EXPECT_EQ(f.play.game.game_stat().points(), 14);
-  EXPECT_EQ(level.statistics().points, 14);
+  EXPECT_EQ(f.play.game.game_stat().points(), 11);
+  EXPECT_EQ(level.statistics().points, 11);
   EXPECT_EQ(level.statistics().moves, 1);
   EXPECT_EQ(level.fairy_cells_left(), 0);
   EXPECT_EQ(f.play.view().pieces->pending.size(), 2u);

@@ -31,16 +31,6 @@ using rules_test::TestKind;
 // "dravo::io::Stream" and the flags word.
 constexpr std::size_t kHeaderSize = 17 + 4;
 
-template <class Write>
-std::string written(Write write) {
-  std::stringbuf bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-  OStream out(&bytes);
-  out.write_header();
-  write(out);
-  EXPECT_TRUE(out.good());
-  return bytes.str();
-}
-
 const PositionList kTriangle{{0, 0}, {1, 0}, {0, 1}};
 
 struct LevelSaveTest : LevelFixture {
@@ -61,7 +51,7 @@ struct LevelSaveTest : LevelFixture {
     view().flights->pending.push_back([this] {
       view().bouquets->buyers.push_back({"boy", nullptr, "", 0, 0.0f, 3.0f});
     });
-    const std::string bytes = written([&](OStream& out) { level.save_data(out); });
+    const std::string bytes = kite_test::Written([&](OStream& out) { level.save_data(out); });
     EXPECT_TRUE(view().flights->pending.empty());
     return bytes;
   }
@@ -100,19 +90,19 @@ TEST_F(LevelSaveTest, TheBasePartRoundTripsByteExactThroughTheBuyersRestoredAfte
   step();
   EXPECT_TRUE(presentation.log.has("restored 2"));
   EXPECT_EQ(level.saved_buyers(), nullptr);
-  EXPECT_EQ(written([&](OStream& out) { level.save_data(out); }), saved);
+  EXPECT_EQ(kite_test::Written([&](OStream& out) { level.save_data(out); }), saved);
 }
 
 TEST_F(LevelSaveTest, WithoutAPanelNoBuyersAreWrittenAndALongCountReadsItsFollowingWord) {
   TestKind& level = make_level();
   ASSERT_EQ(view().bouquets, nullptr);  // no combs to order
-  const std::string plain = written([&](OStream& out) { level.save(out); });
+  const std::string plain = kite_test::Written([&](OStream& out) { level.save(out); });
   ASSERT_EQ(plain.back(), '\0');  // has buyers: 0, and nothing after it
 
   std::vector<BuyerRecord> buyers{
       {"a", nullptr, "", 1, 0.0f, 0.0f}, {"b", nullptr, "gold", 2, 0.0f, 0.0f}, {"c", nullptr, "", 3, 0.0f, 0.0f}};
   const auto with_count = [&](int32_t words) {
-    const std::string list = written([&](OStream& out) {
+    const std::string list = kite_test::Written([&](OStream& out) {
       out.write_int32(-2);
       out.write_int32(words);
       for (const BuyerRecord& b : buyers) write_buyer(out, b);
@@ -166,7 +156,7 @@ struct CurrentLevelTest : testing::Test {
   ~CurrentLevelTest() override { game.clear_current_level(); }
 
   std::string saved() {
-    return written([&](OStream& out) { write_current_level(out, game.level()); });
+    return kite_test::Written([&](OStream& out) { write_current_level(out, game.level()); });
   }
 
   kite_test::InTempFolder folder;

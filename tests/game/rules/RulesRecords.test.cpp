@@ -27,23 +27,13 @@ const char kSmall[] = "class dravo::vindels::SmallComb";
 const char kLarge[] = "class dravo::vindels::LargeComb";
 const char kHolder[] = "class dravo::vindels::GameHolder";
 
-template <class Write>
-std::string written(Write write) {
-  std::stringbuf bytes(std::ios_base::in | std::ios_base::out | std::ios_base::binary);
-  OStream out(&bytes);
-  out.write_header();
-  write(out);
-  EXPECT_TRUE(out.good());
-  return bytes.str();
-}
-
 struct RecordsTest : kite_test::PropertyTest {
   RecordsTest() { register_rules_factories(); }
 };
 
 TEST_F(RecordsTest, ACombWithoutGameIsItsVersionKindsAndAnEmptyReference) {
   const auto comb = boost::make_shared<SmallComb>(3);
-  const std::string bytes = written([&](OStream& out) { write_comb_ref(out, comb); });
+  const std::string bytes = kite_test::Written([&](OStream& out) { write_comb_ref(out, comb); });
   const std::string expected = StreamBytes()
                                    .header()
                                    .i32(2)
@@ -66,7 +56,7 @@ TEST_F(RecordsTest, SharedCombsAndTheirHolderAreWrittenOnceAndReadBackShared) {
   const auto small = boost::make_shared<SmallComb>(5);
   large->set_game(holder);
   small->set_game(holder);
-  const std::string bytes = written([&](OStream& out) {
+  const std::string bytes = kite_test::Written([&](OStream& out) {
     write_comb_ref(out, large);
     write_comb_ref(out, small);
     write_comb_ref(out, large);
@@ -101,7 +91,7 @@ TEST_F(RecordsTest, TheCombManagerRoundTripsAndRefusesEmptyOrRepeatedCombs) {
   const auto b = boost::make_shared<PentaComb>(3, 4);
   manager.add_comb(a);
   manager.add_comb(b);
-  const std::string bytes = written([&](OStream& out) { write_combs_manager(out, manager); });
+  const std::string bytes = kite_test::Written([&](OStream& out) { write_combs_manager(out, manager); });
   {
     CombsManager back(events, 0);
     kite_test::StreamReader reader(bytes, 0);
@@ -111,11 +101,11 @@ TEST_F(RecordsTest, TheCombManagerRoundTripsAndRefusesEmptyOrRepeatedCombs) {
     EXPECT_TRUE(back.active()[0]->equals(*a));
     EXPECT_TRUE(back.active()[1]->equals(*b));
     EXPECT_EQ(back.remaining(), 4);
-    EXPECT_EQ(written([&](OStream& out) { write_combs_manager(out, back); }), bytes);
+    EXPECT_EQ(kite_test::Written([&](OStream& out) { write_combs_manager(out, back); }), bytes);
   }
 
   const std::string empty_ref = StreamBytes().header().i32(0).i32(1).i32(0).i32(0).i32(3);
-  const std::string twice = written([&](OStream& out) {
+  const std::string twice = kite_test::Written([&](OStream& out) {
     out.write_int32(0);
     out.write_int32(2);
     write_comb_ref(out, a);
@@ -145,7 +135,7 @@ TEST_F(RecordsTest, TheStockAndCatalogueRoundTripWithSharedPrototypes) {
   stock.add_step(WhirlBonus());
   catalog.enable("cut");
   catalog.enable("whirl");
-  const std::string bytes = written([&](OStream& out) {
+  const std::string bytes = kite_test::Written([&](OStream& out) {
     write_bonus_stock(out, stock);
     write_bonus_catalog(out, catalog);
   });
@@ -166,7 +156,7 @@ TEST_F(RecordsTest, TheStockAndCatalogueRoundTripWithSharedPrototypes) {
   EXPECT_NE(dynamic_cast<CutBonus*>(entry.prototype.get()), nullptr);
   EXPECT_EQ(stock_back.step_counters(), stock.step_counters());
   EXPECT_EQ(catalog_back.enabled(), catalog.enabled());
-  EXPECT_EQ(written([&](OStream& out) {
+  EXPECT_EQ(kite_test::Written([&](OStream& out) {
               write_bonus_stock(out, stock_back);
               write_bonus_catalog(out, catalog_back);
             }),
@@ -184,7 +174,7 @@ TEST_F(RecordsTest, AStockEntryWithoutPrototypeIsRefusedAndAStoredNameWins) {
 
   const auto renamed = boost::make_shared<CutBonus>();
   renamed->set_name("sharp");
-  kite_test::StreamReader back(written([&](OStream& out) { write_bonus_ref(out, renamed); }), 0);
+  kite_test::StreamReader back(kite_test::Written([&](OStream& out) { write_bonus_ref(out, renamed); }), 0);
   boost::shared_ptr<Bonus> read;
   read_bonus_ref(back.in, read);
   ASSERT_TRUE(read);
