@@ -69,6 +69,29 @@ struct CoverFixture : rules_test::LevelFixture {
   }
 };
 
+// The board's covers, row by row: 'x' for a covered cell, '.' for a bare one.
+std::vector<std::string> cover_rows(const Level& level) {
+  std::vector<std::string> rows;
+  for (int32_t r = 0; r < level.board().height(); ++r) {
+    rows.emplace_back();
+    for (int32_t c = 0; c < level.board().width(); ++c)
+      rows.back() += level.board().at(c, r).cover == cover_none ? '.' : 'x';
+  }
+  return rows;
+}
+
+// The level of the game's first location made right after srand(seed), standing at its place
+// with its flying pieces; null when it could not start.
+template <class Kind>
+Kind* start_cover_game(rules_test::KindGame& play, uint32_t seed) {
+  if (!play.start("meadow", 0, seed)) return nullptr;
+  auto& level = static_cast<Kind&>(play.level());
+  level.disable_slide_in();
+  level.attach_visualizers();
+  play.step();
+  return &level;
+}
+
 std::string cover_levels(const std::string& mode) {
   return R"(<root><boards><small width="4" height="3" cells="1;1;1;1;1;1;1;1;1;1;1;1"/></boards>
     <adventure board="small" vindels_count="4" turns_to_ill="30" dead_limit="5"><meadow>
@@ -83,26 +106,16 @@ std::string cover_levels(const std::string& mode) {
 template <class Kind>
 void play_cover_game(const std::string& mode, const char* strip_sound, const std::vector<long>& sounds) {
   rules_test::KindGame play(cover_levels(mode));
-  ASSERT_TRUE(play.start("meadow", 0, 1));
-  auto& level = static_cast<Kind&>(play.level());
-  level.disable_slide_in();
-  level.attach_visualizers();
-  play.step();
+  Kind* started = start_cover_game<Kind>(play, 1);
+  ASSERT_TRUE(started);
+  Kind& level = *started;
   std::vector<int32_t> kinds;
   level.cell_generator().get_kinds(kinds);
   // srand(1): the butterfly's turns take 41, the generator keeps kinds 0 1 2 4 as in the gather
   // game, and a quarter of the twelve cells, three, are picked for the cover from the rand that
   // follows.
   ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 4}));
-  auto covered = [&] {
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < level.board().height(); ++r) {
-      rows.emplace_back();
-      for (int32_t c = 0; c < level.board().width(); ++c)
-        rows.back() += level.board().at(c, r).cover == cover_none ? '.' : 'x';
-    }
-    return rows;
-  };
+  auto covered = [&] { return cover_rows(level); };
   EXPECT_EQ(covered(), (std::vector<std::string>{"x...", ".x..", "x..."}));
   EXPECT_EQ(level.covers_at_start(), 3);
   EXPECT_EQ(play.view().progress->total, 3);
@@ -159,23 +172,13 @@ std::string two_cover_levels(const std::string& mode) {
 template <class Kind>
 void play_winning_cover_game(const std::string& mode, const char* strip_sound, long sounds) {
   rules_test::KindGame play(two_cover_levels(mode));
-  ASSERT_TRUE(play.start("meadow", 0, 21));
-  auto& level = static_cast<Kind&>(play.level());
-  level.disable_slide_in();
-  level.attach_visualizers();
-  play.step();
+  Kind* started = start_cover_game<Kind>(play, 21);
+  ASSERT_TRUE(started);
+  Kind& level = *started;
   std::vector<int32_t> kinds;
   level.cell_generator().get_kinds(kinds);
   ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 7}));
-  auto covered = [&] {
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < level.board().height(); ++r) {
-      rows.emplace_back();
-      for (int32_t c = 0; c < level.board().width(); ++c)
-        rows.back() += level.board().at(c, r).cover == cover_none ? '.' : 'x';
-    }
-    return rows;
-  };
+  auto covered = [&] { return cover_rows(level); };
   ASSERT_EQ(covered(), (std::vector<std::string>{"x..x.", "....."}));
   EXPECT_EQ(level.covers_at_start(), 2);
   EXPECT_FALSE(level.is_goal_reached());
