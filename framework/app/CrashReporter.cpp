@@ -21,11 +21,7 @@ constexpr int kHeadlessUpdates = 50;
 CrashReporterApp::CrashReporterApp(CrashReporterArguments args, std::string report)
     : mWindows(std::move(args), std::move(report)), mShownPage(mWindows.GetPage()) {
   mProductName = "CrashReporter";
-  mTitle = mWindows.Title();
-  mWidth = mWindows.Width();
-  mHeight = mWindows.Height();
-  mSettings.preferred_x = mWindows.Left();
-  mSettings.preferred_y = mWindows.Top();
+  TakePageWindow();
   mCommandLineRead = true;  // its own command line is the report's, not the framework's
   mSingleInstance = false;
   mNoSound = true;
@@ -33,7 +29,17 @@ CrashReporterApp::CrashReporterApp(CrashReporterArguments args, std::string repo
 
 CrashReporterApp::~CrashReporterApp() { mWidgetManager->RemoveAllWidgets(); }
 
-void CrashReporterApp::InitHook() {
+void CrashReporterApp::InitHook() { AddPageWidgets(); }
+
+void CrashReporterApp::TakePageWindow() {
+  mTitle = mWindows.Title();
+  mWidth = mWindows.Width();
+  mHeight = mWindows.Height();
+  mSettings.preferred_x = mWindows.Left();
+  mSettings.preferred_y = mWindows.Top();
+}
+
+void CrashReporterApp::AddPageWidgets() {
   mWindows.SetOwnerWindow(mMainWindow);
   for (Widget* w : mWindows.Widgets()) mWidgetManager->AddWidget(w);
   mWidgetManager->SetFocus(mWindows.FocusWidget());
@@ -42,15 +48,9 @@ void CrashReporterApp::InitHook() {
 void CrashReporterApp::ShowPage() {
   mShownPage = mWindows.GetPage();
   mWidgetManager->RemoveAllWidgets();
-  mTitle = mWindows.Title();
-  mWidth = mWindows.Width();
-  mHeight = mWindows.Height();
-  mSettings.preferred_x = mWindows.Left();
-  mSettings.preferred_y = mWindows.Top();
+  TakePageWindow();
   RecreateScreenMode();
-  mWindows.SetOwnerWindow(mMainWindow);
-  for (Widget* w : mWindows.Widgets()) mWidgetManager->AddWidget(w);
-  mWidgetManager->SetFocus(mWindows.FocusWidget());
+  AddPageWidgets();
 }
 
 void CrashReporterApp::UpdateWidgets() {

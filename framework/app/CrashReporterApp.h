@@ -31,6 +31,10 @@ class CrashReporterApp : public KiteAppBase {
  private:
   // Puts the window and the widgets in line with the windows' page.
   void ShowPage();
+  // The page's title, client size and place become the window's.
+  void TakePageWindow();
+  // The page's widgets join the manager, and its edit box takes the focus.
+  void AddPageWidgets();
 
   CrashReportWindows mWindows;
   CrashReportWindows::Page mShownPage;

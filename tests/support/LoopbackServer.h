@@ -31,39 +31,13 @@ inline bool Write(int fd, const std::string& bytes) {
   return true;
 }
 
-// Reads until the bytes hold `until` (or the peer closes, or 5 s pass); answers what came.
-inline std::string ReadUntil(int fd, const std::string& until) {
+// Reads while `more` says the bytes so far want more, the peer sends and no `ms` pass without
+// a byte; answers what came.
+template <typename More>
+std::string ReadWhile(int fd, int ms, More more) {
   std::string got;
   char buffer[4096];
-  while (got.find(until) == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) break;
-    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
-}
-
-// Reads until `size` bytes came (or the peer closes, or 5 s pass without a byte).
-inline std::string ReadAtLeast(int fd, size_t size) {
-  std::string got;
-  char buffer[4096];
-  while (got.size() < size) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) break;
-    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return got;
-}
-
-// Reads until the peer closes its side (or `ms` pass without a byte).
-inline std::string ReadToClose(int fd, int ms = 5000) {
-  std::string got;
-  char buffer[4096];
-  for (;;) {
+  while (more(got)) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, ms) <= 0) break;
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -71,6 +45,21 @@ inline std::string ReadToClose(int fd, int ms = 5000) {
     got.append(buffer, static_cast<size_t>(n));
   }
   return got;
+}
+
+// Reads until the bytes hold `until` (or the peer closes, or 5 s pass); answers what came.
+inline std::string ReadUntil(int fd, const std::string& until) {
+  return ReadWhile(fd, 5000, [&](const std::string& got) { return got.find(until) == std::string::npos; });
+}
+
+// Reads until `size` bytes came (or the peer closes, or 5 s pass without a byte).
+inline std::string ReadAtLeast(int fd, size_t size) {
+  return ReadWhile(fd, 5000, [size](const std::string& got) { return got.size() < size; });
+}
+
+// Reads until the peer closes its side (or `ms` pass without a byte).
+inline std::string ReadToClose(int fd, int ms = 5000) {
+  return ReadWhile(fd, ms, [](const std::string&) { return true; });
 }
 
 // Waits (at most `ms`) until the peer closes the connection.

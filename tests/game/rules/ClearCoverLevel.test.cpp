@@ -81,14 +81,15 @@ std::vector<std::string> cover_rows(const Level& level) {
 }
 
 // The level of the game's first location made right after srand(seed), standing at its place
-// with its flying pieces; null when it could not start.
+// with its flying pieces, and its generator's kinds; null when it could not start.
 template <class Kind>
-Kind* start_cover_game(rules_test::KindGame& play, uint32_t seed) {
+Kind* start_cover_game(rules_test::KindGame& play, uint32_t seed, std::vector<int32_t>& kinds) {
   if (!play.start("meadow", 0, seed)) return nullptr;
   auto& level = static_cast<Kind&>(play.level());
   level.disable_slide_in();
   level.attach_visualizers();
   play.step();
+  level.cell_generator().get_kinds(kinds);
   return &level;
 }
 
@@ -106,17 +107,15 @@ std::string cover_levels(const std::string& mode) {
 template <class Kind>
 void play_cover_game(const std::string& mode, const char* strip_sound, const std::vector<long>& sounds) {
   rules_test::KindGame play(cover_levels(mode));
-  Kind* started = start_cover_game<Kind>(play, 1);
+  std::vector<int32_t> kinds;
+  Kind* started = start_cover_game<Kind>(play, 1, kinds);
   ASSERT_TRUE(started);
   Kind& level = *started;
-  std::vector<int32_t> kinds;
-  level.cell_generator().get_kinds(kinds);
   // srand(1): the butterfly's turns take 41, the generator keeps kinds 0 1 2 4 as in the gather
   // game, and a quarter of the twelve cells, three, are picked for the cover from the rand that
   // follows.
   ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 4}));
-  auto covered = [&] { return cover_rows(level); };
-  EXPECT_EQ(covered(), (std::vector<std::string>{"x...", ".x..", "x..."}));
+  EXPECT_EQ(cover_rows(level), (std::vector<std::string>{"x...", ".x..", "x..."}));
   EXPECT_EQ(level.covers_at_start(), 3);
   EXPECT_EQ(play.view().progress->total, 3);
 
@@ -172,14 +171,12 @@ std::string two_cover_levels(const std::string& mode) {
 template <class Kind>
 void play_winning_cover_game(const std::string& mode, const char* strip_sound, long sounds) {
   rules_test::KindGame play(two_cover_levels(mode));
-  Kind* started = start_cover_game<Kind>(play, 21);
+  std::vector<int32_t> kinds;
+  Kind* started = start_cover_game<Kind>(play, 21, kinds);
   ASSERT_TRUE(started);
   Kind& level = *started;
-  std::vector<int32_t> kinds;
-  level.cell_generator().get_kinds(kinds);
   ASSERT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 7}));
-  auto covered = [&] { return cover_rows(level); };
-  ASSERT_EQ(covered(), (std::vector<std::string>{"x..x.", "....."}));
+  ASSERT_EQ(cover_rows(level), (std::vector<std::string>{"x..x.", "....."}));
   EXPECT_EQ(level.covers_at_start(), 2);
   EXPECT_FALSE(level.is_goal_reached());
 
@@ -194,7 +191,7 @@ void play_winning_cover_game(const std::string& mode, const char* strip_sound, l
   EXPECT_EQ(level.statistics().moves, 1);
   EXPECT_EQ(play.view().pieces->flights.size(), 2u);
   EXPECT_EQ(std::count(play.presentation.played.begin(), play.presentation.played.end(), strip_sound), sounds);
-  EXPECT_EQ(covered(), (std::vector<std::string>{".....", "....."}));
+  EXPECT_EQ(cover_rows(level), (std::vector<std::string>{".....", "....."}));
   EXPECT_EQ(level.covers_left(), 0);
   EXPECT_EQ(play.view().progress->count, 2);
   EXPECT_FALSE(level.is_lost());
