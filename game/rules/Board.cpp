@@ -1,5 +1,6 @@
 #include "game/rules/Board.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -27,7 +28,12 @@ void Board::resize(int32_t width, int32_t height) {
 }
 
 void Board::assign(std::vector<Cell> cells, int32_t width, int32_t height) {
-  cells_ = std::move(cells);
+  // The cell views keep the slots' addresses: a grid of the same count is copied into them.
+  if (cells.size() == cells_.size()) {
+    std::copy(cells.begin(), cells.end(), cells_.begin());
+  } else {
+    cells_ = std::move(cells);
+  }
   width_ = width;
   height_ = height;
 }

@@ -28,7 +28,8 @@ class Board {
   // width * height copies of one default cell (kind none, flags 1): they share its serial.
   void resize(int32_t width, int32_t height);
 
-  // Takes a whole grid at once (a board read back from a saved game).
+  // Takes a whole grid at once (a board read back from a saved game, the tutorial's board). A
+  // grid of as many cells as before is copied into the same slots, so views of them stay valid.
   void assign(std::vector<Cell> cells, int32_t width, int32_t height);
 
   bool contains(const Position& p) const { return p.column >= 0 && p.column < width_ && p.row >= 0 && p.row < height_; }
