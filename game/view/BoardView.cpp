@@ -31,7 +31,8 @@ BoardView::~BoardView() = default;
 
 const boost::shared_ptr<CellView>& BoardView::cell_view(int32_t column, int32_t row) const {
   const int64_t index = int64_t{column} + int64_t{row} * width_;
-  if (index < 0 || static_cast<uint64_t>(index) >= views_.size()) throw std::out_of_range("vector");
+  // Negative indexes wrap to huge ones, as the board's own check reads them.
+  if (static_cast<uint64_t>(index) >= views_.size()) throw std::out_of_range("vector");
   return views_[static_cast<std::size_t>(index)];
 }
 
