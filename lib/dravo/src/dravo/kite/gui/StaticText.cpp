@@ -6,10 +6,9 @@
 
 namespace dravo {
 namespace kite {
-namespace {
 
 // A font the skin cannot give leaves the text without one.
-Kite::Font* skin_font(const Skin& skin, const std::string& key) {
+Kite::Font* named_text_font(const Skin& skin, const std::string& key) {
   try {
     if (Kite::Font* font = skin.font_by_id(key)) return font;
     return skin.find_font(key);
@@ -18,14 +17,12 @@ Kite::Font* skin_font(const Skin& skin, const std::string& key) {
   }
 }
 
-}  // namespace
-
 StaticText::StaticText(Control* parent, const std::string& key) : BasicStatic(parent, key) {
   const Skin* skin = Skin::instance();
   if (key.empty() || !skin) return;
   spot_.set_size(size());
   spot_.set_text(skin->text(key));
-  spot_.set_font(skin_font(*skin, key + "/font"));
+  spot_.set_font(named_text_font(*skin, key + "/font"));
   spot_.set_color(skin->color(key));
   spot_.layout();
 }

@@ -14,6 +14,12 @@
 namespace dravo {
 namespace kite {
 
+class Skin;
+
+// The font of a named text's font key: the font whose id is the key's "id" attribute, else the
+// skin's font of the key itself; none when the skin has neither.
+Kite::Font* named_text_font(const Skin& skin, const std::string& key);
+
 class StaticText : public BasicStatic {
  public:
   StaticText() = default;

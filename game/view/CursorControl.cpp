@@ -1,0 +1,108 @@
+#include "game/view/CursorControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dravo/kite/gui/AnimationSpot.h"
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/KiteAppBase.h"
+#include "framework/app/Widget.h"
+#include "game/view/StarSpots.h"
+#include "platform/base/Rand.h"
+#include "platform/sdl/Window.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+// -50 to 49 pixels per second.
+float random_speed() { return static_cast<float>(crt::rand() % 100 - 50); }
+
+}  // namespace
+
+bool system_cursor_in_window(math::Point2<int>& client) {
+  Kite::KiteAppBase* app = Kite::gApp;
+  if (!app || !app->mMainWindow) return false;
+  w32::POINT p{};
+  if (!w32::GetCursorPos(&p) || !w32::ScreenToClient(app->mMainWindow, &p)) return false;
+  client = math::Point2<int>(p.x, p.y);
+  return p.x >= 0 && p.x < app->mWidth && p.y >= 0 && p.y < app->mHeight;
+}
+
+CursorControl::CursorControl(CursorProbe probe) : probe_(std::move(probe)) {
+  set_size(kite::Skin::screen_size());
+  // A layer over the menu's buttons: the framework's mouse goes through it to them.
+  widget().mMouseVisible = false;
+}
+
+CursorControl::~CursorControl() = default;
+
+void CursorControl::update(float seconds) {
+  const bool one_went = move_stars_(seconds);
+  math::Point2<int> cursor;
+  if (probe_ && probe_(cursor)) {
+    sow_();
+  } else {
+    pending_.clear();
+  }
+  // An idle menu is not drawn again for nothing.
+  if (!stars_.empty() || one_went) request_redraw();
+}
+
+bool CursorControl::move_stars_(float seconds) {
+  for (Star& star : stars_) {
+    star.spot->update(seconds);
+    if (star.t >= 1) continue;
+    star.t = std::min(star.t + seconds, 1.0f);
+    star.vy += kGravity * seconds;
+    centre_star(*star.spot, star.origin_x + star.vx * star.t, star.origin_y + star.vy * star.t);
+  }
+  const size_t before = stars_.size();
+  stars_.erase(std::remove_if(stars_.begin(), stars_.end(), [](const Star& s) { return !s.spot->is_playing(); }),
+               stars_.end());
+  return stars_.size() != before;
+}
+
+void CursorControl::sow_() {
+  // A resting cursor keeps its one point: a new star there at every update.
+  if (pending_.size() == 1) sow_star_(pending_.front());
+  while (pending_.size() >= 2) {
+    const math::Point2<int> a = pending_.front();
+    pending_.pop_front();
+    const math::Vector2<int> d = pending_.front() - a;
+    const int n = static_cast<int>(std::sqrt(static_cast<float>(d.x * d.x + d.y * d.y)) + 0.5f);
+    for (int k = 0; k < n; k += kStarSpacing) sow_star_(math::Point2<int>(a.x + d.x * k / n, a.y + d.y * k / n));
+  }
+}
+
+void CursorControl::sow_star_(const math::Point2<int>& at) {
+  Star star;
+  star.spot = make_star(kStarKey);
+  star.vx = random_speed();
+  star.vy = random_speed();
+  star.origin_x = static_cast<float>(at.x);
+  star.origin_y = static_cast<float>(at.y);
+  centre_star(*star.spot, star.origin_x, star.origin_y);
+  stars_.push_back(star);
+}
+
+void CursorControl::clear_stars() {
+  pending_.clear();
+  stars_.clear();
+}
+
+kite::EventResult CursorControl::wants(kite::events::Event& event) {
+  return dynamic_cast<kite::PositionEvent*>(&event) != nullptr;
+}
+
+kite::EventResult CursorControl::handle(kite::events::Event& event) {
+  if (auto* move = dynamic_cast<kite::PositionEvent*>(&event)) pending_.push_back(move->position());
+  return false;
+}
+
+void CursorControl::draw(Kite::Graphics* g) {
+  for (const Star& star : stars_) star.spot->draw_spot(g);
+}
+
+}  // namespace vindels
+}  // namespace dravo

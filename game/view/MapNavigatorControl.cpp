@@ -1,0 +1,156 @@
+#include "game/view/MapNavigatorControl.h"
+
+#include "dravo/TextSubstitutions.h"
+#include "dravo/kite/ValueParsers.h"
+#include "dravo/kite/gui/PropertyHolders.h"
+#include "dravo/kite/gui/Skin.h"
+#include "dravo/kite/gui/StaticText.h"
+#include "dravo/kite/gui/TextTooltip.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+#include "game/rules/GameStat.h"
+#include "game/view/MapScroller.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+using properties::make_property_value_updater;
+
+// The picture's size, shrunk to the height (keeping its proportions, width rounded) when it is
+// taller.
+math::Dimensions2<int> fit_height(const Kite::Image& image, int height) {
+  if (image.mHeight <= height || image.mHeight <= 0) return math::Dimensions2<int>(image.mWidth, image.mHeight);
+  const int width = static_cast<int>(static_cast<float>(image.mWidth) * height / image.mHeight + 0.5f);
+  return math::Dimensions2<int>(width, height);
+}
+
+}  // namespace
+
+MapNavigatorControl::PointControl::PointControl(kite::Control* parent, MapScroller& scroller, SelectFunction on_select,
+                                                const std::string& name, const std::string& key,
+                                                const math::Point2<int>& map_point, boost::function<void()> on_enter,
+                                                boost::function<void()> on_leave)
+    : MapSpotControl(parent, "", key),
+      scroller_(scroller),
+      on_select_(std::move(on_select)),
+      on_enter_(std::move(on_enter)),
+      on_leave_(std::move(on_leave)),
+      name_(name),
+      map_point_(map_point),
+      image_(kite::Skin::instance()->image(kPointImages + key)) {
+  set_size(math::Dimensions2<int>(image_->mWidth, image_->mHeight));
+}
+
+void MapNavigatorControl::PointControl::on_enter() {
+  scroller_.scroll_to(map_point_);
+  if (on_enter_) on_enter_();
+  request_redraw();
+}
+
+void MapNavigatorControl::PointControl::on_leave() {
+  if (on_leave_) on_leave_();
+  request_redraw();
+}
+
+void MapNavigatorControl::PointControl::on_press() {
+  if (on_select_) on_select_(name_);
+}
+
+void MapNavigatorControl::PointControl::draw(Kite::Graphics* g) {
+  g->DrawImageStretched(image_, 0, 0, size().width, size().height);
+}
+
+MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& scroller, SelectFunction on_select,
+                                         const GameStat& stat)
+    : kite::Control(path),
+      path_(path),
+      scroller_(scroller),
+      on_select_(std::move(on_select)),
+      stat_(stat),
+      bar_(kite::Skin::instance()->image(path + "/bar")),
+      tooltip_area_(this, path + "/points_tooltip_area") {
+  const kite::Skin& skin = *kite::Skin::instance();
+  set_up_points_text_();
+  holder_.reset(new kite::PropertyControlHolder(*this, path));
+  const math::Point2<int> area_at = skin.position(path + "/locations");
+  const math::Dimensions2<int> area_size = skin.dimensions(path + "/locations");
+  (void)holder_->get_int_pair("loc_pos", kite::IntPair(area_at.x, area_at.y),
+                              make_property_value_updater<math::Point2<int>>([this](const math::Point2<int>& p) {
+                                area_position_ = p;
+                                layout_();
+                              }));
+  (void)holder_->get_int_pair(
+      "loc_dim", kite::IntPair(area_size.width, area_size.height),
+      make_property_value_updater<math::Dimensions2<int>>([this](const math::Dimensions2<int>& d) {
+        area_size_ = d;
+        layout_();
+      }));
+  const math::Point2<int> tip_at = tooltip_area_.position();
+  const math::Dimensions2<int> tip_size = tooltip_area_.size();
+  (void)holder_->get_int_pair("points_toolotip_pos", kite::IntPair(tip_at.x, tip_at.y),
+                              make_property_value_updater<math::Point2<int>>(
+                                  [this](const math::Point2<int>& p) { tooltip_area_.set_position(p); }));
+  (void)holder_->get_int_pair("points_toolotip_dim", kite::IntPair(tip_size.width, tip_size.height),
+                              make_property_value_updater<math::Dimensions2<int>>(
+                                  [this](const math::Dimensions2<int>& d) { tooltip_area_.set_size(d); }));
+}
+
+MapNavigatorControl::~MapNavigatorControl() {
+  // The holder first: its updaters point into this control.
+  holder_.reset();
+  points_.clear();
+}
+
+void MapNavigatorControl::add_point(const std::string& name, const std::string& key, const math::Point2<int>& map_point,
+                                    boost::function<void()> on_enter, boost::function<void()> on_leave) {
+  points_[name].reset(
+      new PointControl(this, scroller_, on_select_, name, key, map_point, std::move(on_enter), std::move(on_leave)));
+  layout_();
+}
+
+MapNavigatorControl::PointControl* MapNavigatorControl::point(const std::string& name) const {
+  const auto found = points_.find(name);
+  return found == points_.end() ? nullptr : found->second.get();
+}
+
+void MapNavigatorControl::layout_() {
+  int x = area_position_.x;
+  for (const auto& entry : points_) {
+    PointControl& point = *entry.second;
+    const math::Dimensions2<int> size = fit_height(*point.image(), area_size_.height);
+    point.set_size(size);
+    point.set_position(math::Point2<int>(x, area_position_.y + (area_size_.height - size.height) / 2));
+    x += size.width;
+  }
+}
+
+void MapNavigatorControl::set_up_points_text_() {
+  const kite::Skin& skin = *kite::Skin::instance();
+  const std::string key = path_ + "/points";
+  points_text_.set_font(kite::named_text_font(skin, key + "/font"));
+  points_text_.set_color(skin.has_attribute(key, "color") ? skin.color(key) : Kite::Color::White);
+  points_text_.set_size(points_text_.text_size());
+  const math::Point2<int> centre = skin.position(key);
+  points_text_.set_position(math::Point2<int>(centre.x - points_text_.size().width / 2, centre.y));
+}
+
+void MapNavigatorControl::show_points_(int32_t points) {
+  shown_points_ = points;
+  points_text_.set_text(std::to_string(points));
+  set_up_points_text_();
+  TextSubstitutions substitutions;
+  substitutions.set_int("%points%", points);
+  boost::shared_ptr<kite::TextTooltip> tip = kite::TextTooltip::create(MapSpotControl::kTooltipFrame);
+  tip->set_text(kite::Skin::instance()->format_text(kPointsHint, substitutions));
+  tooltip_area_.set_tooltip(tip);
+}
+
+void MapNavigatorControl::draw(Kite::Graphics* g) {
+  if (stat_.points() != shown_points_) show_points_(stat_.points());
+  g->DrawImage(bar_, 0, 0);
+  points_text_.draw_spot(g);
+}
+
+}  // namespace vindels
+}  // namespace dravo

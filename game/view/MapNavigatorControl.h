@@ -1,0 +1,119 @@
+#pragma once
+// The bar along the adventure map with one small point per open location and the player's
+// points. Hovering a point glides the map to its location (and calls the point's enter
+// function, which lights the location); leaving it calls its leave function; pressing it
+// selects the location. The points stand side by side in the order of their names, from the
+// left of the locations area, each shrunk to the area's height when its picture is taller.
+//
+// Made from a skin path P: bar picture P + "/bar" (required), locations area P + "/locations",
+// points text P + "/points" ("position" = the number's centre and top, "color" (white by
+// default), font as a named text's: the id of P + "/points/font", else the font of that key),
+// and a tooltip area P + "/points_tooltip_area" whose tooltip tells the points
+// ("root/tooltips/@points_hint" with "%points%"). Live properties of P: "position",
+// "dimensions", "loc_pos", "loc_dim", "points_toolotip_pos", "points_toolotip_dim".
+//
+// The scroller and the statistics are borrowed and must outlive the navigator. The points
+// text is made again only when the points change, at the next draw.
+//
+//   MapNavigatorControl bar("root/global_map/map_navigator", scroller,
+//                           [&](const std::string& name) { start_location(name); }, game.stat());
+//   bar.add_point("old_mill", "old_mill", centre, light, unlight);
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dravo/kite/gui/Control.h"
+#include "dravo/kite/gui/StringSpot.h"
+#include "game/view/MapSpotControl.h"
+
+namespace Kite {
+class Image;
+}
+
+namespace dravo {
+namespace kite {
+class PropertyControlHolder;
+}
+
+namespace vindels {
+
+class GameStat;
+class MapScroller;
+
+class MapNavigatorControl : public kite::Control {
+ public:
+  using SelectFunction = boost::function<void(const std::string& name)>;
+
+  static constexpr char kPointImages[] = "root/global_map/locations/";
+  static constexpr char kPointsHint[] = "root/tooltips/@points_hint";
+
+  // One location's point: its picture stretched to the point's size.
+  class PointControl : public MapSpotControl {
+   public:
+    // The parent, scroller and picture are borrowed; sized to the picture
+    // (kPointImages + key, which must exist).
+    PointControl(kite::Control* parent, MapScroller& scroller, SelectFunction on_select, const std::string& name,
+                 const std::string& key, const math::Point2<int>& map_point, boost::function<void()> on_enter,
+                 boost::function<void()> on_leave);
+
+    const std::string& location() const { return name_; }
+    const math::Point2<int>& map_point() const { return map_point_; }
+    Kite::Image* image() const { return image_; }
+
+    void draw(Kite::Graphics* g) override;
+
+   protected:
+    // Glides the map to the location, then the enter function.
+    void on_enter() override;
+    void on_leave() override;
+    // The select function with the location's name.
+    void on_press() override;
+
+   private:
+    MapScroller& scroller_;
+    SelectFunction on_select_;
+    boost::function<void()> on_enter_;
+    boost::function<void()> on_leave_;
+    std::string name_;
+    math::Point2<int> map_point_;
+    Kite::Image* image_;  // the skin's
+  };
+
+  // Throws as the skin does when the bar's picture is missing.
+  MapNavigatorControl(const std::string& path, MapScroller& scroller, SelectFunction on_select, const GameStat& stat);
+  ~MapNavigatorControl() override;
+
+  // Replaces an earlier point of the name, then lays every point out again.
+  void add_point(const std::string& name, const std::string& key, const math::Point2<int>& map_point,
+                 boost::function<void()> on_enter, boost::function<void()> on_leave);
+  // None for an unknown name.
+  PointControl* point(const std::string& name) const;
+  const kite::StringSpot& points_text() const { return points_text_; }
+  kite::Control& points_tooltip_area() { return tooltip_area_; }
+
+  // Remakes the points text when the points changed, then the bar and the text.
+  void draw(Kite::Graphics* g) override;
+
+ private:
+  void layout_();
+  void set_up_points_text_();
+  void show_points_(int32_t points);
+
+  std::string path_;
+  MapScroller& scroller_;
+  SelectFunction on_select_;
+  const GameStat& stat_;
+  std::map<std::string, boost::shared_ptr<PointControl>> points_;
+  Kite::Image* bar_;  // the skin's
+  math::Point2<int> area_position_;
+  math::Dimensions2<int> area_size_;
+  kite::StringSpot points_text_;
+  kite::Control tooltip_area_;
+  int32_t shown_points_ = -1;
+  std::unique_ptr<kite::PropertyControlHolder> holder_;
+};
+
+}  // namespace vindels
+}  // namespace dravo
