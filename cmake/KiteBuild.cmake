@@ -75,19 +75,37 @@ function(kite_test name)
   target_compile_definitions(${name}_tests PRIVATE
     KITE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     KITE_REPO_DIR="${PROJECT_SOURCE_DIR}")
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home})
   include(GoogleTest)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)  # an empty value would swallow the next property's name
   endif()
+  # The environment cannot go through PROPERTIES: gtest_discover_tests flattens that list, so
+  # only the first of several variables would reach the tests. It is set instead by a CTest
+  # include file that runs after discovery, over the list of tests discovery made.
   gtest_discover_tests(${name}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-    PROPERTIES
-      LABELS "${ARG_LABELS}"
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;HOME=${home}")
+    TEST_LIST ${name}_discovered
+    PROPERTIES LABELS "${ARG_LABELS}")
+  kite_test_environment(env ${name})
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_environment.cmake)
+  file(WRITE ${env_file}
+    "if(${name}_discovered)\n"
+    "  set_tests_properties(\${${name}_discovered} PROPERTIES ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+endfunction()
+
+# kite_test_environment(OUT NAME)
+# The environment of a test run: headless SDL, and a home and XDG folders of its own under
+# the build tree (test-home/NAME), so that no test reads or writes the user's own.
+function(kite_test_environment out name)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  # Only the home: the program makes its runtime folder itself, closed to others as it must be.
+  file(MAKE_DIRECTORY ${home})
+  set(${out} SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=${home}/data
+    XDG_CONFIG_HOME=${home}/config XDG_RUNTIME_DIR=${home}/run HOME=${home} PARENT_SCOPE)
 endfunction()
 
 # kite_fuzz_target(NAME SOURCE file DEPS lib...)
@@ -104,8 +122,8 @@ function(kite_fuzz_target name)
     add_executable(fuzz_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
     add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${corpus})
-    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS "fuzz;sanitize"
-      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    kite_test_environment(env fuzz_replay_${name})
+    set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS "fuzz;sanitize" ENVIRONMENT "${env}")
   endif()
   target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(fuzz_${name} PRIVATE ${KITE_WARNINGS})

@@ -23,4 +23,4 @@ for fuzzer in build-asan/bin/fuzz_*; do
     || { tail -40 /tmp/fuzz_$name.log; exit 1; }
   rm -rf "$corpus"
 done
-ctest --test-dir build-asan -L sanitize --no-tests=error --output-on-failure -j"$(nproc)"
+tools/ctest-home.sh build-asan -L sanitize --no-tests=error --output-on-failure -j"$(nproc)"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, headless.
+# Sets up, builds and runs every test, headless, and fails when a test writes into the home
+# the run was started with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh -DKITE_WERROR=ON
 tools/check-tests.sh "${BUILD_DIR:-build}"
-export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-ctest --test-dir "${BUILD_DIR:-build}" --no-tests=error --output-on-failure -j"$(nproc)"
+# Each test sets its own headless drivers, home and XDG folders: plain ctest, and the home it
+# was started with must stay empty.
+tools/ctest-home.sh "${BUILD_DIR:-build}" --no-tests=error --output-on-failure -j"$(nproc)"
