@@ -1,0 +1,92 @@
+#include "game/frontend/GameMenuScreen.h"
+
+#include "dravo/kite/ValueParsers.h"
+#include "dravo/kite/gui/ScreenSystem.h"
+#include "dravo/kite/gui/Skin.h"
+#include "dravo/properties/ValueUpdater.h"
+#include "framework/graphics/Image.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+const char kName[] = "root/game_menu";
+const char kWithoutRestart[] = "/without_restart";
+const char kButtonStyle[] = "root/button_styles/normal";
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+std::string label(const std::string& key) {
+  const kite::Skin* skin = kite::Skin::instance();
+  return skin ? skin->text(key) : key;
+}
+
+}  // namespace
+
+void bind_dialog_size(kite::BasicScreen& screen, kite::KitePropertyHolder& holder) {
+  kite::ScreenControl& root = screen.control();
+  kite::IntPair size(kWindowWidth, kWindowHeight);
+  if (const Kite::Image* background = root.background()) size = kite::IntPair(background->mWidth, background->mHeight);
+  root.set_size(math::Dimensions2<int>(size.first, size.second));
+  holder.get_int_pair("dimensions", size,
+                      properties::make_bound_property_value_updater<math::Dimensions2<int>>(
+                          static_cast<kite::Control*>(&root), &kite::Control::set_size));
+}
+
+GameMenuScreen::GameMenuScreen(kite::App& app, kite::ScreenSystem& screens, OptionsMaker make_options)
+    : BasicScreen(screens, kName),
+      push_effect_(*this, app, kArrivalSeconds, ArriveOutsidePushScreenEffect::any_side),
+      make_options_(std::move(make_options)),
+      holder_(kName) {
+  build_buttons(true);
+  bind_dialog_size(*this, holder_);
+}
+
+GameMenuScreen::~GameMenuScreen() = default;
+
+std::unique_ptr<kite::StringButton> GameMenuScreen::make_button_(const std::string& key, const std::string& label_key,
+                                                                 boost::function<void()> clicked) {
+  std::unique_ptr<kite::StringButton> button(new kite::StringButton(&control(), key, kButtonStyle));
+  button->set_callback(clicked);
+  button->set_text(label(label_key));
+  return button;
+}
+
+void GameMenuScreen::build_buttons(bool with_restart) {
+  const std::string path = std::string(kName) + (with_restart ? "" : kWithoutRestart);
+  // Each new button replaces the old one: the old goes first, so the new one's properties are
+  // the only ones bound to its path.
+  exit_.reset();
+  exit_ = make_button_(path + "/exit_game", "root/buttons/exit_game/@label", [this] {
+    exit_chosen_ = true;
+    close_screen();
+  });
+  restart_.reset();
+  if (with_restart) {
+    restart_ = make_button_(std::string(kName) + "/restart", "root/buttons/restart/@label", [this] {
+      restart_chosen_ = true;
+      close_screen();
+    });
+  }
+  options_.reset();
+  options_ = make_button_(path + "/options", "root/buttons/options_but/@label", [this] { open_options_(); });
+  return_.reset();
+  return_ = make_button_(path + "/cancel", "root/buttons/return/@label", [this] { close_screen(); });
+}
+
+void GameMenuScreen::open_options_() {
+  if (!make_options_) return;
+  options_screen_ = make_options_();
+  if (options_screen_) screen_system().request_push_modal_screen(*options_screen_);
+}
+
+void GameMenuScreen::on_entered() {
+  BasicScreen::on_entered();
+  if (!options_screen_) return;
+  // The options screen has been popped: it has left the stack and can go now.
+  options_screen_.reset();
+  close_screen();
+}
+
+}  // namespace vindels
+}  // namespace dravo
