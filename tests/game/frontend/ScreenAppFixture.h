@@ -1,13 +1,17 @@
 #pragma once
-// What the screens' tests share: a GUI application started headless on a fake display in a
-// temporary folder (update step 33 ms, so dt is 0.033 s), its screen stack and a skin over a
-// resource table that the test fills, and frames: each draws the widget tree into a window-sized canvas, then runs one
-// fixed step of the screen stack.
+// What the screens' tests share: a GUI application started headless on a fake display (update
+// step 33 ms, so dt is 0.033 s) with its screen stack, and frames: each draws the widget tree
+// into a window-sized canvas, then runs one fixed step of the screen stack. The application
+// runs either in a temporary folder with a skin over a resource table that the test fills, or
+// beside the test program over the game's own data in main.pak (skipped without a pack), whose
+// pictures are compared with the goldens of expected/.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "dravo/File.h"
+#include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/PathManager.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/ScreenSystem.h"
@@ -20,6 +24,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/FileFixtures.h"
+#include "support/GoldenImage.h"
 #include "support/TableResources.h"
 #include "tests/dravo/kite/gui/TestApp.h"
 
@@ -27,15 +32,19 @@ namespace frontend_test {
 
 class ScreenAppFixture : public ::testing::Test {
  protected:
-  ScreenAppFixture() {
+  enum class Data { table, pack };
+
+  explicit ScreenAppFixture(Data data = Data::table) {
+    if (data == Data::table) folder.reset(new kite_test::InTempFolder());
     plat::SetSdlWindowsEnabled(false);
     plat::InstallVideo(std::make_unique<plat::FakeVideo>());
     dravo::kite::PathManager::reset();
     dravo::kite::Skin::set_screen_size(800, 600);
     app.reset(new dravo::kite::TestApp());
-    app->screens.reset(new dravo::kite::ScreenSystem(app->mWidgetManager.get(), &resources));
+    if (data == Data::table) app->screens.reset(new dravo::kite::ScreenSystem(app->mWidgetManager.get(), &resources));
     app->Initialize();
     canvas.Create(800, 600);
+    if (data == Data::pack) load_pack_skin();
   }
   ~ScreenAppFixture() override {
     dravo::kite::Skin::destroy();
@@ -52,6 +61,23 @@ class ScreenAppFixture : public ::testing::Test {
     if (!texts.empty()) kite_test::WriteFile("text.xml", texts);
     dravo::kite::Skin::set_text_file(texts.empty() ? "" : "text.xml");
     return *dravo::kite::Skin::create(&resources);
+  }
+
+  // The game's own skin, texts, manifest and properties in English; false without a pack.
+  bool load_pack_skin() {
+    has_pack = dravo::file_exists("main.pak");
+    if (!has_pack) return false;
+    dravo::kite::Skin::set_skin_file("xml/en/skin_en.xml");
+    dravo::kite::Skin::set_language("en");
+    dravo::kite::Skin::set_text_file("xml/en/en.xml");
+    dravo::kite::Skin::set_resources_file("xml/resource.xml");
+    dravo::kite::Skin::create(&app->resource_manager());
+    app->property_manager().load("xml/en/properties_en.xml");
+    return true;
+  }
+  ::testing::AssertionResult matches(const std::string& golden) {
+    return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", golden, canvas.GetPixels(), canvas.mWidth,
+                                    canvas.mHeight);
   }
 
   dravo::kite::ScreenSystem& screens() { return *app->screen_system(); }
@@ -78,11 +104,21 @@ class ScreenAppFixture : public ::testing::Test {
   uint32_t pixel(int x, int y) { return canvas.GetPixels()[y * canvas.mWidth + x]; }
   void fill(uint32_t argb) { canvas.FillRect(Kite::Rect(0, 0, canvas.mWidth, canvas.mHeight), Kite::Color(static_cast<int32_t>(argb)), 0); }
 
-  kite_test::InTempFolder folder;
+  std::unique_ptr<kite_test::InTempFolder> folder;
   plat::ScopedManualClock clock;
   kite_test::TableResourcesOf<dravo::kite::ResourceManager> resources;
   std::unique_ptr<dravo::kite::TestApp> app;
   Kite::MemoryImage canvas;
+  bool has_pack = false;
+};
+
+// Over the game's data; each test skips without a pack.
+class PackScreensFixture : public ScreenAppFixture {
+ protected:
+  PackScreensFixture() : ScreenAppFixture(Data::pack) {}
+  void SetUp() override {
+    if (!has_pack) GTEST_SKIP() << "no main.pak beside the tests";
+  }
 };
 
 }  // namespace frontend_test
