@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "EffectFixtures.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/view/FloatPointsFont.h"

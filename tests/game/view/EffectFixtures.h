@@ -1,5 +1,5 @@
 #pragma once
-// What the presentation's tests share: a block font that records what it drew, and a skin
+// What the effects' tests share: a block font that records what it drew, and a skin
 // over a resource table written by the test (tests/dravo/kite/gui/GuiFixtures.h).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/GuiFixtures.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 
 namespace view_test {
 
@@ -38,6 +39,29 @@ class BlockFont : public Kite::Font {
   Kite::Font* Clone() override { return new BlockFont(*this); }
 
   std::vector<Drawn> drawn;
+};
+
+// A destination that keeps the fractional blits made onto it, drawing nothing.
+class SpyImage : public Kite::Image {
+ public:
+  struct Blit {
+    Kite::Image* source;
+    float x;
+    float y;
+    Kite::Rect source_rect;
+    Kite::Rect clip;
+    Kite::Color color;
+    int mode;
+  };
+  SpyImage(int width = 800, int height = 600) {
+    mWidth = width;
+    mHeight = height;
+  }
+  void BlitFloat(Kite::Image* source, float x, float y, const Kite::Rect& src, const Kite::Rect& clip,
+                 const Kite::Color& color, int mode) override {
+    blits.push_back({source, x, y, src, clip, color, mode});
+  }
+  std::vector<Blit> blits;
 };
 
 }  // namespace view_test

@@ -1,0 +1,35 @@
+#include "game/view/CentredBlit.h"
+
+#include <algorithm>
+
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+}  // namespace
+
+int alpha_byte(float alpha) {
+  if (!(alpha > 0.0f)) return 0;
+  if (alpha >= 1.0f) return 255;
+  return static_cast<int>(alpha * 255.0f + 0.5f);
+}
+
+void blit_centred(Kite::Graphics& g, Kite::Image& image, float x, float y, float alpha) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  if (width <= 0 || height <= 0) return;
+  Kite::Image* dest = g.GetDestImage();
+  const Kite::Rect clip(0, 0, std::min(kScreenWidth, dest->GetWidth()), std::min(kScreenHeight, dest->GetHeight()));
+  dest->BlitFloat(&image, x + g.mTransX - static_cast<float>(width / 2), y + g.mTransY - static_cast<float>(height / 2),
+                  Kite::Rect(0, 0, width, height), clip, Kite::Color(255, 255, 255, alpha_byte(alpha)),
+                  Kite::Graphics::DRAWMODE_NORMAL);
+}
+
+}  // namespace vindels
+}  // namespace dravo

@@ -1,0 +1,26 @@
+#include "game/view/FloatStringsControl.h"
+
+#include "game/view/FloatStringForSubmitController.h"
+
+namespace dravo {
+namespace vindels {
+
+FloatStringsControl::FloatStringsControl(kite::Control* parent,
+                                         const boost::shared_ptr<FloatStringForSubmitController>& strings)
+    : kite::Control(parent, std::string()), strings_(strings) {
+  set_position(math::Point2<int>(0, 0));
+  if (parent) set_size(parent->size());
+  strings->set_drawing_control(this);
+}
+
+FloatStringsControl::~FloatStringsControl() {
+  const boost::shared_ptr<FloatStringForSubmitController> strings = strings_.lock();
+  if (strings && strings->drawing_control() == this) strings->set_drawing_control(nullptr);
+}
+
+void FloatStringsControl::draw(Kite::Graphics* g) {
+  if (const boost::shared_ptr<FloatStringForSubmitController> strings = strings_.lock()) strings->draw(g);
+}
+
+}  // namespace vindels
+}  // namespace dravo
