@@ -1,13 +1,16 @@
 // The graphics benchmarks' entry point: registers every file's pairs, runs them and closes
-// with the table of ours beside pixman.
+// with the table of ours beside pixman and the machine's load average before and after.
 //
 // Figures worth quoting come from one pinned core, e.g.
 //   taskset -c 3 bench_graphics --benchmark_filter=Blit
-// The default run takes five repetitions of each case and reports their medians.
+// The default run takes five repetitions of each case, interleaved at random with every other
+// case's so that a change in the machine's load falls on both sides of a pair alike, and
+// reports their medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,11 +19,21 @@
 
 namespace {
 
-// Keeps the median Mpix/s of every case (the single run's without repetitions) and prints
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return file ? one + " " + five + " " + fifteen : "unknown";
+}
+
+// The rate a case reports: pixels, or whole frames.
+const char* const kRates[] = {"Mpix/s", "frames/s"};
+
+// Keeps the median rate of every case (the single run's without repetitions) and prints
 // both sides and their ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<kite_bench::Pair> pairs) : mPairs(std::move(pairs)) {}
+  explicit RatioReporter(std::vector<kite_bench::Pair> pairs) : mPairs(std::move(pairs)), mLoadBefore(LoadAverage()) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -28,25 +41,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       if (!median && !single) continue;
-      auto it = run.counters.find("Mpix/s");
-      if (it != run.counters.end()) mRates[run.run_name.function_name] = it->second.value;
+      for (const char* rate : kRates) {
+        auto it = run.counters.find(rate);
+        if (it != run.counters.end()) mRates[run.run_name.function_name] = {it->second.value, rate};
+      }
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-48s %12s %14s %8s\n", "case (median)", "ours Mpix/s", "pixman Mpix/s", "ratio");
+    std::printf("\n%-52s %10s %10s %8s %8s\n", "case (median)", "ours", "pixman", "unit", "ratio");
     for (const kite_bench::Pair& p : mPairs) {
       auto ours = mRates.find(p.ours), theirs = mRates.find(p.pixman);
-      if (ours == mRates.end() || theirs == mRates.end() || theirs->second <= 0) continue;
-      std::printf("%-48s %12.1f %14.1f %8.2f\n", p.ours.c_str(), ours->second, theirs->second,
-                  ours->second / theirs->second);
+      if (ours == mRates.end() || theirs == mRates.end() || theirs->second.value <= 0) continue;
+      std::printf("%-52s %10.1f %10.1f %8s %8.2f\n", p.ours.c_str(), ours->second.value, theirs->second.value,
+                  ours->second.unit, ours->second.value / theirs->second.value);
     }
+    std::printf("load average (1, 5, 15 min): %s before, %s after\n", mLoadBefore.c_str(), LoadAverage().c_str());
   }
 
  private:
+  struct Rate {
+    double value;
+    const char* unit;
+  };
   std::vector<kite_bench::Pair> mPairs;
-  std::map<std::string, double> mRates;
+  std::string mLoadBefore;
+  std::map<std::string, Rate> mRates;
 };
 
 }  // namespace
@@ -61,9 +82,11 @@ int main(int argc, char** argv) {
   static char repetitions[] = "--benchmark_repetitions=5";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";
   static char minTime[] = "--benchmark_min_time=0.05";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
   if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
   if (!given("--benchmark_report_aggregates_only")) args.insert(args.begin() + 1, aggregates);
   if (!given("--benchmark_min_time")) args.insert(args.begin() + 1, minTime);
+  if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   std::vector<kite_bench::Pair> pairs;

@@ -1,17 +1,20 @@
 #pragma once
 // What the graphics benchmarks share: the test pictures, pixman's premultiplied form of them,
-// the pixel counter, and the table of pairs (ours beside pixman's equivalent on the same
-// pixels in the same run) that BenchMain prints at the end with the median Mpix/s of both
-// sides and their ratio.
+// pixman images over their own bits, the region of pixels a kernel touched (pixman is clipped to
+// it and both sides are credited with it), the pixel counter, and the table of pairs (ours
+// beside pixman's equivalent on the same pixels in the same run) that BenchMain prints at the
+// end with the median rate of both sides and their ratio.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/Color.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace kite_bench {
@@ -37,32 +40,135 @@ inline uint32_t SourcePixel(Alpha kind, int x, int y, int tile) {
   return a << 24 | rgb;
 }
 
+// A picture of the kind, its alpha flags worked out.
+inline std::unique_ptr<Kite::MemoryImage> Picture(int width, int height, Alpha kind, int tile = 64) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(SourcePixel(kind, x, y, tile));
+  auto image = std::make_unique<Kite::MemoryImage>(nullptr);
+  image->SetPixels(pixels.data(), width, height, true);
+  return image;
+}
+
+// The destinations' starting pixels: opaque, or with every alpha from 1 to 255.
+inline std::vector<uint32_t> Background(bool withAlpha) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    uint32_t a = withAlpha ? 1 + static_cast<uint32_t>(i * 7 % 255) : 255;
+    pixels[i] = a << 24 | (static_cast<uint32_t>(i * 2654435761u >> 8) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
 // pixman wants premultiplied ARGB.
-inline std::vector<uint32_t> Premultiplied(Kite::MemoryImage& image) {
-  std::vector<uint32_t> out(image.PixelCount());
-  const uint32_t* p = image.GetPixels();
-  for (size_t i = 0; i < out.size(); ++i) {
+inline std::vector<uint32_t> Premultiplied(const uint32_t* p, size_t count) {
+  std::vector<uint32_t> out(count);
+  for (size_t i = 0; i < count; ++i) {
     uint32_t a = p[i] >> 24;
     auto ch = [&](int shift) { return ((p[i] >> shift & 0xFF) * a + 127) / 255 << shift; };
     out[i] = a << 24 | ch(16) | ch(8) | ch(0);
   }
   return out;
 }
-
-// Where the rotated-sprite cases draw, and the box of a square sprite of `size` turned about
-// its centre there, clipped to whole pixels.
-constexpr float kSpriteX = 301.25f, kSpriteY = 203.5f;
-inline Kite::Rect RotatedBox(int size, double angle) {
-  Kite::DoubleRect bounds;
-  const float half = size / 2.0f;
-  Kite::MemoryImage::GetRotatedBounds(kSpriteX, kSpriteY, Kite::Rect(0, 0, size, size),
-                                      Kite::Rect(0, 0, kWidth, kHeight), angle, bounds, half, half);
-  return Kite::Rect(static_cast<int>(bounds.mX), static_cast<int>(bounds.mY), static_cast<int>(bounds.mWidth - 1) + 1,
-                    static_cast<int>(bounds.mHeight));
+inline std::vector<uint32_t> Premultiplied(Kite::MemoryImage& image) {
+  return Premultiplied(image.GetPixels(), image.PixelCount());
 }
 
-// pixman's bilinear source for that sprite. The rotated blit reads source (c + R (p - origin - c))
-// for destination pixel p, with R = [cos -sin; sin cos]; pixman maps pixel centres, half a pixel on.
+// A pixman image over bits of its own: `words` holds one word a pixel, of which a 16-bit format
+// keeps the low half.
+class PixmanImage {
+ public:
+  PixmanImage(pixman_format_code_t format, int width, int height, const std::vector<uint32_t>& words) {
+    const bool narrow = PIXMAN_FORMAT_BPP(format) == 16;
+    const int stride = narrow ? (width * 2 + 3) / 4 * 4 : width * 4;
+    mBits.assign(static_cast<size_t>(stride / 4) * height, 0);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = reinterpret_cast<uint8_t*>(mBits.data()) + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < width; ++x) {
+        const uint32_t w = words[static_cast<size_t>(y) * width + x];
+        if (narrow) {
+          const uint16_t low = static_cast<uint16_t>(w);
+          std::memcpy(row + 2 * x, &low, 2);
+        } else {
+          std::memcpy(row + 4 * x, &w, 4);
+        }
+      }
+    }
+    mImage = pixman_image_create_bits(format, width, height, mBits.data(), stride);
+  }
+  ~PixmanImage() { pixman_image_unref(mImage); }
+  PixmanImage(const PixmanImage&) = delete;
+  PixmanImage& operator=(const PixmanImage&) = delete;
+
+  pixman_image_t* get() const { return mImage; }
+  std::vector<uint32_t>& Bits() { return mBits; }
+
+ private:
+  std::vector<uint32_t> mBits;
+  pixman_image_t* mImage = nullptr;
+};
+
+// pixman's form of a tint: a solid mask with component alpha, each colour channel the tint's
+// times its alpha, so that pixman multiplies every channel of the source as the tinted
+// kernels do.
+inline pixman_image_t* TintMask(const Kite::Color& tint) {
+  auto channel = [&](int32_t c) { return static_cast<uint16_t>(c * tint.mAlpha / 255 * 257); };
+  const pixman_color_t colour{channel(tint.mRed), channel(tint.mGreen), channel(tint.mBlue),
+                              static_cast<uint16_t>(tint.mAlpha * 257)};
+  pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
+  pixman_image_set_component_alpha(mask, 1);
+  return mask;
+}
+
+// The pixels a kernel touched: the runs of each row where `after` differs from `before`, as a
+// pixman region, and how many there are.
+class Touched {
+ public:
+  // Pixels of two pictures `width` pixels wide, compared within the box.
+  Touched(const uint32_t* before, const uint32_t* after, int width, const pixman_box32_t& within) {
+    std::vector<pixman_box32_t> runs;
+    for (int y = within.y1; y < within.y2; ++y) {
+      const size_t row = static_cast<size_t>(y) * width;
+      for (int x = within.x1; x < within.x2;) {
+        if (before[row + x] == after[row + x]) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < within.x2 && before[row + x] != after[row + x]) ++x;
+        runs.push_back({start, y, x, y + 1});
+        mPixels += x - start;
+      }
+    }
+    pixman_region32_init_rects(&mRegion, runs.data(), static_cast<int>(runs.size()));
+  }
+  Touched(const uint32_t* before, const uint32_t* after, int width, int height)
+      : Touched(before, after, width, pixman_box32_t{0, 0, width, height}) {}
+  ~Touched() { pixman_region32_fini(&mRegion); }
+  Touched(const Touched&) = delete;
+  Touched& operator=(const Touched&) = delete;
+
+  double Pixels() const { return mPixels; }
+  pixman_region32_t* Region() { return &mRegion; }
+  pixman_box32_t Extents() { return *pixman_region32_extents(&mRegion); }
+  // The region as boxes (rows with the same runs joined), for pixman's fills.
+  std::vector<pixman_box32_t> Boxes() {
+    int count = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&mRegion, &count);
+    return std::vector<pixman_box32_t>(boxes, boxes + count);
+  }
+
+ private:
+  pixman_region32_t mRegion;
+  double mPixels = 0;
+};
+
+// Where the rotated-sprite cases draw.
+constexpr float kSpriteX = 301.25f, kSpriteY = 203.5f;
+
+// pixman's bilinear source for a square sprite of `size` turned about its centre at the sprite
+// position. The rotated blit reads source (c + R (p - origin - c)) for destination pixel p, with
+// R = [cos -sin; sin cos]; pixman maps pixel centres, half a pixel on.
 inline void SetRotation(pixman_image_t* src, int size, double angle) {
   const double cosA = std::cos(angle), sinA = std::sin(angle), half = size / 2.0;
   const double ox = 0.5 + kSpriteX + half, oy = 0.5 + kSpriteY + half;
@@ -79,9 +185,15 @@ inline void SetRotation(pixman_image_t* src, int size, double angle) {
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 }
 
+// The rate of a pass over `pixels` pixels.
 inline void CountPixels(benchmark::State& state, double pixels) {
   state.counters["Mpix/s"] =
       benchmark::Counter(pixels * 1e-6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The rate of whole frames.
+inline void CountFrames(benchmark::State& state) {
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 struct Pair {

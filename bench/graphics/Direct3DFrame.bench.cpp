@@ -1,9 +1,11 @@
-// A frame of 3-D drawing through the software device: an 800 x 600 backdrop and 1,000 sprites
-// of 48 x 48 with soft alpha edges, one in ten turned (bilinear), one in ten additive, one in
-// ten tinted, the rest plain alpha blending at whole positions. Beside it pixman composes the
-// same frame in the same run: SRC for the backdrop, OVER, ADD, OVER through a component-alpha
-// mask for the tint, and an affine bilinear OVER for the turned sprites. Both report frames per
-// second; the goals are 60 frames/s on one core and half of pixman's rate.
+// A frame of sprites: an 800 x 600 backdrop and 1,000 sprites of 48 x 48 with soft alpha edges,
+// one in ten turned (bilinear), one in ten additive, one in ten tinted, the rest plain alpha
+// blending at whole positions. It is drawn through the software Direct3D device and through
+// the memory image's 2-D kernels (the drawing context onto a memory image), and beside both
+// pixman composes the same frame in the same run: SRC for the backdrop, OVER, ADD, OVER
+// through a component-alpha mask for the tint, and an affine bilinear OVER for the turned
+// sprites, each clipped to the pixels the device covers of it. All report frames per second;
+// the goals are 60 frames/s on one core and pixman's rate.
 //
 //   taskset -c 3 bench_graphics --benchmark_filter=Frame
 #include <benchmark/benchmark.h>
@@ -17,7 +19,10 @@
 #include <random>
 #include <vector>
 
+#include "BenchTable.h"
 #include "framework/d3d/SoftwareDirect3D.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
 #include "platform/sdl/Direct3D.h"
 #include "platform/sdl/FakeVideo.h"
 
@@ -95,6 +100,7 @@ class DeviceScene {
   ~DeviceScene() {
     backdrop_->Release();
     sprite_->Release();
+    if (white_) white_->Release();
     device_->Release();
     d3d_->Release();
     target_->Release();
@@ -121,6 +127,24 @@ class DeviceScene {
     device_->EndScene();
   }
   const uint8_t* Pixels() const { return target_->Pixels(); }
+
+  // The pixels the device covers of a turned sprite: drawn alone, opaque and unblended, onto a
+  // cleared target.
+  std::unique_ptr<kite_bench::Touched> Covered(const Sprite& s) {
+    if (!white_) white_ = Texture(kSprite, kSprite, std::vector<uint32_t>(kSprite * kSprite, 0xFFFFFFFFu));
+    std::vector<uint32_t> before(size_t(kWidth) * kHeight, 0), after(before.size());
+    for (int y = 0; y < kHeight; ++y) std::memset(target_->Pixels() + y * target_->Pitch(), 0, kWidth * 4);
+    device_->BeginScene();
+    device_->SetRenderState(w32::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+    Filter(true);
+    device_->SetTexture(0, white_);
+    Quad(s.x, s.y, kSprite, kSprite, s.angle, 0xFFFFFFFF);
+    device_->EndScene();
+    device_->SetRenderState(w32::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(&after[size_t(y) * kWidth], target_->Pixels() + y * target_->Pitch(), kWidth * 4);
+    return std::make_unique<kite_bench::Touched>(before.data(), after.data(), kWidth, kHeight);
+  }
 
  private:
   w32::IDirectDrawSurface7* Texture(int w, int h, const std::vector<uint32_t>& texels) {
@@ -174,20 +198,51 @@ class DeviceScene {
   w32::IDirect3DDevice7* device_ = nullptr;
   w32::IDirectDrawSurface7* backdrop_ = nullptr;
   w32::IDirectDrawSurface7* sprite_ = nullptr;
+  w32::IDirectDrawSurface7* white_ = nullptr;
 };
 
-void BM_Direct3DFrame_Device(benchmark::State& state) {
-  DeviceScene scene;
+// The same frame through the drawing context onto a memory image: whole-position blits, the
+// turned sprites by the rotated blit about their centres, the tint as the image colour.
+class MemoryScene {
+ public:
+  MemoryScene() {
+    const std::vector<uint32_t> backdrop = BackdropTexels(), sprite = SpriteTexels();
+    backdrop_.SetPixels(backdrop.data(), kWidth, kHeight, true);
+    sprite_.SetPixels(sprite.data(), kSprite, kSprite, true);
+    canvas_.SetPixels(backdrop.data(), kWidth, kHeight, true);
+  }
+
+  void Frame(const std::vector<Sprite>& sprites) {
+    Kite::Graphics g(&canvas_);
+    g.DrawImage(&backdrop_, 0, 0);
+    for (const Sprite& s : sprites) {
+      g.SetDrawMode(s.kind == Kind::kAdditive ? 1 : 0);
+      g.SetTintImages(s.kind == Kind::kTinted);
+      if (s.kind == Kind::kTinted) g.SetColor(Kite::Color(int32_t(s.tint)));
+      if (s.kind == Kind::kTurned)
+        g.DrawImageRotatedAt(&sprite_, s.x, s.y, s.angle, kSprite / 2.0f, kSprite / 2.0f);
+      else
+        g.DrawImage(&sprite_, int(s.x), int(s.y));
+    }
+  }
+  const uint32_t* Pixels() { return canvas_.GetPixels(); }
+
+ private:
+  Kite::MemoryImage backdrop_{nullptr}, sprite_{nullptr}, canvas_{nullptr};
+};
+
+template <typename Scene>
+void DrawFrames(benchmark::State& state) {
+  Scene scene;
   const std::vector<Sprite> sprites = MakeSprites();
   for (auto _ : state) {
     scene.Frame(sprites);
     benchmark::DoNotOptimize(scene.Pixels());
   }
-  state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  kite_bench::CountFrames(state);
 }
-BENCHMARK(BM_Direct3DFrame_Device)->Unit(benchmark::kMillisecond);
 
-void BM_Direct3DFrame_Pixman(benchmark::State& state) {
+void PixmanFrames(benchmark::State& state) {
   std::vector<uint32_t> backdrop = BackdropTexels();
   std::vector<uint32_t> sprite = SpriteTexels();
   for (uint32_t& p : sprite) {  // pixman composes premultiplied colour
@@ -201,6 +256,12 @@ void BM_Direct3DFrame_Pixman(benchmark::State& state) {
   pixman_image_set_filter(turned, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
   const std::vector<Sprite> sprites = MakeSprites();
+  // Each turned sprite clipped to the pixels the device covers of it.
+  std::vector<std::unique_ptr<kite_bench::Touched>> covered;
+  {
+    DeviceScene device;
+    for (const Sprite& s : sprites) covered.push_back(s.kind == Kind::kTurned ? device.Covered(s) : nullptr);
+  }
   std::vector<pixman_image_t*> tints;
   for (const Sprite& s : sprites) {
     pixman_color_t c{uint16_t(((s.tint >> 16) & 0xFF) * 257), uint16_t(((s.tint >> 8) & 0xFF) * 257),
@@ -237,21 +298,32 @@ void BM_Direct3DFrame_Pixman(benchmark::State& state) {
           t.matrix[0][2] = pixman_double_to_fixed(half - c * (half + pad) + sn * (half + pad));
           t.matrix[1][2] = pixman_double_to_fixed(half - sn * (half + pad) - c * (half + pad));
           pixman_image_set_transform(turned, &t);
+          pixman_image_set_clip_region32(dst, covered[i]->Region());
           pixman_image_composite32(PIXMAN_OP_OVER, turned, nullptr, dst, 0, 0, 0, 0, x - pad, y - pad,
                                    kSprite + 2 * pad, kSprite + 2 * pad);
+          pixman_image_set_clip_region32(dst, nullptr);
           break;
         }
       }
     }
     benchmark::DoNotOptimize(dest.data());
   }
-  state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  kite_bench::CountFrames(state);
   for (pixman_image_t* m : tints) pixman_image_unref(m);
   pixman_image_unref(back);
   pixman_image_unref(src);
   pixman_image_unref(turned);
   pixman_image_unref(dst);
 }
-BENCHMARK(BM_Direct3DFrame_Pixman)->Unit(benchmark::kMillisecond);
+void RegisterFrames(std::vector<kite_bench::Pair>& pairs) {
+  const char* const pixman = "pixman/SpriteFrame";
+  benchmark::RegisterBenchmark("Direct3DFrame/device", DrawFrames<DeviceScene>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SpriteFrame/memory_image", DrawFrames<MemoryScene>)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(pixman, PixmanFrames)->Unit(benchmark::kMillisecond);
+  pairs.push_back({"Direct3DFrame/device", pixman});
+  pairs.push_back({"SpriteFrame/memory_image", pixman});
+}
+
+const kite_bench::AutoRegister registered(RegisterFrames);
 
 }  // namespace

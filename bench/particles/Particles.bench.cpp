@@ -1,7 +1,9 @@
 // The particle system: one 0.01 s step of 100 full emitters (50,000 particles), and 2,000 live
 // 16-pixel additive particles drawn at 800 x 600 through both drawing paths, each beside
 // pixman's affine bilinear ADD composite of the same sprites, placed, turned, scaled and
-// tinted as the particles are, in the same run (the closing table gives the ratios).
+// tinted as the particles are, in the same run (the closing table gives the ratios). pixman is
+// clipped to the pixels each path touches of each particle, and both sides are credited with
+// those.
 //
 //   taskset -c 3 bench_particles
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "dravo/kite/ParticleEmitter.h"
 #include "dravo/kite/ParticleMath.h"
 #include "dravo/kite/ParticleSystem.h"
+#include "framework/graphics/AffineTransform2D.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/rasteriser/DrawerTable.h"
@@ -103,28 +106,66 @@ struct Scene {
   }
 };
 
-// The clipped box a particle covers, as pixman is asked to fill it.
+// The clipped box a particle covers, as pixman is asked to fill it, and the pixels of it that
+// our path touches.
 struct Placed {
   int x, y, width, height;
   pixman_transform_t transform;
   pixman_image_t* tint;
+  std::shared_ptr<kite_bench::Touched> touched;
+};
+
+// Draws one particle as the emitter does (an opaque white sprite, normal mode) onto a black
+// canvas and keeps the pixels that changed within its box.
+class Probe {
+ public:
+  explicit Probe(bool transformed) : mTransformed(transformed) {
+    const std::vector<uint32_t> white(kSprite * kSprite, 0xFFFFFFFFu), black(size_t(kWidth) * kHeight, 0xFF000000u);
+    mWhite.SetPixels(white.data(), kSprite, kSprite, true);
+    mCanvas.SetPixels(black.data(), kWidth, kHeight, true);
+    mBlack = black;
+  }
+  std::shared_ptr<kite_bench::Touched> Touched(const dravo::kite::Particle& p, const pixman_box32_t& box) {
+    Kite::Graphics g(&mCanvas);
+    const float angle = p.spin * p.age, width = static_cast<float>(kSprite);
+    if (mTransformed) {
+      Kite::AffineTransform2D transform;
+      transform.Rotate(angle);
+      transform.Scale(p.size, p.size);
+      g.DrawImageTransformAt(&mWhite, transform, p.x, p.y);
+    } else {
+      g.DrawImageRotated(&mWhite, static_cast<int>(p.x - width * 0.5f), static_cast<int>(p.y - width * 0.5f), angle,
+                         kSprite / 2, kSprite / 2);
+    }
+    uint32_t* pixels = mCanvas.GetPixels();
+    auto touched = std::make_shared<kite_bench::Touched>(mBlack.data(), pixels, kWidth, box);
+    for (int y = box.y1; y < box.y2; ++y)
+      std::copy(mBlack.begin() + y * kWidth + box.x1, mBlack.begin() + y * kWidth + box.x2, pixels + y * kWidth + box.x1);
+    return touched;
+  }
+
+ private:
+  bool mTransformed;
+  Kite::MemoryImage mWhite{nullptr}, mCanvas{nullptr};
+  std::vector<uint32_t> mBlack;
 };
 
 // The rotated path draws every particle at the sprite's own size; the transform path scales it.
 std::vector<Placed> PlaceForPixman(const Scene& scene, bool scaled) {
   std::vector<Placed> out;
+  Probe probe(scaled);
   for (const auto& e : scene.emitters) {
     for (int32_t i = 0; i < e->particle_count(); ++i) {
       const dravo::kite::Particle& p = e->particle(i);
       const double size = scaled ? p.size : 1.0;
       const double angle = p.spin * p.age, k = 1.0 / size, c = std::cos(angle), s = std::sin(angle);
-      const double half = kSprite * 0.5, reach = half * std::fabs(size) * 1.4142136 + 1;
+      const double half = kSprite * 0.5, reach = half * std::fabs(size) * 1.4142136 + 2;
       const int x0 = std::max(0, static_cast<int>(std::floor(p.x - reach)));
       const int y0 = std::max(0, static_cast<int>(std::floor(p.y - reach)));
       const int x1 = std::min(kWidth, static_cast<int>(std::ceil(p.x + reach)));
       const int y1 = std::min(kHeight, static_cast<int>(std::ceil(p.y + reach)));
       if (x1 <= x0 || y1 <= y0) continue;
-      Placed placed{x0, y0, x1 - x0, y1 - y0, {}, nullptr};
+      Placed placed{x0, y0, x1 - x0, y1 - y0, {}, nullptr, probe.Touched(p, {x0, y0, x1, y1})};
       // Destination pixel centre -> sprite: turned back about the particle and scaled down.
       auto& m = placed.transform.matrix;
       m[0][0] = pixman_double_to_fixed(k * c);
@@ -148,7 +189,7 @@ std::vector<Placed> PlaceForPixman(const Scene& scene, bool scaled) {
 
 double CoveredPixels(const std::vector<Placed>& placed) {
   double pixels = 0;
-  for (const Placed& p : placed) pixels += static_cast<double>(p.width) * p.height;
+  for (const Placed& p : placed) pixels += p.touched->Pixels();
   return pixels;
 }
 
@@ -176,6 +217,7 @@ void PixmanDraw(benchmark::State& state, bool transformed) {
   for (auto _ : state) {
     for (const Placed& p : placed) {
       pixman_image_set_transform(sprite, &p.transform);
+      pixman_image_set_clip_region32(canvas, p.touched->Region());
       pixman_image_composite32(PIXMAN_OP_ADD, sprite, p.tint, canvas, p.x, p.y, 0, 0, p.x, p.y, p.width, p.height);
     }
     benchmark::ClobberMemory();
