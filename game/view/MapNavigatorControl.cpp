@@ -25,6 +25,18 @@ math::Dimensions2<int> fit_height(const Kite::Image& image, int height) {
   return math::Dimensions2<int>(width, height);
 }
 
+kite::IntPair pair_of(const math::Point2<int>& p) { return kite::IntPair(p.x, p.y); }
+kite::IntPair pair_of(const math::Dimensions2<int>& d) { return kite::IntPair(d.width, d.height); }
+
+// Applies the property's value at once and at every change. Without a property store the
+// holder only answers the default, which is applied all the same.
+template <class T>
+void bind_pair(kite::KitePropertyHolder& holder, const char* name, const T& default_value,
+               const boost::function<void(const T&)>& apply) {
+  const kite::IntPair pair = holder.get_int_pair(name, pair_of(default_value), make_property_value_updater<T>(apply));
+  apply(T(pair.first, pair.second));
+}
+
 }  // namespace
 
 MapNavigatorControl::PointControl::PointControl(kite::Control* parent, MapScroller& scroller, SelectFunction on_select,
@@ -73,27 +85,20 @@ MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& s
   const kite::Skin& skin = *kite::Skin::instance();
   set_up_points_text_();
   holder_.reset(new kite::PropertyControlHolder(*this, path));
-  const math::Point2<int> area_at = skin.position(path + "/locations");
-  const math::Dimensions2<int> area_size = skin.dimensions(path + "/locations");
-  (void)holder_->get_int_pair("loc_pos", kite::IntPair(area_at.x, area_at.y),
-                              make_property_value_updater<math::Point2<int>>([this](const math::Point2<int>& p) {
-                                area_position_ = p;
-                                layout_();
-                              }));
-  (void)holder_->get_int_pair(
-      "loc_dim", kite::IntPair(area_size.width, area_size.height),
-      make_property_value_updater<math::Dimensions2<int>>([this](const math::Dimensions2<int>& d) {
-        area_size_ = d;
-        layout_();
-      }));
-  const math::Point2<int> tip_at = tooltip_area_.position();
-  const math::Dimensions2<int> tip_size = tooltip_area_.size();
-  (void)holder_->get_int_pair("points_toolotip_pos", kite::IntPair(tip_at.x, tip_at.y),
-                              make_property_value_updater<math::Point2<int>>(
-                                  [this](const math::Point2<int>& p) { tooltip_area_.set_position(p); }));
-  (void)holder_->get_int_pair("points_toolotip_dim", kite::IntPair(tip_size.width, tip_size.height),
-                              make_property_value_updater<math::Dimensions2<int>>(
-                                  [this](const math::Dimensions2<int>& d) { tooltip_area_.set_size(d); }));
+  bind_pair<math::Point2<int>>(*holder_, "loc_pos", skin.position(path + "/locations"),
+                               [this](const math::Point2<int>& p) {
+                                 area_position_ = p;
+                                 layout_();
+                               });
+  bind_pair<math::Dimensions2<int>>(*holder_, "loc_dim", skin.dimensions(path + "/locations"),
+                                    [this](const math::Dimensions2<int>& d) {
+                                      area_size_ = d;
+                                      layout_();
+                                    });
+  bind_pair<math::Point2<int>>(*holder_, "points_toolotip_pos", tooltip_area_.position(),
+                               [this](const math::Point2<int>& p) { tooltip_area_.set_position(p); });
+  bind_pair<math::Dimensions2<int>>(*holder_, "points_toolotip_dim", tooltip_area_.size(),
+                                    [this](const math::Dimensions2<int>& d) { tooltip_area_.set_size(d); });
 }
 
 MapNavigatorControl::~MapNavigatorControl() {

@@ -10,6 +10,8 @@ ScrollBarControl::ScrollBarControl(const std::string& key) : kite::ScrollBar(key
 
 int ScrollBarControl::up_button_height_() const { return mUpButton->mHeight; }
 
+int ScrollBarControl::thumb_size_() { return thumb_length() >= 0 ? thumb_length() : GetThumbSize(); }
+
 int ScrollBarControl::GetTrackSize() { return mHeight - up_button_height_() - kTrackFoot; }
 
 int ScrollBarControl::GetThumbPosition() {
@@ -18,11 +20,11 @@ int ScrollBarControl::GetThumbPosition() {
   // the framework's bar has it.
   const double range = mMaxValue - mPageSize;
   if (range <= 0) return top;
-  return static_cast<int>((GetTrackSize() - GetThumbSize()) * mValue / range + 0.5) + top;
+  return static_cast<int>((GetTrackSize() - thumb_size_()) * mValue / range + 0.5) + top;
 }
 
 void ScrollBarControl::ValueFromThumbPosition(int thumbPosition) {
-  const int room = GetTrackSize() - GetThumbSize();
+  const int room = GetTrackSize() - thumb_size_();
   if (room <= 0) return;
   SetValue((mMaxValue - mPageSize) * (thumbPosition - up_button_height_()) / room);
 }

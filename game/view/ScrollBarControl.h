@@ -28,7 +28,9 @@ class ScrollBarControl : public kite::ScrollBar {
   // Height - up button height - 22.
   int track_size() { return GetTrackSize(); }
   // Right below the up button while nothing scrolls (the page holds every line); else the
-  // thumb's share of the free track, rounded, below the up button.
+  // value's share of the track that the thumb leaves free, rounded, below the up button. The
+  // thumb is as long as it is drawn: the skin's thumb length when it gives one, so that the
+  // thumb's picture runs the whole track.
   int thumb_position() { return GetThumbPosition(); }
   // The GUI layer's attach (at the list's right edge, range = lines, page = visible lines),
   // then the up button becomes 30 pixels high.
@@ -42,6 +44,7 @@ class ScrollBarControl : public kite::ScrollBar {
 
  private:
   int up_button_height_() const;
+  int thumb_size_();
 };
 
 }  // namespace vindels

@@ -55,6 +55,15 @@ inline int serve(const std::map<std::string, Scenario>& scenarios) {
   std::_Exit(failures > 99 ? 99 : failures);
 }
 
+// The environment of a child that opens windows with nobody watching: SDL's offscreen video
+// without GL, the dummy audio, and HOME and the XDG folders inside `home`.
+inline std::vector<std::string> headless_environment(const std::string& home) {
+  return {"SDL_VIDEODRIVER=offscreen",        "SDL_AUDIODRIVER=dummy",
+          "SDL_VIDEO_GL_DRIVER=none",         "SDL_VIDEO_EGL_DRIVER=none",
+          "XDG_DATA_HOME=" + home + "/data",  "XDG_CONFIG_HOME=" + home + "/config",
+          "XDG_RUNTIME_DIR=" + home + "/run", "HOME=" + home};
+}
+
 // In a scenario: reports a failed check on stdout and counts it.
 inline int check(bool ok, const std::string& what) {
   if (!ok) std::printf("check failed: %s\n", what.c_str());

@@ -215,6 +215,15 @@ TEST_F(NavigatorTest, TheLocationsAreaIsALiveProperty) {
   EXPECT_EQ(navigator.points_tooltip_area().size(), Size(100, 30));
 }
 
+TEST_F(NavigatorTest, WithoutAPropertyStoreTheSkinPlacesEverything) {
+  properties::PropertyManager::set_instance(nullptr);
+  MapNavigatorControl bare(kNavigator, scroller, {}, stat);
+  bare.add_point("lake", "lake", Point(0, 0), {}, {});
+  EXPECT_EQ(bare.position(), Point(0, 540));
+  EXPECT_EQ(bare.point("lake")->position(), Point(140, 15));
+  EXPECT_EQ(bare.points_tooltip_area().size(), Size(140, 60));
+}
+
 class FadeImageTest : public MapControlsTest {
  protected:
   FadeImageTest() : fade(&layer, boost::shared_ptr<Kite::Image>(kite_test::SolidImage(800, 600, 0xFFFFFFFFu))) {}

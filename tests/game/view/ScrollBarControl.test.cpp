@@ -21,7 +21,8 @@ class ScrollBarControlTest : public kite_test::SkinFixture {
     add_font("root/list/font", font.get());
     load(
         "<root><list position=\"0; 0\" dimensions=\"120; 100\"><text color=\"255, 255, 255\"/>"
-        "<scrollbar dimensions=\"20; 100\"/></list></root>");
+        "<scrollbar dimensions=\"20; 100\"/></list>"
+        "<skinned dimensions=\"20; 100\"><thumb dimensions=\"20; 16\"/></skinned></root>");
   }
   // Lines of the test font that a 100-high list shows at once.
   int page() const { return (100 - 8) / font->GetHeight(); }
@@ -49,25 +50,29 @@ TEST_F(ScrollBarControlTest, TheListMakesTheGamesBarWithATallUpButton) {
 }
 
 TEST_F(ScrollBarControlTest, ThumbPositions) {
-  ScrollBarControl bar("root/list/scrollbar");
-  bar.ResizeScrollbar(0, 0, 20, 100);
-  bar.mUpButton->Resize(0, 0, 20, 30);
-  // Track 48; thumb 48 * page / maximum, at least 8.
+  // Track 100 - 30 - 22 = 48; the thumb 48 * page / maximum (at least 8), or the skin's 16.
   struct Case {
     const char* name;
+    const char* key;
     double maximum, page, value;
     int expected;
   };
   const Case cases[] = {
-      {"a list shorter than its page", 5, 13, 0, 30},
-      {"a page equal to the maximum", 13, 13, 0, 30},
-      {"nothing to show at all", 0, 0, 0, 30},
-      {"at the top", 20, 10, 0, 30},
-      {"half way: (48 - 24) * 5 / 10", 20, 10, 5, 30 + 12},
-      {"at the end", 20, 10, 10, 30 + 24},
-      {"a third, rounded: (48 - 24) * 3 / 10 = 7.2", 20, 10, 3, 30 + 7},
+      {"a list shorter than its page", "root/list/scrollbar", 5, 13, 0, 30},
+      {"a page equal to the maximum", "root/list/scrollbar", 13, 13, 0, 30},
+      {"nothing to show at all", "root/list/scrollbar", 0, 0, 0, 30},
+      {"at the top", "root/list/scrollbar", 20, 10, 0, 30},
+      {"half way: (48 - 24) * 5 / 10", "root/list/scrollbar", 20, 10, 5, 30 + 12},
+      {"at the end", "root/list/scrollbar", 20, 10, 10, 30 + 24},
+      {"a third, rounded: (48 - 24) * 3 / 10 = 7.2", "root/list/scrollbar", 20, 10, 3, 30 + 7},
+      {"the skin's thumb, half way: (48 - 16) * 5 / 10", "root/skinned", 20, 10, 5, 30 + 16},
+      {"the skin's thumb at the end of the track", "root/skinned", 20, 10, 10, 30 + 32},
+      {"the skin's thumb, rounded: 32 * 3 / 10 = 9.6", "root/skinned", 20, 10, 3, 30 + 10},
   };
   for (const Case& c : cases) {
+    ScrollBarControl bar(c.key);
+    bar.ResizeScrollbar(0, 0, 20, 100);
+    bar.mUpButton->Resize(0, 0, 20, 30);
     bar.mMaxValue = c.maximum;
     bar.mPageSize = c.page;
     bar.mValue = c.value;
@@ -76,7 +81,7 @@ TEST_F(ScrollBarControlTest, ThumbPositions) {
 }
 
 TEST_F(ScrollBarControlTest, ADraggedThumbStaysUnderTheMouse) {
-  ScrollBarControl bar("root/list/scrollbar");
+  ScrollBarControl bar("root/skinned");
   bar.ResizeScrollbar(0, 0, 20, 100);
   bar.mUpButton->Resize(0, 0, 20, 30);
   bar.SetMaxValue(20);

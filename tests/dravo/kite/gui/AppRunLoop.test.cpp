@@ -187,14 +187,7 @@ const int served = child::serve({{"run_loop_to_the_end", &run_loop_to_the_end}})
 TEST(GuiAppRunLoop, EnterPushesTheModalScreenAClickPopsItEscapeEndsTheRun) {
   const kite_test::TempDir home;
   child::Options options;
-  options.environment = {"SDL_VIDEODRIVER=offscreen",
-                         "SDL_AUDIODRIVER=dummy",
-                         "XDG_DATA_HOME=" + home.path() + "/data",
-                         "XDG_CONFIG_HOME=" + home.path() + "/config",
-                         "XDG_RUNTIME_DIR=" + home.path() + "/run",
-                         "HOME=" + home.path(),
-                         "SDL_VIDEO_GL_DRIVER=none",
-                         "SDL_VIDEO_EGL_DRIVER=none"};
+  options.environment = child::headless_environment(home.path());
   options.working_folder = home.path();
   const child::Result result = child::run("run_loop_to_the_end", home.path(), options);
   EXPECT_EQ(result.status, 0) << result.output;

@@ -1,0 +1,143 @@
+// The star trail in the running GUI application, in a child process on SDL's offscreen
+// screen: mouse motion pushed as SDL events travels through the window procedure and the GUI
+// layer's step to the cursor control, which reads the cursor back from the window system and
+// sows its stars.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "dravo/kite/gui/App.h"
+#include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/ScreenSystem.h"
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/WidgetManager.h"
+#include "game/view/CursorControl.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/Window.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "tests/game/view/StarSkin.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+// The main menu's part in this: a screen that carries the trail and steps it.
+class TrailScreen : public kite::BasicScreen {
+ public:
+  explicit TrailScreen(kite::ScreenSystem& system) : kite::BasicScreen(system, "") {
+    control().set_size({800, 600});
+    control().add_child(trail);
+  }
+  ~TrailScreen() override { trail.detach(); }
+  void update() override {
+    kite::BasicScreen::update();
+    trail.update(0.032f);
+    most_stars = std::max(most_stars, trail.star_count());
+  }
+
+  CursorControl trail;
+  size_t most_stars = 0;
+};
+
+class TrailApp;
+
+// Plays the player: once the trail's screen runs, the mouse crosses the window.
+class ScriptedScreens : public kite::ScreenSystem {
+ public:
+  ScriptedScreens(TrailApp& app, Kite::WidgetManager* widgets, Kite::ResourceManager* resources)
+      : kite::ScreenSystem(widgets, resources), app_(app) {}
+  void on_update() override;
+
+  std::unique_ptr<TrailScreen> screen;
+  int steps = 0;
+
+ private:
+  TrailApp& app_;
+};
+
+class TrailApp : public kite::App {
+ public:
+  TrailApp() {
+    mProductName = "TrailInApp";
+    mWidth = 800;
+    mHeight = 600;
+    mCommandLineRead = true;
+    mStartFolder = plat::CurrentFolder();
+  }
+  ~TrailApp() override {
+    if (screens_) screens_->screen.reset();
+  }
+  bool is_finished() override { return screens_ && screens_->steps > 0 && screens_->stack_empty(); }
+  kite::ScreenSystem* screen_system() override {
+    if (!screens_) {
+      screens_.reset(new ScriptedScreens(*this, mWidgetManager.get(), &resource_manager()));
+      screens_->screen.reset(new TrailScreen(*screens_));
+      screens_->request_push_screen(*screens_->screen);
+    }
+    return screens_.get();
+  }
+  void push_motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = plat::SdlWindowIdOf(mMainWindow);
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  std::unique_ptr<ScriptedScreens> screens_;
+};
+
+void ScriptedScreens::on_update() {
+  ++steps;
+  if (steps == 3) {
+    for (int x = 100; x <= 400; x += 30) app_.push_motion(x, 300);
+  }
+  if (steps == 20 || steps > 1000) request_pop_all_screens();
+}
+
+int trail_follows_the_mouse(const std::string&) {
+  alarm(60);  // a loop that never ends fails the test instead of hanging it
+  plat::SetSdlWindowsEnabled(true);
+  kite::Skin::set_screen_size(800, 600);
+  kite_test::TableResources resources;
+  std::vector<std::unique_ptr<Kite::MemoryImage>> sheets;
+  vindels_test::AddStarSheets(resources, "root/main_menu/cursor_menu_star/t", sheets);
+  kite_test::WriteFile("skin.xml", "<root><main_menu><cursor_menu_star>" + vindels_test::StarVariants("0.6", false) +
+                                       "</cursor_menu_star></main_menu></root>");
+  kite::Skin::set_skin_file("skin.xml");
+  kite::Skin::create_and_load(&resources, "Common");
+  int failures = 0;
+  {
+    TrailApp app;
+    app.Initialize();
+    failures += child::check(app.mMainWindow != nullptr, "the main window opened");
+    app.Run();
+    const size_t stars = app.screens_->screen->most_stars;
+    // Ten moves 30 pixels apart: 10 stars a move after the first.
+    failures += child::check(stars >= 90, "stars sown along the path: " + std::to_string(stars));
+  }
+  kite::Skin::destroy();
+  return failures;
+}
+
+const int served = child::serve({{"trail_follows_the_mouse", &trail_follows_the_mouse}});
+
+TEST(CursorControlInApp, SdlMotionReachesTheTrailWhichSowsStars) {
+  const kite_test::TempDir home;
+  child::Options options;
+  options.environment = child::headless_environment(home.path());
+  options.working_folder = home.path();
+  const child::Result result = child::run("trail_follows_the_mouse", home.path(), options);
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+}  // namespace
+}  // namespace vindels
+}  // namespace dravo
