@@ -2,6 +2,7 @@
 
 #include "dravo/stream.h"
 #include "game/rules/Comb.h"
+#include "game/rules/LevelSave.h"
 
 namespace dravo {
 namespace vindels {
@@ -23,8 +24,8 @@ void read_buyer(io::IStream& in, BuyerRecord& buyer) {
   in.read_string(buyer.reward);
   in.read_int32(buyer.price);
   in.read_string(buyer.picture);
-  in.read_float(buyer.arrival_wait);
-  in.read_float(buyer.order_wait);
+  // A wait that is no number would never run out: the buyer would be stuck for good.
+  if (read_finite_float(in, buyer.arrival_wait)) read_finite_float(in, buyer.order_wait);
 }
 
 }  // namespace vindels

@@ -26,7 +26,7 @@ struct BuyerRecord {
 
 // Version 0, the order (a comb reference), reward, price, picture, arrival wait, order wait:
 // the stream order is not the member order. Reading fills the members from their places and
-// stops at a failed stream.
+// stops at a failed stream; a wait that is not finite fails it.
 void write_buyer(io::OStream& out, const BuyerRecord& buyer);
 void read_buyer(io::IStream& in, BuyerRecord& buyer);
 

@@ -66,7 +66,7 @@ bool ClearCoverLevel::clear_cover_at(const Position& p) {
   const ScreenPoint target = panel_target();
   const ScreenSize piece = panel_->piece_size();
   pieces_->fly_piece({PiecePicture::cover, traits_.cover}, {origin.x + at.x, origin.y + at.y},
-                     {target.x - piece.width / 2, target.y - piece.height / 2}, [this] { on_piece_arrived(); });
+                     {target.x - piece.width / 2, target.y - piece.height / 2}, piece, [this] { on_piece_arrived(); });
   return true;
 }
 

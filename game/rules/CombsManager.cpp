@@ -26,6 +26,10 @@ void CombsManager::add_comb(const boost::shared_ptr<Comb>& comb) {
   active_.push_back(comb);
 }
 
+void CombsManager::rebuild_images() {
+  for (const boost::shared_ptr<Comb>& comb : active_) comb->build_image();
+}
+
 bool CombsManager::remove_comb(const boost::shared_ptr<Comb>& comb) {
   const auto end = std::remove(active_.begin(), active_.end(), comb);
   const bool removed = end != active_.end();

@@ -28,6 +28,8 @@ class CombsManager : public GameEventsListener {
   bool can_add() const { return static_cast<int64_t>(active_.size()) < remaining_; }
   // Nothing when the list is full; the comb object moves to the end when it is already in it.
   void add_comb(const boost::shared_ptr<Comb>& comb);
+  // Builds the picture of every active comb again, in list order (combs read back have none).
+  void rebuild_images();
   // Removes this very object (not an equal one); false when it was not in the list.
   bool remove_comb(const boost::shared_ptr<Comb>& comb);
   // Every placement of every active comb: comb by comb in list order, each in its anchor order.

@@ -44,7 +44,7 @@ void GatherVindelsLevel::on_cell_removed(BoardController& source, const Position
   const PiecePicture picture{PiecePicture::vindel, kind};
   const ScreenPoint from{origin.x + cell.x, origin.y + cell.y};
   if (pieces_) {
-    pieces_->fly_piece(picture, from, to, [this, kind] { on_piece_arrived(kind); });
+    pieces_->fly_piece(picture, from, to, piece, [this, kind] { on_piece_arrived(kind); });
   } else {
     on_piece_arrived(kind);  // no effect layer: the piece is there at once
   }

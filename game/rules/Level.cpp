@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+
 #include "game/rules/BuyerRecord.h"
 #include "game/rules/Game.h"
 
@@ -45,6 +47,8 @@ Level::~Level() {
   bouquets_.reset();
   board_control_.reset();
   level_complete_effect_.reset();
+  whirl_drawing_.reset();
+  whirl_visualizer_.reset();
   board_controller_.reset();
   // The animations may hold parts of the view, which goes before the list would.
   controllers_.clear();
@@ -86,6 +90,8 @@ void Level::detach_controls() {
   destroy_bouquets_control();
   destroy_dead_limit_control();
   level_complete_effect_.reset();
+  whirl_drawing_.reset();
+  whirl_visualizer_.reset();
   board_control_.reset();
   board_controller_.reset();
 }
@@ -93,7 +99,10 @@ void Level::detach_controls() {
 void Level::create_dead_limit_control() { dead_limit_control_ = view_->make_dead_limit(dead_limit_, dead_count_); }
 
 void Level::create_bouquets_control() {
+  // Combs read from a saved game come without their pictures.
+  combs_manager_.rebuild_images();
   if (!combs_manager_.can_add() && !saved_buyers_) return;
+  gold_effect_ = view_->make_gold_effect();
   bouquets_ = view_->make_bouquets(*this);
 }
 
@@ -104,9 +113,14 @@ void Level::create_select_bonus_control() {
 }
 
 void Level::attach_visualizers() {
+  whirl_visualizer_ = boost::make_shared<WhirlVisualizer>(whirl_);
+  whirl_drawing_ = view_->add_drawing(whirl_visualizer_);
   if (!bouquets_) return;
   fly_comb_ = view_->make_comb_flights();
   if (fly_comb_) add_controller(controllers_, fly_comb_);
+  if (!gold_effect_) return;
+  add_controller(controllers_, gold_effect_);
+  view_->attach_gold_effect(*gold_effect_);
 }
 
 void Level::play_board_arrive() {

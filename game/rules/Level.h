@@ -67,7 +67,8 @@ class Level : public BoardLevel, public GameEventsListener {
   bool controls_attached() const { return controls_attached_; }
   // The board starts sliding in; "/board/board_arrive" plays.
   void play_board_arrive();
-  // The play screen's flying-effect layer is ready: with a bouquets panel, combs fly to it.
+  // The play screen's flying-effect layer is ready: the whirl's stars are drawn over the board
+  // and, with a bouquets panel, combs fly to it and its gold effect runs.
   virtual void attach_visualizers();
 
   // One step; only while the controls are attached.
@@ -144,6 +145,8 @@ class Level : public BoardLevel, public GameEventsListener {
   WhirlEffect& whirl() { return whirl_; }
   const CellMask& arrival_mask() const { return arrival_mask_; }
   BouquetsPanel* bouquets_control() { return bouquets_.get(); }
+  // Made with the bouquets panel; null before.
+  GoldEffect* gold_effect() { return gold_effect_.get(); }
   bool has_no_bouquets_control() const { return !bouquets_; }
   DeadLimitGauge* dead_limit_control() { return dead_limit_control_.get(); }
   SelectBonusPanel* select_bonus_control() { return select_bonus_.get(); }
@@ -218,6 +221,9 @@ class Level : public BoardLevel, public GameEventsListener {
   std::unique_ptr<SelectBonusPanel> select_bonus_;
   std::unique_ptr<std::vector<BuyerRecord>> saved_buyers_;
   boost::shared_ptr<CombFlights> fly_comb_;
+  boost::shared_ptr<GoldEffect> gold_effect_;
+  boost::shared_ptr<WhirlVisualizer> whirl_visualizer_;
+  std::unique_ptr<LevelControl> whirl_drawing_;
   bool slide_in_running_ = false;
   bool slide_out_done_ = false;
   bool first_tutorial_tried_ = false;

@@ -160,8 +160,9 @@ struct PiecePicture {
 // Pictures flying over the board to a panel; a controller of the level's list.
 class FlyingPieces : public Controller {
  public:
-  // From one screen point to another; arrived runs once when the piece lands.
-  virtual void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to,
+  // From one screen point to another (the picture's top left), shrinking or growing to the
+  // final size on the way; arrived runs once when the piece lands.
+  virtual void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to, ScreenSize final_size,
                          boost::function<void()> arrived) = 0;
   // Drops every piece in flight, their callbacks never run.
   virtual void clear() = 0;
@@ -258,6 +259,14 @@ class CombFlights : public Controller {
   virtual void complete_all() = 0;
 };
 
+// The gold effect a level makes with its bouquets panel; a controller of the level's list once
+// the flying layer shows it. No buyer starts a flight on it today; the panel only waits, before
+// it closes, until it has none.
+class GoldEffect : public Controller {
+ public:
+  virtual bool has_flights() const = 0;
+};
+
 // One tutorial screen for the play screen to push. The identifier picks the screen
 // ("first_screen", "bouquets_buers_order", else a simple screen with a shade and one balloon)
 // and is recorded as shown when the screen closes.
@@ -301,6 +310,10 @@ class LevelView {
   virtual std::unique_ptr<LevelControl> make_game_stat(GameStat& stat) = 0;
   virtual std::unique_ptr<SelectBonusPanel> make_select_bonus() = 0;
   virtual boost::shared_ptr<CombFlights> make_comb_flights() = 0;
+  // Made with the bouquets panel, before it (the panel reads it through the level).
+  virtual boost::shared_ptr<GoldEffect> make_gold_effect() = 0;
+  // The flying layer draws the effect from now on and is its redraw target.
+  virtual void attach_gold_effect(GoldEffect& effect) = 0;
   // The clock of a skin key ("root/levels/survival/time"), hidden until shown.
   virtual std::unique_ptr<LevelClock> make_clock(const std::string& skin_key) = 0;
   virtual std::unique_ptr<ProgressPanel> make_progress(const std::string& skin_key) = 0;

@@ -102,6 +102,13 @@ void WhirlEffect::move_stars(float dt) {
   }
 }
 
+void WhirlEffect::draw(Kite::Graphics& g) const {
+  if (!active_) return;
+  for (const Star& star : stars_) {
+    if (star.spot) star.spot->draw(g);
+  }
+}
+
 void WhirlEffect::update(float dt) {
   if (!active_) return;
   const math::Point2<float> position = walker_->position();

@@ -13,7 +13,12 @@
 #include "dravo/kite/PositionsPath.h"
 #include "dravo/kite/PositionsPathController.h"
 #include "game/rules/BoardPresentation.h"
+#include "game/rules/LevelView.h"
 #include "game/rules/Position.h"
+
+namespace Kite {
+class Graphics;
+}  // namespace Kite
 
 namespace dravo {
 namespace vindels {
@@ -28,6 +33,7 @@ class WhirlStar {
   virtual bool is_playing() const = 0;
   virtual ScreenSize frame_size() const = 0;
   virtual void set_position(float x, float y) = 0;
+  virtual void draw(Kite::Graphics& g) = 0;
 };
 
 class WhirlEffect {
@@ -47,6 +53,10 @@ class WhirlEffect {
   // Takes the vindels within reach of the walker, adds ten stars, moves everything on.
   void update(float dt);
 
+  // Every star, in the order they were added; nothing while the whirl is idle (the stars left
+  // over keep their places until the next whirl moves them on).
+  void draw(Kite::Graphics& g) const;
+
   bool is_active() const { return active_; }
   // The walker's position, unrounded; (0, 0) when idle.
   math::Point2<float> walker_position() const;
@@ -64,6 +74,17 @@ class WhirlEffect {
   std::unique_ptr<kite::PositionsPathController> walker_;
   std::list<Star> stars_;
   bool active_ = false;
+};
+
+// The whirl's stars on the play screen, drawn over the board through the level's view.
+class WhirlVisualizer : public LevelDrawing {
+ public:
+  // The whirl is borrowed and outlives the visualizer.
+  explicit WhirlVisualizer(const WhirlEffect& whirl) : whirl_(whirl) {}
+  void draw(Kite::Graphics& g) override { whirl_.draw(g); }
+
+ private:
+  const WhirlEffect& whirl_;
 };
 
 }  // namespace vindels

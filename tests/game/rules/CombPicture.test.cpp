@@ -8,6 +8,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/rules/Comb.h"
+#include "game/rules/CombsManager.h"
 
 namespace {
 
@@ -126,3 +127,16 @@ TEST_F(CombPictureTest, NoGameOrLevelLeavesThePictureEmpty) {
 }
 
 }  // namespace
+
+TEST_F(CombPictureTest, TheManagerGivesEveryActiveCombItsPictureBack) {
+  CombsManager manager(game.events(), 3);
+  const auto small = comb<SmallComb>(3);
+  const auto large = comb<LargeComb>(3, 5, 6);
+  manager.add_comb(small);
+  manager.add_comb(large);
+  EXPECT_EQ(small->width(), 0);  // as read back from a saved game
+  manager.rebuild_images();
+  EXPECT_EQ(small->width(), 40);
+  EXPECT_EQ(large->width(), 60);
+  EXPECT_EQ(large->height(), 45);
+}

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LevelFakes.h"
+#include "framework/graphics/Graphics.h"
 
 namespace {
 
@@ -156,6 +158,42 @@ TEST_F(LevelTest, AWonLevelWaitsForTheBouquetsPanelToGo) {
   for (int i = 0; i < 25; ++i) step();
   EXPECT_EQ(level.bouquets_control(), nullptr);
   EXPECT_TRUE(presentation.log.has("bouquets close"));
+}
+
+TEST_F(LevelTest, TheFlyingLayerDrawsTheWhirlAndRunsTheBouquetsEffects) {
+  dravo::kite::PositionsPath star;
+  star.add({0, 0});
+  star.add({0, 500});
+  presentation.paths["root/bonuses/whirl_path"] = star;
+  for (const int32_t combs : {0, 1}) {
+    SCOPED_TRACE(combs);
+    record.combs = combs;
+    TestKind& level = make_level();
+    level.attach_visualizers();
+    ASSERT_FALSE(view().drawings.empty());
+    boost::shared_ptr<LevelDrawing> whirl = view().drawings.back().lock();
+    ASSERT_TRUE(whirl);
+    Kite::Graphics g;
+    whirl->draw(g);
+    EXPECT_EQ(view().star_draws, 0) << "an idle whirl shows nothing";
+    level.start_whirl({400, 300});
+    step();
+    whirl->draw(g);
+    EXPECT_EQ(view().star_draws, 10);
+    whirl.reset();
+    // With a bouquets panel: the comb flights and the gold effect run in the level's list.
+    EXPECT_EQ(view().flights != nullptr, combs == 1);
+    EXPECT_EQ(level.gold_effect() != nullptr, combs == 1);
+    if (combs == 1) {
+      EXPECT_TRUE(view().gold->attached);
+      EXPECT_EQ(std::count(level.controllers().begin(), level.controllers().end(),
+                           boost::shared_ptr<Controller>(view().gold)),
+                1);
+    }
+    level.detach_controls();
+    EXPECT_TRUE(view().drawings.back().expired()) << "the drawing goes with the level's controls";
+    game.clear_current_level();
+  }
 }
 
 TEST_F(LevelTest, AVetoedActionRunsAtTheFirstStepWithoutAVeto) {

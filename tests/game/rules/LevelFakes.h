@@ -197,7 +197,7 @@ class FakeProgress : public ProgressPanel {
 class FakePieces : public FlyingPieces {
  public:
   void update(float) override {}
-  void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to,
+  void fly_piece(const PiecePicture& picture, ScreenPoint from, ScreenPoint to, ScreenSize,
                  boost::function<void()> arrived) override {
     flights.push_back((picture.source == PiecePicture::cover ? "cover " : "vindel ") + std::to_string(picture.value) +
                       " " + point_text(from) + " to " + point_text(to));
@@ -381,12 +381,28 @@ class FakeFindPairsBoard : public FindPairsBoard {
   std::vector<FindPairsSpotPtr> closing_;
 };
 
+// Counts the draws of every star into a shared counter.
 class FakeStar : public WhirlStar {
  public:
+  explicit FakeStar(int* draws = nullptr) : draws_(draws) {}
   void update(float) override {}
   bool is_playing() const override { return true; }
   ScreenSize frame_size() const override { return {10, 10}; }
   void set_position(float, float) override {}
+  void draw(Kite::Graphics&) override {
+    if (draws_) ++*draws_;
+  }
+
+ private:
+  int* draws_;
+};
+
+class FakeGoldEffect : public GoldEffect {
+ public:
+  void update(float) override {}
+  bool has_flights() const override { return flights; }
+  bool flights = false;
+  bool attached = false;
 };
 
 class FakeLevelView : public LevelView {
@@ -432,6 +448,11 @@ class FakeLevelView : public LevelView {
     flights = boost::make_shared<FakeCombFlights>();
     return flights;
   }
+  boost::shared_ptr<GoldEffect> make_gold_effect() override {
+    gold = boost::make_shared<FakeGoldEffect>();
+    return gold;
+  }
+  void attach_gold_effect(GoldEffect& effect) override { static_cast<FakeGoldEffect&>(effect).attached = true; }
   std::unique_ptr<LevelClock> make_clock(const std::string&) override {
     auto c = std::make_unique<FakeClock>();
     clock = c.get();
@@ -455,6 +476,7 @@ class FakeLevelView : public LevelView {
   }
   std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& d) override {
     drawing = d;
+    drawings.push_back(d);
     return std::make_unique<LevelControl>();
   }
   std::unique_ptr<ShootFader> make_shoot_fader() override {
@@ -499,7 +521,7 @@ class FakeLevelView : public LevelView {
     const auto found = paths_.find(key);
     return found == paths_.end() ? dravo::kite::PositionsPath() : found->second;
   }
-  boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(); }
+  boost::shared_ptr<WhirlStar> make_whirl_star() override { return boost::make_shared<FakeStar>(&star_draws); }
   bool tutorial_shown(const std::string& id) const override { return shown_.count(id) != 0; }
   void mark_tutorial_shown(const std::string& id) override { shown_.insert(id); }
   std::string text(const std::string& key) const override {
@@ -517,7 +539,9 @@ class FakeLevelView : public LevelView {
   FakePuzzleSample* sample = nullptr;
   FakeGatheredPanel* panel = nullptr;
   std::vector<boost::shared_ptr<FakeShotFlight>> shot_flights;
+  // The last drawing added, and every one in order.
   boost::weak_ptr<LevelDrawing> drawing;
+  std::vector<boost::weak_ptr<LevelDrawing>> drawings;
   FakeShootFader* fader = nullptr;
   boost::shared_ptr<FakePieces> pieces;
   FakeHighlight* highlight = nullptr;
@@ -526,6 +550,8 @@ class FakeLevelView : public LevelView {
   FakeFindPairsBoard* pairs = nullptr;
   FakeFairy* fairy = nullptr;
   boost::shared_ptr<FakeCombFlights> flights;
+  boost::shared_ptr<FakeGoldEffect> gold;
+  int star_draws = 0;
 
  private:
   ControlLog& log_;

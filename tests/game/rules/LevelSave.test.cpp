@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -137,6 +138,33 @@ TEST(BuyerRecord, StreamOrderIsNotMemberOrder) {
   expected.append(reinterpret_cast<const char*>(waits), sizeof waits);
   EXPECT_EQ(bytes.str(), expected);
   EXPECT_FLOAT_EQ(buyer.arrival_wait, 2.5f);
+}
+
+TEST(BuyerRecord, ReadingFillsEveryMemberAndAWaitThatIsNoNumberFailsTheStream) {
+  const BuyerRecord buyer{"girl", nullptr, "points", 50, 1.5f, 2.5f};
+  const std::string bytes = kite_test::Written([&](OStream& out) { write_buyer(out, buyer); });
+  {
+    StreamReader reader(bytes);
+    BuyerRecord read;
+    read_buyer(reader.in, read);
+    EXPECT_TRUE(reader.in.good());
+    EXPECT_EQ(read.picture, "girl");
+    EXPECT_EQ(read.reward, "points");
+    EXPECT_EQ(read.price, 50);
+    EXPECT_FLOAT_EQ(read.order_wait, 1.5f);
+    EXPECT_FLOAT_EQ(read.arrival_wait, 2.5f);
+  }
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (const bool arrival : {true, false}) {
+      BuyerRecord damaged = buyer;
+      (arrival ? damaged.arrival_wait : damaged.order_wait) = bad;
+      StreamReader reader(kite_test::Written([&](OStream& out) { write_buyer(out, damaged); }), 0);
+      BuyerRecord read;
+      read_buyer(reader.in, read);
+      EXPECT_FALSE(reader.in.readable()) << bad << (arrival ? " arrival" : " order");
+      EXPECT_TRUE(std::isfinite(read.arrival_wait) && std::isfinite(read.order_wait));
+    }
+  }
 }
 
 // A survival game: the one kind of its game file, over a small levels file that also names a
