@@ -114,13 +114,16 @@ class ModuleChannel final : public Channel {
 
   bool MixInto(float* acc, int frames) override {
     if (ended_) return false;
-    const int result = xmp_play_buffer(context_, scratch_, frames * 4, stop_at_loop_);
+    // At the end libxmp answers without writing: the buffer still holds the last period.
+    if (xmp_play_buffer(context_, scratch_, frames * 4, stop_at_loop_) != 0) {
+      ended_ = true;
+      return false;
+    }
     for (int i = 0; i < frames; ++i) {
       acc[2 * i] += scratch_[2 * i] * gain_.left;
       acc[2 * i + 1] += scratch_[2 * i + 1] * gain_.right;
     }
-    if (result != 0) ended_ = true;
-    return !ended_;
+    return true;
   }
 
  private:

@@ -48,6 +48,14 @@ bool ReadDependency(ByteSource& s, WavInfo* info) {
   return true;
 }
 
+// RIFF pads a chunk of odd size with a zero byte, which common tools write and the sound cache
+// does not. No chunk id begins with a zero byte, so one found there is the pad.
+void SkipPadByte(ByteSource& s) {
+  const uint64_t at = s.Tell();
+  uint8_t pad = 1;
+  if (s.Read(&pad, 1) != 1 || pad != 0) s.Seek(at);
+}
+
 }  // namespace
 
 size_t MemorySource::Read(void* out, size_t bytes) {
@@ -87,6 +95,7 @@ bool ReadWavHeader(ByteSource& s, WavInfo* info) {
       return true;
     }
     if (!ok || !s.Seek(start + chunk)) return false;
+    if (chunk % 2 != 0) SkipPadByte(s);
   }
 }
 

@@ -2,8 +2,9 @@
 // The chunk walk of a RIFF/WAVE file up to its "data" chunk, for sound buffers, the sound
 // cache and WAV music streams. Besides "fmt " it knows the cache's two chunks: "dep " (the
 // decoded source's name and last-write time) and "xor " (the byte the PCM is XORed with).
-// Chunks may come in any order, unknown ones are skipped, and no pad byte follows a chunk of
-// odd size (the cache writes none). Every length is bounded by the bytes that are left.
+// Chunks may come in any order and unknown ones are skipped. The zero pad byte after a chunk of
+// odd size is skipped when it is there (the cache writes none). Every length is bounded by the
+// bytes that are left.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 namespace {
 
 TEST(AppMusic, FadesAnOggTrackInThroughBass) {
+  kite_test::BassVolumesKept volumes;
   kite_test::TempDir dir;
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   kite_test::WriteFile("tone.ogg", kite_test::ReadFile(std::string(KITE_SOUND_FIXTURES) + "/tone_stereo.ogg"));

@@ -32,6 +32,21 @@ std::vector<int16_t> RenderModule(const std::string& bytes, int frames) {
   return out;
 }
 
+// libxmp's own rendering of a module played once, pulled a period at a time until libxmp
+// answers that it ended; the last period ends in the silence libxmp fills it with.
+std::vector<int16_t> RenderModuleOnce(const std::string& bytes, int period) {
+  std::vector<int16_t> out, buffer(static_cast<size_t>(period) * 2);
+  xmp_context c = xmp_create_context();
+  xmp_load_module_from_memory(c, bytes.data(), static_cast<long>(bytes.size()));
+  xmp_start_player(c, 44100, 0);
+  while (out.size() < 44100u * 2 * 10 && xmp_play_buffer(c, buffer.data(), period * 4, 1) == 0)
+    out.insert(out.end(), buffer.begin(), buffer.end());
+  xmp_end_player(c);
+  xmp_release_module(c);
+  xmp_free_context(c);
+  return out;
+}
+
 // Tremor's decode of a whole file, as 16-bit samples.
 std::vector<int16_t> DecodeOgg(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -145,6 +160,24 @@ TEST_F(BassMixing, ModuleWithoutLoopEndsAndALoopedOneGoesOn) {
   int loud = 0;
   for (int16_t s : audio_.Pull(4410)) loud += std::abs(s) > 100;
   EXPECT_GT(loud, 100);
+}
+
+TEST_F(BassMixing, ModulePlayedOnceIsAsLongAsLibxmpRendersIt) {
+  const auto reference = RenderModuleOnce(SquareModule(4), 1024);
+  ASSERT_GT(reference.size(), 2048u);
+  ASSERT_TRUE(music_->LoadMusic(3, "short.mod"));
+  music_->PlayMusic(3, 0, true);
+  std::vector<int16_t> got;
+  while (got.size() < reference.size() + 4 * 2048) {
+    const auto period = audio_.Pull(1024);
+    got.insert(got.end(), period.begin(), period.end());
+  }
+  ExpectScaled(std::vector<int16_t>(got.begin(), got.begin() + static_cast<long>(reference.size())), reference, 0,
+               1.0, "module");
+  const long heard_after = std::count_if(got.begin() + static_cast<long>(reference.size()), got.end(),
+                                         [](int16_t s) { return s != 0; });
+  EXPECT_EQ(heard_after, 0) << "samples after libxmp's end of the module";
+  EXPECT_FALSE(music_->IsPlaying(3));
 }
 
 TEST_F(BassMixing, FadeOutWithStopEndsStopped) {

@@ -14,11 +14,30 @@
 #include "framework/common/DataFolders.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/Bass.h"
 #include "platform/base/Clock.h"
 #include "platform/sdl/Modules.h"
 #include "support/TempDir.h"
 
 namespace kite_test {
+
+// The music library's global stream and module volumes outlive every interface over it: a
+// test that sets them keeps this while it runs, and they are as before when it ends.
+class BassVolumesKept {
+ public:
+  BassVolumesKept()
+      : stream_(w32::BASS_GetConfig(w32::BASS_CONFIG_GVOL_STREAM)),
+        music_(w32::BASS_GetConfig(w32::BASS_CONFIG_GVOL_MUSIC)) {}
+  ~BassVolumesKept() {
+    w32::BASS_SetConfig(w32::BASS_CONFIG_GVOL_STREAM, stream_);
+    w32::BASS_SetConfig(w32::BASS_CONFIG_GVOL_MUSIC, music_);
+  }
+  BassVolumesKept(const BassVolumesKept&) = delete;
+  BassVolumesKept& operator=(const BassVolumesKept&) = delete;
+
+ private:
+  w32::DWORD stream_, music_;
+};
 
 inline w32::HWND FakeWindow() { return reinterpret_cast<w32::HWND>(uintptr_t{0x1000}); }
 

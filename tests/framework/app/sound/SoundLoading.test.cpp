@@ -26,6 +26,8 @@ TEST_F(LoadingTest, WavChunkWalks) {
       {"fmt then data", Riff(fmt22 + data), true, 2, 22050, 16},
       {"unknown chunks first", Riff(Chunk("LIST", "abc") + Chunk("junk", "12345678") + fmt22 + data), true, 2, 22050,
        16},
+      {"odd chunk with its pad byte", Riff(Chunk("LIST", "abc") + std::string(1, '\0') + fmt22 + data), true, 2,
+       22050, 16},
       {"no fmt: mono 22050 Hz 16 bits", Riff(data), true, 1, 22050, 16},
       {"data before fmt", Riff(data + fmt22), true, 1, 22050, 16},
       {"placeholder with an 18-byte fmt",
