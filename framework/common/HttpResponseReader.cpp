@@ -49,12 +49,27 @@ void HttpResponseReader::Feed(const char* data, size_t size) {
 }
 
 bool HttpResponseReader::ReadLine(std::string* line) {
-  if (Unparsed() < 2) return false;
-  const size_t end = mPending.find("\r\n", mPosition);
-  if (end == std::string::npos) return false;
+  // The search goes on where the last one ended (less one byte: a "\r" may have ended it).
+  const size_t end = mPending.find("\r\n", mPosition + (mScanned > 0 ? mScanned - 1 : 0));
+  if (end == std::string::npos) {
+    mScanned = Unparsed();
+    if (mScanned > kMaxLine) RefuseLine();
+    return false;
+  }
+  mScanned = 0;
+  if (end - mPosition > kMaxLine) {
+    RefuseLine();
+    return false;
+  }
   line->assign(mPending, mPosition, end - mPosition);
   mPosition = end + 2;
   return true;
+}
+
+void HttpResponseReader::RefuseLine() {
+  // An over-long chunk size line ends the body like any size that cannot be read.
+  if (mState == kHeaders) mStatus = kOtherStatus;
+  mFinished = true;
 }
 
 bool HttpResponseReader::Step() {
@@ -62,6 +77,11 @@ bool HttpResponseReader::Step() {
   switch (mState) {
     case kHeaders:
       if (!ReadLine(&line)) return false;
+      mHeaderBytes += line.size() + 2;
+      if (mHeaderBytes > kMaxHeaders) {
+        RefuseLine();
+        return false;
+      }
       HeaderLine(line);
       return true;
     case kBodyToClose:

@@ -6,7 +6,10 @@
 //
 // A "Content-Length: " that is not a decimal count from 0 to 2^31 - 1 counts as no length (the
 // body runs to the end of the connection); a chunk size that is not hexadecimal, is 0 or is
-// 2^31 or above ends the body. The reader holds only the bytes it has not yet parsed.
+// 2^31 or above ends the body. A line longer than 8 KiB, or header lines of more than 64 KiB
+// in all, end the read as a status other than "200" would (a chunk size line: the body). The
+// reader holds only the bytes it has not yet parsed, and looks at each of them once for a line
+// end.
 //
 //   HttpResponseReader reader;
 //   while (!reader.IsFinished() && (n = recv(...)) > 0) reader.Feed(buffer, n);
@@ -37,7 +40,11 @@ class HttpResponseReader {
 
   // One parsing step on the unparsed bytes; false when it could not consume anything.
   bool Step();
+  static constexpr size_t kMaxLine = 8192;
+  static constexpr size_t kMaxHeaders = 65536;
+
   bool ReadLine(std::string* line);
+  void RefuseLine();
   void HeaderLine(const std::string& line);
   void StartBody();
   void ChunkSizeLine(const std::string& line);
@@ -47,6 +54,8 @@ class HttpResponseReader {
 
   std::string mPending;
   size_t mPosition = 0;
+  size_t mScanned = 0;      // unparsed bytes already searched for a line end
+  size_t mHeaderBytes = 0;  // of the header lines read, with their line ends
   State mState = kHeaders;
   Status mStatus = kOk;
   bool mFinished = false;

@@ -10,6 +10,13 @@ namespace {
 
 using Kite::HttpResponseReader;
 
+// Header lines "X: aaa..." of the given length each, with their line ends.
+std::string ManyHeaders(int count, size_t length) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "X: " + std::string(length - 3, 'a') + "\r\n";
+  return lines;
+}
+
 struct Case {
   const char* name;
   std::string bytes;
@@ -49,6 +56,17 @@ const Case kCases[] = {
     {"chunk extension ends", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2;x=y\r\nab",
      HttpResponseReader::kOk, true, "", 0},
     {"headers never end", "HTTP/1.1 200 OK\r\nContent-Length: 5", HttpResponseReader::kOk, false, "", 0},
+    {"header line without end past the limit", "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'a'),
+     HttpResponseReader::kOtherStatus, true, "", 0},
+    {"ended header line past the limit", "HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'a') + "\r\n\r\nab",
+     HttpResponseReader::kOtherStatus, true, "", 0},
+    {"header block past the limit", "HTTP/1.1 200 OK\r\n" + ManyHeaders(100, 1000) + "\r\nab",
+     HttpResponseReader::kOtherStatus, true, "", 0},
+    {"header lines up to the limits", "HTTP/1.1 200 OK\r\n" + ManyHeaders(8, 8000) + "\r\nab", HttpResponseReader::kOk,
+     false, "ab", 0},
+    {"chunk size line without end past the limit",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n" + std::string(9000, '0'),
+     HttpResponseReader::kOk, true, "ab", 0},
 };
 
 void Check(const Case& c, const HttpResponseReader& r, const char* how) {
