@@ -1,6 +1,7 @@
 // Demo recording and playback on the application: starting either mode, the demo file, the
 // records of queued messages, playing the due records into the widget manager, synchronised
 // values, the player's keys and the fast-forward of the timing step.
+#include <cerrno>
 #include <cstdio>
 
 #include "framework/app/CrashReport.h"
@@ -43,8 +44,8 @@ void KiteAppBase::BeginDemo() {
 
 bool KiteAppBase::OpenDemoFile(std::string* error) {
   std::string bytes;
-  if (!plat::ReadWholeFile(mOptions.demo_file_name, bytes)) {
-    *error = "Demo file not found: " + mOptions.demo_file_name;
+  if (!plat::ReadWholeFile(mOptions.demo_file_name, bytes, kDemoFileLimit)) {
+    *error = errno == EFBIG ? "Invalid demo file." : "Demo file not found: " + mOptions.demo_file_name;
     return false;
   }
   DemoFile file;

@@ -33,6 +33,7 @@ namespace Kite {
 std::string gReportHost;
 bool gAllowReportSubmit = true;
 bool gShowCrashWindow = true;
+unsigned gCrashReportSeconds = 10;
 std::atomic<bool> gCrashDone{false};
 
 namespace {
@@ -278,7 +279,7 @@ void AnnotateFromMapFile(std::string* report) {
   const std::string name = found.cFileName;
   w32::FindClose(search);
   std::string text;
-  if (!plat::ReadWholeFile(NativePath(name), text) || text.size() > kMaxMapFile) return;
+  if (!plat::ReadWholeFile(NativePath(name), text, kMaxMapFile)) return;
   MapFile map;
   map.Read(text);
   map.Annotate(report);
@@ -341,9 +342,12 @@ void StartReporter() {
 }
 
 void OnCrash(const plat::CrashInfo& info) {
+  // The full report allocates and takes locks the fault may have left held.
+  plat::ArmCrashWatchdog(gCrashReportSeconds);
   WriteFirstReport(info);
   EndRecording();
   if (IsMainThread(info.thread)) FullReport(info);
+  plat::ArmCrashWatchdog(0);
   if (gShowCrashWindow) StartReporter();
 }
 

@@ -28,6 +28,9 @@ namespace Kite {
 extern std::string gReportHost;
 extern bool gAllowReportSubmit;  // on
 extern bool gShowCrashWindow;    // on
+// How long the report of a crash may take before the process ends without it (the reporter
+// it then starts is not bounded).
+extern unsigned gCrashReportSeconds;  // 10
 extern std::atomic<bool> gCrashDone;
 
 constexpr uint32_t kCodeAccessViolation = 0xC0000005;

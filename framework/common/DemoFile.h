@@ -19,6 +19,8 @@ constexpr uint32_t kDemoMagic = 0x42BEEF78;
 constexpr uint32_t kDemoVersion = 2;
 // Longest product version text compared and shown.
 constexpr size_t kDemoVersionTextLimit = 255;
+// Largest demo file read: far above hours of recording, and refused before it is read.
+constexpr size_t kDemoFileLimit = size_t{256} << 20;
 
 struct DemoCue {
   std::string mName;

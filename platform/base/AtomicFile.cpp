@@ -216,19 +216,28 @@ void DiscardTempFile(const std::string& temp) {
 
 void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed); }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
+bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  auto fail = [&](int error) {
+    out.clear();
+    close(fd);
+    errno = error;
+    return false;
+  };
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit) return fail(EFBIG);
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      close(fd);
-      return false;
+      return fail(errno);
     }
     if (n == 0) break;
+    // A file that grows, or is no regular file, is cut off at the limit all the same.
+    if (static_cast<size_t>(n) > limit - out.size()) return fail(EFBIG);
     out.append(buf, static_cast<size_t>(n));
   }
   close(fd);

@@ -4,6 +4,8 @@
 // previous file as it was. The temporary is unnamed until the rename where the file system
 // allows it, so a save killed midway leaves nothing; elsewhere it is "<target>.tmpXXXXXX",
 // and the next save of the same target removes those that no live save holds.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -24,7 +26,9 @@ void DiscardTempFile(const std::string& temp);
 // Tests switch unnamed temporaries off to try the named ones on any file system.
 void SetUnnamedTempFilesAllowed(bool allowed);
 
-// Reads a whole file; false (and out empty) when it cannot be opened or read.
-[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& out);
+// Reads a whole file; false (and out empty) when it cannot be opened or read, or when it holds
+// more than `limit` bytes (errno EFBIG; a regular file's size is checked before any byte is
+// read).
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX);
 
 }  // namespace plat

@@ -144,6 +144,21 @@ uint32_t CrashCodeFor(int signal, int signalCode, bool atStackPointer) {
   }
 }
 
+void ArmCrashWatchdog(unsigned seconds) {
+  if (seconds > 0) {
+    // Whatever the program made of SIGALRM, the watchdog's ends the process.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGALRM, &plain, nullptr);
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm_only, nullptr);
+  }
+  alarm(seconds);
+}
+
 pid_t CurrentThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
 uintptr_t ContextStackPointer(const void* context) {

@@ -39,6 +39,11 @@ void RestoreCrashSignals();
 // stack overflow can be reported.
 void PrepareThreadForCrashes();
 
+// Ends the process by SIGALRM after the given seconds unless armed again first (0 disarms):
+// the watchdog of work in the handler that may hang, such as allocating when the fault came
+// under the heap's lock. Async-signal-safe.
+void ArmCrashWatchdog(unsigned seconds);
+
 // The Windows code of a signal: its si_code and whether the touched address lies at the
 // thread's stack pointer (a stack overflow).
 uint32_t CrashCodeFor(int signal, int signalCode, bool atStackPointer);

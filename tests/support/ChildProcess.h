@@ -23,6 +23,7 @@ using Scenario = int (*)(const std::string& folder);
 
 struct Result {
   int status = -1;     // the exit code; -1 when the child did not exit normally
+  int signal = 0;      // the signal the child died of; 0 when it exited
   std::string output;  // stdout and stderr
 };
 
@@ -111,7 +112,10 @@ inline Result run(const std::string& scenario, const std::string& folder, const 
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
   close(pipe_fds[0]);
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  }
   return result;
 }
 

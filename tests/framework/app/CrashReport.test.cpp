@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -141,7 +142,31 @@ int RecordingApp(const std::string& folder) {
   return 1;
 }
 
+// An application whose full report hangs, as one would that allocates after a fault under
+// the heap's lock: the watchdog ends the process, the first report written.
+class HangingReportApp : public CrashApp {
+ public:
+  std::string GetSessionInfoText() override {
+    sleep(60);
+    return std::string();
+  }
+};
+
+int HangingReport(const std::string& folder) {
+  plat::SetSdlWindowsEnabled(false);
+  Prepare(folder);
+  Kite::gCrashReportSeconds = 1;
+  Kite::InstallCrashHandler();
+  HangingReportApp* app = new HangingReportApp;  // ends with the process
+  app->Initialize();
+  Kite::SetWritableDataFolder(folder + "/");  // the report where the test looks
+  Kite::ArmCrashRecording();
+  CrashByNullWrite();
+  return 1;
+}
+
 const int scenario_hook = child::serve({{"null_write", &NullWrite},
+                                        {"hanging_report", &HangingReport},
                                         {"division", &Division},
                                         {"recursion", &Recursion},
                                         {"thread_recursion", &ThreadRecursion},
@@ -180,6 +205,14 @@ TEST(CrashCatcher, EachFaultLeavesItsReport) {
     // Only the main thread adds the full report.
     EXPECT_EQ(report.find("System: ") != std::string::npos, c.mainThread) << c.scenario;
   }
+}
+
+TEST(CrashCatcher, AHangingReportEndsByTheWatchdog) {
+  kite_test::TempDir dir;
+  const child::Result r = child::run("hanging_report", dir.path());
+  EXPECT_EQ(r.signal, SIGALRM) << r.output;
+  const std::string report = ReadFile(dir.path() + "/crash.txt");
+  EXPECT_EQ(report.rfind("Exception: Access Violation", 0), 0u) << report;
 }
 
 // True when the stream's last record is the no-op.

@@ -2,6 +2,8 @@
 // and its two dialogs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "AppFixture.h"
@@ -110,15 +112,20 @@ TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramQuietly) {
     std::vector<uint8_t> bytes;
     bool write;
     std::string popup;
+    off_t grown_to = 0;  // the file extended with zero bytes to this size
   } cases[] = {
       {"missing", {}, false, "Demo file not found: " + path_},
       {"bad magic", {1, 2, 3, 4, 5}, true, "Invalid demo file."},
       {"no stream byte", no_stream, true, "Invalid demo file."},
       {"another version", DemoBytes("0.9 beta"), true, "This demo file appears to be for '0.9 beta'"},
+      {"past the size limit", DemoBytes(), true, "Invalid demo file.", off_t{Kite::kDemoFileLimit} + 1},
   };
   for (const Case& c : cases) {
     std::remove(path_.c_str());
     if (c.write) WriteDemo(c.bytes);
+    if (c.grown_to) {
+      ASSERT_EQ(truncate(path_.c_str(), c.grown_to), 0);
+    }
     const auto [popup, code] = StartFailing();
     EXPECT_EQ(popup, c.popup) << c.name;
     EXPECT_EQ(code, 0) << c.name;

@@ -33,6 +33,22 @@ TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNoTemporary) {
   EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
+TEST(AtomicFile, ReadingStopsAtTheLimit) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/data.bin";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("12345")));
+  std::string back;
+  EXPECT_TRUE(plat::ReadWholeFile(path, back, 5));
+  EXPECT_EQ(back, "12345");
+  errno = 0;
+  EXPECT_FALSE(plat::ReadWholeFile(path, back, 4));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_TRUE(back.empty());
+  // A source without end is cut off, not read until memory runs out.
+  EXPECT_FALSE(plat::ReadWholeFile("/dev/zero", back, 1 << 20));
+  EXPECT_EQ(errno, EFBIG);
+}
+
 TEST(AtomicFile, AFailedWriteKeepsThePreviousFile) {
   kite_test::TempDir dir;
   const std::string path = dir.path() + "/save.dat";
