@@ -19,6 +19,7 @@
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/CommandLine.h"
 #include "platform/base/LastError.h"
 #include "platform/base/MessageBox.h"
@@ -235,7 +236,9 @@ void KiteAppBase::SplitCommandLine(const std::string& text) {
 
 void KiteAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
   if (ApplyFrameworkOption(name, value, &mOptions)) return;
-  ShowErrorPopup(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + name);
+  // The argument's bytes are the user's (UTF-8); the popup shows the program's code page.
+  ShowErrorPopup(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") +
+                 plat::Utf8ToCp1251(name));
   QuitWithCode(1);
 }
 

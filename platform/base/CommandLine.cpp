@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/base/CodePage.h"
 
 namespace plat {
 namespace {
@@ -23,7 +22,7 @@ std::string BuildLine(const std::vector<std::string>& args) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i > 0) line += ' ';
-    line += QuoteCommandLineArg(Utf8ToCp1251(args[i]));
+    line += QuoteCommandLineArg(args[i]);
   }
   return line;
 }

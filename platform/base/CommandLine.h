@@ -1,6 +1,7 @@
 #pragma once
-// The process command line as the framework reads it: one text in the program's code page,
-// the program's name first, arguments quoted by the system's rules (blanks and quotes inside
+// The process command line as the framework reads it: one text of the bytes the arguments were
+// given in (a file name in an argument reaches the file system unchanged), the program's name
+// first, arguments quoted by the system's rules (blanks and quotes inside
 // quotes, backslashes doubled before a quote). main hands over its argv; without that the line
 // is rebuilt from /proc/self/cmdline.
 #include <string>

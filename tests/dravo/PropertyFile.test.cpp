@@ -119,6 +119,20 @@ TEST_F(PropertyFile, DamagedFileIsKeptAndLeavesNoSets) {
   EXPECT_EQ(reloaded.find_set("a")->find("z")->value(), "26");
 }
 
+TEST_F(PropertyFile, ADamagedFileFoundUnderAnotherSpellingIsKeptAside) {
+  dravo::create_directories(path);
+  const std::string damaged = expected.substr(0, expected.size() - 2);
+  ASSERT_TRUE(plat::WriteFileAtomically(path, damaged));
+  testing::internal::CaptureStderr();
+  manager.open(dir.path() + "/SUB\\Props.BIN");
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(manager.sets().empty());
+  EXPECT_EQ(read_file(path + ".damaged"), damaged) << report;
+  put(manager, "a", "z", "26");
+  manager.save_if_modified();
+  EXPECT_EQ(read_file(path + ".damaged"), damaged) << "the next save leaves the kept file alone";
+}
+
 TEST_F(PropertyFile, MissingFileOpensEmpty) {
   manager.create_set("earlier");
   manager.open(path);

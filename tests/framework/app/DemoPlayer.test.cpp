@@ -2,6 +2,7 @@
 // and its two dialogs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -10,10 +11,12 @@
 #include "WidgetFixtures.h"
 #include "framework/common/DemoFile.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CommandLine.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Process.h"
 #include "platform/base/Registry.h"
 #include "platform/sdl/Keys.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -131,6 +134,37 @@ TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramQuietly) {
     EXPECT_EQ(code, 0) << c.name;
     app_.reset();
   }
+}
+
+TEST_F(DemoPlayerTest, FileNamesReachTheFileSystemAsTheUserGaveThem) {
+  // A home and a demo named in Cyrillic, in UTF-8 as the shell hands them over.
+  const std::string home = dir_.path() + "/\xD0\xB4\xD0\xBE\xD0\xBC";
+  const std::string name = "\xD0\xB4\xD0\xB5\xD0\xBC\xD0\xBE.dmo";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  kite_test::ScopedEnv home_env("HOME", home);
+  kite_test::ScopedEnv data_env("XDG_DATA_HOME", nullptr);
+  kite_test::ScopedEnv config_env("XDG_CONFIG_HOME", nullptr);
+  const std::string product = kite_test::LoggingApp().mProductName;
+  const std::string folder = home + "/.local/share/" + product + "/";
+  {
+    kite_test::LoggingApp recorder;
+    recorder.mCommandLineRead = false;
+    plat::SetCommandLineArgs({"vindels", "-record", "-demofile=" + name});
+    recorder.Initialize();
+    EXPECT_TRUE(recorder.IsRecordingDemo());
+  }
+  struct stat st;
+  EXPECT_EQ(stat((folder + name).c_str(), &st), 0) << "the recording under the name given";
+
+  path_ = folder + name;
+  WriteDemo(DemoBytes());
+  plat::SetCommandLineArgs({"vindels", "-play", "-demofile=" + name});
+  app_ = std::make_unique<kite_test::LoggingApp>();
+  app_->mProductVersion = "1.0";
+  app_->mCommandLineRead = false;
+  app_->Initialize();
+  plat::SetCommandLineArgs({"prog"});
+  EXPECT_TRUE(app_->IsPlayingDemo());
 }
 
 TEST_F(DemoPlayerTest, PlaybackTakesTheRecordedSeedsAndDisplay) {

@@ -28,10 +28,10 @@ TEST(CommandLine, QuotesByTheSystemsRules) {
   for (const auto& c : cases) EXPECT_EQ(QuoteCommandLineArg(c.arg), c.quoted) << c.arg;
 }
 
-TEST(CommandLine, RebuiltFromArgvInTheCodePage) {
+TEST(CommandLine, RebuiltFromArgvWithTheBytesAsGiven) {
   const char* argv[] = {"/opt/my game/vindels", "-record", "-demofile=\xD0\x9F x.dmo"};  // "П" in UTF-8
   SetCommandLineArgs(3, argv);
-  EXPECT_STREQ(w32::GetCommandLineA(), "\"/opt/my game/vindels\" -record \"-demofile=\xCF x.dmo\"");
+  EXPECT_STREQ(w32::GetCommandLineA(), "\"/opt/my game/vindels\" -record \"-demofile=\xD0\x9F x.dmo\"");
   SetCommandLineArgs({"prog"});
   EXPECT_STREQ(w32::GetCommandLineA(), "prog");
 }

@@ -6,27 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace w32 {
 namespace {
 
-// Points an environment variable elsewhere for the test's lifetime.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
+using kite_test::ScopedEnv;
 
 TEST(ShellFolders, MapToTheXdgFoldersAndCreateOnRequest) {
   kite_test::TempDir tmp;

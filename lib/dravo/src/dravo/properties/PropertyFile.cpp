@@ -10,6 +10,7 @@
 #include "dravo/properties/Properties.h"
 #include "dravo/properties/Property.h"
 #include "dravo/properties/PropertyManager.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
 
 namespace dravo {
@@ -59,8 +60,11 @@ void PropertyManager::save(const std::string& path) {
 }
 
 void PropertyManager::load(const std::string& path) {
+  // The file as found on disk (the name may differ in case and separators): that file is the
+  // one a damaged read keeps aside.
+  const std::string opened = plat::ResolveFileName(path);
   io::IFStream in;
-  in.open(path.c_str(), open_in, 0);
+  in.open(opened.c_str(), open_in, 0);
   if (!in.is_open()) return;
   try {
     in.set_exceptions(io::Stream::kDefaultExceptions);
@@ -85,7 +89,7 @@ void PropertyManager::load(const std::string& path) {
   } catch (const std::exception& e) {
     // Nothing of a damaged file is used; it goes aside, where the next save cannot replace it.
     drop_sets_();
-    const plat::KeptAside kept = plat::KeepAside(path);
+    const plat::KeptAside kept = plat::KeepAside(opened);
     const std::string why = std::string(e.what()) + "; the file is " + kept.Describe();
     log_failure("property file not read", path, why.c_str());
     std::fprintf(stderr, "property file not read '%s': %s\n", path.c_str(), why.c_str());
