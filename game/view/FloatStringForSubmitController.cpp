@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dravo/kite/gui/AnimationSpot.h"
-#include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/Skin.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
@@ -127,7 +126,7 @@ void FloatStringForSubmitController::fly_bonus_icon(BoardViewPort& view, const P
 }
 
 void FloatStringForSubmitController::update(float dt) {
-  if (drawing_control_ && (!chains_.empty() || !trails_.empty())) drawing_control_->request_redraw();
+  if (!chains_.empty() || !trails_.empty()) request_redraw(drawing_control_);
   add_trails();
   fade_trails(dt);
   tick_effect_chain(chains_, dt);

@@ -7,7 +7,8 @@
 // add_float_string makes a two-stage chain: the picture grows out of the start while it flies
 // a short way (to the end, or 100 pixels up tilted by up to 45 degrees either side), leaving a
 // fading trail of copies, then drifts 100 pixels up while it fades out. The play screen's
-// FloatStringsControl draws it; without that control nothing asks for a redraw.
+// FloatStringsControl draws it; without that control (or once it has gone) nothing asks for a
+// redraw.
 //
 //   auto strings = boost::make_shared<FloatStringForSubmitController>(skin);
 //   add_controller(level.controllers(), strings);
@@ -20,6 +21,7 @@
 #include "dravo/math/Point2.h"
 #include "game/rules/BoardPresentation.h"
 #include "game/view/BonusTextImages.h"
+#include "game/view/ControlHandle.h"
 #include "game/view/Controller2.h"
 
 namespace Kite {
@@ -28,10 +30,6 @@ class Image;
 }  // namespace Kite
 
 namespace dravo {
-namespace kite {
-class Control;
-}  // namespace kite
-
 namespace vindels {
 
 class MoveImageController2;
@@ -44,10 +42,8 @@ class FloatStringForSubmitController : public SubmitDisplay,
   explicit FloatStringForSubmitController(const CellGeometry& geometry);
   ~FloatStringForSubmitController() override;
 
-  // The control that draws this one and is asked to redraw; borrowed, null for none. The
-  // control unhooks itself when it goes.
-  void set_drawing_control(kite::Control* control) { drawing_control_ = control; }
-  kite::Control* drawing_control() const { return drawing_control_; }
+  // The control that draws this one and is asked to redraw; a later call replaces it.
+  void set_drawing_control(const ControlHandle& control) { drawing_control_ = control; }
 
   // A picture rising from the start to the end (screen points); with no end, 100 pixels away
   // in a random direction within 45 degrees of straight up (one crt::rand draw).
@@ -88,7 +84,7 @@ class FloatStringForSubmitController : public SubmitDisplay,
   void fade_trails(float dt);
 
   const CellGeometry& geometry_;
-  kite::Control* drawing_control_ = nullptr;
+  ControlHandle drawing_control_;
   EffectChainList chains_;
   std::list<boost::shared_ptr<MoveImageController2>> trail_sources_;
   std::list<Trail> trails_;

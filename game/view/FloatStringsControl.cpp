@@ -10,12 +10,7 @@ FloatStringsControl::FloatStringsControl(kite::Control* parent,
     : kite::Control(parent, std::string()), strings_(strings) {
   set_position(math::Point2<int>(0, 0));
   if (parent) set_size(parent->size());
-  strings->set_drawing_control(this);
-}
-
-FloatStringsControl::~FloatStringsControl() {
-  const boost::shared_ptr<FloatStringForSubmitController> strings = strings_.lock();
-  if (strings && strings->drawing_control() == this) strings->set_drawing_control(nullptr);
+  strings->set_drawing_control(anchor_.handle());
 }
 
 void FloatStringsControl::draw(Kite::Graphics* g) {

@@ -122,7 +122,6 @@ TEST_F(FloatStrings, OnlyRunningPicturesAskTheirControlForARedraw) {
   screen.set_size(dravo::math::Dimensions2<int>(800, 600));
   {
     FloatStringsControl layer(&screen, strings);
-    EXPECT_EQ(strings->drawing_control(), &layer);
     EXPECT_EQ(layer.size(), screen.size());
     layer.widget().mDirty = false;
     strings->update(kDt);
@@ -131,8 +130,7 @@ TEST_F(FloatStrings, OnlyRunningPicturesAskTheirControlForARedraw) {
     strings->update(kDt);
     EXPECT_TRUE(layer.widget().mDirty);
   }
-  EXPECT_EQ(strings->drawing_control(), nullptr);
-  strings->update(kDt);  // no control to ask
+  strings->update(kDt);  // the control has gone: nothing to ask
 }
 
 TEST_F(FloatStrings, ALayerOutlivingItsLevelDrawsNothing) {
