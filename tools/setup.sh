@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when any is missing.
+# With --game only what building and running the game needs (no test, benchmark or fuzzing
+# libraries, no clang).
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libvorbisidec-dev libxmp-dev libboost-dev vorbis-tools
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev
-  librsvg2-bin sox vorbis-tools fonts-liberation2 findutils
+  librsvg2-bin sox fonts-liberation2 findutils
 )
+if [ "${1:-}" != "--game" ]; then
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-tools/build.sh -DKITE_WERROR=ON
+tools/build.sh -DKITE_WERROR=ON -DKITE_TESTS=ON -DKITE_BENCH=ON
 tools/check-tests.sh "${BUILD_DIR:-build}"
 # Each test sets its own headless drivers, home and XDG folders: plain ctest, and the home it
 # was started with must stay empty.

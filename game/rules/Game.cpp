@@ -8,9 +8,18 @@
 namespace dravo {
 namespace vindels {
 
+namespace {
+
+const char kPropertyRoot[] = "root";
+const char kCloseAll[] = "all";
+
+}  // namespace
+
 Game::Game(std::string name, GamePresentation& presentation, std::string levels_path)
     : holder_(boost::make_shared<GameHolder>(this)),
+      property_root_(kPropertyRoot),
       name_(std::move(name)),
+      description_path_(property_root_ + "/" + name_),
       presentation_(presentation),
       levels_path_(std::move(levels_path)),
       stat_(*this),
@@ -56,6 +65,51 @@ void Game::update(float dt) {
   if (in_tutorial_) return;
   if (level_) level_->update(dt);
   stat_.add_play_time(dt);
+}
+
+void Game::close_location(const std::string& name) {
+  if (name == kCloseAll) {
+    open_locations_.clear();
+  } else {
+    open_locations_.erase(name);
+  }
+}
+
+int32_t Game::levels_passed(const std::string& location) const {
+  const auto found = levels_passed_.find(location);
+  return found == levels_passed_.end() ? 0 : found->second;
+}
+
+bool Game::open_pending_locations() {
+  if (pending_locations_.empty()) return false;
+  open_locations_.insert(pending_locations_.begin(), pending_locations_.end());
+  pending_locations_.clear();
+  return true;
+}
+
+void Game::complete_location(const std::string& location) {
+  // A copy: the save at the end may bring in another description.
+  const LocationRecord record = levels_description().location(location);
+  close_location(location);
+  for (const std::string& name : record.disable) close_location(name);
+  open_locations_.insert(record.enable.begin(), record.enable.end());
+  pending_locations_.insert(pending_locations_.end(), record.on_all_complete.begin(), record.on_all_complete.end());
+  for (const std::string& name : record.enable_bonuses) {
+    catalog_.enable(name);
+    if (const boost::shared_ptr<Bonus> prototype = catalog_.prototype(name)) stock_.set_progress(*prototype, 0.0f);
+  }
+  if (!record.enable_bonuses.empty()) new_bonuses_ = true;
+  // The running money only: a level that happens to be current does not earn it.
+  if (record.money_prize != 0) {
+    stat_.set_money(
+        static_cast<int32_t>(static_cast<uint32_t>(stat_.money()) + static_cast<uint32_t>(record.money_prize)));
+  }
+  for (const std::string& name : record.bonus_prize) {
+    if (const boost::shared_ptr<Bonus> prototype = catalog_.prototype(name)) stock_.add(*prototype, 1);
+  }
+  if (!record.enable_mode.empty() && host_) host_->enable_mode(record.enable_mode);
+  enabled_local_bonuses_.insert(record.enable_local_bonus.begin(), record.enable_local_bonus.end());
+  if (host_) host_->save();
 }
 
 bool Game::is_local_bonus_available(const std::string& name) {

@@ -51,6 +51,8 @@ class GameStat : public GameEventsListener {
   // The names the front end uses for the same counters.
   int32_t money() const { return extra_points_; }
   void add_money(int32_t n) { add_extra_points(n); }
+  // The running money alone (a location's prize): no level's counter changes.
+  void set_money(int32_t n) { extra_points_ = n; }
   void add_level_stat(const LevelStat& level) { add_level(level); }
 
   int32_t points() const { return points_; }

@@ -64,6 +64,14 @@ void Level::save(io::OStream& out) {
   write_born_ice(out, born_ice_);
   io::write_string_int_map(out, comb_set_);
   out.write_int32(0);  // the whirl keeps no state
+  // A level read back but not shown yet still holds the buyers it was read with: they go out
+  // again as they came, or a save before the first slide-in would lose them.
+  if (!bouquets_ && saved_buyers_) {
+    io::write_byte(out, true);
+    out.write_int32(static_cast<int32_t>(saved_buyers_->size()));
+    for (const BuyerRecord& buyer : *saved_buyers_) write_buyer(out, buyer);
+    return;
+  }
   const bool has_buyers = bouquets_ && (bouquets_->any_buyer_present() || combs_manager_.can_add());
   io::write_byte(out, has_buyers);
   if (!has_buyers) return;

@@ -7,6 +7,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/sdl/Icon.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SystemInfo.h"
 #include "platform/sdl/WindowState.h"
@@ -197,6 +198,7 @@ BOOL UnregisterClassA(const char* class_name, HINSTANCE) {
 HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   auto record = std::make_unique<WindowRecord>();
+  HICON class_icon = nullptr;
   {
     State& s = TheState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
@@ -205,8 +207,10 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
       SetLastError(1407);  // the class does not exist
       return nullptr;
     }
+    record->class_key = cls->first;
     record->class_style = cls->second.style;
     record->proc = cls->second.proc;
+    class_icon = cls->second.icon;
   }
   if (x == CW_USEDEFAULT) x = y = 64;
   if (width == CW_USEDEFAULT) {
@@ -231,6 +235,7 @@ HWND CreateWindowExA(DWORD ex_style, const char* class_name, const char* title, 
                                    std::max(1, ClientWidth(*record)), std::max(1, ClientHeight(*record)), flags);
     if (record->sdl) {
       record->sdl_id = SDL_GetWindowID(record->sdl);
+      plat::detail::ApplyIcon(record->sdl, class_icon);
     }
   }
   HWND hwnd;

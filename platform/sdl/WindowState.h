@@ -24,10 +24,12 @@ struct WindowClass {
   w32::UINT style = 0;
   w32::WNDPROC proc = nullptr;
   w32::HICON icon = nullptr;
+  w32::HICON small_icon = nullptr;
 };
 
 struct WindowRecord {
   w32::HWND handle = nullptr;
+  std::string class_key;  // the class's lower-case name
   w32::UINT class_style = 0;
   w32::WNDPROC proc = nullptr;
   w32::LONG_PTR user_data = 0;
@@ -79,7 +81,7 @@ struct State {
   w32::HWND capture = nullptr;
   w32::HWND mouse_window = nullptr;  // the window under the cursor, as SDL last said
   MouseTracking tracking;
-  std::vector<std::string> registered;  // registered message names, id = 0xC000 + index
+  std::vector<std::string> registered;    // registered message names, id = 0xC000 + index
   std::array<uint8_t, 256> keys{};        // as of the last key message retrieved
   std::array<uint8_t, 256> async_keys{};  // as of the last SDL event
   std::atomic<int> cursor_x{0};

@@ -13,7 +13,7 @@ foreach(file ${BIN}/main.pak ${BUILD}/contact-sheet.png)
 endforeach()
 file(REMOVE_RECURSE ${BUILD}/data ${BUILD}/data-work)
 file(REMOVE ${BIN}/main.pak ${BUILD}/contact-sheet.png)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target game_data -j 3
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target game_data contact_sheet -j 3
                 RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(failed)
   message(FATAL_ERROR "the second data build failed:\n${log}")

@@ -142,10 +142,13 @@ void App::Initialize() {
   KiteAppBase::Initialize();
   impl_->screen_system = screen_system();
   KiteVisualHoldersManager::set_current(use_visual_property_holders_value().value() ? impl_->overlay.get() : nullptr);
-  // The user's copy is read first, then the installation's; saves go to the user's copy only.
-  const std::string user_copy = PathManager::product_path(kPropertyFile);
-  impl_->property_manager.open(user_copy);
-  if (impl_->property_manager.sets().empty()) impl_->property_manager.load(kPropertyFile);
+  open_property_file(kPropertyFile);
+}
+
+// The user's copy is read first, then the installation's; saves go to the user's copy only.
+void App::open_property_file(const std::string& path) {
+  impl_->property_manager.open(PathManager::product_path(path));
+  if (impl_->property_manager.sets().empty()) impl_->property_manager.load(path);
 }
 
 void App::CreateMainWindow() {

@@ -64,6 +64,10 @@ class App : public Kite::KiteAppBase {
   std::string default_user_config_path() const;
   std::string user_config_path() const;
 
+  // Opens the property file at the data-relative path: the user's copy when it holds any set
+  // (saves go there), otherwise the installation's.
+  void open_property_file(const std::string& path);
+
   // Runs the GUI layer's fixed steps that are due now.
   void fixed_update();
 

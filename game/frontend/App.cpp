@@ -1,0 +1,80 @@
+#include "game/frontend/App.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "dravo/LogChannels.h"
+#include "dravo/StreamLog.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/WidgetManager.h"
+#include "game/frontend/ConfigValues.h"
+#include "game/rules/RulesFactories.h"
+#include "platform/base/Clock.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+constexpr int kArrowCursor = 0;
+constexpr int kHandCursor = 1;
+constexpr int kDraggingCursor = 2;
+
+}  // namespace
+
+App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32::GetTickCount()) {
+  mCompanyName = "Holvane";
+  mProductName = "Dazidaz2";
+  register_front_end_config_values();
+  register_rules_factories();
+}
+
+App::~App() {
+  elapsed_time_value().set_value(play_time_seconds());
+  lost_focus_ = nullptr;
+}
+
+void App::Initialize() {
+  kite::App::Initialize();
+  play_time_ms_ = stored_play_time_ms();
+}
+
+void App::LostFocus() {
+  kite::App::LostFocus();
+  if (lost_focus_) lost_focus_();
+}
+
+bool App::StepUntilUpdated() {
+  music_.update();
+  return kite::App::StepUntilUpdated();
+}
+
+bool App::is_finished() { return screens_.commands_empty() && screens_.stack_empty(); }
+
+float App::play_time_seconds() {
+  const uint32_t now = w32::GetTickCount();
+  play_time_ms_ += now - last_tick_;
+  last_tick_ = now;
+  return static_cast<float>(play_time_ms_ * 0.001);
+}
+
+void App::install_cursors() {
+  try {
+    const bool custom = get_custom_cursor_option();
+    if (custom) {
+      kite::Skin* skin = kite::Skin::instance();
+      if (!skin) throw std::runtime_error("no skin for the cursors");
+      SetCursorImage(kArrowCursor, skin->image("cursor/pointer"));
+      Kite::Image* hand = skin->image("cursor/hand");
+      SetCursorImage(kHandCursor, hand);
+      SetCursorImage(kDraggingCursor, hand);
+      SelectCursor(kArrowCursor);
+    }
+    SetCustomCursorsEnabled(custom);
+  } catch (const std::exception& e) {
+    io::log_line(warning_channel(), "cursors: ", e.what());
+  }
+}
+
+}  // namespace vindels
+}  // namespace dravo

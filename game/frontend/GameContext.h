@@ -1,0 +1,134 @@
+#pragma once
+// The front end's context, one per run, handed to every game screen: the user list, the
+// current user and that user's game slot with its game, the map screen, the continue-or-new
+// dialog, a finished game's high-score result waiting for the main menu, the play screen while
+// it runs and the flag that sends the player back to the main menu. It starts and continues
+// the adventure and survival games, saves the user and the game, and enters the scores.
+//
+// Ownership: the context owns the user list, the slot, the map screen, the dialog and the
+// presentation its games show through; the application is borrowed and outlives it. Screens
+// it replaces are deleted at once (the screen stack forgets a deleted screen).
+//
+// Score value of a game: its finished levels' points + 5 x their money.
+//
+//   GameContext context(app, program_front_end());
+//   context.set_current_user(context.user_list().load_user("Ann"));
+//   context.play_adventure();    // the map, or first the continue-or-new question
+//   ...
+//   // destroyed: saves the user and the game first
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/UserList.h"
+#include "game/rules/Game.h"
+
+namespace dravo {
+namespace kite {
+class BasicScreen;
+}  // namespace kite
+
+namespace vindels {
+
+class App;
+class GameScreen;
+class GameSlot;
+class Level;
+class MapScreen;
+
+extern const char kAdventure[];
+extern const char kSurvival[];
+// A new adventure's first location.
+extern const char kFirstLocation[];
+constexpr int32_t money_score_factor = 5;
+
+// The finished levels' points + 5 x their money, wrapping at 32 bits.
+int32_t score_value(const Game& game);
+
+class GameContext : public GameHost {
+ public:
+  explicit GameContext(App& app, FrontEnd front_end = FrontEnd());
+  // Saves first.
+  ~GameContext() override;
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  App& app() const { return app_; }
+  const FrontEnd& front_end() const { return front_end_; }
+  UserList& user_list() { return *users_; }
+
+  boost::shared_ptr<User> current_user() const { return user_; }
+  // A new slot on the user's folder replaces the old one, whose game goes unsaved; none for
+  // an empty pointer.
+  void set_current_user(boost::shared_ptr<User> user);
+  // Null without a current user.
+  GameSlot* game_slot() const { return slot_.get(); }
+  bool has_game() const;
+  // Null without a game.
+  Game* game() const;
+  // Null without a game or level.
+  Level* current_level() const;
+  // Null until a game starts.
+  MapScreen* map_screen() const { return map_.get(); }
+
+  // The play screen registers itself while it runs.
+  void register_game_screen(GameScreen* screen) { game_screen_ = screen; }
+  GameScreen* game_screen() const { return game_screen_; }
+  void set_exit_game_requested(bool requested) { exit_game_requested_ = requested; }
+  bool exit_game_requested() const { return exit_game_requested_; }
+
+  // Deletes the map screen and forgets the game (its file stays).
+  void close_game();
+  // The main menu's Play and Survival: with a saved game of the mode the continue-or-new
+  // question is pushed modal, otherwise a new game starts. Nothing without a current user.
+  void play_adventure();
+  void play_survival();
+  // A new adventure opens the first location and has the map start it; a continued one shows
+  // the map where it was left. A continue whose file cannot be read starts nothing.
+  void start_adventure(bool new_game);
+  // Survival plays level 0 of the location "survival" under a hidden map.
+  void start_survival(bool new_game);
+
+  // Saves the user's profile and game (with the map's view centre), then enters the game's
+  // running score, its current level's statistics added, as the user's in-game entry.
+  // Nothing without a current user.
+  void save() override;
+  // Unlocks the mode for the current user; the map announces it.
+  void enable_mode(const std::string& mode) override;
+  // A finished game: its score goes into its table (the result waits for the main menu) and
+  // its saved file is deleted with the game.
+  void submit_high_score();
+  // The high scores of the waiting result, which is released; null when none waits.
+  std::unique_ptr<kite::BasicScreen> take_high_scores_screen();
+  bool has_high_score_result() const { return result_ != nullptr; }
+
+ private:
+  struct HighScoresData {
+    std::string table;
+    int32_t score = 0;
+    int32_t index = -1;
+  };
+
+  std::unique_ptr<Game> make_game_(const std::string& name);
+  void play_(const char* mode, void (GameContext::*start)(bool));
+  // A new map screen replaces the old one and is pushed; false without a map maker.
+  bool push_new_map_();
+  void release_in_game_(const char* mode);
+
+  App& app_;
+  FrontEnd front_end_;
+  std::unique_ptr<UserList> users_;
+  std::unique_ptr<GamePresentation> presentation_;
+  std::unique_ptr<GameSlot> slot_;
+  std::unique_ptr<MapScreen> map_;
+  std::unique_ptr<kite::BasicScreen> dialog_;
+  boost::shared_ptr<User> user_;
+  std::unique_ptr<HighScoresData> result_;
+  GameScreen* game_screen_ = nullptr;
+  bool exit_game_requested_ = false;
+};
+
+}  // namespace vindels
+}  // namespace dravo

@@ -1,0 +1,31 @@
+#pragma once
+// Reading and writing the players' files (profiles, the user list, saved games) as object
+// streams, with one failure policy: a file is written whole (a temporary file, then a rename,
+// so a failed save leaves the previous file), and a file that exists but cannot be read whole
+// is kept aside ("<name>.damaged", numbered) so that nothing later overwrites it. Every
+// failure is logged under the file's kind ("saved game", "profile", ...); none is thrown.
+#include <functional>
+#include <string>
+
+namespace dravo {
+namespace io {
+class IStream;
+class OStream;
+}  // namespace io
+
+namespace vindels {
+
+enum class ReadOutcome {
+  kRead,     // the reader took the whole file
+  kMissing,  // no file: nothing was read, nothing moved
+  kDamaged,  // the file failed the reader and was kept aside (or could not be moved)
+};
+
+// `read` gets the opened stream (header checked, exceptions on) and answers whether it read
+// what it wanted; a throw or a false answer counts as damage.
+ReadOutcome read_player_file(const std::string& path, const char* kind, const std::function<bool(io::IStream&)>& read);
+// Creates the missing folders of the path, then writes the header and what `write` puts.
+bool write_player_file(const std::string& path, const char* kind, const std::function<void(io::OStream&)>& write);
+
+}  // namespace vindels
+}  // namespace dravo

@@ -1,0 +1,79 @@
+// The players' files on arbitrary bytes: the same input as the user list, a profile and the
+// last player's name. Whatever a reader took is written out, read back and written out the
+// same again; a damaged file is kept aside, never read twice.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "dravo/Path.h"
+#include "game/frontend/UserList.h"
+#include "support/FileFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using dravo::vindels::User;
+using dravo::vindels::UserList;
+
+// Every save syncs its file to the disk: in memory that costs nothing.
+const kite_test::TempDir& make_folder() {
+  if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+  static const kite_test::TempDir folder;
+  return folder;
+}
+
+// "profiles" in a temporary folder that is the current one (so that the seeds' folders, written
+// relative, name it), removed with everything in it when the process ends.
+const std::string& profiles() {
+  static const kite_test::TempDir& folder = make_folder();
+  static const std::string path = chdir(folder.path().c_str()) == 0 ? "profiles" : folder.path() + "/profiles";
+  return path;
+}
+
+std::string fresh_folder_with(const std::string& file, const std::string& bytes) {
+  dravo::remove_directory_tree(profiles().c_str());
+  kite_test::WriteFile(profiles() + "/" + file, bytes);
+  return profiles();
+}
+
+void check_list(const std::string& data) {
+  UserList first(fresh_folder_with("users.id", data));
+  first.save();
+  const std::string written = kite_test::ReadFileBytes(profiles() + "/users.id");
+  UserList again(profiles());
+  again.save();
+  if (kite_test::ReadFileBytes(profiles() + "/users.id") != written) std::abort();
+  for (const UserList::Entry& entry : again.entries()) {
+    if (entry.folder.compare(0, profiles().size() + 1, profiles() + "/") != 0) std::abort();
+  }
+}
+
+void check_profile(const std::string& data) {
+  UserList users(fresh_folder_with("users.id", std::string()));
+  const std::string folder = users.create_user("a")->folder;
+  kite_test::WriteFile(folder + "/user.dat", data);
+  users.save_user_data(*users.load_user("a"));
+  const std::string written = kite_test::ReadFileBytes(folder + "/user.dat");
+  users.save_user_data(*users.load_user("a"));
+  if (kite_test::ReadFileBytes(folder + "/user.dat") != written) std::abort();
+}
+
+void check_last_user(const std::string& data) {
+  UserList users(fresh_folder_with("last_logged_user.dat", data));
+  const std::string name = users.last_user_name();
+  users.set_last_user(name);
+  if (users.last_user_name() != name) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  check_list(bytes);
+  check_profile(bytes);
+  check_last_user(bytes);
+  return 0;
+}

@@ -1,0 +1,123 @@
+// The game's application: the playing time across runs, when the program is finished, the
+// lost-focus callback, the cursors and the options applied to the framework.
+#include "game/frontend/App.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrontEndFixture.h"
+#include "dravo/kite/ConfigDocument.h"
+#include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/ResourceManager.h"
+#include "game/frontend/ConfigValues.h"
+#include "game/frontend/Options.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+using namespace dravo::vindels;
+using frontend_test::AppFixture;
+
+struct GameAppTest : AppFixture {};
+
+TEST_F(GameAppTest, ThePlayingTimeGrowsFromTheStoredOneAndIsStoredAtTheEnd) {
+  write_user_config(R"(<root><app elapsed_time="1234.5678"/></root>)");
+  start();
+  EXPECT_EQ(app->play_time_ms(), 1234568u);
+  clock.clock().AdvanceMillis(1500);
+  EXPECT_FLOAT_EQ(app->play_time_seconds(), 1236.068f);
+  const std::string config = app->user_config_path();
+  app.reset();
+  EXPECT_NE(kite_test::ReadFileBytes(config).find("elapsed_time=\"1236.068\""), std::string::npos)
+      << kite_test::ReadFileBytes(config);
+}
+
+TEST_F(GameAppTest, ThePlayingTimeWrapsAt32Bits) {
+  write_user_config(R"(<root><app elapsed_time="4294967"/></root>)");
+  start();
+  clock.clock().AdvanceMillis(1000);
+  EXPECT_NEAR(app->play_time_seconds(), 0.704f, 1e-6f);
+  EXPECT_EQ(app->play_time_ms(), 704u);
+}
+
+TEST_F(GameAppTest, FinishedOnlyWithNoScreenAndNoCommand) {
+  start();
+  dravo::kite::BasicScreen screen(app->screens(), "");
+  EXPECT_TRUE(app->is_finished());
+  app->screens().request_push_screen(screen);
+  EXPECT_FALSE(app->is_finished()) << "a push waits";
+  app->screens().update();
+  EXPECT_FALSE(app->is_finished());
+  app->screens().request_pop_screen();
+  app->screens().update();
+  EXPECT_TRUE(app->is_finished());
+}
+
+TEST_F(GameAppTest, LosingTheFocusCallsTheDeferredCallUntilItIsCleared) {
+  start();
+  int calls = 0;
+  app->set_deferred_call([&] { ++calls; });
+  app->LostFocus();
+  EXPECT_EQ(calls, 1);
+  app->set_deferred_call(nullptr);
+  app->LostFocus();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(GameAppTest, OptionsSetVolumesAndAsk2DWithoutA3DDevice) {
+  write_user_config(R"(<root><options music_volume="20" sound_volume="70" full_screen="false"/></root>)");
+  start();
+  ASSERT_FALSE(app->screens().is_3d_supported());
+  ASSERT_TRUE(get_acceleration_option());
+  app->switches.clear();
+  apply_options(*app);
+  EXPECT_DOUBLE_EQ(app->GetMusicVolume(), 0.2);
+  EXPECT_DOUBLE_EQ(app->GetSfxVolume(), 0.7);
+  EXPECT_EQ(app->switches, std::vector<std::string>{"window 2d"});
+}
+
+// Cursor images from a skin of the test's own, whose manifest may lack the hand.
+struct GameCursorTest : AppFixture {
+  void load_skin(bool with_hand) {
+    const uint32_t pixels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    ASSERT_TRUE(kite_test::WriteArgbPng("pointer.png", pixels, 2, 2));
+    ASSERT_TRUE(kite_test::WriteArgbPng("hand.png", pixels, 2, 2));
+    std::string images = R"(<Image id="cursor/pointer" path="pointer.png"/>)";
+    if (with_hand) images += R"(<Image id="cursor/hand" path="hand.png"/>)";
+    ASSERT_TRUE(kite_test::WriteFile(
+        "resource.xml", "<ResourceManifest><Resources id=\"Common\">" + images + "</Resources></ResourceManifest>"));
+    dravo::kite::Skin::set_resources_file("resource.xml");
+    skin = dravo::kite::Skin::create_and_load(&app->resource_manager(), "Common");
+  }
+  dravo::kite::Skin* skin = nullptr;
+};
+
+TEST_F(GameCursorTest, TheSkinsImagesReplaceTheArrowAndBothHands) {
+  write_user_config(R"(<root><options custom_cursor="true"/></root>)");
+  start();
+  load_skin(true);
+  app->SelectCursor(1);
+  app->install_cursors();
+  EXPECT_EQ(app->mCursorImages[0], skin->image("cursor/pointer"));
+  EXPECT_EQ(app->mCursorImages[1], skin->image("cursor/hand"));
+  EXPECT_EQ(app->mCursorImages[2], skin->image("cursor/hand"));
+  EXPECT_EQ(app->CurrentCursor(), 0);
+  EXPECT_TRUE(app->mSettings.custom_cursors);
+  set_custom_cursor_option(false);
+  app->install_cursors();
+  EXPECT_FALSE(app->mSettings.custom_cursors);
+}
+
+TEST_F(GameCursorTest, AMissingImageStopsThereAndKeepsTheSwitch) {
+  write_user_config(R"(<root><options custom_cursor="true"/></root>)");
+  start();
+  load_skin(false);
+  app->SetCustomCursorsEnabled(false);
+  app->install_cursors();
+  EXPECT_EQ(app->mCursorImages[0], skin->image("cursor/pointer")) << "set before the failure: stays";
+  EXPECT_EQ(app->mCursorImages[1], nullptr);
+  EXPECT_FALSE(app->mSettings.custom_cursors);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The application main: the order of the start-up as the first screen sees it, with and
+// without load progress, a start-up that fails, and the language file. The start-ups run in
+// child processes (they set process-wide state) on the fake screen and the manual clock, over
+// the data built beside the test program; skipped without it. A child runs the disabled test
+// below, after static initialisation, which the application needs done.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/Widget.h"
+#include "game/frontend/App.h"
+#include "game/frontend/GameContext.h"
+#include "game/frontend/Paths.h"
+#include "game/frontend/RunApplication.h"
+#include "platform/base/Clock.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/Paths.h"
+#include "platform/sdl/FakeVideo.h"
+#include "platform/sdl/Icon.h"
+#include "platform/sdl/Sdl.h"
+#include "support/ChildProcess.h"
+#include "support/FileFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace dravo::vindels;
+using Journal = std::vector<std::string>;
+
+bool has_data() { return access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) == 0; }
+
+// Closes the window after a number of updates, as the player's close button would.
+class Closer : public Kite::Widget {
+ public:
+  explicit Closer(int updates) : updates_(updates) {}
+  void Update() override {
+    if (--updates_ == 0) w32::PostMessageA(Kite::gApp->mMainWindow, w32::WM_CLOSE, 0, 0);
+  }
+
+ private:
+  int updates_;
+};
+
+std::string user_config_text() {
+  return kite_test::ReadFileBytes(plat::ConfigHome() + "Holvane/Dazidaz2/config/config_user.cfg.xml");
+}
+
+// What the first screen finds when it is pushed.
+int check_first_screen(GameContext& context, bool common_loaded) {
+  App& app = context.app();
+  dravo::kite::Skin* skin = dravo::kite::Skin::instance();
+  int failures = child::check(skin != nullptr, "the skin exists");
+  if (!skin) return failures;
+  failures += child::check((skin->find_image("root/main_menu/title") != nullptr) == common_loaded,
+                           common_loaded ? "\"Common\" is loaded" : "\"Common\" is not loaded yet");
+  char title[256] = {};
+  w32::GetWindowTextA(app.mMainWindow, title, sizeof title);
+  failures += child::check(!app.mTitle.empty() && app.mTitle == skin->text("root/app/@title") && app.mTitle == title,
+                           "the title, set and shown: " + app.mTitle);
+  failures += child::check(
+      w32::GetClassLongPtrA(app.mMainWindow, w32::GCLP_HICON) ==
+              reinterpret_cast<w32::LONG_PTR>(w32::LoadIconA(nullptr, w32::MAKEINTRESOURCEA(kMainIconId))) &&
+          w32::LoadIconA(nullptr, w32::MAKEINTRESOURCEA(kMainIconId)) != nullptr,
+      "the window has the data's icon");
+  failures += child::check(app.GetMusicVolume() == 0.5, "the options are applied");
+  failures += child::check(app.music_play_list().names().empty(), "the music loads after the first screen");
+  return failures;
+}
+
+int start_up(bool load_progress) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(false);
+  plat::InstallVideo(std::make_unique<plat::FakeVideo>());
+  plat::ScopedManualClock clock;
+  if (!load_progress) {
+    kite_test::WriteFile(plat::ConfigHome() + "Holvane/Dazidaz2/config/config.cfg.xml",
+                         "<root><debug show_load_progress=\"false\"/></root>");
+  }
+  int failures = 0;
+  Journal journal;
+  FrontEnd front_end = program_front_end();
+  const FrontEnd program = front_end;
+  front_end.push_logo_screen = [&](GameContext& context) {
+    journal.push_back("logos");
+    failures += check_first_screen(context, false);
+    program.push_logo_screen(context);
+  };
+  front_end.push_main_menu = [&](GameContext& context) {
+    journal.push_back("main menu");
+    failures += check_first_screen(context, true);
+    program.push_main_menu(context);
+  };
+  front_end.release_first_screens = [&] {
+    journal.push_back("release");
+    program.release_first_screens();
+  };
+  Closer closer(20);
+  const int result = run_application(nullptr, front_end, [&](App& app) {
+    app.mCommandLineRead = true;
+    app.mWidgetManager->AddWidget(&closer);
+  });
+  failures += child::check(result == 0, "the run ends with 0");
+  const Journal expected{load_progress ? "logos" : "main menu", "release"};
+  failures += child::check(journal == expected, "one first screen, released after the loop");
+  const std::string config = user_config_text();
+  failures +=
+      child::check(config.find("full_screen=\"true\"") != std::string::npos, "full screen at the close: " + config);
+  failures += child::check(config.find("elapsed_time=\"0\"") == std::string::npos, "the playing time is stored");
+  plat::InstallVideo(nullptr);
+  return failures;
+}
+
+// A start-up failure is shown and ends the run with 1: the first screen cannot be made (as a
+// screen whose skin image is missing cannot).
+int start_up_failing(const std::string& folder) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(false);
+  plat::InstallVideo(std::make_unique<plat::FakeVideo>());
+  std::string shown;
+  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& request) {
+    shown = request.text;
+    return w32::IDOK;
+  });
+  FrontEnd front_end;
+  front_end.push_logo_screen = [](GameContext&) { throw std::runtime_error("Image resource not found: title"); };
+  const int result = run_application(nullptr, front_end, [&](App& app) {
+    app.mCommandLineRead = true;
+    app.mStartFolder = folder;
+  });
+  int failures = child::check(result == 1, "ends with 1, not " + std::to_string(result));
+  failures += child::check(shown == "Image resource not found: title", "the failure is shown: " + shown);
+  plat::InstallVideo(nullptr);
+  return failures;
+}
+
+// In a child of the tests below: the start-up named by the environment; the process ends with
+// the number of failed checks.
+TEST(GameStartupChild, DISABLED_Scenario) {
+  const std::string name = std::getenv("VINDELS_START_UP") ? std::getenv("VINDELS_START_UP") : "";
+  const std::string folder = std::getenv("KITE_CHILD_FOLDER") ? std::getenv("KITE_CHILD_FOLDER") : "";
+  int failures = 100;
+  if (name == "without load progress") failures = start_up(false);
+  if (name == "with load progress") failures = start_up(true);
+  if (name == "failing") failures = start_up_failing(folder);
+  std::fflush(stdout);
+  std::_Exit(failures > 99 ? 99 : failures);
+}
+
+child::Result run_start_up(const std::string& name, const kite_test::TempDir& home) {
+  child::Options options;
+  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=GameStartupChild.DISABLED_Scenario"};
+  options.environment = child::headless_environment(home.path());
+  options.environment.push_back("VINDELS_START_UP=" + name);
+  return child::run("", home.path(), options);
+}
+
+class GameStartupTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(GameStartupTest, TheFirstScreenFindsEverythingBeforeItAndTheCloseStoresTheOptions) {
+  if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  const kite_test::TempDir home;
+  const child::Result result = run_start_up(GetParam(), home);
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadProgress, GameStartupTest, testing::Values("without load progress", "with load progress"));
+
+TEST(GameStartupFailure, IsShownAndEndsTheRunWithOne) {
+  const kite_test::TempDir home;
+  const child::Result result = run_start_up("failing", home);
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST(LanguageId, IsReadOnceItCanBeAndUntilThenEmpty) {
+  const kite_test::InTempFolder folder;
+  reset_language_id();
+  EXPECT_EQ(language_id(), "");
+  ASSERT_TRUE(kite_test::WriteFile("xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
+  EXPECT_EQ(language_id(), "en") << "tried again";
+  ASSERT_TRUE(kite_test::WriteFile("xml/language_id.xml", R"(<root><language lang="de"/></root>)"));
+  EXPECT_EQ(language_id(), "en") << "read once";
+  reset_language_id();
+}
+
+}  // namespace

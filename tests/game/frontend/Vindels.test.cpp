@@ -1,0 +1,74 @@
+// The game's executable end to end, headless on SDL's offscreen screen over the data built
+// beside it, in fresh data and configuration folders: the first frame, the close by the window,
+// and what the next run finds. Skipped without the program or its data.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Paths.h"
+#include "support/ChildProcess.h"
+#include "support/FileFixtures.h"
+#include "support/GoldenImage.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct VindelsRun : testing::Test {
+  void SetUp() override {
+    if (access(program().c_str(), X_OK) != 0 || access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0)
+      GTEST_SKIP() << "no vindels or main.pak beside the tests";
+  }
+  static std::string program() { return plat::ModuleFolder() + "vindels"; }
+  // Runs the game until it closes itself; a screenshot at update 30, the close at update 40.
+  child::Result run() const {
+    child::Options options;
+    options.program = program();
+    options.arguments = {"--screenshot-at", "30", "--close-after", "40"};
+    options.environment = child::headless_environment(home.path());
+    alarm(120);  // a run that never ends fails the test instead of hanging it
+    const child::Result result = child::run("", home.path(), options);
+    alarm(0);
+    return result;
+  }
+  std::string user_config() const { return home.path() + "/config/Holvane/Dazidaz2/config/config_user.cfg.xml"; }
+  std::string screenshot(int n) const {
+    return home.path() + "/data/Holvane/Dazidaz2/_screenshots/image" + std::to_string(n) + ".png";
+  }
+  // The text of a key's attribute in the user document ("" when missing).
+  std::string option(const std::string& name) const {
+    const std::string text = kite_test::ReadFileBytes(user_config());
+    const size_t at = text.find(name + "=\"");
+    if (at == std::string::npos) return std::string();
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find('"', start) - start);
+  }
+
+  kite_test::TempDir home;
+};
+
+TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
+  const child::Result first = run();
+  ASSERT_EQ(first.status, 0) << first.output;
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(kite_test::ReadArgbPng(screenshot(1), pixels, width, height));
+  EXPECT_TRUE(kite_test::MatchesGolden(std::string(KITE_TEST_SOURCE_DIR) + "/expected", "first_frame", pixels.data(),
+                                       width, height));
+  EXPECT_EQ(option("full_screen"), "true") << "stored from the screen mode at the close";
+  EXPECT_EQ(option("music_volume"), "50");
+  const float first_time = std::stof(option("elapsed_time"));
+  EXPECT_GT(first_time, 0.0f);
+
+  // The player's choices stand at the next run, and the playing time goes on from the first.
+  std::string text = kite_test::ReadFileBytes(user_config());
+  text.replace(text.find("music_volume=\"50\""), 17, "music_volume=\"20\"");
+  ASSERT_TRUE(kite_test::WriteFile(user_config(), text));
+  const child::Result second = run();
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(option("music_volume"), "20");
+  EXPECT_GT(std::stof(option("elapsed_time")), first_time);
+}
+
+}  // namespace
