@@ -82,15 +82,6 @@ inline void hand_over(const std::string& folder) {
       16, FTW_PHYS);
 }
 
-// A headless child of its own: SDL's offscreen screen and silent sound, without the system's GL
-// stack, and every data, configuration and runtime folder under `home`.
-inline std::vector<std::string> headless_environment(const std::string& home) {
-  return {"SDL_VIDEODRIVER=offscreen",       "SDL_AUDIODRIVER=dummy",
-          "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-          "XDG_RUNTIME_DIR=" + home + "/run", "HOME=" + home,
-          "SDL_VIDEO_GL_DRIVER=none",        "SDL_VIDEO_EGL_DRIVER=none"};
-}
-
 inline Result run(const std::string& scenario, const std::string& folder, const Options& options = Options()) {
   Result result;
   int pipe_fds[2];
