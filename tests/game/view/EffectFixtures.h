@@ -3,6 +3,7 @@
 // over a resource table written by the test (tests/dravo/kite/gui/GuiFixtures.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "game/rules/BoardPresentation.h"
 
 namespace view_test {
 
@@ -39,6 +41,17 @@ class BlockFont : public Kite::Font {
   Kite::Font* Clone() override { return new BlockFont(*this); }
 
   std::vector<Drawn> drawn;
+};
+
+// Keeps the sounds played, after "data/sounds".
+class SoundLog : public dravo::vindels::SoundPlayer {
+ public:
+  void play_sound(const std::string& name) override {
+    const std::string prefix = "data/sounds";
+    played.push_back(name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : "?" + name);
+  }
+  int count(const std::string& key) const { return static_cast<int>(std::count(played.begin(), played.end(), key)); }
+  std::vector<std::string> played;
 };
 
 // A destination that keeps the fractional blits made onto it, drawing nothing.
