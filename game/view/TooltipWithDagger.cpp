@@ -69,35 +69,38 @@ boost::shared_ptr<TooltipWithDagger> make_tooltip_with_dagger(const std::string&
       new TooltipWithDagger("root/tooltips/baloon", content, "root/dagger", callback, callback));
 }
 
+namespace {
+
+// Beside the anchor on the sides the frame's mirroring says, not clamped.
+void place_mirrored(kite::Tooltip& tooltip, int32_t anchor_x, int32_t anchor_y, int32_t margin) {
+  const math::Dimensions2<int> size = tooltip.size();
+  tooltip.set_position(
+      math::Point2<int>(tooltip.is_flipped_horizontally() ? anchor_x - margin : anchor_x - size.width + margin,
+                        tooltip.is_flipped_vertically() ? anchor_y : anchor_y - size.height));
+}
+
+}  // namespace
+
 void place_tooltip_control(kite::Tooltip& tooltip, int32_t anchor_x, int32_t anchor_y, int32_t margin) {
+  if (tooltip.is_flipped_horizontally() || tooltip.is_flipped_vertically()) {
+    place_mirrored(tooltip, anchor_x, anchor_y, margin);
+    return;
+  }
   const math::Dimensions2<int> window = app_window_size();
-  // Two rounds at most: a mirrored frame takes one of the mirrored cases at once.
-  for (;;) {
-    const int32_t w = tooltip.size().width;
-    const int32_t h = tooltip.size().height;
-    const bool left_right = tooltip.is_flipped_horizontally();
-    const bool top_bottom = tooltip.is_flipped_vertically();
-    if (left_right || top_bottom) {
-      tooltip.set_position(math::Point2<int>(left_right ? anchor_x - margin : anchor_x - w + margin,
-                                             top_bottom ? anchor_y : anchor_y - h));
-      return;
-    }
-    int32_t x = anchor_x - w + margin;
-    int32_t y = anchor_y - h;
+  const math::Dimensions2<int> size = tooltip.size();
+  int32_t x = anchor_x - size.width + margin;
+  const int32_t y = anchor_y - size.height;
+  tooltip.set_position(math::Point2<int>(x, y));
+  const bool clamped = x + size.width > window.width;
+  if (clamped) x = window.width - size.width;
+  if (y + size.height > window.height) {
+    tooltip.set_position(math::Point2<int>(x, window.height - size.height));
+  } else if (clamped) {
     tooltip.set_position(math::Point2<int>(x, y));
-    const bool clamped = x + w > window.width;
-    if (clamped) x = window.width - w;
-    if (y + h > window.height) {
-      tooltip.set_position(math::Point2<int>(x, window.height - h));
-      return;
-    }
-    if (clamped) {
-      tooltip.set_position(math::Point2<int>(x, y));
-      return;
-    }
+  } else if (x < 0 || y < 0) {
     if (x < 0) tooltip.flip_horizontally();
     if (y < 0) tooltip.flip_vertically();
-    if (x >= 0 && y >= 0) return;
+    place_mirrored(tooltip, anchor_x, anchor_y, margin);
   }
 }
 
