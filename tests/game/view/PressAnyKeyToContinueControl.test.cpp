@@ -31,19 +31,21 @@ TEST_F(PressAnyKeyTest, SwingsBetweenTheColours) {
   struct Row {
     const char* name;
     const char* dp;
-    std::vector<float> phases;  // after each step of 0.4 s
+    float step;
+    std::vector<float> phases;  // after each step
   };
   const Row rows[] = {
-      {"forward, turns at 1", "1.0", {0.4f, 0.8f, 1.0f, 0.6f, 0.2f, 0.0f, 0.4f}},
-      {"standing still", "0", {0.0f, 0.0f}},
-      {"backward turns at 0 first", "-1.0", {0.0f, 0.4f, 0.8f}},
-      {"fast", "5", {1.0f, 0.0f, 1.0f}},
+      {"forward, turns at 1", "1.0", 0.4f, {0.4f, 0.8f, 1.0f, 0.6f, 0.2f, 0.0f, 0.4f}},
+      {"turns on reaching 0 exactly", "1.0", 0.5f, {0.5f, 1.0f, 0.5f, 0.0f, 0.5f}},
+      {"standing still", "0", 0.4f, {0.0f, 0.0f}},
+      {"backward turns at 0 first", "-1.0", 0.4f, {0.0f, 0.4f, 0.8f}},
+      {"fast", "5", 0.4f, {1.0f, 0.0f, 1.0f}},
   };
   for (const Row& row : rows) {
     set("dp", row.dp);
     PressAnyKeyToContinueControl press(root);
     for (size_t i = 0; i < row.phases.size(); ++i) {
-      press.update(0.4f);
+      press.update(row.step);
       EXPECT_NEAR(press.phase(), row.phases[i], 1e-5f) << row.name << " step " << i;
     }
   }
