@@ -23,8 +23,8 @@ struct MinutesSeconds {
 };
 
 MinutesSeconds split(float seconds) {
-  const int32_t minutes = truncated(seconds * kPerMinute);
-  return {minutes, truncated(seconds - static_cast<float>(minutes) * 60.0f)};
+  const int32_t minutes = truncate_pixel(seconds * kPerMinute);
+  return {minutes, truncate_pixel(seconds - static_cast<float>(minutes) * 60.0f)};
 }
 
 std::string format(MinutesSeconds t) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/TextTooltip.h"
 
@@ -17,7 +17,7 @@ using view_test::Point2;
 
 const char kKey[] = "root/dead_limit_control";
 
-class DeadLimitTest : public view_test::ViewTest {
+class DeadLimitTest : public view_test::PanelTest {
  protected:
   DeadLimitTest()
       : spider(kite_test::SolidImage(40, 30, 0xFF404040u)),

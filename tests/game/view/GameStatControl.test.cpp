@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/TextTooltip.h"
 #include "game/rules/EngineFakes.h"
@@ -18,7 +18,7 @@ using view_test::Point2;
 
 const char kKey[] = "root/game_stat";
 
-class GameStatControlTest : public view_test::ViewTest {
+class GameStatControlTest : public view_test::PanelTest {
  protected:
   GameStatControlTest() : frame(kite_test::SolidImage(9, 9, 0xFF808080u)), font(kite_test::MakeTestFont()), stat(game) {
     add_image("root/tooltips/tooltip", frame.get());

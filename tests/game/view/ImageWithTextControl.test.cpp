@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 
 namespace dravo {
 namespace vindels {
@@ -13,7 +13,7 @@ using view_test::Dimensions2;
 using view_test::Control;
 using view_test::Point2;
 
-class ImageWithTextTest : public view_test::ViewTest {
+class ImageWithTextTest : public view_test::PanelTest {
  protected:
   ImageWithTextTest() : font(kite_test::MakeTestFont()) {}
   boost::shared_ptr<kite::TextSpot> text(const std::string& words) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/StringButton.h"
 #include "dravo/kite/gui/TextTooltip.h"
@@ -16,7 +16,7 @@ using view_test::Dimensions2;
 using view_test::Control;
 using view_test::Point2;
 
-class MenuButtonTest : public view_test::ViewTest {
+class MenuButtonTest : public view_test::PanelTest {
  protected:
   MenuButtonTest() : back(kite_test::SolidImage(30, 20, 0xFF0000FFu)), frame(kite_test::SolidImage(9, 9, 0xFF808080u)) {
     add_image("root/tooltips/tooltip", frame.get());

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 
 namespace dravo {
 namespace vindels {
@@ -15,7 +15,7 @@ using view_test::Point2;
 
 const char kPath[] = "root/game/press_any_key_to_continue";
 
-class PressAnyKeyTest : public view_test::ViewTest {
+class PressAnyKeyTest : public view_test::PanelTest {
  protected:
   PressAnyKeyTest() : font(kite_test::MakeTestFont()) {
     add_font("fonts/pause", font.get());

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 
 namespace dravo {
 namespace vindels {
@@ -28,7 +28,7 @@ TEST(ClockText, WholeMinutesAndTwoDigitSeconds) {
   EXPECT_FALSE(clock_text(1e30f).empty()) << "huge times convert in range";
 }
 
-class TimeControlTest : public view_test::ViewTest {
+class TimeControlTest : public view_test::PanelTest {
  protected:
   TimeControlTest() : font(kite_test::MakeTestFont()), back(kite_test::SolidImage(20, 10, 0xFF0000FFu)) {
     add_font("fonts/clock", font.get());

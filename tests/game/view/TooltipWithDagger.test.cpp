@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewFixtures.h"
+#include "PanelFixture.h"
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/view/ImageWithTextControl.h"
@@ -16,7 +16,7 @@ using view_test::Dimensions2;
 using view_test::Control;
 using view_test::Point2;
 
-class TooltipWithDaggerTest : public view_test::ViewTest {
+class TooltipWithDaggerTest : public view_test::PanelTest {
  protected:
   TooltipWithDaggerTest()
       : frame(kite_test::SolidImage(30, 30, 0xFF808080u)),

@@ -1,5 +1,5 @@
 #pragma once
-// What the presentation's control tests share: the GUI layer's skin over a resource table the
+// What the panels' tests share: the GUI layer's skin over a resource table the
 // test fills (tests/dravo/kite/gui/GuiFixtures.h), a property manager of the test's own, input
 // events sent straight to a control, and pictures compared with the goldens of expected/.
 #include <gtest/gtest.h>
@@ -37,10 +37,10 @@ inline ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, 
   return ::testing::AssertionSuccess();
 }
 
-class ViewTest : public kite_test::SkinFixture {
+class PanelTest : public kite_test::SkinFixture {
  protected:
-  ViewTest() { dravo::properties::PropertyManager::set_instance(&manager); }
-  ~ViewTest() override { dravo::properties::PropertyManager::set_instance(nullptr); }
+  PanelTest() { dravo::properties::PropertyManager::set_instance(&manager); }
+  ~PanelTest() override { dravo::properties::PropertyManager::set_instance(nullptr); }
 
   // An event at a cursor point, optionally already handled by another control; false when the
   // control does not want it (then it is not handled).
