@@ -45,8 +45,8 @@ enum class Op {
 
 struct Case {
   Op op;
-  Alpha alpha = Alpha::Sprite;  // of the source
-  bool destAlpha = false;       // memory images: a destination with partial alpha
+  Alpha alpha = Alpha::Sprite;           // of the source
+  bool destAlpha = false;                // memory images: a destination with partial alpha
   int width = kWidth, height = kHeight;  // of the source (rotated: the sprite's side)
   double angle = 0;
 };
@@ -255,8 +255,8 @@ inline pixman_color_t PixmanColour(const Kite::Color& c) {
 // pixman's source for the case: the premultiplied picture, or (for the kernels that read the
 // display's words without their alpha) those words in the destination's own format.
 inline std::unique_ptr<PixmanImage> PixmanSource(Target& target, Kite::MemoryImage& picture, const Case& c) {
-  const bool wordsOnly =
-      target.Surface() && (c.op == Op::kAdditive || c.op == Op::kMultiply || (c.op == Op::kNormal && c.alpha == Alpha::Opaque));
+  const bool wordsOnly = target.Surface() && (c.op == Op::kAdditive || c.op == Op::kMultiply ||
+                                              (c.op == Op::kNormal && c.alpha == Alpha::Opaque));
   if (wordsOnly) {
     const uint32_t* words = target.DisplayWords(picture);
     const std::vector<uint32_t> copy(words, words + picture.PixelCount());
@@ -327,7 +327,7 @@ inline void RunPixman(benchmark::State& state, Target& target, const Case& c) {
   for (auto& t : scene.touched)
     if (IsLine(c.op)) lineBoxes.push_back(t->Boxes());
   const Kite::Color lineColour = c.op == Op::kLineAlpha ? Translucent(kLineColour) : kLineColour;
-  const pixman_color_t colour = PixmanColour(IsLine(c.op) ? lineColour
+  const pixman_color_t colour = PixmanColour(IsLine(c.op)             ? lineColour
                                              : c.op == Op::kFillAlpha ? Translucent(kFillColour)
                                                                       : kFillColour);
   pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
@@ -380,34 +380,56 @@ inline std::string Variant(const Case& c, const std::string& format) {
   else
     text[0] = 0;
   std::string name = text;
-  if (format == "memory") name += std::string(name.empty() ? "" : "_") + (c.destAlpha ? "onto_alpha" : "onto_opaque");
-  else name += (name.empty() ? "" : "/") + format;
+  if (format == "memory")
+    name += std::string(name.empty() ? "" : "_") + (c.destAlpha ? "onto_alpha" : "onto_opaque");
+  else
+    name += (name.empty() ? "" : "/") + format;
   return name;
 }
 
 // Our kernel's name and pixman's operation for the case.
 inline std::string OursName(Op op) {
   switch (op) {
-    case Op::kFill: return "FillRect";
-    case Op::kFillAlpha: return "FillRectAlpha";
-    case Op::kFillAdditive: return "FillRectAdditive";
-    case Op::kClear: return "ClearRect";
-    case Op::kLine: return "DrawLine";
-    case Op::kLineAlpha: return "DrawLineAlpha";
-    case Op::kLineAdditive: return "DrawLineAdditive";
-    case Op::kLineSmooth: return "DrawLineSmooth";
-    case Op::kNormal: return "BlitNormal";
-    case Op::kTinted: return "BlitTinted";
-    case Op::kFaded: return "BlitFaded";
-    case Op::kAdditive: return "BlitAdditive";
-    case Op::kAdditiveTinted: return "BlitAdditiveTinted";
-    case Op::kMultiply: return "BlitMultiply";
-    case Op::kStretchNearest: return "StretchNearest";
-    case Op::kStretchNearestTinted: return "StretchNearestTinted";
-    case Op::kStretchSmooth: return "StretchSmooth";
-    case Op::kRotated: return "BlitRotated";
-    case Op::kRotatedTinted: return "BlitRotatedTinted";
-    case Op::kRotatedAdditive: return "BlitRotatedAdditive";
+    case Op::kFill:
+      return "FillRect";
+    case Op::kFillAlpha:
+      return "FillRectAlpha";
+    case Op::kFillAdditive:
+      return "FillRectAdditive";
+    case Op::kClear:
+      return "ClearRect";
+    case Op::kLine:
+      return "DrawLine";
+    case Op::kLineAlpha:
+      return "DrawLineAlpha";
+    case Op::kLineAdditive:
+      return "DrawLineAdditive";
+    case Op::kLineSmooth:
+      return "DrawLineSmooth";
+    case Op::kNormal:
+      return "BlitNormal";
+    case Op::kTinted:
+      return "BlitTinted";
+    case Op::kFaded:
+      return "BlitFaded";
+    case Op::kAdditive:
+      return "BlitAdditive";
+    case Op::kAdditiveTinted:
+      return "BlitAdditiveTinted";
+    case Op::kMultiply:
+      return "BlitMultiply";
+    case Op::kStretchNearest:
+      return "StretchNearest";
+    case Op::kStretchNearestTinted:
+      return "StretchNearestTinted";
+    case Op::kStretchSmooth:
+      return "StretchSmooth";
+    case Op::kRotated:
+      return "BlitRotated";
+    case Op::kRotatedTinted:
+      return "BlitRotatedTinted";
+    case Op::kRotatedAdditive:
+      return "BlitRotatedAdditive";
   }
   return "";
 }
@@ -416,7 +438,8 @@ inline std::string PixmanName(const Case& c) {
   static const char* const ops[] = {"CLEAR", "SRC", "DST", "OVER"};
   const pixman_op_t op = PixmanOp(c);
   std::string name = op == PIXMAN_OP_ADD ? "ADD" : op == PIXMAN_OP_MULTIPLY ? "MULTIPLY" : ops[op];
-  if (!HasSource(c.op)) name += IsLine(c.op) ? (c.op == Op::kLineSmooth ? "_solid_mask_clipped" : "_fill_boxes") : "_fill";
+  if (!HasSource(c.op))
+    name += IsLine(c.op) ? (c.op == Op::kLineSmooth ? "_solid_mask_clipped" : "_fill_boxes") : "_fill";
   if (TintOf(c.op) != Kite::Color::White) name += TintOf(c.op) == kFade ? "_alpha_mask" : "_component_alpha_mask";
   if (IsStretch(c.op)) name += c.op == Op::kStretchSmooth ? "_bilinear" : "_nearest";
   if (IsRotated(c.op)) name += "_affine_bilinear_clipped";

@@ -20,7 +20,9 @@ class MemoryTarget : public kite_bench::Target {
  public:
   explicit MemoryTarget(bool destAlpha) : mDestAlpha(destAlpha) {}
   Kite::Image& Dest() override { return mImage; }
-  void Write(const std::vector<uint32_t>& words) override { mImage.SetPixels(words.data(), kite_bench::kWidth, kite_bench::kHeight, true); }
+  void Write(const std::vector<uint32_t>& words) override {
+    mImage.SetPixels(words.data(), kite_bench::kWidth, kite_bench::kHeight, true);
+  }
   std::vector<uint32_t> Read() override {
     return std::vector<uint32_t>(mImage.GetPixels(), mImage.GetPixels() + mImage.PixelCount());
   }

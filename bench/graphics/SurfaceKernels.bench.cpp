@@ -141,8 +141,8 @@ void RegisterSurfaces(std::vector<kite_bench::Pair>& pairs) {
       kite_bench::AddPair(pairs, name, name + "/pixman_" + kite_bench::PixmanName(c), Ours, Pixman,
                           std::make_pair(format, c));
     };
-    for (Op op : {Op::kFill, Op::kFillAlpha, Op::kFillAdditive, Op::kLine, Op::kLineAlpha, Op::kLineAdditive,
-                  Op::kLineSmooth})
+    for (Op op :
+         {Op::kFill, Op::kFillAlpha, Op::kFillAdditive, Op::kLine, Op::kLineAlpha, Op::kLineAdditive, Op::kLineSmooth})
       add({op});
     for (Alpha alpha : {Alpha::Opaque, Alpha::Sprite, Alpha::Partial})
       for (Op op : {Op::kNormal, Op::kTinted, Op::kAdditive, Op::kMultiply}) add({op, alpha});

@@ -140,7 +140,8 @@ class Probe {
     uint32_t* pixels = mCanvas.GetPixels();
     auto touched = std::make_shared<kite_bench::Touched>(mBlack.data(), pixels, kWidth, box);
     for (int y = box.y1; y < box.y2; ++y)
-      std::copy(mBlack.begin() + y * kWidth + box.x1, mBlack.begin() + y * kWidth + box.x2, pixels + y * kWidth + box.x1);
+      std::copy(mBlack.begin() + y * kWidth + box.x1, mBlack.begin() + y * kWidth + box.x2,
+                pixels + y * kWidth + box.x1);
     return touched;
   }
 

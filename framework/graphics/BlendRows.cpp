@@ -3,6 +3,8 @@
 // The remaining pixels, and every pixel on other processors, go through the per-pixel formulas.
 #include "framework/graphics/BlendRows.h"
 
+#include <initializer_list>
+
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/WideKernels.h"
 
@@ -152,6 +154,117 @@ void CompositeRow(uint32_t* dest, const uint32_t* source, int count) {
     dest[i] =
         Pack(e & 0xFF, MixExact(Red(s), Red(d), r), MixExact(Green(s), Green(d), r), MixSplit(Blue(s), Blue(d), r));
   }
+}
+
+bool TintFits(const Color& tint) {
+  for (int32_t c : {tint.mRed, tint.mGreen, tint.mBlue, tint.mAlpha})
+    if (c < 0 || c > 255) return false;
+  return true;
+}
+
+#if KITE_BLEND_SSE2
+namespace {
+
+// The tinted composite works on two channel pairs of each pixel, blue and red, and green and
+// alpha, each channel in a 16-bit half of its pixel's lane; every product below stays within
+// 255 x 256 and no bytes move between lanes.
+
+// (y r) >> 8 for y below 2^16 and r up to 255, from the high and low halves of the product.
+inline __m128i ScaledProduct(__m128i y, __m128i r) {
+  return _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(y, r), 8), _mm_srli_epi16(_mm_mullo_epi16(y, r), 8));
+}
+
+// (q + k) >> 8 of two 16-bit values whose sum may pass 2^16: their halved sum rounded down,
+// then >> 7.
+inline __m128i JointLevel(__m128i q, __m128i k) {
+  const __m128i halved = _mm_sub_epi16(_mm_avg_epu16(q, k), _mm_and_si128(_mm_xor_si128(q, k), _mm_set1_epi16(1)));
+  return _mm_srli_epi16(halved, 7);
+}
+
+}  // namespace
+#endif
+
+void TintCompositeRow(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
+  const bool grey = tint.mRed == tint.mGreen && tint.mGreen == tint.mBlue;
+  int i = WideKernels() ? TintCompositeRowWide(dest, source, count, tint, grey) : 0;
+#if KITE_BLEND_SSE2
+  // m = A s / 255 (the division as (x 0x8081) >> 23, exact below 2^16); n and r as
+  // CompositeRowWide works them out, r = 0 where m = 0, which leaves the pixel as it is. The
+  // channels: red and green ((r S t) >> 8 + k D) >> 8, blue ((r S t) >> 16) + ((k D) >> 8); a
+  // grey tint takes (r ((t S) >> 8)) in place of (r S t) >> 8 for red and blue.
+  const __m128i pairs = _mm_set1_epi32(0x00FF00FF), zero = _mm_setzero_si128(), c255 = _mm_set1_epi32(255),
+                c256 = _mm_set1_epi16(256), divide = _mm_set1_epi32(0x8081), blueLanes = _mm_set1_epi32(0xFFFF),
+                tintAlpha = _mm_set1_epi32(tint.mAlpha);
+  const __m128i blueRedTint = _mm_set1_epi32(tint.mBlue | tint.mRed << 16), greenTint = _mm_set1_epi32(tint.mGreen);
+  const __m128 one = _mm_set1_ps(1.0f);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = Load(source + i);
+    const __m128i sa = _mm_srli_epi32(s, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    const __m128i d = Load(dest + i);
+    const __m128i m = _mm_srli_epi32(_mm_mulhi_epu16(_mm_mullo_epi16(sa, tintAlpha), divide), 7);
+    const __m128i da = _mm_srli_epi32(d, 24);
+    __m128i n = c255, r = m;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(da, c255)) != 0xFFFF) {
+      n = _mm_add_epi32(da, _mm_srli_epi32(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi32(c255, da), m), divide), 7));
+      r = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(m, c255)), _mm_max_ps(_mm_cvtepi32_ps(n), one)));
+    }
+    r = _mm_or_si128(r, _mm_slli_epi32(r, 16));
+    const __m128i k = _mm_sub_epi16(c256, r);
+    const __m128i blueRed = _mm_mullo_epi16(_mm_and_si128(s, pairs), blueRedTint);
+    const __m128i green = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(s, 8), pairs), greenTint);
+    const __m128i q = grey ? _mm_mullo_epi16(_mm_srli_epi16(blueRed, 8), r) : ScaledProduct(blueRed, r);
+    const __m128i kept = _mm_mullo_epi16(_mm_and_si128(d, pairs), k);
+    const __m128i keptGreen = _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), pairs), k);
+    const __m128i split = _mm_add_epi16(_mm_srli_epi16(q, 8), _mm_srli_epi16(kept, 8));
+    const __m128i outBlueRed =
+        _mm_or_si128(_mm_and_si128(blueLanes, split), _mm_andnot_si128(blueLanes, JointLevel(q, kept)));
+    const __m128i outGreen = _mm_and_si128(JointLevel(ScaledProduct(green, r), keptGreen), c255);
+    Store(dest + i, _mm_or_si128(_mm_or_si128(outBlueRed, _mm_slli_epi32(outGreen, 8)), _mm_slli_epi32(n, 24)));
+  }
+#endif
+  if (i < count) {
+    const NormalComposite composite(tint);
+    for (; i < count; ++i) dest[i] = composite(source[i], dest[i]);
+  }
+}
+
+void FillRowComposite(uint32_t* dest, int count, uint32_t colour) {
+  const uint32_t alpha = Alpha(colour);
+  int i = WideKernels() ? FillRowCompositeWide(dest, count, colour) : 0;
+#if KITE_BLEND_SSE2
+  // (C r + D (256 - r)) >> 8 stays below 2^16; over an opaque pixel r is the colour's alpha.
+  const __m128i alphaMask = AlphaMask(), c255 = _mm_set1_epi32(255), c256 = _mm_set1_epi16(256);
+  const __m128i c = Low(_mm_set1_epi32(static_cast<int>(colour)));
+  const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - alpha));
+  const __m128i cr = _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(alpha)));
+  const __m128i sa = _mm_set1_epi32(static_cast<int>(alpha)), divide = _mm_set1_epi32(0x8081);
+  const __m128 scaledAlpha = _mm_set1_ps(static_cast<float>(alpha * 255));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i d = Load(dest + i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) == 0xFFFF) {
+      const __m128i low = _mm_srli_epi16(_mm_add_epi16(cr, _mm_mullo_epi16(Low(d), keep)), 8);
+      const __m128i high = _mm_srli_epi16(_mm_add_epi16(cr, _mm_mullo_epi16(High(d), keep)), 8);
+      Store(dest + i, _mm_or_si128(_mm_packus_epi16(low, high), alphaMask));
+      continue;
+    }
+    // n = d + (255 - d) a / 255 with the division as (x 0x8081) >> 23, exact below 2^16, and
+    // r = a 255 / n in floats, whose quotient below 256 is never off by as much as the 1 / 255
+    // between it and the next integer, so that truncating it gives the integer quotient.
+    const __m128i da = _mm_srli_epi32(d, 24);
+    const __m128i n =
+        _mm_add_epi32(da, _mm_srli_epi32(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_sub_epi32(c255, da), sa), divide), 7));
+    const __m128i r = _mm_cvttps_epi32(_mm_div_ps(scaledAlpha, _mm_cvtepi32_ps(n)));
+    __m128i rLow, rHigh;
+    Spread(r, rLow, rHigh);
+    const __m128i low =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, rLow), _mm_mullo_epi16(Low(d), _mm_sub_epi16(c256, rLow))), 8);
+    const __m128i high = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(c, rHigh), _mm_mullo_epi16(High(d), _mm_sub_epi16(c256, rHigh))), 8);
+    Store(dest + i, _mm_or_si128(_mm_and_si128(_mm_packus_epi16(low, high), ColourMask()), _mm_slli_epi32(n, 24)));
+  }
+#endif
+  for (; i < count; ++i) dest[i] = CompositeExact(colour, alpha, dest[i]);
 }
 
 void AddRow(uint32_t* dest, const uint32_t* source, int count, bool scaled) {

@@ -5,6 +5,8 @@
 // them too.
 #include <cstdint>
 
+#include "framework/graphics/Color.h"
+
 namespace Kite {
 
 // Untinted normal blit onto an opaque destination: alpha 0 leaves the pixel, alpha 255 copies
@@ -12,6 +14,15 @@ namespace Kite {
 void BlendRowOntoOpaque(uint32_t* dest, const uint32_t* source, int count);
 // Untinted normal blit onto a destination that may hold alpha (NormalComposite, untinted).
 void CompositeRow(uint32_t* dest, const uint32_t* source, int count);
+
+// Tinted normal blit onto a destination that may hold alpha: NormalComposite(tint) for every
+// pixel. The tint's channels and alpha must lie in 0..255 (TintFits).
+void TintCompositeRow(uint32_t* dest, const uint32_t* source, int count, const Color& tint);
+bool TintFits(const Color& tint);
+
+// A fill of the colour (0xAARRGGBB) at its alpha a (1..254) over a destination that may hold
+// alpha: CompositeExact(colour, a, d) for every pixel.
+void FillRowComposite(uint32_t* dest, int count, uint32_t colour);
 
 // Additive blits: the colour channels of the source contribution are added to the destination,
 // saturating at 255; the destination alpha stays.

@@ -73,6 +73,10 @@ void MemoryImage::BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int 
   } else if (untinted) {
     SourceRows rows(source);
     ForEachRow(dest, rows, x, y, src, CompositeRow);
+  } else if (TintFits(color)) {
+    SourceRows rows(source);
+    ForEachRow(dest, rows, x, y, src,
+               [&color](uint32_t* d, const uint32_t* s, int count) { TintCompositeRow(d, s, count, color); });
   } else {
     SourceRows rows(source);
     ForEachPixel(dest, rows, x, y, src, NormalComposite(color));

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/SurfaceRows.h"
 
 namespace Kite {
 
@@ -65,13 +67,11 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
   if (!bits) return;
   uint32_t alpha = Alpha(packed);
   for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
-    uint32_t* row = bits + static_cast<size_t>(y) * mWidth;
-    for (int x = rect.mX; x < rect.mX + rect.mWidth; ++x) {
-      if (alpha == 255)
-        row[x] = packed;
-      else if (alpha != 0)
-        row[x] = CompositeExact(packed, alpha, row[x]);
-    }
+    uint32_t* row = bits + static_cast<size_t>(y) * mWidth + rect.mX;
+    if (alpha == 255)
+      FillRow32(row, rect.mWidth, packed);
+    else if (alpha != 0)
+      FillRowComposite(row, rect.mWidth, packed);
   }
   SignalBitsChanged();
 }
@@ -80,7 +80,7 @@ void MemoryImage::ClearRect(const Rect& rect) {
   uint32_t* bits = GetPixels();
   if (!bits) return;
   for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
-    for (int x = rect.mX; x < rect.mX + rect.mWidth; ++x) bits[static_cast<size_t>(y) * mWidth + x] = 0;
+    FillRow32(bits + static_cast<size_t>(y) * mWidth + rect.mX, rect.mWidth, 0);
   SignalBitsChanged();
 }
 

@@ -121,6 +121,102 @@ KITE_AVX2 inline __m256i MixWide(__m256i s, __m256i d, __m256i r) {
   return _mm256_srli_epi16(_mm256_add_epi16(p, q), 8);
 }
 
+// The two channel pairs of eight pixels, blue and red, and green and alpha, each in its
+// pixel's two 16-bit halves: every product of a channel and a ratio (at most 255 x 256) stays
+// within its half, and no bytes need moving between lanes.
+KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
+  const uint32_t a = colour >> 24;
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), low = _mm256_set1_epi32(0x00FF00FF),
+                green = _mm256_set1_epi32(0x0000FF00), c255 = _mm256_set1_epi32(255), c256 = _mm256_set1_epi16(256),
+                divide = _mm256_set1_epi32(0x8081), sa = _mm256_set1_epi32(static_cast<int>(a));
+  const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
+  const __m256i blueRed = _mm256_and_si256(c, low), greenAlpha = _mm256_and_si256(_mm256_srli_epi32(c, 8), low);
+  const __m256i ratio = _mm256_set1_epi16(static_cast<int16_t>(a)),
+                keep = _mm256_set1_epi16(static_cast<int16_t>(256 - a));
+  const __m256i blueRedOpaque = _mm256_mullo_epi16(blueRed, ratio), greenOpaque = _mm256_mullo_epi16(greenAlpha, ratio);
+  const __m256 scaledAlpha = _mm256_set1_ps(static_cast<float>(a * 255));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+    const __m256i db = _mm256_and_si256(d, low), dg = _mm256_and_si256(_mm256_srli_epi32(d, 8), low);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaMask), alphaMask)) == -1) {
+      // Over opaque pixels r is the colour's alpha.
+      const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(blueRedOpaque, _mm256_mullo_epi16(db, keep)), 8);
+      const __m256i g = _mm256_and_si256(_mm256_add_epi16(greenOpaque, _mm256_mullo_epi16(dg, keep)), green);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(_mm256_or_si256(rb, g), alphaMask));
+      continue;
+    }
+    // n and r as CompositeRowWide works them out.
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i n = _mm256_add_epi32(
+        da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa), divide), 7));
+    __m256i r = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha, _mm256_cvtepi32_ps(n)));
+    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
+    const __m256i k = _mm256_sub_epi16(c256, r);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(blueRed, r), _mm256_mullo_epi16(db, k)), 8);
+    const __m256i g =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(greenAlpha, r), _mm256_mullo_epi16(dg, k)), green);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                        _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_slli_epi32(n, 24)));
+  }
+  return i;
+}
+
+// (y r) >> 8 for y below 2^16 and r up to 255, from the high and low halves of the product.
+KITE_AVX2 inline __m256i ScaledProductWide(__m256i y, __m256i r) {
+  return _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(y, r), 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(y, r), 8));
+}
+
+// (q + k) >> 8 of two 16-bit values whose sum may pass 2^16.
+KITE_AVX2 inline __m256i JointLevelWide(__m256i q, __m256i k) {
+  const __m256i halved =
+      _mm256_sub_epi16(_mm256_avg_epu16(q, k), _mm256_and_si256(_mm256_xor_si256(q, k), _mm256_set1_epi16(1)));
+  return _mm256_srli_epi16(halved, 7);
+}
+
+// The channel pairs as TintCompositeRow works them.
+KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255),
+                c256 = _mm256_set1_epi16(256), divide = _mm256_set1_epi32(0x8081),
+                tintAlpha = _mm256_set1_epi32(tint.mAlpha);
+  const __m256i blueRedTint = _mm256_set1_epi32(tint.mBlue | tint.mRed << 16),
+                greenTint = _mm256_set1_epi32(tint.mGreen);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+    const __m256i m = _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(sa, tintAlpha), divide), 7);
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    __m256i n = c255, r = m;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) != -1) {
+      n = _mm256_add_epi32(
+          da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), m), divide), 7));
+      r = _mm256_cvttps_epi32(
+          _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(m, c255)), _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
+    }
+    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
+    const __m256i k = _mm256_sub_epi16(c256, r);
+    const __m256i blueRed = _mm256_mullo_epi16(_mm256_and_si256(s, pairs), blueRedTint);
+    const __m256i green = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), greenTint);
+    const __m256i q = grey ? _mm256_mullo_epi16(_mm256_srli_epi16(blueRed, 8), r) : ScaledProductWide(blueRed, r);
+    const __m256i kept = _mm256_mullo_epi16(_mm256_and_si256(d, pairs), k);
+    const __m256i keptGreen = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairs), k);
+    const __m256i split = _mm256_add_epi16(_mm256_srli_epi16(q, 8), _mm256_srli_epi16(kept, 8));
+    // Blue (the even halves) split, red joint.
+    const __m256i outBlueRed = _mm256_blend_epi16(split, JointLevelWide(q, kept), 0xAA);
+    const __m256i outGreen = _mm256_and_si256(JointLevelWide(ScaledProductWide(green, r), keptGreen), c255);
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(dest + i),
+        _mm256_or_si256(_mm256_or_si256(outBlueRed, _mm256_slli_epi32(outGreen, 8)), _mm256_slli_epi32(n, 24)));
+  }
+  return i;
+}
+
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
                 c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
@@ -226,6 +322,8 @@ int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
+int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }
+int TintCompositeRowWide(uint32_t*, const uint32_t*, int, const Color&, bool) { return 0; }
 
 #endif
 

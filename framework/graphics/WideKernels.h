@@ -4,6 +4,8 @@
 // says how far it got; the caller finishes the row.
 #include <cstdint>
 
+#include "framework/graphics/Color.h"
+
 namespace Kite {
 
 // AVX2 is present and the wide forms are not switched off.
@@ -22,6 +24,12 @@ constexpr int kWideTaps = 4;
 // Composites destination pixels from the weighted sums of `taps` filtered rows (four floats a
 // cell). Returns the pixels done: none for more than kWideTaps rows.
 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps);
+
+// FillRowComposite (BlendRows.h) eight pixels a step. Returns the pixels done.
+int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour);
+
+// TintCompositeRow (BlendRows.h) eight pixels a step. Returns the pixels done.
+int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey);
 
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);

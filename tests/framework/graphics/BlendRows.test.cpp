@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
+#include "framework/graphics/Composite.h"
 #include "framework/graphics/WideKernels.h"
 
 namespace Kite {
@@ -33,6 +35,14 @@ uint32_t ExpectedComposite(uint32_t s, uint32_t d) {
   uint32_t n = da + (255 - da) * sa / 255, r = sa * 255 / n;
   return n << 24 | Exact(Channel(s, 16), Channel(d, 16), r) << 16 | Exact(Channel(s, 8), Channel(d, 8), r) << 8 |
          Split(Channel(s, 0), Channel(d, 0), r);
+}
+
+// CompositeExact written out: every channel exact.
+uint32_t ExpectedFill(uint32_t colour, uint32_t d) {
+  uint32_t sa = colour >> 24, da = d >> 24;
+  uint32_t n = da + (255 - da) * sa / 255, r = sa * 255 / n;
+  return n << 24 | Exact(Channel(colour, 16), Channel(d, 16), r) << 16 |
+         Exact(Channel(colour, 8), Channel(d, 8), r) << 8 | Exact(Channel(colour, 0), Channel(d, 0), r);
 }
 
 uint32_t Saturate(uint32_t d, uint32_t r, uint32_t g, uint32_t b) {
@@ -143,6 +153,79 @@ TEST_P(BlendRowsWidths, AdditiveRowsMatchTheFormulasEverywhere) {
         [scaled](uint32_t s, uint32_t d, uint32_t t) {
           return ExpectedAddTinted(s, d, scaled, t, t ^ 0x5A, t ^ 0xA5);
         });
+}
+
+TEST_P(BlendRowsWidths, TranslucentFillsMatchTheFormulaEverywhere) {
+  // Every colour alpha and colour channel over every destination channel, opaque; then over
+  // every destination alpha, the channels running with it.
+  const struct {
+    const char* name;
+    uint32_t (*dest)(uint32_t inner, uint32_t channel);
+  } destinations[] = {
+      {"fill onto opaque", [](uint32_t inner, uint32_t) { return Word(255, inner); }},
+      {"fill onto alpha", [](uint32_t inner, uint32_t c) { return Word(inner, (inner * 7 + c) & 0xFF); }},
+  };
+  for (const auto& d : destinations) {
+    uint32_t colour = 0;
+    Sweep(
+        d.name,
+        [&](uint32_t a, uint32_t c, uint32_t inner, uint32_t&, uint32_t& dp) {
+          colour = Word(a, c);
+          dp = d.dest(inner, c);
+        },
+        [&](uint32_t* dest, const uint32_t*, uint32_t a) {
+          if (a != 0 && a != 255) FillRowComposite(dest, 256, colour);
+        },
+        [&](uint32_t, uint32_t before, uint32_t a) {
+          return a == 0 || a == 255 ? before : ExpectedFill(colour, before);
+        });
+  }
+}
+
+TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
+  // Every tint alpha, source alpha and destination alpha, under a colour tint and a grey one;
+  // the channels run with them.
+  for (const Color& tint : {Color(255, 160, 80), Color(90, 90, 90)}) {
+    Sweep(
+        tint.mRed == tint.mGreen ? "grey tint, every alpha" : "colour tint, every alpha",
+        [](uint32_t, uint32_t sa, uint32_t da, uint32_t& sp, uint32_t& dp) {
+          sp = Word(sa, (sa * 13 + da) & 0xFF);
+          dp = Word(da, (da * 29 + sa * 3) & 0xFF);
+        },
+        [&](uint32_t* d, const uint32_t* s, uint32_t a) {
+          TintCompositeRow(d, s, 256, Color(tint.mRed, tint.mGreen, tint.mBlue, static_cast<int32_t>(a)));
+        },
+        [&](uint32_t s, uint32_t d, uint32_t a) {
+          return NormalComposite(Color(tint.mRed, tint.mGreen, tint.mBlue, static_cast<int32_t>(a)))(s, d);
+        });
+  }
+  // Random tints over random rows whose pixels are clear, opaque or partial, onto opaque and
+  // translucent destinations, rows of every length up to a few steps.
+  std::mt19937 random(46);
+  auto pixel = [&](bool opaque) {
+    const uint32_t roll = random() % 4, colour = random() & 0xFFFFFF;
+    const uint32_t a = opaque || roll == 0 ? 255 : roll == 1 ? 0 : random() & 0xFF;
+    return a << 24 | colour;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const uint32_t t = random();
+    const uint32_t grey = t & 0xFF;
+    const Color tint = round % 3 == 0 ? Color(grey, grey, grey, t >> 24)
+                                      : Color(t & 0xFF, t >> 8 & 0xFF, t >> 16 & 0xFF, round % 5 ? t >> 24 : 255);
+    const int count = static_cast<int>(random() % 40);
+    const bool opaqueDest = round % 2 == 0;
+    std::vector<uint32_t> source(static_cast<size_t>(count)), dest(source.size());
+    for (int i = 0; i < count; ++i) {
+      source[i] = pixel(false);
+      dest[i] = pixel(opaqueDest);
+    }
+    std::vector<uint32_t> row = dest;
+    TintCompositeRow(row.data(), source.data(), count, tint);
+    const NormalComposite composite(tint);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(composite(source[i], dest[i]), row[i])
+          << std::hex << "tint " << tint.ToInt() << " source " << source[i] << " over " << dest[i] << " at " << i;
+  }
 }
 
 TEST(BlendRows, RatioTableHoldsTheCompositeOfEveryAlphaPair) {
