@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
@@ -230,6 +231,18 @@ StretchFilter& ThreadFilter() {
   return filter;
 }
 
+// The nearest-pixel stretch's buffers, kept per thread from call to call: the source column
+// of each destination column, and the samples of the row being drawn.
+struct NearestRows {
+  std::vector<int> columns;
+  std::vector<uint32_t> samples;
+};
+
+NearestRows& ThreadNearestRows() {
+  thread_local NearestRows rows;
+  return rows;
+}
+
 // sums = (first ? 0 : sums) + weight x row, four floats a cell.
 void AccumulateRow(float* sums, const float* row, float weight, int width, bool first) {
   int n = width * 4, i = 0;
@@ -287,7 +300,8 @@ void CompositeCells(uint32_t* d, int width, CellSum cell) {
 #endif
 
 // Sums the destination row's taps over the filtered rows and composites them.
-void CompositeRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps, float* sums) {
+void CompositeFilteredRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps,
+                          float* sums) {
 #if KITE_STRETCH_SSE2
   bool wide = WideKernels();
   if (taps == 2) {
@@ -335,20 +349,39 @@ void MemoryImage::BlitStretched(Image* source, const Rect& destRect, const Rect&
     StretchSmooth(image, clipped, area, color);
     return;
   }
-  // Nearest pixel, composited as the normal blit does (tinted when a tint is given).
+  // Nearest pixel, composited as the normal blit does (tinted when a tint is given). Every row
+  // samples the same columns: they are found once, each row's samples gathered (or kept from the
+  // row before when it reads the same source row) and composited as a row.
   const uint32_t* pixels = image->GetPixels();
-  NormalComposite composite(color);
+  NearestRows& nearest = ThreadNearestRows();
+  const int width = clipped.mWidth;
+  nearest.columns.resize(static_cast<size_t>(width));
+  nearest.samples.resize(static_cast<size_t>(width));
   double stepX = area.mWidth / clipped.mWidth, stepY = area.mHeight / clipped.mHeight;
-  uint32_t* bits = GetPixels();
-  double rowPos = area.mY;
-  for (int k = 0; k < clipped.mHeight; ++k, rowPos += stepY) {
+  double colPos = area.mX;
+  for (int j = 0; j < width; ++j, colPos += stepX)
     // Clamped to the image: rounding must not carry a sample past its last pixel.
+    nearest.columns[j] = Clamp(static_cast<int>(colPos), 0, image->mWidth - 1);
+  const bool untinted = color == Color::White, rows = untinted || TintFits(color);
+  const NormalComposite composite(color);
+  uint32_t* bits = GetPixels();
+  uint32_t* samples = nearest.samples.data();
+  double rowPos = area.mY;
+  int sampled = -1;
+  for (int k = 0; k < clipped.mHeight; ++k, rowPos += stepY) {
     int sy = Clamp(static_cast<int>(rowPos), 0, image->mHeight - 1);
-    const uint32_t* s = pixels + static_cast<size_t>(sy) * image->mWidth;
+    if (sy != sampled) {
+      const uint32_t* s = pixels + static_cast<size_t>(sy) * image->mWidth;
+      for (int j = 0; j < width; ++j) samples[j] = s[nearest.columns[j]];
+      sampled = sy;
+    }
     uint32_t* d = bits + static_cast<size_t>(clipped.mY + k) * mWidth + clipped.mX;
-    double colPos = area.mX;
-    for (int j = 0; j < clipped.mWidth; ++j, colPos += stepX)
-      d[j] = composite(s[Clamp(static_cast<int>(colPos), 0, image->mWidth - 1)], d[j]);
+    if (untinted)
+      CompositeRow(d, samples, width);
+    else if (rows)
+      TintCompositeRow(d, samples, width, color);
+    else
+      for (int j = 0; j < width; ++j) d[j] = composite(samples[j], d[j]);
   }
   SignalBitsChanged();
 }
@@ -382,8 +415,8 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const Dou
       int sample = taps.sample[taps.start[k] + t];
       filter.rows[t] = filter.FilteredRow(sample, [&] { return sourceRows.Row(y0 + sample, x0, columns); });
     }
-    CompositeRow(bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX, dest.mWidth, filter.rows.data(),
-                 &taps.weight[taps.start[k]], count, filter.sums.data());
+    CompositeFilteredRow(bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX, dest.mWidth, filter.rows.data(),
+                         &taps.weight[taps.start[k]], count, filter.sums.data());
   }
   SignalBitsChanged();
 }

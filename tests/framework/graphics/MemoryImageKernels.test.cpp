@@ -93,13 +93,14 @@ Rect RandomClip(Random& random) {
   return Rect(x, y, w, Between(random, 10, 60)).Intersection(Rect(0, 0, 53, 41));
 }
 
-void Stretch(Random& random, Images& im, bool fast, bool enlarge) {
+void Stretch(Random& random, Images& im, bool fast, bool enlarge, int tintKind = 0) {
   Rect src = RandomSourceRect(random);
   int scale = enlarge ? 3 : 1;
   int x = Between(random, -15, 40), y = Between(random, -15, 30), w = Between(random, 1, 20 * scale);
   Rect dest(x, y, w, Between(random, 1, 15 * scale));
   Rect clip = RandomClip(random);
-  im.dest.BlitStretched(&im.source, dest, src, clip, Color::White, 0, fast);
+  Color tint = tintKind ? RandomTint(random, tintKind) : Color::White;
+  im.dest.BlitStretched(&im.source, dest, src, clip, tint, 0, fast);
 }
 
 void Rotated(Random& random, Images& im, int drawMode, int tintKind) {
@@ -139,6 +140,10 @@ TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
       {"smooth stretch reducing", true, true, [](Random& r, Images& im) { Stretch(r, im, false, false); },
        0xafba4f39045b828bull},
       {"fast stretch", false, true, [](Random& r, Images& im) { Stretch(r, im, true, true); }, 0x8fb20dec0fb39f59ull},
+      {"fast stretch grey tint", true, true, [](Random& r, Images& im) { Stretch(r, im, true, false, 1); },
+       0x447472a267e66293ull},
+      {"fast stretch colour tint", false, true, [](Random& r, Images& im) { Stretch(r, im, true, true, 2); },
+       0x908d8a9e460c5b03ull},
       {"rotated onto opaque", true, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0xcb7fd41c0b6960ceull},
       {"rotated onto alpha", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 0); }, 0x790af6d00ac71bfeull},
       {"rotated tinted", false, true, [](Random& r, Images& im) { Rotated(r, im, 0, 2); }, 0x245a3e07ccf5c14aull},
