@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/graphics/BilinearSample.h"
+#include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/RotatedSpan.h"
@@ -43,37 +45,37 @@ struct RotatedBlit {
   const uint8_t* sat;
 };
 
-// One destination pixel from the four source pixels around its sample position, as the
-// formulas give it.
-inline void RotatedPixel(uint32_t& pixel, uint32_t sx, uint32_t sy, const uint32_t (&texel)[4], const RotatedBlit& b) {
-  // Odd fractions keep every product below 2^32.
-  uint32_t fx = (sx & 0xFFFE) | 1, fy = (sy & 0xFFFE) | 1;
-  const uint32_t product[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
-  uint32_t total = 0, sum[3] = {0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
-    uint32_t w = ((product[k] >> 16) * Alpha(texel[k])) >> 16;
-    if (!b.untinted) w = (w * b.tintAlpha) >> 8;
-    total += w;
-    sum[0] += Red(texel[k]) * w;
-    sum[1] += Green(texel[k]) * w;
-    sum[2] += Blue(texel[k]) * w;
-  }
-  if (total == 0) return;
+// One destination pixel from the bilinear sums of its sample, as the formulas give it.
+inline void ComposeRotated(uint32_t& pixel, BilinearSums s, const RotatedBlit& b) {
+  if (s.total == 0) return;
   if (!b.untinted)
-    for (int c = 0; c < 3; ++c) sum[c] = (sum[c] * b.tint[c]) >> 8;
+    for (int c = 0; c < 3; ++c) s.sum[c] = (s.sum[c] * b.tint[c]) >> 8;
   uint32_t dest[3] = {Red(pixel), Green(pixel), Blue(pixel)};
   uint32_t out[3];
   if (b.additive) {
-    for (int c = 0; c < 3; ++c) out[c] = b.sat[dest[c] + (sum[c] >> 8)];
+    for (int c = 0; c < 3; ++c) out[c] = b.sat[dest[c] + (s.sum[c] >> 8)];
     pixel = Pack(Alpha(pixel), out[0], out[1], out[2]);
-  } else if (total >= 251) {
-    for (int c = 0; c < 3; ++c) out[c] = sum[c] >> 8;
+  } else if (s.total >= 251) {
+    for (int c = 0; c < 3; ++c) out[c] = s.sum[c] >> 8;
+    pixel = Pack(255, out[0], out[1], out[2]);
+  } else if (Alpha(pixel) == 255) {
+    // F = 256 (E is below 256): the quotient is (((D 255) >> 8) E >> 8) + S.
+    uint32_t e = 256 - s.total;
+    for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, ((((dest[c] * 255) >> 8) * e) >> 8) + (s.sum[c] >> 8));
     pixel = Pack(255, out[0], out[1], out[2]);
   } else {
-    uint32_t da = Alpha(pixel), e = 256 - total, f = 256 - (((256 - da) * e) >> 8);
-    for (int c = 0; c < 3; ++c) out[c] = std::min<uint32_t>(255, (((dest[c] * da) >> 8) * e + (sum[c] >> 8) * 256) / f);
+    uint32_t da = Alpha(pixel), e = 256 - s.total, f = 256 - (((256 - da) * e) >> 8);
+    for (int c = 0; c < 3; ++c)
+      out[c] = std::min<uint32_t>(255, (((dest[c] * da) >> 8) * e + (s.sum[c] >> 8) * 256) / f);
     pixel = Pack(f - 1, out[0], out[1], out[2]);
   }
+}
+
+inline uint32_t TintAlphaOf(const RotatedBlit& b) { return b.untinted ? kNoTintAlpha : b.tintAlpha; }
+
+// One destination pixel from the four source pixels around its sample position.
+inline void RotatedPixel(uint32_t& pixel, uint32_t sx, uint32_t sy, const uint32_t (&texel)[4], const RotatedBlit& b) {
+  ComposeRotated(pixel, SumBilinear(texel, sx, sy, TintAlphaOf(b)), b);
 }
 
 // A row of the span, any source: the four pixels read through `rows`.
@@ -86,36 +88,25 @@ void RotatedRowAnySource(uint32_t* d, int64_t first, int64_t last, int32_t sx, i
   }
 }
 
-// A row of the span, untinted, from plain pixels (`origin` is the source rectangle's corner).
-// With SSE2 the weights and sums of a pixel are worked in 16-bit lanes: each bilinear product's
-// high half is mulhi of two 16-bit factors (an odd fraction's complement fits 16 bits), each
-// weight mulhi of that and the alpha, and every weighted sum stays within 255 x 255.
-void RotatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
-                        const uint32_t* origin, int pitch, const RotatedBlit& b) {
+// A row of the span from plain pixels (`origin` is the source rectangle's corner). With SSE2
+// each pixel's sample is summed in 16-bit lanes and the commonest outcomes composed there too;
+// the rest go by the formulas.
+void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
+                     const uint32_t* origin, int pitch, const RotatedBlit& b) {
 #if KITE_ROTATE_SSE2
-  const __m128i zero = _mm_setzero_si128(), negateX = _mm_setr_epi16(-1, 0, -1, 0, 0, 0, 0, 0),
-                negateY = _mm_setr_epi16(-1, -1, 0, 0, 0, 0, 0, 0), colour = _mm_cvtsi32_si128(0x00FFFFFF),
-                c255 = _mm_set1_epi16(255);
+  const __m128i zero = _mm_setzero_si128(), colour = _mm_cvtsi32_si128(0x00FFFFFF), c255 = _mm_set1_epi16(255);
+  const uint32_t tintAlpha = TintAlphaOf(b);
+  const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(b.tint[2]), static_cast<int16_t>(b.tint[1]),
+                                      static_cast<int16_t>(b.tint[0]), 0, 0, 0, 0, 0);
   for (int64_t col = first; col <= last; ++col, sx += stepX, sy += stepY) {
     const uint32_t* p = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
-    uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
-    __m128i f = _mm_cvtsi32_si128(static_cast<int>(fx | fy << 16));
-    // (65536 - f) is -f in 16 bits.
-    __m128i fxs = _mm_shufflelo_epi16(f, 0x00), fys = _mm_shufflelo_epi16(f, 0x55);
-    __m128i across = _mm_sub_epi16(_mm_xor_si128(fxs, negateX), negateX);
-    __m128i down = _mm_sub_epi16(_mm_xor_si128(fys, negateY), negateY);
-    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
-    __m128i alphas = _mm_srli_epi32(_mm_unpacklo_epi64(top, bottom), 24);
-    alphas = _mm_packs_epi32(alphas, zero);
-    __m128i w = _mm_mulhi_epu16(_mm_mulhi_epu16(across, down), alphas);  // lanes 0..3, the rest 0
-    int total = _mm_cvtsi128_si32(_mm_sad_epu8(w, zero));
+    __m128i sums;
+    const uint32_t total =
+        SumBilinearLanes(p, pitch, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), tintAlpha, sums);
     if (total == 0) continue;
-    __m128i pairs = _mm_unpacklo_epi16(w, w);
-    __m128i sums = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi32(pairs, pairs)),
-                                 _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi32(pairs, pairs)));
-    __m128i level = _mm_srli_epi16(_mm_add_epi16(sums, _mm_srli_si128(sums, 8)), 8);  // (sum >> 8) per channel
     uint32_t& pixel = d[col];
+    // (sum >> 8) per channel; tinted, ((sum t) >> 8) >> 8, which is the high half of sum t.
+    const __m128i level = b.untinted ? _mm_srli_epi16(sums, 8) : _mm_mulhi_epu16(sums, tint);
     if (b.additive) {
       __m128i add = _mm_and_si128(_mm_packus_epi16(level, zero), colour);
       pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(pixel)), add)));
@@ -128,8 +119,7 @@ void RotatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, in
       kept = _mm_srli_epi16(_mm_mullo_epi16(kept, _mm_set1_epi16(static_cast<int16_t>(256 - total))), 8);
       pixel = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(kept, level), zero))) | 0xFF000000;
     } else {
-      const uint32_t texel[4] = {p[0], p[1], p[pitch], p[pitch + 1]};
-      RotatedPixel(pixel, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
+      ComposeRotated(pixel, ToSums(total, sums), b);
     }
   }
 #else
@@ -258,6 +248,8 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
                     static_cast<uint32_t>(color.mBlue) + 1},
                    static_cast<uint32_t>(color.mAlpha),
                    SaturationTable()};
+  // Tints of channels past 255 keep to the formulas' wide products.
+  const bool sampledInLanes = blit.untinted || TintFits(color);
   SourceRows rows(image);
   const uint32_t* plain = image->mColorTable && image->mColorIndices ? nullptr : image->GetPixels();
   uint32_t* bits = GetPixels();
@@ -283,9 +275,9 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
       continue;
     }
 #endif
-    if (plain && blit.untinted)
-      RotatedRowUntinted(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
-                         plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth, blit);
+    if (plain && sampledInLanes)
+      RotatedRowPlain(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
+                      plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth, blit);
     else
       RotatedRowAnySource(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), src, rows,
                           blit);
