@@ -70,6 +70,51 @@ inline uint32_t SumBilinearLanes(const uint32_t* top, ptrdiff_t pitch, uint32_t 
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(w, zero)));
 }
 
+// A per-pixel value (below 2^16, in the low half of each 32-bit lane) in all four 16-bit lanes
+// of its pixel, for the first two pixels and the last two.
+inline void SpreadLanes(__m128i value, __m128i& low, __m128i& high) {
+  const __m128i both = _mm_or_si128(value, _mm_slli_epi32(value, 16));
+  low = _mm_unpacklo_epi32(both, both);
+  high = _mm_unpackhi_epi32(both, both);
+}
+
+// The bilinear products of an unturned row (a step of exactly one source pixel across, none
+// down), the same for every pixel of it: the high half of each, in every 32-bit lane.
+struct RowProducts {
+  __m128i product[4];
+  RowProducts(uint32_t sx, uint32_t sy) {
+    const uint32_t fx = OddFraction(sx), fy = OddFraction(sy);
+    const uint32_t p[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
+    for (int k = 0; k < 4; ++k) product[k] = _mm_set1_epi32(static_cast<int>(p[k] >> 16));
+  }
+};
+
+// Four neighbouring pixels of such a row at once, the first one's upper left source pixel at
+// `top`. Returns the four totals in 32-bit lanes and leaves the sums of the first two pixels in
+// `low`, of the last two in `high` (four 16-bit lanes a pixel, blue first).
+inline __m128i SumRowLanes(const uint32_t* top, ptrdiff_t pitch, const RowProducts& products, uint32_t tintAlpha,
+                           __m128i& low, __m128i& high) {
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t* bottom = top + pitch;
+  const __m128i corner[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 1)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 1))};
+  __m128i total = zero;
+  low = high = zero;
+  for (int k = 0; k < 4; ++k) {
+    __m128i w = _mm_mulhi_epu16(_mm_srli_epi32(corner[k], 24), products.product[k]);
+    if (tintAlpha != kNoTintAlpha)
+      w = _mm_srli_epi16(_mm_mullo_epi16(w, _mm_set1_epi32(static_cast<int>(tintAlpha))), 8);
+    total = _mm_add_epi32(total, w);
+    __m128i wLow, wHigh;
+    SpreadLanes(w, wLow, wHigh);
+    low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(corner[k], zero), wLow));
+    high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(corner[k], zero), wHigh));
+  }
+  return total;
+}
+
 inline BilinearSums ToSums(uint32_t total, __m128i sums) {
   return {total,
           {static_cast<uint32_t>(_mm_extract_epi16(sums, 2)), static_cast<uint32_t>(_mm_extract_epi16(sums, 1)),

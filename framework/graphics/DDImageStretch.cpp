@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/graphics/BilinearSample.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SurfacePixels.h"
 #include "framework/graphics/SurfaceRows.h"
+#include "framework/graphics/WideKernels.h"
 
 namespace Kite {
 
@@ -148,69 +150,48 @@ void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWord
 
 // --- rotated blit ---
 
-// The bilinear sums of one destination pixel: S_c for red, green and blue and the kept part
-// of the destination, inv = 256 - the summed alpha weights.
-struct Sample {
-  uint32_t S[3];
-  uint32_t inv;
-};
-
-template <typename Fetch>
-inline Sample Bilinear(const Fetch& fetch, int32_t u, int32_t v, uint32_t tintAlpha) {
-  const uint32_t fu = (U(u) & 0xFFFEu) + 1, fv = (U(v) & 0xFFFEu) + 1;
-  const uint32_t w[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16, ((65536 - fu) * fv) >> 16,
-                         (fu * fv) >> 16};
-  const int x = u >> 16, y = v >> 16;
-  const uint32_t p[4] = {fetch(x, y), fetch(x + 1, y), fetch(x, y + 1), fetch(x + 1, y + 1)};
-  Sample out{{0, 0, 0}, 256};
-  for (int k = 0; k < 4; ++k) {
-    uint32_t a = ((p[k] >> 24) * w[k]) >> 16;
-    if (tintAlpha < 256) a = (a * tintAlpha) >> 8;
-    out.S[0] += ((p[k] >> 16) & 0xFF) * a;
-    out.S[1] += ((p[k] >> 8) & 0xFF) * a;
-    out.S[2] += (p[k] & 0xFF) * a;
-    out.inv -= a;
-  }
-  return out;
-}
-
+// The rules of the rotated blit's pixel from its bilinear sums S_c (red, green, blue) and the
+// kept part of the destination, inv = 256 - the summed weights.
 struct RotatedKernel {
-  enum Kind { k565, k555, k32, kGeneric, kTinted, kAdditive } kind;
+  enum Kind { k565, k555, k32, kGeneric, kTinted, kAdditive };
   const SurfacePixels& s;
   uint32_t tint[3];  // colour components (tinted) or f_c (additive)
   uint32_t A;
 
-  uint32_t Pixel(uint32_t d, const Sample& p) const {
-    switch (kind) {
+  template <Kind K>
+  uint32_t Pixel(uint32_t d, const BilinearSums& p) const {
+    const uint32_t* S = p.sum;
+    const uint32_t inv = 256 - p.total;
+    switch (K) {
       case k565:
       case k555: {
-        const bool six = kind == k565;
+        const bool six = K == k565;
         const uint32_t M = six ? kSpread565 : kSpread555;
-        const uint32_t r = (p.S[0] >> 8) >> 3, g = (p.S[1] >> 8) >> (six ? 2 : 3), b = (p.S[2] >> 8) >> 3;
+        const uint32_t r = (S[0] >> 8) >> 3, g = (S[1] >> 8) >> (six ? 2 : 3), b = (S[2] >> 8) >> 3;
         const uint32_t source = six ? (r << 11 | g << 5 | b) : (r << 10 | g << 5 | b);
-        const uint32_t e = ((Spread(d, M) * (p.inv >> 3)) >> 5) & M;
+        const uint32_t e = ((Spread(d, M) * (inv >> 3)) >> 5) & M;
         return Fold(e + Spread(source, M));
       }
       case k32: {
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
           const int h = 16 - 8 * c;
-          out |= ((p.S[c] >> 8) + ((((d >> h) & 0xFF) * p.inv) >> 8)) << h;
+          out |= ((S[c] >> 8) + ((((d >> h) & 0xFF) * inv) >> 8)) << h;
         }
         return out;
       }
       case kGeneric: {
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c)
-          out += ((p.S[c] >> (16 - s.depth[c])) << s.shift[c]) + ((((d & s.mask[c]) * p.inv) >> 8) & s.mask[c]);
+          out += ((S[c] >> (16 - s.depth[c])) << s.shift[c]) + ((((d & s.mask[c]) * inv) >> 8) & s.mask[c]);
         return out;
       }
       case kTinted: {
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
-          const uint32_t colour = c < 2 ? ((p.S[c] * (tint[c] + 1)) >> (24 - s.depth[c]))
-                                        : (((p.S[2] >> 8) * (tint[2] + 1)) >> (16 - s.depth[2]));
-          out += (colour << s.shift[c]) + ((((d & s.mask[c]) * p.inv) >> 8) & s.mask[c]);
+          const uint32_t colour = c < 2 ? ((S[c] * (tint[c] + 1)) >> (24 - s.depth[c]))
+                                        : (((S[2] >> 8) * (tint[2] + 1)) >> (16 - s.depth[2]));
+          out += (colour << s.shift[c]) + ((((d & s.mask[c]) * inv) >> 8) & s.mask[c]);
         }
         return out;
       }
@@ -218,7 +199,7 @@ struct RotatedKernel {
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
           const uint32_t add =
-              c == 0 ? ((p.S[0] >> (16 - s.depth[0])) * tint[0]) >> 8 : (p.S[c] * tint[c]) >> (24 - s.depth[c]);
+              c == 0 ? ((S[0] >> (16 - s.depth[0])) * tint[0]) >> 8 : (S[c] * tint[c]) >> (24 - s.depth[c]);
           out |= s.Saturate(c, add + ((d & s.mask[c]) >> s.shift[c]));
         }
         return out;
@@ -227,6 +208,128 @@ struct RotatedKernel {
     return d;
   }
 };
+
+// A row's span of the rotated blit: destination columns first..last of `row`, the first
+// sampling at (u, v), each next one step (du, dv) on.
+struct RotatedSpan {
+  int64_t first, last;
+  int32_t u, v, du, dv;
+};
+
+template <RotatedKernel::Kind K, typename Word, typename SampleAt>
+void RotatedSpanRow(Word* row, const RotatedSpan& span, const RotatedKernel& kernel, const SampleAt& sample) {
+  int32_t u = span.u, v = span.v;
+  for (int64_t col = span.first; col <= span.last; ++col, u += span.du, v += span.dv)
+    row[col] = static_cast<Word>(kernel.Pixel<K>(row[col], sample(u, v)));
+}
+
+// The row under the kind of rule: the switch is made once a row, not once a pixel.
+template <typename Word, typename SampleAt>
+void RotatedRow(RotatedKernel::Kind kind, Word* row, const RotatedSpan& span, const RotatedKernel& kernel,
+                const SampleAt& sample) {
+  switch (kind) {
+    case RotatedKernel::k565:
+      return RotatedSpanRow<RotatedKernel::k565>(row, span, kernel, sample);
+    case RotatedKernel::k555:
+      return RotatedSpanRow<RotatedKernel::k555>(row, span, kernel, sample);
+    case RotatedKernel::k32:
+      return RotatedSpanRow<RotatedKernel::k32>(row, span, kernel, sample);
+    case RotatedKernel::kGeneric:
+      return RotatedSpanRow<RotatedKernel::kGeneric>(row, span, kernel, sample);
+    case RotatedKernel::kTinted:
+      return RotatedSpanRow<RotatedKernel::kTinted>(row, span, kernel, sample);
+    case RotatedKernel::kAdditive:
+      return RotatedSpanRow<RotatedKernel::kAdditive>(row, span, kernel, sample);
+  }
+}
+
+#if KITE_BILINEAR_SSE2
+// The 32-bit rule in 16-bit lanes: each colour byte (S >> 8) + ((D inv) >> 8), never past 255
+// (S is at most 255 (256 - inv)), the top byte 0.
+inline __m128i Compose32(__m128i levelLow, __m128i levelHigh, __m128i dest, __m128i invLow, __m128i invHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low =
+      _mm_add_epi16(levelLow, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dest, zero), invLow), 8));
+  const __m128i high =
+      _mm_add_epi16(levelHigh, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dest, zero), invHigh), 8));
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+// The 32-bit rule's row from plain pixels, each sample summed and composed in lanes.
+void RotatedRow32(uint32_t* row, const RotatedSpan& span, const uint32_t* origin, size_t pitch, uint32_t tintAlpha) {
+  int32_t u = span.u, v = span.v;
+  for (int64_t col = span.first; col <= span.last; ++col, u += span.du, v += span.dv) {
+    const uint32_t* p = origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
+    __m128i sums;
+    const uint32_t total = SumBilinearLanes(p, static_cast<ptrdiff_t>(pitch), U(u), U(v), tintAlpha, sums);
+    const __m128i inv = _mm_set1_epi16(static_cast<int16_t>(256 - total));
+    const __m128i dest = _mm_cvtsi32_si128(static_cast<int>(row[col]));
+    row[col] = static_cast<uint32_t>(
+        _mm_cvtsi128_si32(Compose32(_mm_srli_epi16(sums, 8), _mm_setzero_si128(), dest, inv, inv)));
+  }
+}
+
+// An unturned row (a step of exactly one source pixel across, none down) from plain pixels,
+// four pixels a step: the 32-bit rule in lanes, the others pixel by pixel from the sums.
+template <RotatedKernel::Kind K, typename Word, typename SampleAt>
+void TranslatedSpanRow(Word* row, const RotatedSpan& span, const RotatedKernel& kernel, const uint32_t* origin,
+                       size_t pitch, uint32_t tintAlpha, const SampleAt& sample) {
+  const RowProducts products(U(span.u), U(span.v));
+  const __m128i c256 = _mm_set1_epi32(256);
+  const uint32_t* top = origin + static_cast<size_t>(span.v >> 16) * pitch + static_cast<size_t>(span.u >> 16);
+  int64_t col = span.first;
+  if (K == RotatedKernel::k32 && sizeof(Word) == 4 && WideKernels()) {
+    const int done = TranslatedRow32Wide(reinterpret_cast<uint32_t*>(row + col), static_cast<int>(span.last - col + 1),
+                                         top, static_cast<int>(pitch), U(span.u), U(span.v), tintAlpha);
+    col += done;
+    top += done;
+  }
+  for (; col + 3 <= span.last; col += 4, top += 4) {
+    __m128i low, high;
+    const __m128i total = SumRowLanes(top, static_cast<ptrdiff_t>(pitch), products, tintAlpha, low, high);
+    Word* out = row + col;
+    if (K == RotatedKernel::k32 && sizeof(Word) == 4) {
+      __m128i invLow, invHigh;
+      SpreadLanes(_mm_sub_epi32(c256, total), invLow, invHigh);
+      const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       Compose32(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8), dest, invLow, invHigh));
+      continue;
+    }
+    alignas(16) uint32_t totals[4];
+    alignas(16) uint16_t sums[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(totals), total);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8), high);
+    for (int k = 0; k < 4; ++k) {
+      const BilinearSums p{totals[k], {sums[4 * k + 2], sums[4 * k + 1], sums[4 * k]}};
+      out[k] = static_cast<Word>(kernel.Pixel<K>(out[k], p));
+    }
+  }
+  const RotatedSpan rest{col,    span.last, span.u + static_cast<int32_t>((col - span.first) * span.du),
+                         span.v, span.du,   span.dv};
+  RotatedSpanRow<K>(row, rest, kernel, sample);
+}
+
+template <typename Word, typename SampleAt>
+void TranslatedRow(RotatedKernel::Kind kind, Word* row, const RotatedSpan& span, const RotatedKernel& kernel,
+                   const uint32_t* origin, size_t pitch, uint32_t tintAlpha, const SampleAt& sample) {
+  switch (kind) {
+    case RotatedKernel::k565:
+      return TranslatedSpanRow<RotatedKernel::k565>(row, span, kernel, origin, pitch, tintAlpha, sample);
+    case RotatedKernel::k555:
+      return TranslatedSpanRow<RotatedKernel::k555>(row, span, kernel, origin, pitch, tintAlpha, sample);
+    case RotatedKernel::k32:
+      return TranslatedSpanRow<RotatedKernel::k32>(row, span, kernel, origin, pitch, tintAlpha, sample);
+    case RotatedKernel::kGeneric:
+      return TranslatedSpanRow<RotatedKernel::kGeneric>(row, span, kernel, origin, pitch, tintAlpha, sample);
+    case RotatedKernel::kTinted:
+      return TranslatedSpanRow<RotatedKernel::kTinted>(row, span, kernel, origin, pitch, tintAlpha, sample);
+    case RotatedKernel::kAdditive:
+      return TranslatedSpanRow<RotatedKernel::kAdditive>(row, span, kernel, origin, pitch, tintAlpha, sample);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -297,26 +400,44 @@ void DDImage::BlitRotatedSurface(Image* source, float x, float y, const Rect& sr
   if (!BeginSurfaceDrawing(&s)) return;
 
   const bool white = color == Color::White;
-  RotatedKernel kernel{RotatedKernel::kGeneric, s, {0, 0, 0}, 256};
+  RotatedKernel::Kind kind = RotatedKernel::kGeneric;
+  RotatedKernel kernel{s, {0, 0, 0}, 256};
   if (drawMode == 1) {
-    kernel.kind = RotatedKernel::kAdditive;
+    kind = RotatedKernel::kAdditive;
     for (int c = 0; c < 3; ++c)
       kernel.tint[c] = U((c == 0 ? color.mRed : c == 1 ? color.mGreen : color.mBlue) * color.mAlpha / 255);
   } else if (!white) {
-    kernel.kind = RotatedKernel::kTinted;
+    kind = RotatedKernel::kTinted;
     kernel.tint[0] = U(color.mRed);
     kernel.tint[1] = U(color.mGreen);
     kernel.tint[2] = U(color.mBlue);
     kernel.A = U(color.mAlpha);
   } else if (s.bits == 16 && gStandardChannelOrder && s.mask[1] == 0x07E0) {
-    kernel.kind = RotatedKernel::k565;
+    kind = RotatedKernel::k565;
   } else if (s.bits == 16 && gStandardChannelOrder && s.mask[1] == 0x03E0) {
-    kernel.kind = RotatedKernel::k555;
+    kind = RotatedKernel::k555;
   } else if (s.Standard32()) {
-    kernel.kind = RotatedKernel::k32;
+    kind = RotatedKernel::k32;
   }
-  auto fetchPlain = [&](int px, int py) { return pixels[origin + static_cast<size_t>(py) * pitch + px]; };
-  auto fetchPalette = [&](int px, int py) { return table[indices[origin + static_cast<size_t>(py) * pitch + px]]; };
+  // A tint alpha from 256 up weighs nothing.
+  const uint32_t tintAlpha = kernel.A < 256 ? kernel.A : kNoTintAlpha;
+  auto samplePalette = [&](int32_t u, int32_t v) {
+    const size_t at = origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
+    const uint32_t texel[4] = {table[indices[at]], table[indices[at + 1]], table[indices[at + pitch]],
+                               table[indices[at + pitch + 1]]};
+    return SumBilinear(texel, U(u), U(v), tintAlpha);
+  };
+  auto samplePlain = [&](int32_t u, int32_t v) {
+    const uint32_t* p = pixels + origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
+#if KITE_BILINEAR_SSE2
+    __m128i sums;
+    const uint32_t total = SumBilinearLanes(p, static_cast<ptrdiff_t>(pitch), U(u), U(v), tintAlpha, sums);
+    return ToSums(total, sums);
+#else
+    const uint32_t texel[4] = {p[0], p[1], p[pitch], p[pitch + 1]};
+    return SumBilinear(texel, U(u), U(v), tintAlpha);
+#endif
+  };
 
   const double c = std::cos(angle), sn = std::sin(angle);
   const int32_t du = static_cast<int32_t>(c * 65536), dv = static_cast<int32_t>(sn * 65536);
@@ -327,18 +448,38 @@ void DDImage::BlitRotatedSurface(Image* source, float x, float y, const Rect& sr
     const double dx = x0 - centerX - x, dy = r - centerY - y;
     int32_t u, v;
     if (!Fixed(c * dx - sn * dy + centerX, &u) || !Fixed(sn * dx + c * dy + centerY, &v)) continue;
-    int64_t first = 0, last = lastColumn;
-    if (!NarrowSpan(u, du, src.mWidth, false, first, last) || !NarrowSpan(v, dv, src.mHeight, true, first, last))
+    // The columns inside the surface whose 2 x 2 neighbourhood lies in the source rectangle.
+    int64_t first = std::max<int64_t>(0, -x0), last = std::min<int64_t>(lastColumn, s.width - 1 - x0);
+    if (r < 0 || r >= s.height || !NarrowSpan(u, du, src.mWidth, false, first, last) ||
+        !NarrowSpan(v, dv, src.mHeight, true, first, last))
       continue;
-    // Inside the run every sample's 2 x 2 neighbourhood lies in the source rectangle.
-    u += static_cast<int32_t>(first * du);
-    v += static_cast<int32_t>(first * dv);
-    for (int64_t col = first; col <= last; ++col, u += du, v += dv) {
-      const int px = x0 + static_cast<int>(col);
-      if (!s.Inside(px, r)) continue;
-      const Sample p = table ? Bilinear(fetchPalette, u, v, kernel.A) : Bilinear(fetchPlain, u, v, kernel.A);
-      s.Put(px, r, kernel.Pixel(s.Get(px, r), p));
+    const RotatedSpan span{first, last, u + static_cast<int32_t>(first * du), v + static_cast<int32_t>(first * dv),
+                           du,    dv};
+    if (table) {
+      if (s.bits == 16)
+        RotatedRow(kind, s.Row16(r) + x0, span, kernel, samplePalette);
+      else
+        RotatedRow(kind, s.Row32(r) + x0, span, kernel, samplePalette);
+      continue;
     }
+#if KITE_BILINEAR_SSE2
+    const uint32_t* corner = pixels + origin;
+    if (du == 65536 && dv == 0) {
+      if (s.bits == 16)
+        TranslatedRow(kind, s.Row16(r) + x0, span, kernel, corner, pitch, tintAlpha, samplePlain);
+      else
+        TranslatedRow(kind, s.Row32(r) + x0, span, kernel, corner, pitch, tintAlpha, samplePlain);
+      continue;
+    }
+    if (kind == RotatedKernel::k32) {
+      RotatedRow32(s.Row32(r) + x0, span, corner, pitch, tintAlpha);
+      continue;
+    }
+#endif
+    if (s.bits == 16)
+      RotatedRow(kind, s.Row16(r) + x0, span, kernel, samplePlain);
+    else
+      RotatedRow(kind, s.Row32(r) + x0, span, kernel, samplePlain);
   }
   UnlockSurface();
 }

@@ -9,6 +9,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SourceRows.h"
+#include "framework/graphics/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,16 +26,6 @@ constexpr float kBoundLimit = 10000000.0f;
 
 // 16.16 of a position, held wide: positions far outside the source must not wrap.
 int64_t ToFixed(double v) { return static_cast<int64_t>(std::max(-1e12, std::min(1e12, v)) * 65536.0); }
-
-#if KITE_ROTATE_SSE2
-// A per-pixel value (below 2^16, in the low half of each 32-bit lane) in all four 16-bit lanes
-// of its pixel, for the first two pixels and the last two.
-inline void Spread(__m128i value, __m128i& low, __m128i& high) {
-  __m128i both = _mm_or_si128(value, _mm_slli_epi32(value, 16));
-  low = _mm_unpacklo_epi32(both, both);
-  high = _mm_unpackhi_epi32(both, both);
-}
-#endif
 
 // What every pixel of one rotated blit shares.
 struct RotatedBlit {
@@ -132,42 +123,36 @@ void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32
 }
 
 #if KITE_ROTATE_SSE2
-// A row of an unturned blit (a step of exactly one pixel across, none down), untinted, from
-// plain pixels: the four bilinear products are the same for the whole row, so four pixels go a
-// step, each corner's weights mulhi of its product and the alphas.
-void TranslatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin,
-                           int pitch, const RotatedBlit& b) {
-  uint32_t fx = (static_cast<uint32_t>(sx) & 0xFFFE) | 1, fy = (static_cast<uint32_t>(sy) & 0xFFFE) | 1;
-  const __m128i product[4] = {_mm_set1_epi32(static_cast<int>(((65536 - fx) * (65536 - fy)) >> 16)),
-                              _mm_set1_epi32(static_cast<int>((fx * (65536 - fy)) >> 16)),
-                              _mm_set1_epi32(static_cast<int>(((65536 - fx) * fy) >> 16)),
-                              _mm_set1_epi32(static_cast<int>((fx * fy) >> 16))};
+// A row of an unturned blit (a step of exactly one pixel across, none down) from plain pixels:
+// the four bilinear products are the same for the whole row, so four pixels go a step.
+void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin, int pitch,
+                   const RotatedBlit& b) {
+  const RowProducts products(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
   const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)),
                 colour = _mm_set1_epi32(0x00FFFFFF), c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi32(256),
                 full = _mm_set1_epi32(250);
+  const uint32_t tintAlpha = TintAlphaOf(b);
+  const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(b.tint[2]), static_cast<int16_t>(b.tint[1]),
+                                      static_cast<int16_t>(b.tint[0]), 0, static_cast<int16_t>(b.tint[2]),
+                                      static_cast<int16_t>(b.tint[1]), static_cast<int16_t>(b.tint[0]), 0);
   const uint32_t* top = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
   int64_t col = first;
+  if (WideKernels()) {
+    const uint32_t tintBlueFirst[3] = {b.tint[2], b.tint[1], b.tint[0]};
+    const int done =
+        TranslatedRowWide(d + first, static_cast<int>(last - first + 1), top, pitch, static_cast<uint32_t>(sx),
+                          static_cast<uint32_t>(sy), tintAlpha, b.untinted ? nullptr : tintBlueFirst, b.additive);
+    col += done;
+    top += done;
+  }
   for (; col + 3 <= last; col += 4, top += 4) {
-    const uint32_t* bottom = top + pitch;
-    const __m128i corner[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(top)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 1)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 1))};
-    __m128i w[4], total = zero;
-    for (int k = 0; k < 4; ++k) {
-      w[k] = _mm_mulhi_epu16(_mm_srli_epi32(corner[k], 24), product[k]);
-      total = _mm_add_epi32(total, w[k]);
-    }
-    __m128i none = _mm_cmpeq_epi32(total, zero);
+    __m128i sumLow, sumHigh;
+    const __m128i total = SumRowLanes(top, pitch, products, tintAlpha, sumLow, sumHigh);
+    const __m128i none = _mm_cmpeq_epi32(total, zero);
     if (_mm_movemask_epi8(none) == 0xFFFF) continue;
-    __m128i sumLow = zero, sumHigh = zero;
-    for (int k = 0; k < 4; ++k) {
-      __m128i low, high;
-      Spread(w[k], low, high);
-      sumLow = _mm_add_epi16(sumLow, _mm_mullo_epi16(_mm_unpacklo_epi8(corner[k], zero), low));
-      sumHigh = _mm_add_epi16(sumHigh, _mm_mullo_epi16(_mm_unpackhi_epi8(corner[k], zero), high));
-    }
-    __m128i levelLow = _mm_srli_epi16(sumLow, 8), levelHigh = _mm_srli_epi16(sumHigh, 8);
+    // (sum >> 8) per channel; tinted, the high half of sum t.
+    const __m128i levelLow = b.untinted ? _mm_srli_epi16(sumLow, 8) : _mm_mulhi_epu16(sumLow, tint);
+    const __m128i levelHigh = b.untinted ? _mm_srli_epi16(sumHigh, 8) : _mm_mulhi_epu16(sumHigh, tint);
     uint32_t* out = d + col;
     __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out)), result;
     if (b.additive) {
@@ -177,6 +162,7 @@ void TranslatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx,
       bool opaqueDest = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dest, alphaMask), alphaMask)) == 0xFFFF;
       if (!opaqueDest && _mm_movemask_epi8(_mm_or_si128(whole, none)) != 0xFFFF) {
         // Partial cover over alpha needs the division.
+        const uint32_t* bottom = top + pitch;
         for (int k = 0; k < 4; ++k) {
           const uint32_t texel[4] = {top[k], top[k + 1], bottom[k], bottom[k + 1]};
           RotatedPixel(out[k], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
@@ -185,7 +171,7 @@ void TranslatedRowUntinted(uint32_t* d, int64_t first, int64_t last, int32_t sx,
       }
       // Over an opaque pixel F = 256: ((((D 255) >> 8) E) >> 8) + S.
       __m128i keepLow, keepHigh;
-      Spread(_mm_sub_epi32(c256, total), keepLow, keepHigh);
+      SpreadLanes(_mm_sub_epi32(c256, total), keepLow, keepHigh);
       auto kept = [&](__m128i destHalf, __m128i e) {
         return _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(_mm_mullo_epi16(destHalf, c255), 8), e), 8);
       };
@@ -269,9 +255,9 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
     int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
     uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
 #if KITE_ROTATE_SSE2
-    if (plain && blit.untinted && stepX == 65536 && stepY == 0) {
-      TranslatedRowUntinted(d, first, last, sx, sy, plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX,
-                            image->mWidth, blit);
+    if (plain && sampledInLanes && stepX == 65536 && stepY == 0) {
+      TranslatedRow(d, first, last, sx, sy, plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth,
+                    blit);
       continue;
     }
 #endif

@@ -6,13 +6,20 @@
 
 namespace Kite {
 
+// a / b truncated toward zero, as C++ divides; a whole step of one pixel (an unturned blit's)
+// by shifting, which is far quicker than the division.
+inline int64_t Quotient(int64_t a, int64_t b) {
+  if (b == 65536) return a >= 0 ? a >> 16 : -(-a >> 16);
+  return a / b;
+}
+
 // Narrows [first, last] to the columns whose 2 x 2 sample lies inside a source side of `size`
 // pixels, for a 16.16 start position p stepping by `step`. False when no column remains.
 inline bool NarrowSpan(int64_t p, int64_t step, int64_t size, bool vertical, int64_t& first, int64_t& last) {
   if (step >= 1) {
     if ((p >> 16) >= size - 1) return false;
-    first = std::max(first, (65536 - p) / step);
-    last = std::min(last, (size * 65536 - p - 0x17FFF) / step);
+    first = std::max(first, Quotient(65536 - p, step));
+    last = std::min(last, Quotient(size * 65536 - p - 0x17FFF, step));
   } else if (step <= -1) {
     if (p < 0) return false;
     first = std::max(first, (size * 65536 - p - 0x27FFF) / step);

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "framework/graphics/BilinearSample.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define KITE_WIDE 1
@@ -217,6 +219,121 @@ KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int c
   return i;
 }
 
+// SumRowLanes (BilinearSample.h) for eight pixels: the totals in 32-bit lanes, the sums of
+// pixels 0, 1, 4, 5 in `low` and 2, 3, 6, 7 in `high` (AVX2 unpacks within each half).
+struct RowProductsWide {
+  __m256i product[4];
+  KITE_AVX2 RowProductsWide(uint32_t sx, uint32_t sy) {
+    const uint32_t fx = OddFraction(sx), fy = OddFraction(sy);
+    const uint32_t p[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
+    for (int k = 0; k < 4; ++k) product[k] = _mm256_set1_epi32(static_cast<int>(p[k] >> 16));
+  }
+};
+
+KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, const RowProductsWide& products,
+                                         uint32_t tintAlpha, __m256i& low, __m256i& high) {
+  const __m256i zero = _mm256_setzero_si256();
+  const uint32_t* bottom = top + pitch;
+  const __m256i corner[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 1)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1))};
+  __m256i total = zero;
+  low = high = zero;
+  for (int k = 0; k < 4; ++k) {
+    __m256i w = _mm256_mulhi_epu16(_mm256_srli_epi32(corner[k], 24), products.product[k]);
+    if (tintAlpha != kNoTintAlpha)
+      w = _mm256_srli_epi16(_mm256_mullo_epi16(w, _mm256_set1_epi32(static_cast<int>(tintAlpha))), 8);
+    total = _mm256_add_epi32(total, w);
+    const __m256i both = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    low = _mm256_add_epi16(
+        low, _mm256_mullo_epi16(_mm256_unpacklo_epi8(corner[k], zero), _mm256_unpacklo_epi32(both, both)));
+    high = _mm256_add_epi16(
+        high, _mm256_mullo_epi16(_mm256_unpackhi_epi8(corner[k], zero), _mm256_unpackhi_epi32(both, both)));
+  }
+  return total;
+}
+
+// A per-pixel value in the four 16-bit lanes of its pixel, as the sums are laid out.
+KITE_AVX2 inline void SpreadWide(__m256i value, __m256i& low, __m256i& high) {
+  const __m256i both = _mm256_or_si256(value, _mm256_slli_epi32(value, 16));
+  low = _mm256_unpacklo_epi32(both, both);
+  high = _mm256_unpackhi_epi32(both, both);
+}
+
+// The destination's share, ((D 255) >> 8) E >> 8.
+KITE_AVX2 inline __m256i KeptWide(__m256i destHalf, __m256i e) {
+  const __m256i c255 = _mm256_set1_epi16(255);
+  return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(destHalf, c255), 8), e), 8);
+}
+
+KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
+                                uint32_t tintAlpha, const uint32_t* tint, bool additive) {
+  const RowProductsWide products(sx, sy);
+  const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                colour = _mm256_set1_epi32(0x00FFFFFF), c256 = _mm256_set1_epi32(256), full = _mm256_set1_epi32(250);
+  const __m256i tints = tint ? _mm256_setr_epi16(static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]),
+                                                 static_cast<int16_t>(tint[2]), 0, static_cast<int16_t>(tint[0]),
+                                                 static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0,
+                                                 static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]),
+                                                 static_cast<int16_t>(tint[2]), 0, static_cast<int16_t>(tint[0]),
+                                                 static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0)
+                             : zero;
+  int i = 0;
+  for (; i + 8 <= count; i += 8, top += 8) {
+    __m256i sumLow, sumHigh;
+    const __m256i total = SumRowLanesWide(top, pitch, products, tintAlpha, sumLow, sumHigh);
+    const __m256i none = _mm256_cmpeq_epi32(total, zero);
+    if (_mm256_movemask_epi8(none) == -1) continue;
+    const __m256i levelLow = tint ? _mm256_mulhi_epu16(sumLow, tints) : _mm256_srli_epi16(sumLow, 8);
+    const __m256i levelHigh = tint ? _mm256_mulhi_epu16(sumHigh, tints) : _mm256_srli_epi16(sumHigh, 8);
+    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    __m256i result;
+    if (additive) {
+      result = _mm256_adds_epu8(dest, _mm256_and_si256(_mm256_packus_epi16(levelLow, levelHigh), colour));
+    } else {
+      const __m256i whole = _mm256_cmpgt_epi32(total, full);
+      const bool opaqueDest =
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, alphaMask), alphaMask)) == -1;
+      if (!opaqueDest && _mm256_movemask_epi8(_mm256_or_si256(whole, none)) != -1) break;
+      // Over an opaque pixel F = 256: ((((D 255) >> 8) E) >> 8) + S.
+      __m256i keepLow, keepHigh;
+      SpreadWide(_mm256_sub_epi32(c256, total), keepLow, keepHigh);
+
+      const __m256i blended =
+          _mm256_packus_epi16(_mm256_add_epi16(KeptWide(_mm256_unpacklo_epi8(dest, zero), keepLow), levelLow),
+                              _mm256_add_epi16(KeptWide(_mm256_unpackhi_epi8(dest, zero), keepHigh), levelHigh));
+      const __m256i covered = _mm256_packus_epi16(levelLow, levelHigh);
+      result = _mm256_or_si256(_mm256_blendv_epi8(blended, covered, whole), alphaMask);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(result, dest, none));
+  }
+  return i;
+}
+
+KITE_AVX2 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
+                                  uint32_t tintAlpha) {
+  const RowProductsWide products(sx, sy);
+  const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256);
+  int i = 0;
+  for (; i + 8 <= count; i += 8, top += 8) {
+    __m256i sumLow, sumHigh, invLow, invHigh;
+    const __m256i total = SumRowLanesWide(top, pitch, products, tintAlpha, sumLow, sumHigh);
+    SpreadWide(_mm256_sub_epi32(c256, total), invLow, invHigh);
+    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    // Each colour byte (S >> 8) + ((D inv) >> 8), the top byte 0.
+    const __m256i low =
+        _mm256_add_epi16(_mm256_srli_epi16(sumLow, 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dest, zero), invLow), 8));
+    const __m256i high =
+        _mm256_add_epi16(_mm256_srli_epi16(sumHigh, 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dest, zero), invHigh), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF)));
+  }
+  return i;
+}
+
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
                 c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
@@ -324,6 +441,10 @@ int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }
 int TintCompositeRowWide(uint32_t*, const uint32_t*, int, const Color&, bool) { return 0; }
+int TranslatedRowWide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t, const uint32_t*, bool) {
+  return 0;
+}
+int TranslatedRow32Wide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t) { return 0; }
 
 #endif
 

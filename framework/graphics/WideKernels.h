@@ -31,6 +31,18 @@ int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour);
 // TintCompositeRow (BlendRows.h) eight pixels a step. Returns the pixels done.
 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey);
 
+// Unturned rows of the rotated blits (a step of one source pixel across, none down), from plain
+// pixels, eight destination pixels a step; `top` is the first one's upper left source pixel,
+// the lower row `pitch` pixels on, (sx, sy) the 16.16 position of the first sample and
+// tintAlpha the tint's alpha (kNoTintAlpha for none). Each returns the pixels done.
+// The memory image's rule (tint: the colour channels + 1, blue first, or none), stopping at
+// the first step that needs the division over pixels with alpha.
+int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
+                      uint32_t tintAlpha, const uint32_t* tint, bool additive);
+// The display surface's 32-bit rule.
+int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
+                        uint32_t tintAlpha);
+
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 
