@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/WidgetManager.h"
 #include "game/frontend/ConfigValues.h"
+#include "game/frontend/ScreenSlot.h"
 #include "game/rules/RulesFactories.h"
 #include "platform/base/Clock.h"
 
@@ -46,7 +47,10 @@ void App::LostFocus() {
 
 bool App::StepUntilUpdated() {
   music_.update();
-  return kite::App::StepUntilUpdated();
+  const bool updated = kite::App::StepUntilUpdated();
+  // Screens that left their owner slots while the stack popped them go once it is done.
+  collect_left_screens();
+  return updated;
 }
 
 bool App::is_finished() { return screens_.commands_empty() && screens_.stack_empty(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the front end that the game context and the start-up reach through factories:
 // the first screens, the map, the new-or-continue dialog, the high scores and their tables,
-// and the game's presentation. The program's set comes from `program_front_end` (one place,
+// the dialogs over a level, and the game's presentation. The program's set comes from `program_front_end` (one place,
 // ProgramFrontEnd.cpp, where each screen's maker is filled in); tests give fakes. An empty
 // maker means the part is not there: the context then goes on without it (no map screen is
 // made, no score is entered, ...), except for the presentation, without which no game starts.
@@ -23,6 +23,7 @@ class App;
 class GameContext;
 class GamePresentation;
 class MapScreen;
+struct TutorialRequest;
 
 // One line of a high-score table.
 struct ScoreEntry {
@@ -54,6 +55,19 @@ struct FrontEnd {
   // the table; an entry goes in, answering its index or -1.
   std::function<void(const std::string& table, const std::string& user)> release_in_game_score;
   std::function<int32_t(const std::string& table, const ScoreEntry& entry)> enter_score;
+
+  // The screens the play screen and the game menu open over a level.
+  // The options dialog.
+  std::function<std::unique_ptr<kite::BasicScreen>(GameContext&)> make_options_screen;
+  // A question: the text and the message screen's button set (1: Yes and No); the callback
+  // gets the answer (1 Yes, 2 No) before the screen pops itself.
+  std::function<std::unique_ptr<kite::BasicScreen>(App&, const std::string& text, int32_t buttons,
+                                                   std::function<void(int32_t)> on_result)>
+      make_message_screen;
+  // The game over of a lost survival game, on the context's game.
+  std::function<std::unique_ptr<kite::BasicScreen>(GameContext&)> make_game_over_screen;
+  // The tutorial screen a level asks for.
+  std::function<std::unique_ptr<kite::BasicScreen>(GameContext&, const TutorialRequest&)> make_tutorial_screen;
 
   // What the games show themselves through; made once, when the first game starts.
   std::function<std::unique_ptr<GamePresentation>(GameContext&)> make_game_presentation;

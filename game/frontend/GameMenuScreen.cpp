@@ -5,6 +5,8 @@
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/properties/ValueUpdater.h"
 #include "framework/graphics/Image.h"
+#include "game/frontend/App.h"
+#include "game/frontend/GameContext.h"
 
 namespace dravo {
 namespace vindels {
@@ -41,6 +43,13 @@ GameMenuScreen::GameMenuScreen(kite::App& app, kite::ScreenSystem& screens, Opti
   build_buttons(true);
   bind_dialog_size(*this, holder_);
 }
+
+GameMenuScreen::GameMenuScreen(GameContext& context)
+    : GameMenuScreen(context.app(), context.app().screens(), [&context] {
+        const FrontEnd& front_end = context.front_end();
+        return front_end.make_options_screen ? front_end.make_options_screen(context)
+                                             : std::unique_ptr<kite::BasicScreen>();
+      }) {}
 
 GameMenuScreen::~GameMenuScreen() = default;
 

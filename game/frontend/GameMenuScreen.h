@@ -26,6 +26,8 @@ class App;
 
 namespace vindels {
 
+class GameContext;
+
 class GameMenuScreen : public kite::BasicScreen {
  public:
   static constexpr float kArrivalSeconds = 0.15f;
@@ -33,6 +35,8 @@ class GameMenuScreen : public kite::BasicScreen {
   using OptionsMaker = boost::function<std::unique_ptr<kite::BasicScreen>()>;
 
   GameMenuScreen(kite::App& app, kite::ScreenSystem& screens, OptionsMaker make_options);
+  // On the context's application; Options opens the front end's options screen.
+  explicit GameMenuScreen(GameContext& context);
   ~GameMenuScreen() override;
 
   bool exit_chosen() const { return exit_chosen_; }

@@ -11,11 +11,9 @@
 //   ... in MenuScreen::on_left: slot.release_after_pop();
 #include <memory>
 
-namespace dravo {
-namespace screens {
-class Screen;
-}  // namespace screens
+#include "dravo/screens/Screen.h"
 
+namespace dravo {
 namespace vindels {
 
 class ScreenSlot {

@@ -93,8 +93,9 @@ int start_up(bool load_progress) {
     program.push_logo_screen(context);
   };
   front_end.push_main_menu = [&](GameContext& context) {
+    // After the loading screen the music is loaded already.
+    if (journal.empty()) failures += check_first_screen(context, true);
     journal.push_back("main menu");
-    failures += check_first_screen(context, true);
     program.push_main_menu(context);
   };
   front_end.release_first_screens = [&] {
@@ -107,8 +108,8 @@ int start_up(bool load_progress) {
     app.mWidgetManager->AddWidget(&closer);
   });
   failures += child::check(result == 0, "the run ends with 0");
-  const Journal expected{load_progress ? "logos" : "main menu", "release"};
-  failures += child::check(journal == expected, "one first screen, released after the loop");
+  const Journal expected = load_progress ? Journal{"logos", "main menu", "release"} : Journal{"main menu", "release"};
+  failures += child::check(journal == expected, "the first screens in order, released after the loop");
   const std::string config = user_config_text();
   failures +=
       child::check(config.find("full_screen=\"true\"") != std::string::npos, "full screen at the close: " + config);

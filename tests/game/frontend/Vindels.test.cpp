@@ -22,7 +22,11 @@ struct VindelsRun : testing::Test {
   }
   static std::string program() { return plat::ModuleFolder() + "vindels"; }
   // Runs the game until it closes itself; a screenshot at update 30, the close at update 40.
+  // The loading screen loads in slices of real time: without it the first frame is always the
+  // same.
   child::Result run() const {
+    kite_test::WriteFile(home.path() + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
+                         "<root><debug show_load_progress=\"false\"/></root>");
     child::Options options;
     options.program = program();
     options.arguments = {"--screenshot-at", "30", "--close-after", "40"};

@@ -1,0 +1,34 @@
+#pragma once
+// The play screen's side of a level's presentation, beside what the rules ask of it
+// (LevelView): the board control's move question and selection, the vindels in flight of a
+// shoot level drawn under the screen's decor, and the level's effect layers, which go when the
+// level ends. A level view made for the play screen implements both.
+#include <boost/function.hpp>
+
+#include "game/rules/Position.h"
+
+namespace Kite {
+class Graphics;
+}  // namespace Kite
+
+namespace dravo {
+namespace vindels {
+
+class PlayLevelView {
+ public:
+  // Answers whether a move may be made now.
+  using MoveQuestion = boost::function<bool(const PositionList&)>;
+
+  virtual ~PlayLevelView() = default;
+  // Asked before a move of the board control that moves an ill vindel; empty: never asked.
+  virtual void set_before_move(MoveQuestion ask) = 0;
+  // The board's selection follows the cursor, or stops.
+  virtual void enable_selection(bool enable) = 0;
+  // The shoot level's vindels in flight; nothing for other levels.
+  virtual void draw_shots(Kite::Graphics& g) = 0;
+  // The flying-vindels and floating-strings layers go.
+  virtual void drop_layers() = 0;
+};
+
+}  // namespace vindels
+}  // namespace dravo
