@@ -97,6 +97,7 @@ TEST_F(GameCursorTest, TheSkinsImagesReplaceTheArrowAndBothHands) {
   write_user_config(R"(<root><options custom_cursor="true"/></root>)");
   start();
   load_skin(true);
+  app->mMouseInWindow = true;
   app->SelectCursor(1);
   app->install_cursors();
   EXPECT_EQ(app->mCursorImages[0], skin->image("cursor/pointer"));
@@ -104,6 +105,7 @@ TEST_F(GameCursorTest, TheSkinsImagesReplaceTheArrowAndBothHands) {
   EXPECT_EQ(app->mCursorImages[2], skin->image("cursor/hand"));
   EXPECT_EQ(app->CurrentCursor(), 0);
   EXPECT_TRUE(app->mSettings.custom_cursors);
+  EXPECT_EQ(app->GetDDInterface()->CursorImage(), skin->image("cursor/pointer")) << "the display draws the arrow";
   set_custom_cursor_option(false);
   app->install_cursors();
   EXPECT_FALSE(app->mSettings.custom_cursors);
