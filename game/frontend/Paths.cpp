@@ -31,6 +31,8 @@ std::string& language_slot() {
 
 }  // namespace
 
+const char kAppDataSubfolder[] = "\\Holvane\\Dazidaz2\\";
+
 std::string music_play_list_path() { return "data/music/play_list.txt"; }
 
 const std::string& data_xml_folder() {
@@ -38,8 +40,13 @@ const std::string& data_xml_folder() {
   return *folder;
 }
 
+// Built under the players' data subfolder even when asked before the application main set it
+// (a test's context): never "/profiles" at the root.
 const std::string& profiles_folder() {
-  static const std::string* const folder = new std::string(clean_folder(Kite::GetAppDataFolder() + "/profiles"));
+  static const std::string* const folder = [] {
+    if (Kite::GetAppDataFolder().empty()) Kite::SetAppDataSubfolder(kAppDataSubfolder);
+    return new std::string(clean_folder(Kite::GetAppDataFolder() + "/profiles"));
+  }();
   return *folder;
 }
 

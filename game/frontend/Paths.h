@@ -10,6 +10,9 @@
 namespace dravo {
 namespace vindels {
 
+// The players' data subfolder of the application-data folder.
+extern const char kAppDataSubfolder[];
+
 // "data/music/play_list.txt".
 std::string music_play_list_path();
 // "xml" (built once).

@@ -26,7 +26,6 @@ namespace dravo {
 namespace vindels {
 
 const char kMainIconImage[] = "images/ui/app_icon.png";
-const char kAppDataSubfolder[] = "\\Holvane\\Dazidaz2\\";
 
 namespace {
 

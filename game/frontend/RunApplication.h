@@ -25,8 +25,6 @@ class App;
 constexpr uintptr_t kMainIconId = 101;
 // The image of the data set that stands for the program's icon resource.
 extern const char kMainIconImage[];
-// The players' data subfolder of the application-data folder.
-extern const char kAppDataSubfolder[];
 
 // 0 when the main loop ended, 1 after a failure.
 int run_application(w32::HINSTANCE instance);

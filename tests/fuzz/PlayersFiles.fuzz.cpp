@@ -25,11 +25,12 @@ const kite_test::TempDir& make_folder() {
   return folder;
 }
 
-// "profiles" in a temporary folder that is the current one (so that the seeds' folders, written
-// relative, name it), removed with everything in it when the process ends.
+// "profiles" in a temporary folder, removed with everything in it when the process ends. The
+// seeds' folders name no such folder: their entries are skipped, as stored paths from another
+// place are; the profile and the list written by `check_profile` have entries that count.
 const std::string& profiles() {
   static const kite_test::TempDir& folder = make_folder();
-  static const std::string path = chdir(folder.path().c_str()) == 0 ? "profiles" : folder.path() + "/profiles";
+  static const std::string path = folder.path() + "/profiles";
   return path;
 }
 
