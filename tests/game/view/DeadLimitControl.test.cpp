@@ -94,12 +94,8 @@ TEST_F(DeadLimitTest, LiveProperties) {
   EXPECT_EQ(gauge.tooltip_area().size(), Dimensions2<int>(0, 0)) << "\"tooltip_dim\" 0; 0 by default";
   EXPECT_EQ(gauge.number().position(), Point2<int>(60, 10));
   for (int i = 0; i < 4; ++i) gauge.add_dead();
-  const auto& updaters = manager.find_set(kKey)->updaters();
-  for (const char* name : {"numbers_pos", "numbers_color", "tooltip_pos", "tooltip_dim"}) {
-    size_t bound = 0;
-    for (const auto& holder : updaters.at(name)) bound += holder.second.size();
-    EXPECT_EQ(bound, 1u) << name;
-  }
+  for (const char* name : {"numbers_pos", "numbers_color", "tooltip_pos", "tooltip_dim"})
+    EXPECT_EQ(bound_updaters(kKey, name), 1u) << name;
   edit(kKey, "numbers_color", "255; 0; 0");
   edit(kKey, "tooltip_pos", "5; 6");
   edit(kKey, "tooltip_dim", "90; 40");

@@ -75,10 +75,7 @@ TEST_F(GameStatControlTest, ANewFontLaysTheNumberOutAgain) {
   edit(kKey, "points_font", "fonts/points");
   draw(control);
   EXPECT_GT(control.text().size().width, 0);
-  const auto& updaters = manager.find_set(kKey)->updaters();
-  size_t bound = 0;
-  for (const auto& holder : updaters.at("points_font")) bound += holder.second.size();
-  EXPECT_EQ(bound, 1u) << "bound once";
+  EXPECT_EQ(bound_updaters(kKey, "points_font"), 1u) << "bound once";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "dravo/properties/PropertyManager.h"
 #include "support/ValuePrinters.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
+#include "tests/game/view/ViewFixture.h"
 
 namespace view_test {
 
@@ -37,10 +38,12 @@ inline ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, 
   return ::testing::AssertionSuccess();
 }
 
-class PanelTest : public kite_test::SkinFixture {
+// The panels' helpers over the skin fixture a test builds on, whose property manager is the
+// process-wide one.
+template <class Base>
+class PanelTestOf : public Base {
  protected:
-  PanelTest() { dravo::properties::PropertyManager::set_instance(&manager); }
-  ~PanelTest() override { dravo::properties::PropertyManager::set_instance(nullptr); }
+  using Base::Base;
 
   // An event at a cursor point, optionally already handled by another control; false when the
   // control does not want it (then it is not handled).
@@ -68,9 +71,46 @@ class PanelTest : public kite_test::SkinFixture {
   void edit(const std::string& set, const std::string& name, const std::string& value) {
     manager.find_set(set)->find(name)->set_value(value);
   }
+  // How many updaters are bound to a property of the set.
+  size_t bound_updaters(const std::string& set, const std::string& name) {
+    size_t bound = 0;
+    for (const auto& holder : manager.find_set(set)->updaters().at(name)) bound += holder.second.size();
+    return bound;
+  }
+  // Images the test adds once the skin is loaded, in a group of their own.
+  void add_late_image(const std::string& id, Kite::Image* image) {
+    this->resources.AddImage("Late", id, image);
+    late_ = true;
+  }
+  void add_late_font(const std::string& id, Kite::Font* font) {
+    this->resources.AddFont("Late", id, font);
+    late_ = true;
+  }
+  void load_late() {
+    if (late_) dravo::kite::Skin::instance()->load_resources("Late");
+    late_ = false;
+  }
 
-  dravo::properties::PropertyManager manager;
+  dravo::properties::PropertyManager& manager = *dravo::properties::PropertyManager::instance();
   dravo::kite::Input input;
+
+ private:
+  bool late_ = false;
 };
+
+// A skin of the test's own, written by the test, and a property manager of its own.
+class OwnSkinFixture : public kite_test::SkinFixture {
+ protected:
+  OwnSkinFixture() { dravo::properties::PropertyManager::set_instance(&own_manager_); }
+  ~OwnSkinFixture() override { dravo::properties::PropertyManager::set_instance(nullptr); }
+
+ private:
+  dravo::properties::PropertyManager own_manager_;
+};
+
+using PanelTest = PanelTestOf<OwnSkinFixture>;
+// The board's fixture skin with its cell skins (ViewFixture.h); the test's own skin entries and
+// texts go to the constructor, its images through add_late_image.
+using CellPanelTest = PanelTestOf<ViewSkinFixture>;
 
 }  // namespace view_test

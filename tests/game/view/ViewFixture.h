@@ -56,7 +56,9 @@ constexpr const char* kCovers[] = {"/weed", "/web", "/ice", "/born_ice", "/butte
 
 class ViewSkinFixture : public kite_test::SkinFixture {
  protected:
-  ViewSkinFixture() {
+  // The extras go inside the skin's root element and the texts' root element, for fixtures
+  // that build on this one.
+  explicit ViewSkinFixture(const std::string& extra_skin = "", const std::string& extra_texts = "") {
     dravo::properties::PropertyManager::set_instance(&properties);
     add_vindel_set("test", 40, 40);
     add_vindel_set("flat", 40, 30);
@@ -72,7 +74,8 @@ class ViewSkinFixture : public kite_test::SkinFixture {
       <flat><cell dimensions="40, 30" offset="0, 0"/></flat>
       <odd><cell dimensions="41, 30" offset="0, 0"/></odd></cell_skin>
       <bonuses><bomb play_time="0.2" loop="true"/></bonuses>
-      <combs scale="0.5"/></root>)");
+      <combs scale="0.5"/>)" + extra_skin + "</root>",
+         extra_texts.empty() ? "" : "<root>" + extra_texts + "</root>");
   }
   ~ViewSkinFixture() override { dravo::properties::PropertyManager::set_instance(nullptr); }
 
