@@ -56,9 +56,11 @@ class FakeSlidingBoard : public SlidingBoard {
 
 class FakeGauge : public DeadLimitGauge {
  public:
-  FakeGauge(int32_t limit, int32_t count, ControlLog& log) : limit_(limit), count_(count), log_(log) {}
+  FakeGauge(int32_t limit, int32_t count, ControlLog& log) : limit_(limit), count_(std::min(count, limit)), log_(log) {}
   ~FakeGauge() override { log_.add("gauge gone"); }
-  void add_dead() override { ++count_; }
+  void add_dead() override {
+    if (count_ < limit_) ++count_;
+  }
   void remove_dead() override { --count_; }
   bool is_full() const override { return count_ == limit_; }
   int32_t count() const { return count_; }
