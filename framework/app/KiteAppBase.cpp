@@ -42,6 +42,12 @@ dravo::LogChannel& AppWarnings() {
   return *channel;
 }
 
+// A box that could not be shown leaves its caption and text in the log.
+void LogUnshownMessageBox(const plat::MessageBoxRequest& box) {
+  if (dravo::LogStatement s = AppWarnings().open_statement())
+    s << "message box not shown: [" << box.caption << "] " << box.text << std::endl;
+}
+
 // The pack layer of the process; made by the first Initialize and kept for the process.
 PakInterface& ThePakInterface() {
   static PakInterface* pak = new PakInterface;
@@ -245,6 +251,7 @@ void KiteAppBase::ApplyCommandLineOption(const std::string& name, const std::str
 void KiteAppBase::Initialize() {
   mMainThread = w32::GetCurrentThreadId();
   if (mShutdown.load()) return;
+  plat::SetUnshownMessageBoxListener(&LogUnshownMessageBox);
   // The display and the sound are built in: there is no library to miss.
   plat::RegisterDirectDrawModule();
   w32::LoadLibraryA("ddraw.dll");

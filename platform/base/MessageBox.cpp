@@ -12,6 +12,7 @@ struct Handlers {
   std::mutex lock;
   MessageBoxHandler responder;
   MessageBoxHandler presenter;
+  std::function<void(const MessageBoxRequest&)> unshown;
 };
 
 Handlers& TheHandlers() {
@@ -55,6 +56,21 @@ void SetMessageBoxPresenter(MessageBoxHandler presenter) {
   TheHandlers().presenter = std::move(presenter);
 }
 
+void ReportUnshownMessageBox(const MessageBoxRequest& request) {
+  std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(request.caption).c_str(), Cp1251ToUtf8(request.text).c_str());
+  std::function<void(const MessageBoxRequest&)> listener;
+  {
+    std::lock_guard<std::mutex> lock(TheHandlers().lock);
+    listener = TheHandlers().unshown;
+  }
+  if (listener) listener(request);
+}
+
+void SetUnshownMessageBoxListener(std::function<void(const MessageBoxRequest&)> listener) {
+  std::lock_guard<std::mutex> lock(TheHandlers().lock);
+  TheHandlers().unshown = std::move(listener);
+}
+
 ScopedMessageBoxResponder::ScopedMessageBoxResponder(MessageBoxHandler responder)
     : previous_(GetMessageBoxResponder()) {
   SetMessageBoxResponder(std::move(responder));
@@ -79,8 +95,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     handler = h.responder ? h.responder : h.presenter;
   }
   if (handler) return handler(request);
-  std::fprintf(stderr, "[%s] %s\n", plat::Cp1251ToUtf8(request.caption).c_str(),
-               plat::Cp1251ToUtf8(request.text).c_str());
+  plat::ReportUnshownMessageBox(request);
   return plat::MessageBoxDefaultAnswer(type);
 }
 

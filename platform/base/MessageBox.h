@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes. A test installs a responder that sees every box and chooses the answer; the
-// SDL layer installs a presenter that shows real boxes; with neither, the box is written to
-// stderr and answered with its default button, so a headless run never blocks.
+// SDL layer installs a presenter that shows real boxes; a box neither can show is written to
+// stderr and the program's log and answered with its default button, so a headless run never
+// blocks and no box vanishes without a trace.
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ int MessageBoxDefaultAnswer(w32::UINT type);
 void SetMessageBoxResponder(MessageBoxHandler responder);
 // The display layer: shows real boxes when no responder is set.
 void SetMessageBoxPresenter(MessageBoxHandler presenter);
+
+// A box that nobody could be shown (no responder or presenter, no display, or the system has
+// no way to show one): its caption and text go to stderr and to the listener, and the caller
+// answers the box's default.
+void ReportUnshownMessageBox(const MessageBoxRequest& request);
+// The program's log takes the boxes nobody saw. An empty listener removes it.
+void SetUnshownMessageBoxListener(std::function<void(const MessageBoxRequest&)> listener);
 
 // Installs a responder for the lifetime of the object and restores the previous one after.
 class ScopedMessageBoxResponder {

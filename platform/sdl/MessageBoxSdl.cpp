@@ -1,5 +1,6 @@
-// Real message boxes through SDL. A box that SDL cannot show (no display) gets the type's
-// default answer, so nothing ever waits for a click that cannot come.
+// Real message boxes through SDL. A box that SDL cannot show (no display, or no dialog tool on
+// the desktop) is reported and gets the type's default answer, so nothing ever waits for a
+// click that cannot come.
 #include <SDL.h>
 
 #include <vector>
@@ -28,10 +29,15 @@ const char* ButtonText(int id) {
   }
 }
 
+int Unshown(const MessageBoxRequest& request, int answer) {
+  ReportUnshownMessageBox(request);
+  return answer;
+}
+
 int Present(const MessageBoxRequest& request) {
   const std::vector<int> ids = MessageBoxButtons(request.type);
   const int fallback = MessageBoxDefaultAnswer(request.type);
-  if (!HasSdlVideo()) return fallback;
+  if (!HasSdlVideo()) return Unshown(request, fallback);
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (int id : ids) {
     SDL_MessageBoxButtonData b{};
@@ -54,8 +60,8 @@ int Present(const MessageBoxRequest& request) {
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) return fallback;
-  return answer;
+  if (SDL_ShowMessageBox(&data, &answer) != 0) return Unshown(request, fallback);
+  return answer > 0 ? answer : fallback;
 }
 
 }  // namespace

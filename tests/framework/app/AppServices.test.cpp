@@ -17,6 +17,7 @@
 #include "platform/base/LinkLauncher.h"
 #include "platform/base/MessageBox.h"
 #include "platform/sdl/Keys.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ TEST_F(AppTest, TheDeveloperKeyF8ShowsVideoStatsAndWithShiftSwitchesThreeD) {
   EXPECT_EQ(boxes[1].caption, "Mode Switch");
   EXPECT_EQ(boxes[1].text, "3D-Mode: OFF") << "3-D failed here and fell back";
   EXPECT_TRUE(app_->m3DChanged);
+}
+
+TEST_F(AppTest, ABoxNobodyCouldSeeIsInTheLog) {
+  const std::string log = kite_test::CaptureLog([&] { app_->HandleDebugKey(VK_F8); });
+  EXPECT_NE(log.find("message box not shown: [Video Stats] 3D-Mode is Off"), std::string::npos) << log;
 }
 
 // A draw that fails under 3-D turns it off; the main loop's next redraw fails and makes the

@@ -18,6 +18,7 @@
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Mutex.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -143,6 +144,20 @@ TEST_F(WindowTest, MessageBoxesGoToTheResponderBeforeTheScreen) {
   EXPECT_EQ(MessageBoxA(hwnd_, "Keep it?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(asked.owner, hwnd_);
   EXPECT_EQ(asked.text, "Keep it?");
+}
+
+TEST_F(WindowTest, ABoxNothingCanShowIsReportedAndAnsweredByItsDefault) {
+  // Without a desktop SDL has no way to show the box.
+  kite_test::ScopedEnv display("DISPLAY", nullptr);
+  kite_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  std::vector<std::string> heard;
+  plat::SetUnshownMessageBoxListener([&](const plat::MessageBoxRequest& r) { heard.push_back(r.caption + ": " + r.text); });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(hwnd_, "Num Images: 3", "Video Stats", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  plat::SetUnshownMessageBoxListener(nullptr);
+  EXPECT_NE(printed.find("[Video Stats] Num Images: 3"), std::string::npos) << printed;
+  EXPECT_EQ(heard, std::vector<std::string>{"Video Stats: Num Images: 3"});
 }
 
 TEST_F(WindowTest, ClipboardTextCrossesTheCodePage) {
