@@ -42,6 +42,19 @@ TEST(Board, ResizeFillsOneSharedDefaultCell) {
   }
 }
 
+TEST(Board, AssigningAGridOfTheSameSizeKeepsTheSlots) {
+  Board board;
+  board.resize(3, 2);
+  const Cell* slot = &board.at(1, 1);
+  board.assign(std::vector<Cell>(6, Cell(5)), 2, 3);
+  EXPECT_EQ(&board.at(0, 2), slot) << "the same storage, read as two columns";
+  EXPECT_EQ(slot->kind, 5);
+  EXPECT_EQ(board.width(), 2);
+  board.assign(std::vector<Cell>(4, Cell(2)), 2, 2);
+  EXPECT_EQ(board.cells().size(), 4u);
+  EXPECT_EQ(board.at(1, 1).kind, 2);
+}
+
 TEST(Board, AtChecksOnlyTheFlatIndex) {
   Board board;
   board.resize(5, 2);
