@@ -59,7 +59,11 @@ bool ClearCoverLevel::clear_cover_at(const Position& p) {
   if (traits_.strip_sound) game().sounds().play_sound(sound_name(traits_.strip_sound));
   cell.set_cover(cover_none);
   // After the end the panel is gone: the cover goes, but nothing flies or counts.
-  if (!pieces_ || !panel_) return true;
+  if (!panel_) return true;
+  if (!pieces_) {
+    on_piece_arrived();  // no effect layer: the piece is there at once
+    return true;
+  }
   const CellGeometry& geometry = presentation().geometry();
   const ScreenPoint origin = geometry.board_origin();
   const ScreenPoint at = geometry.cell_screen_position(p.column, p.row);

@@ -77,7 +77,11 @@ bool FairyLevel::clear_weed_at(const Position& p) {
   game().sounds().play_sound(sound_name("/board/weed_submit"));
   cell.set_cover(cover_none);
   // After the end the panel is gone: the weed goes, but nothing flies or counts.
-  if (!pieces_ || !progress_) return true;
+  if (!progress_) return true;
+  if (!pieces_) {
+    on_piece_arrived();  // no effect layer: the piece is there at once
+    return true;
+  }
   const CellGeometry& geometry = presentation().geometry();
   const ScreenPoint origin = geometry.board_origin();
   const ScreenPoint at = geometry.cell_screen_position(p.column, p.row);

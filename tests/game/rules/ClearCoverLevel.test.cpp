@@ -250,6 +250,19 @@ TEST_F(WebTest, AChainStripsTwoCoversWithOneSoundAndScoresThemInFull) {
   EXPECT_TRUE(level.is_goal_reached());
 }
 
+TEST_F(WebTest, WithoutFlyingPiecesEachCoverCountsAtOnceAndTheLevelIsWon) {
+  ClearWebLevel& level = make(kRows, kCovers, false);
+  level.attach_controls();  // no effect layer
+  game.update(0.1f);
+  EXPECT_EQ(level.covers_left(), 1);
+  EXPECT_EQ(view().progress->count, 2);
+  settle();
+  level.board_controller()->remove(0, 2, remove_at_once);
+  settle();
+  EXPECT_EQ(level.covers_left(), 0);
+  EXPECT_TRUE(level.is_goal_reached());
+}
+
 TEST_F(WeedTest, WeedSoundsPerCoverAndADeadVindelLosesItsWeed) {
   ClearWeedLevel& level = make(kRows, kCovers);
   game.update(0.1f);
