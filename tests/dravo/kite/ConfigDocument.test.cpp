@@ -9,6 +9,7 @@
 #include "dravo/kite/GuiConfigValues.h"
 #include "platform/base/AtomicFile.h"
 #include "support/FileFixtures.h"
+#include "support/LogCapture.h"
 
 namespace dravo {
 namespace kite {
@@ -168,6 +169,16 @@ TEST_F(ConfigDocumentTest, ReadOnlyValuesKeepWhatTheyReadAtSync) {
   app.set_float("app/@dt", 0.5f);
   EXPECT_EQ(app_dt_value().value(), 0.05f);
   EXPECT_FALSE(app.load("missing.cfg.xml"));
+}
+
+TEST_F(ConfigDocumentTest, AReadOnlyValueThatDoesNotConvertIsReported) {
+  ConfigDocument& app = application_config();
+  register_gui_config_values();
+  ASSERT_TRUE(kite_test::WriteFile("app.cfg.xml", "<root><app dt=\"fast\"/></root>"));
+  ASSERT_TRUE(app.load("app.cfg.xml"));
+  const std::string log = kite_test::CaptureLog([&] { app.sync_values(); });
+  EXPECT_NE(log.find("configuration value app/@dt=\"fast\" is not used"), std::string::npos) << log;
+  EXPECT_NE(log.find("the default 0.032 stands"), std::string::npos) << log;
 }
 
 }  // namespace

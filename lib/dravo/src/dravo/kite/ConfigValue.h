@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dravo/LogChannels.h"
 #include "dravo/kite/ConfigDocument.h"
 
 namespace dravo {
@@ -94,8 +95,8 @@ class UserConfigValue : public DocumentConfigValue<T> {
 };
 
 // In the application's document, read once at `sync` and kept: later changes of the document
-// do not reach it. A text that does not convert at `sync` is reported (by the conversion) and
-// the default is kept, so that a hand-edited file cannot stop the start-up.
+// do not reach it. A text that does not convert at `sync` is reported as a warning naming the
+// key, and the default is kept, so that a hand-edited file cannot stop the start-up.
 template <class T>
 class ConfigValueReadOnly : public BasicConfigValue {
  public:
@@ -106,8 +107,11 @@ class ConfigValueReadOnly : public BasicConfigValue {
     if (!document().has(key())) ConfigAccess<T>::set(document(), key(), default_);
     try {
       value_ = ConfigAccess<T>::get(document(), key(), default_);
-    } catch (const std::domain_error&) {
+    } catch (const std::domain_error& e) {
       value_ = default_;
+      if (LogStatement s = warning_channel().open_statement())
+        s << "configuration value " << key() << "=\"" << document().find(key())->text() << "\" is not used ("
+          << e.what() << "): the default " << std::boolalpha << default_ << " stands" << std::endl;
     }
   }
   T value() const { return value_; }
