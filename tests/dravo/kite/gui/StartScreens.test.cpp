@@ -87,6 +87,17 @@ TEST_F(StartScreensTest, AFailingResourceEndsTheLoading) {
   EXPECT_EQ(loader.loaded_count(), 3);
 }
 
+TEST_F(StartScreensTest, AResourceManagerOfAnotherKindIsRefused) {
+  kite_test::TableResources plain;
+  plain.AddImage("Level", "image", image.get());
+  for (Kite::ResourceManager* resources : {static_cast<Kite::ResourceManager*>(&plain),
+                                           static_cast<Kite::ResourceManager*>(nullptr)}) {
+    ScreenSystem other(&widgets, resources);
+    EXPECT_THROW(LoadingScreen(other, "Level", LoadingScreen::ProgressFunction(), boost::function<void()>(), 0),
+                 std::invalid_argument);
+  }
+}
+
 class LogoScreenTest : public StartScreensTest {
  protected:
   // One update and one drawn frame; the phase the frame was drawn in.

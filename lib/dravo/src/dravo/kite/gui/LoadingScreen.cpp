@@ -19,6 +19,10 @@ LoadingScreen::LoadingScreen(ScreenSystem& system, const std::string& group, con
       done_(done),
       budget_ms_(budget_ms),
       group_(group) {
+  // Only the GUI layer's manager loads a group piece by piece: with any other the screen
+  // would report the group loaded without loading anything.
+  if (!resources_)
+    throw std::invalid_argument("the loading screen needs the GUI layer's resource manager for group " + group);
   control().set_size(Skin::screen_size());
 }
 
@@ -26,7 +30,7 @@ void LoadingScreen::on_entered() {
   BasicScreen::on_entered();
   if (started_) return;
   started_ = true;
-  if (resources_) resources_->start_group(group_);
+  resources_->start_group(group_);
 }
 
 void LoadingScreen::update() {
@@ -44,7 +48,7 @@ void LoadingScreen::on_calculate_() {
   timer.start();
   do {
     bool loaded = false;
-    if (resources_ && resources_->loaded_count() != resources_->total_count()) {
+    if (resources_->loaded_count() != resources_->total_count()) {
       try {
         loaded = resources_->load_next();
       } catch (const std::exception&) {
@@ -66,7 +70,7 @@ void LoadingScreen::on_calculate_() {
 
 void LoadingScreen::draw(Kite::Graphics* g) {
   if (!progress_) return;
-  const float total = resources_ ? static_cast<float>(resources_->total_count()) : 0.0f;
+  const float total = static_cast<float>(resources_->total_count());
   progress_(g, total > 0 ? resources_->loaded_count() / total : 1.0f);
 }
 

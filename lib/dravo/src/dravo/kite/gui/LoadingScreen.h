@@ -24,7 +24,8 @@ class LoadingScreen : public BasicScreen {
  public:
   using ProgressFunction = boost::function<void(Kite::Graphics*, float)>;
 
-  // Either function may be empty.
+  // Either function may be empty. Throws std::invalid_argument when the screen system's
+  // resource manager is not the GUI layer's (dravo::kite::ResourceManager).
   LoadingScreen(ScreenSystem& system, const std::string& group, const ProgressFunction& progress,
                 const boost::function<void()>& done, int32_t budget_ms);
 
@@ -38,7 +39,7 @@ class LoadingScreen : public BasicScreen {
  private:
   void on_calculate_();
 
-  ResourceManager* resources_;  // borrowed from the screen system
+  ResourceManager* resources_;  // borrowed from the screen system; never null
   ProgressFunction progress_;
   boost::function<void()> done_;
   int32_t budget_ms_;
