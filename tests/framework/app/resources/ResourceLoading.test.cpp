@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -47,8 +49,12 @@ void WritePng(const std::string& name, const std::vector<uint32_t>& pixels, int 
 class RecordingResources : public ResourceManager {
  public:
   using ResourceManager::ResourceManager;
-  void OnResourceLoaded(BaseRes* res) override { loaded.push_back(res->mId); }
+  void OnResourceLoaded(BaseRes* res) override {
+    loaded.push_back(res->mId);
+    if (after_each) after_each();
+  }
   std::vector<std::string> loaded;
+  std::function<void()> after_each;  // on the loading thread, after each resource was published
 };
 
 class ResourceLoadTest : public kite_test::AppTest {
@@ -263,23 +269,34 @@ TEST_F(ResourceLoadTest, LookupsWhileAnotherThreadLoadsSeeWholeImages) {
     body += "<Image path=\"" + name + ".png\" alphaimage=\"mask.png\" nopal=\"\"/>\n";
   }
   ASSERT_TRUE(Read(Manifest(body)));
-  std::atomic<bool> done{false};
+  // Halfway the loader waits (a while at most) for a sweep of lookups that found some images
+  // and missed others: the lookups surely overlap the load.
+  std::atomic<bool> done{false}, overlapped{false};
+  resources_->after_each = [&] {
+    if (resources_->loaded.size() != kImages / 2) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!overlapped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  };
   std::thread loader([&] {
     EXPECT_TRUE(resources_->LoadGroup("Common"));
     done = true;
   });
   int seen = 0;
   while (!done) {
+    int found = 0;
     for (int i = 0; i < kImages; ++i) {
       Kite::SharedImageHandle handle = resources_->GetImage("i" + std::to_string(i));
       auto* image = dynamic_cast<Kite::MemoryImage*>(handle.GetImage());
       if (!image) continue;
-      ++seen;
+      ++found;
       ASSERT_EQ(image->GetWidth(), 8);
       ASSERT_EQ(image->mBits[63] >> 24, 0x40u) << "the alpha file was applied before the image was shown";
     }
+    if (found > 0 && found < kImages) overlapped = true;
+    seen += found;
   }
   loader.join();
+  EXPECT_TRUE(overlapped) << "no lookup came while the group was loading";
   EXPECT_EQ(resources_->loaded.size(), static_cast<size_t>(kImages));
   RecordProperty("images seen while loading", seen);
 }
