@@ -94,6 +94,24 @@ TEST_F(OverlayTest, DraggingMovesTheHolderByTheMouse) {
   EXPECT_EQ(a.position(), Point2<int>(23, 19));
 }
 
+// A holder of something placed within a parent standing at (100, 50).
+class NestedHolder : public RectanglePropertyHolder {
+ public:
+  using RectanglePropertyHolder::RectanglePropertyHolder;
+  Point2<int> position() override { return stored_position() + math::Vector2<int>(100, 50); }
+};
+
+TEST_F(OverlayTest, DraggingANestedHolderMovesItsRelativePosition) {
+  NestedHolder child("root/parent/child");
+  child.set_position(Point2<int>(10, 10));
+  child.set_dimensions(Dimensions2<int>(20, 10));
+  Kite::Widget& w = overlay_.widget();
+  w.MouseDown(112, 62, 0, 1);
+  w.MouseDrag(113, 63);
+  EXPECT_EQ(manager.find_set("root/parent/child")->find("position")->value(), "11; 11");
+  EXPECT_EQ(child.position(), Point2<int>(111, 61));
+}
+
 TEST_F(OverlayTest, HoverAndDragAreDrawnOverTheApplication) {
   RectanglePropertyHolder a("root/a");
   a.set_position(Point2<int>(4, 4));

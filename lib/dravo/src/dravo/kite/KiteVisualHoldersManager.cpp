@@ -36,7 +36,8 @@ class KiteVisualHoldersManager::Overlay : public Kite::Widget {
   }
   void MouseDrag(int x, int y) override {
     if (RectanglePropertyHolder* holder = owner_.dragged_) {
-      holder->set_position(holder->position() + math::Vector2<int>(x - owner_.last_x_, y - owner_.last_y_));
+      // The mouse moves the stored position, which may be relative to a parent.
+      holder->set_position(holder->stored_position() + math::Vector2<int>(x - owner_.last_x_, y - owner_.last_y_));
       SetDirty();
     }
     owner_.last_x_ = x;

@@ -30,7 +30,9 @@ RectanglePropertyHolder::~RectanglePropertyHolder() {
   if (KiteVisualHoldersManager* overlay = KiteVisualHoldersManager::current()) overlay->unregister_holder(this);
 }
 
-math::Point2<int> RectanglePropertyHolder::position() {
+math::Point2<int> RectanglePropertyHolder::position() { return stored_position(); }
+
+math::Point2<int> RectanglePropertyHolder::stored_position() {
   const IntPair p = get_int_pair(kPosition, kDefaultPosition);
   return math::Point2<int>(p.first, p.second);
 }

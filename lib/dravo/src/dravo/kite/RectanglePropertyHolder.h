@@ -20,8 +20,11 @@ class RectanglePropertyHolder : public KitePropertyHolder {
                           const math::Dimensions2<int>& dimensions);
   virtual ~RectanglePropertyHolder();
 
-  // Where the rectangle stands on the screen; here the "position" property.
+  // Where the rectangle stands on the screen; here the "position" property. A holder of
+  // something placed within a parent answers the screen position of it.
   virtual math::Point2<int> position();
+  // The "position" property itself: relative to the parent where there is one.
+  math::Point2<int> stored_position();
   // Whether the overlay may pick it.
   virtual bool is_shown() { return true; }
 
