@@ -667,6 +667,20 @@ void KiteAppBase::SwitchDisplayMode(bool is_3d, bool reinitialize) {
   mWidgetManager->SetAllDirty();
 }
 
+void KiteAppBase::SetDisplayFlag(bool videoMemory) {
+  if (videoMemory == mVideoMemoryDrawing) return;
+  mVideoMemoryDrawing = videoMemory;
+  if (!mDisplay) return;
+  mDisplay->SetDrawToVideoMemory(videoMemory);
+  mWidgetManager->mImage = mDisplay->GetScreenImage();
+  mWidgetManager->SetAllDirty();
+}
+
+bool KiteAppBase::Is3DSupported() const {
+  const D3DTester* tester = mDisplay ? mDisplay->GetTester() : nullptr;
+  return tester && tester->mFailureReason.empty();
+}
+
 void KiteAppBase::FailDisplay(int result) {
   ShowErrorPopup(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
                  DDInterface::ResultName(result) + " " + mDisplay->ErrorText());

@@ -121,6 +121,11 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void SwitchScreenMode(bool windowed, bool is_3d, bool force);
   virtual void SwitchWindowed(bool windowed);
   virtual void RecreateScreenMode();
+  // The display draws into a video-memory surface instead of its draw surface; a change gives
+  // the widgets the display's new screen image and redraws them all.
+  void SetDisplayFlag(bool videoMemory);
+  // The display's 3-D test ran and found nothing that rules 3-D out (warnings may remain).
+  bool Is3DSupported() const;
   virtual void GotFocus() {}
   virtual void LostFocus() {}
   virtual bool IsSysCharHandled(int c);
@@ -439,6 +444,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool mSoftVSync = true;
   bool mVSyncBroken = false;
   bool mFullScreenPageFlip = true;
+  bool mVideoMemoryDrawing = false;  // passed on to the display by SetDisplayFlag
   int mFullScreenBits = 16;
   bool mSuspended = false;
   bool mDisplayLost = false;

@@ -445,12 +445,11 @@ bool KiteAppBase::HandleDebugKey(int key) {
 
 std::string KiteAppBase::VideoStatsText() {
   // The 3-D test's findings: none recommends 3-D; warnings only leave it supported.
-  const D3DTester* tester = mDisplay ? mDisplay->GetTester() : nullptr;
   const char* verdict = "Unsupported";
-  if (tester && tester->mFailureReason.empty()) verdict = tester->mWarning.empty() ? "Recommended" : "Supported";
+  if (Is3DSupported()) verdict = mDisplay->GetTester()->mWarning.empty() ? "Recommended" : "Supported";
   std::string text =
       FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", verdict);
-  text += FormatString("Num Images: %d\r\n", mDisplay ? mDisplay->ImageCount() : 0);
+  text += FormatString("Num Images: %d\r\n", static_cast<int>(GetImageCount()));
   text += FormatString("Num Sounds: %d\r\n", mSoundManager ? mSoundManager->GetNumSounds() : 0);
   w32::DWORD total = 0, free = 0;
   w32::IDirectDraw7* dd = mDisplay ? mDisplay->GetDirectDraw7() : nullptr;

@@ -2,6 +2,7 @@
 // mode with their error log, and opening links.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "framework/common/DataFolders.h"
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/D3DTester.h"
+#include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -167,6 +169,50 @@ TEST_F(AppTest, VideoStatsCountTexturesByFormatAndTheTestsVerdict) {
   EXPECT_NE(text.find("\r\nTexture Memory: 320 KB\r\nA8R8G8B8: 1 - 320 KB\r\nA4R4G4B4: 0 - 0 KB\r\n"),
             std::string::npos)
       << text;
+}
+
+TEST_F(AppTest, ThreeDIsSupportedWhenTheTestRanWithoutAFailure) {
+  EXPECT_FALSE(app_->Is3DSupported()) << "no test ran";
+  app_->mTest3D = true;
+  app_->SwitchDisplayMode(true, true);
+  Kite::D3DTester* tester = app_->GetDDInterface()->GetTester();
+  ASSERT_NE(tester, nullptr);
+  EXPECT_TRUE(app_->Is3DSupported()) << "the software device passes the test";
+  tester->mWarning = "Low video memory.";
+  EXPECT_TRUE(app_->Is3DSupported());
+  tester->mFailureReason = "Not enough video memory.";
+  EXPECT_FALSE(app_->Is3DSupported());
+}
+
+TEST_F(AppTest, TheDisplayFlagMovesTheWidgetsToTheVideoMemoryScreen) {
+  Kite::DDInterface* display = app_->GetDDInterface();
+  Kite::DDImage* before = display->GetScreenImage();
+  app_->SetDisplayFlag(false);  // as it is: nothing changes
+  EXPECT_EQ(display->GetScreenImage(), before);
+  app_->SetDisplayFlag(true);
+  Kite::DDImage* screen = display->GetScreenImage();
+  EXPECT_TRUE(screen->mVideoMemory);
+  EXPECT_EQ(app_->mWidgetManager->mImage, screen);
+  app_->SetDisplayFlag(false);
+  EXPECT_FALSE(display->GetScreenImage()->mVideoMemory);
+  EXPECT_EQ(app_->mWidgetManager->mImage, display->GetScreenImage());
+}
+
+TEST_F(AppTest, VideoStatsCountEveryRegisteredImage) {
+  auto images = [&] {
+    std::vector<plat::MessageBoxRequest> boxes;
+    plat::ScopedMessageBoxResponder answer([&](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return IDOK;
+    });
+    app_->HandleDebugKey(VK_F8);
+    const size_t at = boxes.at(0).text.find("Num Images: ");
+    return std::atoi(boxes.at(0).text.c_str() + at + 12);
+  };
+  const int before = images();
+  EXPECT_EQ(before, static_cast<int>(app_->GetImageCount()));
+  Kite::MemoryImage memory;  // no display image
+  EXPECT_EQ(images(), before + 1);
 }
 
 TEST_F(AppTest, AStoredThreeDChoiceBeatsTheAutomaticOne) {

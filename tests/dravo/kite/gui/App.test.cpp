@@ -168,6 +168,14 @@ TEST_F(GuiAppTest, TheOverlayKeepsInputFromTheScreens) {
   plat::UnregisterBuiltinModule("property_wnd");
 }
 
+TEST_F(GuiAppTest, TheScreensAskTheApplicationWhetherThreeDIsSupported) {
+  start();
+  EXPECT_FALSE(app_->screens->is_3d_supported()) << "no test ran";
+  app_->mTest3D = true;
+  app_->SwitchDisplayMode(true, true);
+  EXPECT_TRUE(app_->screens->is_3d_supported()) << "the software device passes the test";
+}
+
 TEST_F(GuiAppTest, CloseIsIgnoredWhileTheAppSaysSo) {
   start();
   app_->closable = false;

@@ -213,8 +213,10 @@ void ScreenSystem::switch_screen_mode(bool windowed, bool is_3d) {
   if (Kite::KiteAppBase* app = widgets_ ? widgets_->mApp : nullptr) app->SwitchScreenMode(windowed, is_3d, false);
 }
 
-// The software device has no hardware test to pass; 3-D acceleration is not offered.
-bool ScreenSystem::is_3d_supported() const { return false; }
+bool ScreenSystem::is_3d_supported() const {
+  const Kite::KiteAppBase* app = widgets_ ? widgets_->mApp : nullptr;
+  return app && app->Is3DSupported();
+}
 
 void ScreenSystem::on_push(screens::Screen& screen) { push_(screen, false); }
 void ScreenSystem::on_push_modal(screens::Screen& screen) { push_(screen, true); }
