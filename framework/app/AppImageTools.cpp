@@ -14,6 +14,7 @@
 #include "framework/common/DataFolders.h"
 #include "framework/common/PathUtils.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/ImageLib.h"
 #include "platform/base/Clock.h"
 
@@ -45,13 +46,16 @@ std::string GroupedDigits(uint64_t value) {
 // What one image holds, in bytes; 0 for a kind it lacks.
 struct ImageMemory {
   MemoryImage* image = nullptr;
-  uint64_t bits = 0, palette = 0, surface = 0, native = 0, alphaRuns = 0, colourRuns = 0;
-  uint64_t Total() const { return bits + palette + surface + native + alphaRuns + colourRuns; }
+  uint64_t bits = 0, palette = 0, surface = 0, texture = 0, native = 0, alphaRuns = 0, colourRuns = 0;
+  int textureFormat = -1;  // by the Direct3D interface's slots; -1 without textures
+  uint64_t Total() const { return bits + palette + surface + texture + native + alphaRuns + colourRuns; }
 };
 
-ImageMemory MeasureImage(MemoryImage* image) {
+// The texture memory is as the Direct3D interface counts it (none without one).
+ImageMemory MeasureImage(MemoryImage* image, const D3DInterface* d3d) {
   ImageMemory m;
   m.image = image;
+  if (d3d && !d3d->TextureUseOf(image, &m.textureFormat, &m.texture)) m.textureFormat = -1;
   const uint64_t pixels = static_cast<uint64_t>(std::max(image->GetWidth(), 0)) * std::max(image->GetHeight(), 0);
   if (image->mBits) m.bits = pixels * 4;
   auto* display = dynamic_cast<DDImage*>(image);
@@ -128,7 +132,8 @@ void KiteAppBase::DumpImageList() {
   // Held to the end: the loading thread makes and deletes images meanwhile.
   ImageSetLock lock(this);
   std::vector<ImageMemory> images;
-  for (MemoryImage* image : RegisteredImages()) images.push_back(MeasureImage(image));
+  const D3DInterface* d3d = mDisplay ? mDisplay->GetD3DInterface() : nullptr;
+  for (MemoryImage* image : RegisteredImages()) images.push_back(MeasureImage(image, d3d));
   std::stable_sort(images.begin(), images.end(),
                    [](const ImageMemory& a, const ImageMemory& b) { return a.Total() > b.Total(); });
 
@@ -137,7 +142,7 @@ void KiteAppBase::DumpImageList() {
   struct tm local;
   localtime_r(&now, &local);
   strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y\n", &local);
-  uint64_t sums[6] = {}, total = 0;
+  uint64_t sums[7] = {}, total = 0;
   for (const ImageMemory& m : images) total += m.Total();
 
   std::string html = "<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B>";
@@ -157,15 +162,17 @@ void KiteAppBase::DumpImageList() {
         FormatString("%d x %d<BR>%s bytes", image->GetWidth(), image->GetHeight(), GroupedDigits(m.Total()).c_str()) +
         "</TD>";
     html += SizeCell("mBits", m.bits) + SizeCell("Palletized", m.palette) + SizeCell("DDSurface", m.surface);
-    html += Cell("&nbsp;");  // no image holds textures in this build
-    html += Cell("&nbsp;");  // nor is any volatile
+    html += Cell(m.textureFormat < 0 ? std::string("&nbsp;")
+                                     : std::string("Texture<BR>") + D3DInterface::TextureFormatName(m.textureFormat) +
+                                           "<BR>" + GroupedDigits(m.texture));
+    html += Cell("&nbsp;");  // no image is volatile in this build
     html += Cell(image->mForcedMode ? "Forced" : "&nbsp;");
     html += Cell(image->mHasAlpha ? "HasAlpha" : "&nbsp;");
     html += Cell(image->mHasTrans ? "HasTrans" : "&nbsp;");
     html += SizeCell("NativeAlpha", m.native) + SizeCell("RLAlpha", m.alphaRuns) + SizeCell("RLAdditive", m.colourRuns);
     html += "</TR>";
-    const uint64_t sizes[6] = {m.bits, m.palette, m.surface, m.native, m.alphaRuns, m.colourRuns};
-    for (int k = 0; k < 6; ++k) sums[k] += sizes[k];
+    const uint64_t sizes[7] = {m.bits, m.palette, m.surface, m.texture, m.native, m.alphaRuns, m.colourRuns};
+    for (int k = 0; k < 7; ++k) sums[k] += sizes[k];
 
     // Only images with pixels get files.
     const int width = image->GetWidth(), height = image->GetHeight();
@@ -184,8 +191,9 @@ void KiteAppBase::DumpImageList() {
   }
   html += "<TR><TD>Totals</TD><TD>&nbsp;</TD>";
   html += Cell(GroupedDigits(sums[0])) + Cell(GroupedDigits(sums[1])) + Cell(GroupedDigits(sums[2]));
-  html += "<TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD>";
-  html += Cell(GroupedDigits(sums[3])) + Cell(GroupedDigits(sums[4])) + Cell(GroupedDigits(sums[5]));
+  html += Cell(GroupedDigits(sums[3]));
+  html += "<TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>&nbsp;</TD>";
+  html += Cell(GroupedDigits(sums[4])) + Cell(GroupedDigits(sums[5])) + Cell(GroupedDigits(sums[6]));
   html += "</TR></TABLE></CENTER></BODY></HTML>";
   if (FILE* f = std::fopen((folder + "/imagelist.html").c_str(), "wb")) {
     std::fwrite(html.data(), 1, html.size(), f);

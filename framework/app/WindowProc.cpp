@@ -465,9 +465,9 @@ std::string KiteAppBase::VideoStatsText() {
     return CommaSeparate(static_cast<int>(std::min<uint64_t>(bytes / 1024, INT32_MAX)));
   };
   text += "Texture Memory: " + kilobytes(textureBytes) + " KB\r\n";
-  const char* formats[4] = {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"};
   for (int i = 0; i < 4; ++i)
-    text += FormatString("%s: %d - %s KB\r\n", formats[i], use[i].images, kilobytes(use[i].bytes).c_str());
+    text += FormatString("%s: %d - %s KB\r\n", D3DInterface::TextureFormatName(i), use[i].images,
+                         kilobytes(use[i].bytes).c_str());
   return text;
 }
 

@@ -475,32 +475,45 @@ bool ReadBackTexturesOfImage(MemoryImage* image, uint32_t* pixels) {
   return textures && textures->mOwner && textures->mOwner->ReadBackPixels(image, pixels);
 }
 
+bool D3DInterface::TextureUseOf(const MemoryImage* image, int* slot, uint64_t* bytes) const {
+  const ImageTextures* textures = mImageSet.count(const_cast<MemoryImage*>(image)) ? TexturesOf(image) : nullptr;
+  if (!textures) return false;
+  int pixelBytes = 0;
+  switch (textures->mFormat) {
+    case kTextureA8R8G8B8:
+      *slot = 0, pixelBytes = 4;
+      break;
+    case kTextureA4R4G4B4:
+      *slot = 1, pixelBytes = 2;
+      break;
+    case kTextureR5G6B5:
+      *slot = 2, pixelBytes = 2;
+      break;
+    case kTexturePalette8:
+      *slot = 3, pixelBytes = 1;
+      break;
+    default:
+      return false;
+  }
+  *bytes = 0;
+  for (const TextureTile& tile : textures->mPieces)
+    if (tile.texture) *bytes += uint64_t(tile.width) * uint64_t(tile.height) * uint64_t(pixelBytes);
+  return true;
+}
+
+const char* D3DInterface::TextureFormatName(int slot) {
+  static const char* const kNames[4] = {"A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"};
+  return slot >= 0 && slot < 4 ? kNames[slot] : "";
+}
+
 void D3DInterface::CountTextureUse(TextureUse (&use)[4]) const {
   for (TextureUse& u : use) u = TextureUse{};
   for (const MemoryImage* image : mImageSet) {
-    const ImageTextures* textures = TexturesOf(image);
-    if (!textures) continue;
-    int slot = -1, bytes = 0;
-    switch (textures->mFormat) {
-      case kTextureA8R8G8B8:
-        slot = 0, bytes = 4;
-        break;
-      case kTextureA4R4G4B4:
-        slot = 1, bytes = 2;
-        break;
-      case kTextureR5G6B5:
-        slot = 2, bytes = 2;
-        break;
-      case kTexturePalette8:
-        slot = 3, bytes = 1;
-        break;
-      default:
-        break;
-    }
-    if (slot < 0) continue;
+    int slot = 0;
+    uint64_t bytes = 0;
+    if (!TextureUseOf(image, &slot, &bytes)) continue;
     ++use[slot].images;
-    for (const TextureTile& tile : textures->mPieces)
-      if (tile.texture) use[slot].bytes += uint64_t(tile.width) * uint64_t(tile.height) * uint64_t(bytes);
+    use[slot].bytes += bytes;
   }
 }
 

@@ -143,6 +143,11 @@ class D3DInterface : public D3DDraws {
   };
   // By format: A8R8G8B8, A4R4G4B4, R5G6B5, 8-bit with a palette.
   void CountTextureUse(TextureUse (&use)[4]) const;
+  // One image's texture format (its slot in that order) and the bytes of its tiles; false
+  // when it has no textures here.
+  bool TextureUseOf(const MemoryImage* image, int* slot, uint64_t* bytes) const;
+  // "A8R8G8B8", "A4R4G4B4", "R5G6B5" or "Palette8" by slot.
+  static const char* TextureFormatName(int slot);
   DDInterface* Display() const { return mDisplay; }
 
  private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/common/DataFolders.h"
 #include "framework/common/PathUtils.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "platform/sdl/Keys.h"
 #include "support/FileFixtures.h"
@@ -96,6 +98,31 @@ TEST_F(AppTest, TheDumpWritesEveryImageWithAThumbnailAndAnIndex) {
   int files = 0;
   for (int i = 0; i < 10000 && Exists(folder + Kite::FormatString("/img%04d.png", i)); ++i) ++files;
   EXPECT_LT(files, static_cast<int>(app_->GetImageCount())) << "the empty image gets no file";
+  Kite::DeleteDirectoryTree(folder);
+}
+
+// In 3-D an image drawn holds textures: 300 x 200 takes a 256 x 256 and a 64 x 256 tile of
+// A8R8G8B8, which its row, its total and the totals row count.
+TEST_F(AppTest, TheDumpCountsTheTexturesOfAnImage) {
+  app_->SwitchDisplayMode(true, true);
+  ASSERT_TRUE(app_->Is3DAccelerated());
+  Kite::MemoryImage image;
+  image.Create(300, 200);
+  std::fill(image.GetPixels(), image.GetPixels() + 300 * 200, 0x80FF0000u);
+  image.SignalBitsChanged();
+  {
+    Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+    g.DrawImage(&image, 10, 10);
+  }
+  app_->DumpImageList();
+  const std::string folder = Kite::GetWritableDataFolder() + "_dump";
+  const std::string html = kite_test::ReadFileBytes(folder + "/imagelist.html");
+  EXPECT_TRUE(std::regex_search(html, std::regex("<TD ALIGN=RIGHT>300 x 200<BR>567,680 bytes</TD><TD>mBits<BR>240,000"
+                                                 "</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>Texture<BR>A8R8G8B8<BR>"
+                                                 "327,680</TD>")))
+      << html;
+  EXPECT_TRUE(std::regex_search(html, std::regex("<TR><TD>Totals</TD><TD>&nbsp;</TD>(<TD>[0-9,]+</TD>){3}<TD>327,680</TD>")))
+      << html;
   Kite::DeleteDirectoryTree(folder);
 }
 
