@@ -16,6 +16,7 @@
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/DDImage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/sdl/FakeVideo.h"
@@ -25,6 +26,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/FileFixtures.h"
+#include "support/GoldenImage.h"
 #include "tests/dravo/kite/gui/TestApp.h"
 
 namespace dravo {
@@ -174,6 +176,20 @@ TEST_F(GuiAppTest, TheScreensAskTheApplicationWhetherThreeDIsSupported) {
   app_->mTest3D = true;
   app_->SwitchDisplayMode(true, true);
   EXPECT_TRUE(app_->screens->is_3d_supported()) << "the software device passes the test";
+}
+
+TEST_F(GuiAppTest, SkinImageFilesAreDisplayImagesOfTheApplication) {
+  start();
+  const std::vector<uint32_t> pixels(6, 0xFF336699u);
+  ASSERT_TRUE(kite_test::WriteArgbPng("picture.png", pixels.data(), 3, 2));
+  Skin* skin = Skin::create(&app_->resource_manager());
+  const Skin::ImagePtr image = skin->image_from_file("picture.png");
+  auto* display = dynamic_cast<Kite::DDImage*>(image.get());
+  ASSERT_NE(display, nullptr) << "through the application's image loader";
+  EXPECT_EQ(display->mFilePath, "picture.png");
+  EXPECT_EQ(display->GetWidth(), 3);
+  EXPECT_EQ(display->GetPixels()[5], 0xFF336699u);
+  Skin::destroy();
 }
 
 TEST_F(GuiAppTest, CloseIsIgnoredWhileTheAppSaysSo) {

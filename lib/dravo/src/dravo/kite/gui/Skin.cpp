@@ -9,6 +9,7 @@
 #include "dravo/Throw.h"
 #include "dravo/kite/XmlRecordReader.h"
 #include "dravo/properties/ValueUpdater.h"
+#include "framework/app/KiteAppBase.h"
 #include "framework/app/ResourceManager.h"
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
@@ -189,7 +190,10 @@ Skin::ImagePtr Skin::image_from_file(const std::string& path, bool do_not_cache)
   const auto cached = image_cache_.find(path);
   if (cached != image_cache_.end()) return cached->second;
   ImagePtr image;
-  if (const std::unique_ptr<ImageLib::Image> pixels = ImageLib::LoadImageFile(path)) {
+  if (Kite::gApp) {
+    // A display image like every other file image of the application.
+    image.reset(Kite::gApp->LoadImage(path, true));
+  } else if (const std::unique_ptr<ImageLib::Image> pixels = ImageLib::LoadImageFile(path)) {
     auto memory = boost::shared_ptr<Kite::MemoryImage>(new Kite::MemoryImage());
     memory->SetPixels(pixels->bits.data(), pixels->width, pixels->height, true);
     image = memory;
