@@ -104,12 +104,12 @@ std::string KiteAppBase::SaveScreenshot() {
   std::unique_ptr<ImageLib::Image> shot;
   {
     w32::EnterCriticalSection(&mDisplay->Lock());
+    // In 3-D the frame's scene ends first: the software device has then drawn into the surface.
+    if (mDisplay->Is3D()) mDisplay->GetD3DInterface()->EndFrame();
     DDImage lent(mDisplay.get());
     lent.AttachSurface(mDisplay->GetScreenImage()->GetSurface());
-    if (const uint32_t* pixels = lent.GetPixels()) {
-      shot = std::make_unique<ImageLib::Image>(lent.GetWidth(), lent.GetHeight());
-      std::copy(pixels, pixels + shot->bits.size(), shot->bits.begin());
-    }
+    shot = std::make_unique<ImageLib::Image>(lent.GetWidth(), lent.GetHeight());
+    if (!lent.CopySurfacePixels(shot->bits.data())) shot.reset();
     w32::LeaveCriticalSection(&mDisplay->Lock());
   }
   if (!shot || !ImageLib::SavePng(path, *shot)) return std::string();

@@ -277,19 +277,9 @@ void DDImage::DropMemoryPixels() {
   mColorIndices.reset();
 }
 
-uint32_t* DDImage::GetPixels() {
-  if (mBits) return mBits.get();
-  if (!mSurface) return MemoryImage::GetPixels();
-  if (mNoLock || !mDDInterface || !LockSurface()) return nullptr;
-  const w32::DDSURFACEDESC2& ld = mLockedSurfaceDesc;
+bool DDImage::ConvertLockedPixels(const w32::DDSURFACEDESC2& ld, uint32_t* out) const {
   const w32::DWORD bits = ld.ddpfPixelFormat.dwRGBBitCount;
-  if ((bits != 16 && bits != 32) || !ld.lpSurface) {
-    UnlockSurface();
-    return nullptr;
-  }
-  const size_t count = PixelCount();
-  mBits.reset(new uint32_t[count + 1]);
-  mBits[count] = kSentinel;
+  if ((bits != 16 && bits != 32) || !ld.lpSurface) return false;
   const auto* base = static_cast<const uint8_t*>(ld.lpSurface);
   for (int y = 0; y < mHeight; ++y) {
     const uint8_t* row = base + static_cast<size_t>(y) * ld.lPitch;
@@ -302,11 +292,34 @@ uint32_t* DDImage::GetPixels() {
       } else {
         std::memcpy(&p, row + 4 * x, 4);
       }
-      mBits[static_cast<size_t>(y) * mWidth + x] = FromSurface(p, *mDDInterface);
+      out[static_cast<size_t>(y) * mWidth + x] = FromSurface(p, *mDDInterface);
     }
   }
+  return true;
+}
+
+uint32_t* DDImage::GetPixels() {
+  if (mBits) return mBits.get();
+  if (!mSurface) return MemoryImage::GetPixels();
+  if (mNoLock || !mDDInterface || !LockSurface()) return nullptr;
+  const size_t count = PixelCount();
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[count + 1]);
+  pixels[count] = kSentinel;
+  const bool read = ConvertLockedPixels(mLockedSurfaceDesc, pixels.get());
   UnlockSurface();
+  if (!read) return nullptr;
+  mBits = std::move(pixels);
   return mBits.get();
+}
+
+bool DDImage::CopySurfacePixels(uint32_t* out) {
+  if (!mSurface || !mDDInterface) return false;
+  w32::DDSURFACEDESC2 desc{};
+  desc.dwSize = static_cast<w32::DWORD>(kLockDescSize);
+  if (mSurface->Lock(nullptr, &desc, w32::DDLOCK_WAIT, nullptr) < 0) return false;
+  const bool read = ConvertLockedPixels(desc, out);
+  mSurface->Unlock(nullptr);
+  return read;
 }
 
 void DDImage::SetVideoMemory(bool videoMemory) {

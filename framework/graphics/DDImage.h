@@ -62,6 +62,10 @@ class DDImage : public MemoryImage {
   // The memory pixels, read back from the locked surface when only the surface holds them
   // (none without lock access or when the lock fails).
   uint32_t* GetPixels() override;
+  // The surface's pixels as 0xAARRGGBB, width x height, read under a lock of their own and
+  // not kept; also from the Direct3D target, whose scene the caller has ended first. False
+  // without a surface or when it cannot be locked or read.
+  bool CopySurfacePixels(uint32_t* out);
   bool Palettise() override;
 
   // Nothing when unchanged; else keeps the pixels in memory and drops the surface.
@@ -130,6 +134,8 @@ class DDImage : public MemoryImage {
   w32::DDSURFACEDESC2 mLockedSurfaceDesc{};
 
  private:
+  // The locked surface's pixels into `out` (width x height); false for a format it cannot read.
+  bool ConvertLockedPixels(const w32::DDSURFACEDESC2& locked, uint32_t* out) const;
   bool FillSurface();
   uint32_t FindColourKey16(const uint16_t* converted) const;
   uint32_t FindColourKey32() const;

@@ -64,6 +64,23 @@ TEST_F(AppTest, ScreenshotsAreNumberedAfterTheHighest) {
   Kite::DeleteDirectoryTree(folder);
 }
 
+TEST_F(AppTest, AScreenshotInThreeDHoldsWhatTheDeviceDrew) {
+  app_->SwitchDisplayMode(true, true);
+  ASSERT_TRUE(app_->Is3DAccelerated());
+  {
+    Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+    g.SetColor(Kite::Color(0, 0, 255));
+    g.FillRect(0, 0, 40, 30);
+  }
+  const std::string path = app_->SaveScreenshot();
+  ASSERT_FALSE(path.empty());
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(kite_test::ReadArgbPng(path, pixels, width, height));
+  EXPECT_EQ(pixels[static_cast<size_t>(width) * 10 + 10] & 0xFFFFFF, 0x0000FFu);
+  Kite::DeleteDirectoryTree(Kite::GetWritableDataFolder() + "_screenshots");
+}
+
 TEST_F(AppTest, TheDumpWritesEveryImageWithAThumbnailAndAnIndex) {
   const std::string folder = Kite::GetWritableDataFolder() + "_dump";
   Kite::MemoryImage image;
