@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/frontend/ScoreTable.h"
 #include "game/rules/LevelsDescription.h"
 
 namespace dravo {
@@ -24,14 +25,6 @@ class GameContext;
 class GamePresentation;
 class MapScreen;
 struct TutorialRequest;
-
-// One line of a high-score table.
-struct ScoreEntry {
-  std::string name;
-  int32_t points = 0;
-  // The running score of a game not finished yet.
-  bool in_game = false;
-};
 
 struct FrontEnd {
   // The first screen of a run, pushed on the context's application: the logos (then the

@@ -7,6 +7,7 @@
 #include "game/frontend/App.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameContext.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
 
 namespace dravo {
@@ -33,6 +34,12 @@ FrontEnd program_front_end() {
     release_logo_screen();
     release_loading_screen();
     release_main_menu();
+  };
+  front_end.release_in_game_score = [](const std::string& table, const std::string& user) {
+    score_table(table).release_in_game(user);
+  };
+  front_end.enter_score = [](const std::string& table, const ScoreEntry& entry) {
+    return score_table(table).enter(entry);
   };
   return front_end;
 }

@@ -18,6 +18,7 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/Options.h"
 #include "game/frontend/Paths.h"
+#include "game/frontend/ScoreTable.h"
 #include "platform/base/MessageBox.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Window.h"
@@ -109,6 +110,10 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   }
   apply_options(app);
   set_title(app);
+  // The tables' last save, after the context's own save entered the running game's score.
+  struct FinalScoresSave {
+    ~FinalScoresSave() { save_score_tables(); }
+  } final_scores;
   GameContext context(app, front_end);
   FirstScreensRelease first_screens(front_end);
   const auto& push_first = show_load_progress() ? front_end.push_logo_screen : front_end.push_main_menu;

@@ -1,0 +1,73 @@
+// The high-score tables on arbitrary bytes, taken both as a ".hs" file and as a default-scores
+// XML file. Whatever a table read is entered into, saved and read back the same; a damaged
+// file is kept aside and the defaults take its place; a table from defaults is sorted and cut.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzInputFile.h"
+#include "dravo/Path.h"
+#include "game/frontend/ScoreTable.h"
+#include "support/FileFixtures.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using dravo::vindels::ScoreEntry;
+using dravo::vindels::ScoreTable;
+
+// Every save syncs its file to the disk: in memory that costs nothing.
+const std::string& folder() {
+  if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+  static const kite_test::TempDir dir;
+  static const std::string path = dir.path() + "/profiles";
+  return path;
+}
+
+std::string table_file() { return folder() + "/adventure.hs"; }
+
+void fresh_folder() { dravo::remove_directory_tree(folder().c_str()); }
+
+// The table's entries survive a save and a reload unchanged.
+void check_round_trip(const ScoreTable& table) {
+  table.save();
+  ScoreTable again;
+  again.load("adventure", table_file(), "");
+  if (again.entries() != table.entries()) std::abort();
+}
+
+void check_file(const std::string& bytes) {
+  fresh_folder();
+  kite_test::WriteFile(table_file(), bytes);
+  ScoreTable table;
+  table.load("adventure", table_file(), "");
+  const int32_t read = table.size();
+  const int32_t index = table.enter(ScoreEntry{"fuzz", 1234, true});
+  if (table.size() > (read > ScoreTable::kCapacity ? ScoreTable::kCapacity : read + 1)) std::abort();
+  if (index >= 0 && !(table.entry(index) == ScoreEntry{"fuzz", 1234, true})) std::abort();
+  table.release_in_game("fuzz");
+  check_round_trip(table);
+}
+
+void check_defaults(const uint8_t* data, size_t size) {
+  fresh_folder();
+  const std::string defaults = kite_fuzz::WriteInputFile(data, size, ".xml");
+  ScoreTable table;
+  table.load("adventure", table_file(), defaults);
+  if (table.size() > ScoreTable::kCapacity) std::abort();
+  for (int32_t i = 1; i < table.size(); ++i) {
+    if (table.entry(i).points > table.entry(i - 1).points) std::abort();
+  }
+  check_round_trip(table);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check_file(std::string(reinterpret_cast<const char*>(data), size));
+  check_defaults(data, size);
+  return 0;
+}
