@@ -114,7 +114,5 @@ bool is_survival_allowed(const User& user) {
   return read(survival_always_enabled_value()) || user.enabled_modes.count("survival") != 0;
 }
 
-std::string bonus_hint_key(const std::string& bonus_name) { return "bonus_hint_" + bonus_name; }
-
 }  // namespace vindels
 }  // namespace dravo

@@ -58,8 +58,6 @@ void set_sound_volume_option(int32_t value);
 // Survival is open to every user with "debug/@survival_always_enabled", else to a user whose
 // enabled modes hold "survival".
 bool is_survival_allowed(const User& user);
-// "bonus_hint_" + the bonus name: the key under which a user remembers the bonus's hint.
-std::string bonus_hint_key(const std::string& bonus_name);
 
 }  // namespace vindels
 }  // namespace dravo

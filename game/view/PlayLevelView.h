@@ -1,9 +1,10 @@
 #pragma once
 // The play screen's side of a level's presentation, beside what the rules ask of it
 // (LevelView): the board control's move question and selection, the vindels in flight of a
-// shoot level drawn under the screen's decor, and the level's effect layers, which go when the
-// level ends. A level view made for the play screen implements both.
+// shoot level drawn under the screen's decor, and what the screen's effect layers draw. A level
+// view made for the play screen implements both.
 #include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "game/rules/Position.h"
 
@@ -13,6 +14,9 @@ class Graphics;
 
 namespace dravo {
 namespace vindels {
+
+class FloatStringForSubmitController;
+class FlyVindelsEffectLayer;
 
 class PlayLevelView {
  public:
@@ -26,8 +30,12 @@ class PlayLevelView {
   virtual void enable_selection(bool enable) = 0;
   // The shoot level's vindels in flight; nothing for other levels.
   virtual void draw_shots(Kite::Graphics& g) = 0;
-  // The flying-vindels and floating-strings layers go.
-  virtual void drop_layers() = 0;
+  // The layer the level's flying pictures are drawn on (borrowed; null: none), set before the
+  // level attaches its visualizers.
+  virtual void set_fly_layer(FlyVindelsEffectLayer* layer) = 0;
+  // The board's floating strings, which the screen's layer draws; empty while the level's
+  // controls are detached.
+  virtual boost::shared_ptr<FloatStringForSubmitController> float_strings() = 0;
 };
 
 }  // namespace vindels

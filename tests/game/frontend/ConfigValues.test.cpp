@@ -82,7 +82,6 @@ TEST_F(ConfigValuesTest, SurvivalIsOpenToItsUsersOrToEveryoneByTheSwitch) {
   User bob;
   survival_always_enabled_value().set_value(true);
   EXPECT_TRUE(is_survival_allowed(bob));
-  EXPECT_EQ(bonus_hint_key("cut"), "bonus_hint_cut");
 }
 
 }  // namespace
