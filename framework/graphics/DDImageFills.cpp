@@ -17,8 +17,13 @@ uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 int32_t ColourOf(const Color& color, int c) { return c == 0 ? color.mRed : c == 1 ? color.mGreen : color.mBlue; }
 
 // Per channel: the colour scaled by its alpha to the channel's width, for the saturation tables.
+// Colours are never clamped: a level past the channel's top (or below 0) is held to it, which
+// adds the same as the table's saturation and keeps the lookup inside the table.
 void AdditiveLevels(const Color& color, const SurfacePixels& s, uint32_t (&v)[3]) {
-  for (int c = 0; c < 3; ++c) v[c] = U((ColourOf(color, c) * color.mAlpha / 255) >> (8 - s.depth[c]));
+  for (int c = 0; c < 3; ++c) {
+    const int32_t level = (ColourOf(color, c) * color.mAlpha / 255) >> (8 - s.depth[c]);
+    v[c] = U(std::max(0, std::min(level, (1 << s.depth[c]) - 1)));
+  }
 }
 
 uint32_t AddPixel(const SurfacePixels& s, uint32_t d, const uint32_t (&v)[3]) {
@@ -86,8 +91,14 @@ void DDImage::FillRectNormal(const Rect& rect, const Color& color) {
       const uint32_t m = s.mask[c];
       sum += (((U((ColourOf(color, c) * A + static_cast<int32_t>(round)) >> 8) + 1) * m) >> 8) & m;
     }
+    const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+    const bool rows32 = s.Bytes32() && k <= 256, rows16 = s.bits == 16 && s.NarrowChannels16() && k <= 256;
     for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
-      if (s.bits == 16) {
+      if (rows32) {
+        FillRowBlend32(s.Row32(y) + r.mX, r.mWidth, sum, k);
+      } else if (rows16) {
+        FillRowBlend16(s.Row16(y) + r.mX, r.mWidth, static_cast<uint16_t>(sum), k, layout);
+      } else if (s.bits == 16) {
         uint16_t* p = s.Row16(y) + r.mX;
         for (int x = 0; x < r.mWidth; ++x) {
           uint32_t out = sum;
@@ -114,8 +125,17 @@ void DDImage::FillRectAdditive(const Rect& rect, const Color& color) {
   const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
   uint32_t v[3];
   AdditiveLevels(color, s, v);
-  for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-    for (int x = r.mX; x < r.mX + r.mWidth; ++x) s.Put(x, y, AddPixel(s, s.Get(x, y), v));
+  const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+  uint32_t word = 0;
+  for (int c = 0; c < 3; ++c) word |= v[c] << s.shift[c];
+  for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+    if (s.Bytes32())
+      FillRowAdd32(s.Row32(y) + r.mX, r.mWidth, word);
+    else if (s.bits == 16 && s.NarrowChannels16())
+      FillRowAdd16(s.Row16(y) + r.mX, r.mWidth, v, layout);
+    else
+      for (int x = r.mX; x < r.mX + r.mWidth; ++x) s.Put(x, y, AddPixel(s, s.Get(x, y), v));
+  }
   UnlockSurface();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "framework/graphics/WideKernels.h"
 
@@ -47,6 +48,92 @@ void FillRow16(uint16_t* dest, int count, uint16_t value) {
   for (; i + 8 <= count; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(dest + i), v);
 #endif
   for (; i < count; ++i) dest[i] = value;
+}
+
+void FillRowBlend32(uint32_t* dest, int count, uint32_t sum, uint32_t keep) {
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  // Red and blue in the two 16-bit halves of each pixel, green alone in the low half.
+  const __m128i pairs = _mm_set1_epi32(0x00FF00FF), greenByte = _mm_set1_epi32(0xFF),
+                greenPlace = _mm_set1_epi32(0xFF00), k = _mm_set1_epi16(static_cast<int16_t>(keep)),
+                total = _mm_set1_epi32(static_cast<int>(sum));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+    const __m128i redBlue = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, pairs), k), 8);
+    const __m128i green = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), greenByte), k), greenPlace);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_add_epi32(total, _mm_or_si128(redBlue, green)));
+  }
+#endif
+  for (; i < count; ++i) {
+    uint32_t out = sum;
+    for (uint32_t m : {0xFF0000u, 0x00FF00u, 0x0000FFu}) out += (((dest[i] & m) * keep) >> 8) & m;
+    dest[i] = out;
+  }
+}
+
+void FillRowAdd32(uint32_t* dest, int count, uint32_t add) {
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), level = _mm_set1_epi32(static_cast<int>(add & 0xFFFFFF));
+  for (; i + 8 <= count; i += 8) {
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    _mm_storeu_si128(p, _mm_adds_epu8(_mm_and_si128(_mm_loadu_si128(p), colour), level));
+    _mm_storeu_si128(p + 1, _mm_adds_epu8(_mm_and_si128(_mm_loadu_si128(p + 1), colour), level));
+  }
+#endif
+  if (i < count) {
+    uint32_t words[8];
+    for (uint32_t& w : words) w = add;
+    AddRow32(dest + i, words, count - i);
+  }
+}
+
+void FillRowBlend16(uint16_t* dest, int count, uint16_t sum, uint32_t keep, const Layout16& layout) {
+  uint32_t top[3];
+  for (int c = 0; c < 3; ++c) top[c] = (1u << layout.depth[c]) - 1;
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  // Each channel at bit 0 times keep plus its top stays below 2^14.
+  const __m128i k = _mm_set1_epi16(static_cast<int16_t>(keep)), total = _mm_set1_epi16(static_cast<int16_t>(sum));
+  __m128i limit[3], shift[3];
+  for (int c = 0; c < 3; ++c) {
+    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
+    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+    __m128i out = total;
+    for (int c = 0; c < 3; ++c) {
+      const __m128i channel = _mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]);
+      const __m128i kept = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(channel, k), limit[c]), 8);
+      out = _mm_add_epi16(out, _mm_sll_epi16(_mm_and_si128(kept, limit[c]), shift[c]));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
+  }
+#endif
+  for (; i < count; ++i) {
+    uint32_t out = sum;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t m = top[c] << layout.shift[c];
+      out += (((dest[i] & m) * keep + m) >> 8) & m;
+    }
+    dest[i] = static_cast<uint16_t>(out);
+  }
+}
+
+void FillRowAdd16(uint16_t* dest, int count, const uint32_t (&add)[3], const Layout16& layout) {
+  uint32_t word = 0;
+  for (int c = 0; c < 3; ++c) word |= add[c] << layout.shift[c];
+  if (word == 0) {
+    // Nothing added: only the bits outside the channels go.
+    uint32_t channels = 0;
+    for (int c = 0; c < 3; ++c) channels |= ((1u << layout.depth[c]) - 1) << layout.shift[c];
+    for (int i = 0; i < count; ++i) dest[i] = static_cast<uint16_t>(dest[i] & channels);
+    return;
+  }
+  uint32_t words[64];
+  for (uint32_t& w : words) w = word;
+  for (int done = 0; done < count; done += 64) AddRow16(dest + done, words, std::min(64, count - done), layout);
 }
 
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {

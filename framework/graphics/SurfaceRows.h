@@ -7,6 +7,14 @@ namespace Kite {
 
 void FillRow32(uint32_t* dest, int count, uint32_t value);
 void FillRow16(uint16_t* dest, int count, uint16_t value);
+// A translucent fill onto a 32-bit surface of three byte-wide channels below the top byte:
+// `sum` (the colour's share, in place) plus each colour byte of d times `keep` (below 256),
+// >> 8, added as one word.
+void FillRowBlend32(uint32_t* dest, int count, uint32_t sum, uint32_t keep);
+// The additive fill onto such a surface: each colour byte saturates at 255, the top byte
+// becomes 0.
+void FillRowAdd32(uint32_t* dest, int count, uint32_t add);
+
 // The low 16 bits of each display-format word.
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
 // Untinted additive onto a 32-bit surface of 8-bit channels: each colour byte saturates at
@@ -28,6 +36,13 @@ struct Layout16 {
   int shift[3];
   int depth[3];
 };
+// A translucent fill onto a 16-bit surface of that layout: `sum` plus, per channel c of width
+// w, ((d_c keep + 2^w - 1) >> 8) cut to w bits, in place, added as one word.
+void FillRowBlend16(uint16_t* dest, int count, uint16_t sum, uint32_t keep, const Layout16& layout);
+// The additive fill onto such a surface: each channel plus its level, saturating at the
+// channel's top; bits outside the channels become 0.
+void FillRowAdd16(uint16_t* dest, int count, const uint32_t (&add)[3], const Layout16& layout);
+
 // Untinted additive onto a 16-bit surface of that layout: each channel of d plus the same of e,
 // saturating at the channel's top; a word whose colour is 0 leaves the pixel as it is.
 void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);

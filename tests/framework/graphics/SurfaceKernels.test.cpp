@@ -48,6 +48,9 @@ TEST_F(SurfaceKernelTest, AdditiveFillsAndLinesSaturate) {
   EXPECT_EQ(Raw(*image, 3, 3), 31u << 11);
   image->DrawLine(0, 4, 7, 7, Color(0, 0, 40), 1);
   EXPECT_EQ(Raw(*image, 0, 4), 30u << 11 | 5u);
+  // Colours are never clamped: a channel past 255 saturates too, and one below 0 adds nothing.
+  image->FillRect(Rect(0, 6, 8, 2), Color(1000, -40, 0), 1);
+  EXPECT_EQ(Raw(*image, 2, 7), 31u << 11);
 }
 
 TEST_F(SurfaceKernelTest, LinesStepAlongTheirMajorAxis) {

@@ -65,6 +65,41 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
     }
 }
 
+// Fills take no source: every destination word (the 32-bit ones' top byte too), shares kept
+// and a few colours.
+TEST(SurfaceRows, FillRowsEqualTheirPixelRules) {
+  const Layout16 layouts[] = {{{11, 5, 0}, {5, 6, 5}}, {{10, 5, 0}, {5, 5, 5}}};
+  const uint32_t levels[][3] = {{0, 0, 0}, {1, 0, 0}, {3, 5, 7}, {31, 31, 31}};
+  std::vector<uint32_t> dest32(256), none(256);
+  std::vector<uint16_t> dest16(256);
+  for (uint32_t high = 0; high < 256; ++high) {
+    for (uint32_t low = 0; low < 256; ++low) {
+      dest32[low] = high << 24 | (high ^ low) << 16 | low << 8 | (low * 7 & 0xFF);
+      dest16[low] = static_cast<uint16_t>(high << 8 | low);
+    }
+    for (uint32_t keep = 1; keep <= 256; ++keep) {
+      const uint32_t sum = (keep * 0x010305) & 0xFFFFFF;
+      ASSERT_EQ(
+          0, CompareRow(dest32, none, [&](uint32_t* to, const uint32_t*, int n) { FillRowBlend32(to, n, sum, keep); }))
+          << "blend 32, keep " << keep;
+      for (const Layout16& layout : layouts)
+        ASSERT_EQ(0, CompareRow(dest16, none,
+                                [&](uint16_t* to, const uint32_t*, int n) {
+                                  FillRowBlend16(to, n, static_cast<uint16_t>(sum), keep, layout);
+                                }))
+            << "blend 16, keep " << keep << ", green bits " << layout.depth[1];
+    }
+    for (uint32_t add : {0x000000u, 0x102030u, 0xFFFFFFu})
+      ASSERT_EQ(0, CompareRow(dest32, none, [&](uint32_t* to, const uint32_t*, int n) { FillRowAdd32(to, n, add); }))
+          << "add 32, 0x" << std::hex << add;
+    for (const Layout16& layout : layouts)
+      for (const auto& add : levels)
+        ASSERT_EQ(0, CompareRow(dest16, none,
+                                [&](uint16_t* to, const uint32_t*, int n) { FillRowAdd16(to, n, add, layout); }))
+            << "add 16, " << add[0] << "," << add[1] << "," << add[2];
+  }
+}
+
 TEST(SurfaceRows, SixteenBitRowsEqualTheirPixelRules) {
   const Layout16 layouts[] = {{{11, 5, 0}, {5, 6, 5}}, {{10, 5, 0}, {5, 5, 5}}};
   std::vector<uint16_t> dest(64);
