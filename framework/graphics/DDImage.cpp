@@ -270,7 +270,7 @@ void DDImage::ReleaseSurface() {
 
 void DDImage::DropMemoryPixels() {
   mBits.reset();
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
   mColorTable.reset();
@@ -388,7 +388,7 @@ void DDImage::ApplyPendingHints() {
 void DDImage::SignalBitsChanged() {
   ++mBitsChangedCount;
   mBitsChanged = true;
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
   if (mSurface && !mSurfaceAttached) {
@@ -405,7 +405,7 @@ void DDImage::UpdateAlphaFlags() {
 void DDImage::DropDisplayBuffers() {
   if (mSurfaceAttached) return;
   if (!mBits && !mColorIndices) GetPixels();
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAdditiveData.reset();
   ReleaseSurface();
 }
@@ -653,7 +653,8 @@ void DDImage::BlitStretchedRouted(Image* source, const Rect& destRect, const Rec
   temp.Create(clipped.mWidth, clipped.mHeight);
   temp.StretchSmooth(from, Rect(0, 0, clipped.mWidth, clipped.mHeight), visible, Color::White);
   temp.SignalBitsChanged();
-  Blit(&temp, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
+  if (color != Color::White || drawMode != 0 || !BlitTemporary(temp, clipped.mX, clipped.mY))
+    Blit(&temp, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
   DropMemoryPixels();
 }
 

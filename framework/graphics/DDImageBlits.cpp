@@ -3,6 +3,7 @@
 // data the memory image keeps for the display (premultiplied display-format words, alpha runs,
 // colour runs), so that whole runs of clear pixels are skipped and opaque runs copied.
 #include <algorithm>
+#include <vector>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/SurfacePixels.h"
@@ -235,7 +236,11 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
   }
   if (t.Grey() && s.spreadMask)
     return MainPath<Pixel>(s, at, sourceWidth, e, runs, Grey16Spread{s.spreadMask, t.k[0], t.A});
-  if (t.Grey() && s.bits == 32) return MainPath<Pixel>(s, at, sourceWidth, e, runs, Grey32{t.k[0], t.A});
+  // On byte-wide channels the grey rule's packed sums never carry from one channel into the
+  // next (a premultiplied word's channel is at most its alpha), so the per-channel rows give
+  // its words.
+  if (t.Grey() && s.bits == 32 && !(s.Bytes32() && !e.indices && !at.mirrored))
+    return MainPath<Pixel>(s, at, sourceWidth, e, runs, Grey32{t.k[0], t.A});
   if (s.Bytes32()) {
     uint32_t k[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) k[s.shift[c] / 8] = t.k[c];
@@ -387,13 +392,15 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& srcRect, const
     SourceWords e;
     if (e.Read(from, mDDInterface)) {
       const bool keyed = from->mHasTrans;
+      // 16-bit copies read the words' low halves, kept with them: half the bytes.
+      const uint16_t* narrow = !keyed && !e.indices && s.bits == 16 ? from->GetDisplayWords16(mDDInterface) : nullptr;
       for (int row = 0; row < src.mHeight; ++row) {
         const size_t start = static_cast<size_t>(src.mY + row) * from->mWidth + src.mX;
         if (!keyed && !e.indices) {
           if (s.bits == 32)
             std::copy(e.data + start, e.data + start + src.mWidth, s.Row32(y + row) + x);
           else
-            CopyRowLow16(s.Row16(y + row) + x, e.data + start, src.mWidth);
+            std::copy(narrow + start, narrow + start + src.mWidth, s.Row16(y + row) + x);
           continue;
         }
         for (int col = 0; col < src.mWidth; ++col) {
@@ -432,6 +439,28 @@ void DDImage::BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, con
       MainPathFor<uint32_t>(s, at, from->mWidth, e, runs, color);
   }
   UnlockSurface();
+}
+
+bool DDImage::BlitTemporary(MemoryImage& copy, int x, int y) {
+  const DDInterface* d = mDDInterface;
+  if (!d || mNoLock || d->mRGBBits != 32 || d->mRedMask != 0xFF0000 || d->mGreenMask != 0xFF00 ||
+      d->mBlueMask != 0xFF || copy.mColorTable)
+    return false;
+  const Rect to = Rect(x, y, copy.mWidth, copy.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+  if (to.mWidth <= 0 || to.mHeight <= 0) return true;
+  const uint32_t* pixels = copy.GetPixels();
+  SurfacePixels s;
+  if (!pixels || !BeginSurfaceDrawing(&s)) return true;
+  // Each row's display words, blended as the main path blends them: clear pixels kept, opaque
+  // ones copied, the rest by their alpha.
+  std::vector<uint32_t> words(static_cast<size_t>(to.mWidth));
+  for (int row = 0; row < to.mHeight; ++row) {
+    PremultiplyRow32(words.data(), pixels + static_cast<size_t>(to.mY - y + row) * copy.mWidth + (to.mX - x),
+                     to.mWidth);
+    BlendRowWhite32(s.Row32(to.mY + row) + to.mX, words.data(), to.mWidth);
+  }
+  UnlockSurface();
+  return true;
 }
 
 void DDImage::BlitAdditive(Image* source, int x, int y, const Rect& srcRect, const Color& color) {

@@ -165,7 +165,7 @@ uint32_t* MemoryImage::GetPixels() {
     for (size_t i = 0; i < count; ++i) mBits[i] = mColorTable[mColorIndices[i]];
     mColorTable.reset();
     mColorIndices.reset();
-    mNativeAlphaData.reset();
+    DropDisplayWords();
   } else if (mNativeAlphaData) {
     AllocateBits();
     const NativeDisplay& display = DisplayOr32Bit(HostDisplay(mApp));
@@ -191,6 +191,16 @@ uint32_t* MemoryImage::GetDisplayFormatData(const NativeDisplay* display) {
     for (size_t i = 0; i < count; ++i) mNativeAlphaData[i] = ToDisplayFormat(pixels[i], d);
   }
   return mNativeAlphaData.get();
+}
+
+const uint16_t* MemoryImage::GetDisplayWords16(const NativeDisplay* display) {
+  if (mNativeWords16) return mNativeWords16.get();
+  if (mColorTable) return nullptr;
+  const uint32_t* words = GetDisplayFormatData(display);
+  const size_t count = PixelCount();
+  mNativeWords16.reset(new uint16_t[count]);
+  for (size_t i = 0; i < count; ++i) mNativeWords16[i] = static_cast<uint16_t>(words[i]);
+  return mNativeWords16.get();
 }
 
 uint8_t* MemoryImage::GetAlphaRunData() {
@@ -235,7 +245,7 @@ void MemoryImage::PurgeBits() {
 
 void MemoryImage::DropSoftwareBuffers() {
   if (!mBits && !mColorIndices) GetPixels();
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
 }
@@ -258,7 +268,7 @@ void MemoryImage::ApplyPendingHints() {
 void MemoryImage::SignalBitsChanged() {
   ++mBitsChangedCount;
   mBitsChanged = true;
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();
 }
@@ -287,7 +297,7 @@ void MemoryImage::UpdateAlphaFlags() {
 
 void MemoryImage::DropDisplayBuffers() {
   if (!mBits && !mColorIndices) GetPixels();
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mRLAdditiveData.reset();
 }
 
@@ -350,7 +360,7 @@ bool MemoryImage::Palettise() {
   mColorIndices = std::move(indices);
   mColorTable = std::move(table);
   mBits.reset();
-  mNativeAlphaData.reset();
+  DropDisplayWords();
   mWantPal = true;
   return true;
 }

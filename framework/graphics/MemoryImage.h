@@ -31,6 +31,7 @@ class MemoryImage : public Image {
   bool mPurgeBits = false;
   bool mWantPal = false;
   std::unique_ptr<uint32_t[]> mNativeAlphaData;  // display-format words
+  std::unique_ptr<uint16_t[]> mNativeWords16;    // their low halves, for copies onto 16-bit surfaces
   std::unique_ptr<uint8_t[]> mRLAlphaData;       // alpha runs
   std::unique_ptr<uint8_t[]> mRLAdditiveData;    // colour runs
   bool mBitsChanged = false;                     // alpha flags to be worked out again
@@ -65,6 +66,8 @@ class MemoryImage : public Image {
                      int drawMode, float offsetX, float offsetY, bool smooth) override;
 
   virtual uint32_t* GetDisplayFormatData(const NativeDisplay* display);
+  // The display-format words' low 16 bits, made with them; none for a 256-colour form.
+  const uint16_t* GetDisplayWords16(const NativeDisplay* display);
   virtual uint8_t* GetAlphaRunData();
   virtual uint8_t* GetColourRunData(const NativeDisplay* display);
   virtual void PurgeBits();
@@ -104,6 +107,12 @@ class MemoryImage : public Image {
   // clipped; false when empty.
   static bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
                                DoubleRect& bounds, float centerX, float centerY);
+
+  // Drops the display-format words and what is made from them alone.
+  void DropDisplayWords() {
+    mNativeAlphaData.reset();
+    mNativeWords16.reset();
+  }
 
   size_t PixelCount() const { return static_cast<size_t>(mWidth > 0 ? mWidth : 0) * (mHeight > 0 ? mHeight : 0); }
 

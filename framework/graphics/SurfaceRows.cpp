@@ -136,8 +136,31 @@ void FillRowAdd16(uint16_t* dest, int count, const uint32_t (&add)[3], const Lay
   for (int done = 0; done < count; done += 64) AddRow16(dest + done, words, std::min(64, count - done), layout);
 }
 
-void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {
+void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count) {
   int i = 0;
+#if KITE_SURFACE_SSE2
+  // Each channel times (alpha + 1) stays within 255 x 256.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), alphaBits = _mm_set1_epi32(-16777216),
+                colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    __m128i a = _mm_add_epi32(_mm_srli_epi32(p, 24), one);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi32(a, a)), 8);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi32(a, a)), 8);
+    const __m128i colour = _mm_packus_epi16(_mm_and_si128(low, colourLanes), _mm_and_si128(high, colourLanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(colour, _mm_and_si128(p, alphaBits)));
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t p = pixels[i], a = (p >> 24) + 1;
+    out[i] = (p & 0xFF000000u) | (((p >> 16 & 0xFF) * a) >> 8) << 16 | (((p >> 8 & 0xFF) * a) >> 8) << 8 |
+             (((p & 0xFF) * a) >> 8);
+  }
+}
+
+void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {
+  int i = WideKernels() ? CopyRowLow16Wide(dest, words, count) : 0;
 #if KITE_SURFACE_SSE2
   for (; i + 8 <= count; i += 8) {
     // Sign-extending the low halves lets the signed pack keep them exactly.

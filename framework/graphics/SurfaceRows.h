@@ -15,6 +15,10 @@ void FillRowBlend32(uint32_t* dest, int count, uint32_t sum, uint32_t keep);
 // becomes 0.
 void FillRowAdd32(uint32_t* dest, int count, uint32_t add);
 
+// Each 0xAARRGGBB pixel as the display's word on a standard 32-bit layout: every colour channel
+// times (alpha + 1), >> 8, the alpha kept on top.
+void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count);
+
 // The low 16 bits of each display-format word.
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
 // Untinted additive onto a 32-bit surface of 8-bit channels: each colour byte saturates at

@@ -389,6 +389,19 @@ KITE_AVX2 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count) {
   return i;
 }
 
+KITE_AVX2 int CopyRowLow16Wide(uint16_t* dest, const uint32_t* words, int count) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i)), low);
+    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i + 8)), low);
+    // The pack works within each half: words 0-3, 8-11, 4-7, 12-15, put back in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
+  }
+  return i;
+}
+
 KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A) {
   const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256), c255 = _mm256_set1_epi32(255),
                 divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)),
@@ -436,6 +449,7 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
 
 int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
+int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }

@@ -271,6 +271,22 @@ TEST_F(SurfaceBlitTest, HintAndOpaquePathsPerFormat) {
   }
 }
 
+TEST_F(SurfaceBlitTest, SixteenBitCopiesFollowTheirSourceAsItChanges) {
+  InitWith(plat::kFormat565);
+  auto source = std::make_unique<MemoryImage>(nullptr);
+  const uint32_t red[2] = {0xFFFF0000, 0xFFFF0000}, blue[2] = {0xFF0000FF, 0xFF0000FF};
+  source->SetPixels(red, 2, 1, true);
+  auto dest = Surface(2, 1, 0);
+  dest->Blit(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+  EXPECT_EQ(Raw(*dest, 1, 0), 0xF800u);
+  EXPECT_TRUE(source->mNativeWords16) << "the copy reads the words' low halves";
+  source->SetPixels(blue, 2, 1, true);
+  dest->Blit(source.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+  EXPECT_EQ(Raw(*dest, 1, 0), 0x001Fu) << "changed pixels make new words";
+  source->DropDisplayBuffers();
+  EXPECT_FALSE(source->mNativeWords16);
+}
+
 TEST_F(SurfaceBlitTest, OpaqueDisplayImagesGoThroughTheHardwareBlit) {
   InitWith(plat::kFormat8888);
   auto source = MakeImage(2, 1, {0x00000000, 0xFF123456});
@@ -306,7 +322,8 @@ TEST_F(SurfaceBlitTest, RowKernelsEqualThePixelRules) {
     InitWith(format);
     auto source = MakeImage(kW, kH, pixels);
     auto mirror = MakeImage(kW, kH, flipped);
-    for (const Color& color : {Color::White, Color(200, 100, 50, 180), Color(90, 200, 255), Color(90, 200, 255, 1)}) {
+    for (const Color& color : {Color::White, Color(200, 100, 50, 180), Color(90, 200, 255), Color(90, 200, 255, 1),
+                               Color(160, 160, 160, 200), Color(70, 70, 70)}) {
       for (int mode : {0, 1}) {
         auto plain = Surface(kW, kH, 0);
         auto reversed = Surface(kW, kH, 0);

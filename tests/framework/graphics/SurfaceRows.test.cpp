@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/WideKernels.h"
 
 namespace Kite {
@@ -98,6 +99,20 @@ TEST(SurfaceRows, FillRowsEqualTheirPixelRules) {
                                 [&](uint16_t* to, const uint32_t*, int n) { FillRowAdd16(to, n, add, layout); }))
             << "add 16, " << add[0] << "," << add[1] << "," << add[2];
   }
+}
+
+TEST(SurfaceRows, PremultipliedRowsAreTheDisplayWordsOfTheirImage) {
+  // Every alpha with every channel, the three channels different.
+  std::vector<uint32_t> pixels(256 * 256);
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t c = 0; c < 256; ++c) pixels[a * 256 + c] = a << 24 | c << 16 | (c ^ 0x5A) << 8 | (c ^ 0xA5);
+  MemoryImage image(nullptr);
+  image.SetPixels(pixels.data(), 256, 256, true);
+  const uint32_t* words = image.GetDisplayFormatData(nullptr);
+  std::vector<uint32_t> row(pixels.size());
+  PremultiplyRow32(row.data(), pixels.data(), static_cast<int>(pixels.size()) - 3);
+  PremultiplyRow32(row.data() + pixels.size() - 3, pixels.data() + pixels.size() - 3, 3);
+  for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(words[i], row[i]) << std::hex << pixels[i];
 }
 
 TEST(SurfaceRows, SixteenBitRowsEqualTheirPixelRules) {
