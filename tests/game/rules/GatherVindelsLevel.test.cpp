@@ -136,7 +136,7 @@ TEST(GatherVindelsLevel, PiecesInFlightCountPastTheLimitAndHeldCellsOfACompleteK
   EXPECT_TRUE(g.panel().is_kind_complete(0));
   g.play.view().pieces->land_all();
   EXPECT_EQ(level.gathered_counts().at(0), 6);
-  EXPECT_EQ(g.panel().gathered_count(0), 6);
+  EXPECT_EQ(g.panel().gathered_count(0), 2) << "the panel stops at its limit";
 
   // A chain cell of a complete kind is not held: it goes as any other.
   BoardController& engine = *level.board_controller();

@@ -266,8 +266,9 @@ class FakeGatheredPanel : public GatheredPanel {
  public:
   void set_limit(int32_t n) override { limit_ = n; }
   void add_kind(int32_t kind) override { counts[kind] = 0; }
+  // Nothing for a complete kind or one the panel does not show.
   void add_gathered(int32_t kind, int32_t n) override {
-    if (!counts.count(kind)) return;
+    if (!counts.count(kind) || complete.count(kind)) return;
     counts[kind] += n;
     if (counts[kind] >= limit_) complete.insert(kind);
   }
@@ -278,9 +279,10 @@ class FakeGatheredPanel : public GatheredPanel {
     return true;
   }
   bool is_kind_complete(int32_t kind) const override { return !counts.count(kind) || complete.count(kind); }
+  // The limit for a complete kind or one the panel does not show.
   int32_t gathered_count(int32_t kind) const override {
     const auto found = counts.find(kind);
-    return found == counts.end() ? 0 : found->second;
+    return found == counts.end() || complete.count(kind) ? limit_ : found->second;
   }
   int32_t limit() const override { return limit_; }
   bool kind_target_point(int32_t kind, ScreenPoint& out) const override {

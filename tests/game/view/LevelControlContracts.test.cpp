@@ -3,10 +3,15 @@
 // level tests learn from the fakes holds on the play screen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "PanelFixture.h"
+#include "game/view/CellSkin.h"
 #include "game/view/DeadLimitControl.h"
+#include "game/view/GatheredVindelsControl.h"
 #include "game/view/TimeControl.h"
 #include "tests/game/rules/LevelFakes.h"
 
@@ -18,10 +23,13 @@ namespace {
 class ContractTest : public view_test::CellPanelTest {
  protected:
   ContractTest()
-      : view_test::CellPanelTest(R"(<dead_limit_control/><levels><survival><time/></survival></levels>)"),
+      : view_test::CellPanelTest(R"(<dead_limit_control/><levels><survival><time/></survival></levels>)"
+                                 R"(<gathered_vindels_control><open_anim play_time="0.1"/></gathered_vindels_control>)"),
         picture(kite_test::SolidImage(20, 20, 0xFF808080u)),
-        font(kite_test::MakeTestFont()) {
-    for (const char* id : {"root/dead_limit_control/spider", "root/tooltips/tooltip"})
+        font(kite_test::MakeTestFont()),
+        skin("test", "simple", {150, 55}, {425, 500}) {
+    for (const char* id : {"root/dead_limit_control/spider", "root/tooltips/tooltip", "root/gathered_vindels_control/back",
+                           "root/gathered_vindels_control/fill", "root/gathered_vindels_control/open_anim"})
       add_late_image(id, picture.get());
     for (const char* id : {"root/dead_limit_control/font", "root/tooltips/tooltip/font"}) add_late_font(id, font.get());
     load_late();
@@ -30,7 +38,10 @@ class ContractTest : public view_test::CellPanelTest {
   std::unique_ptr<Kite::ImageFont> font;
 
  public:
+  CellSkin skin;
   rules_test::ControlLog log;
+  std::set<std::string> shown;
+  std::map<std::string, kite::PositionsPath> paths;
 };
 
 // The gauge: full exactly at its limit, never past it.
@@ -93,6 +104,63 @@ TYPED_TEST(ClockContract, CountsDownToZeroAndStopsForGood) {
   EXPECT_EQ(clock->time_left(), 5.0f) << "stopped";
   clock->set_time(2.0f);
   EXPECT_EQ(clock->time_left(), 2.0f) << "set after stopping";
+}
+
+// The gathered panel as the gather and shoot levels fill it (make_gathered_panel): the goal's
+// kinds with their counts, every other kind complete.
+struct FakeGatheredOf {
+  static std::unique_ptr<GatheredPanel> make(ContractTest& t, int32_t limit, const KindCounts& counts) {
+    rules_test::FakeLevelView view(t.log, t.shown, t.paths);
+    return make_gathered_panel(view, limit, counts);
+  }
+};
+struct RealGatheredOf {
+  class View : public rules_test::FakeLevelView {
+   public:
+    View(ContractTest& t) : FakeLevelView(t.log, t.shown, t.paths), skin_(t.skin) {}
+    std::unique_ptr<GatheredPanel> make_gathered_vindels() override {
+      return std::make_unique<GatheredVindelsControl>("root/gathered_vindels_control", skin_);
+    }
+
+   private:
+    const CellSkin& skin_;
+  };
+  static std::unique_ptr<GatheredPanel> make(ContractTest& t, int32_t limit, const KindCounts& counts) {
+    View view(t);
+    return make_gathered_panel(view, limit, counts);
+  }
+};
+
+template <class Maker>
+class GatheredContract : public ContractTest {};
+using GatheredPanels = ::testing::Types<FakeGatheredOf, RealGatheredOf>;
+TYPED_TEST_SUITE(GatheredContract, GatheredPanels);
+
+TYPED_TEST(GatheredContract, GoalKindsCountToTheLimitAndTheRestAreDone) {
+  const auto panel = TypeParam::make(*this, 3, {{1, 0}, {4, 5}});
+  EXPECT_EQ(panel->limit(), 3);
+  EXPECT_FALSE(panel->is_kind_complete(1));
+  EXPECT_EQ(panel->gathered_count(1), 0);
+  EXPECT_TRUE(panel->is_kind_complete(4)) << "a count at the limit shows complete";
+  EXPECT_EQ(panel->gathered_count(4), 3);
+  for (int32_t kind : {0, 2, 3, 5, 6, 7}) {
+    EXPECT_TRUE(panel->is_kind_complete(kind)) << "not a goal: " << kind;
+    EXPECT_EQ(panel->gathered_count(kind), 3) << "not a goal: " << kind;
+  }
+  EXPECT_TRUE(panel->is_kind_complete(9)) << "a kind the panel does not show";
+  EXPECT_EQ(panel->gathered_count(9), 3);
+  ScreenPoint slot;
+  EXPECT_TRUE(panel->kind_target_point(1, slot));
+  EXPECT_FALSE(panel->kind_target_point(9, slot));
+
+  panel->add_gathered(1, 2);
+  EXPECT_EQ(panel->gathered_count(1), 2);
+  EXPECT_FALSE(panel->all_complete());
+  panel->add_gathered(1, 1);
+  EXPECT_TRUE(panel->is_kind_complete(1));
+  EXPECT_TRUE(panel->all_complete());
+  panel->add_gathered(1, 4);
+  EXPECT_EQ(panel->gathered_count(1), 3) << "nothing past the limit";
 }
 
 std::unique_ptr<DeadLimitGauge> FakeGaugeOf::make(ContractTest& t, int32_t limit, int32_t count) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <cstdio>
 #include <string>
 
 #include "dravo/kite/gui/Control.h"
@@ -32,8 +33,11 @@ inline ::testing::AssertionResult MatchesViewGolden(Kite::MemoryImage& image, co
 inline ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
   for (int shift = 0; shift < 32; shift += 8) {
     const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (a - e > tolerance || e - a > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    if (a - e > tolerance || e - a > tolerance) {
+      char text[64];
+      std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
+      return ::testing::AssertionFailure() << text;
+    }
   }
   return ::testing::AssertionSuccess();
 }
