@@ -12,6 +12,7 @@
 #include "game/view/CellSkin.h"
 #include "game/view/DeadLimitControl.h"
 #include "game/view/GatheredVindelsControl.h"
+#include "game/view/PuzzleSampleControl.h"
 #include "game/view/TimeControl.h"
 #include "tests/game/rules/LevelFakes.h"
 
@@ -24,7 +25,8 @@ class ContractTest : public view_test::CellPanelTest {
  protected:
   ContractTest()
       : view_test::CellPanelTest(R"(<dead_limit_control/><levels><survival><time/></survival></levels>)"
-                                 R"(<gathered_vindels_control><open_anim play_time="0.1"/></gathered_vindels_control>)"),
+                                 R"(<gathered_vindels_control><open_anim play_time="0.1"/></gathered_vindels_control>)"
+                                 R"(<puzzle_sample_control position="620, 40" dimensions="85, 100"/>)"),
         picture(kite_test::SolidImage(20, 20, 0xFF808080u)),
         font(kite_test::MakeTestFont()),
         skin("test", "simple", {150, 55}, {425, 500}) {
@@ -161,6 +163,37 @@ TYPED_TEST(GatheredContract, GoalKindsCountToTheLimitAndTheRestAreDone) {
   EXPECT_TRUE(panel->all_complete());
   panel->add_gathered(1, 4);
   EXPECT_EQ(panel->gathered_count(1), 3) << "nothing past the limit";
+}
+
+// The puzzle sample: its end show runs from show_sample for a while, then ends for good.
+struct FakeSampleOf {
+  static std::unique_ptr<PuzzleSample> make(ContractTest&, const BoardRecord& target) {
+    return std::make_unique<rules_test::FakePuzzleSample>(target);
+  }
+};
+struct RealSampleOf {
+  static std::unique_ptr<PuzzleSample> make(ContractTest& t, const BoardRecord& target) {
+    return std::make_unique<PuzzleSampleControl>("root/puzzle_sample_control", target, t.skin);
+  }
+};
+
+template <class Maker>
+class SampleContract : public ContractTest {};
+using Samples = ::testing::Types<FakeSampleOf, RealSampleOf>;
+TYPED_TEST_SUITE(SampleContract, Samples);
+
+TYPED_TEST(SampleContract, TheShowRunsOnceStartedAndEnds) {
+  BoardRecord target;
+  target.width = target.height = 2;
+  target.cells = {1, 2, 3, 4};
+  const auto sample = TypeParam::make(*this, target);
+  EXPECT_FALSE(sample->update(0.1f)) << "nothing runs before the show";
+  sample->show_sample();
+  EXPECT_TRUE(sample->update(0.1f));
+  int steps = 0;
+  while (sample->update(0.1f) && steps < 100) ++steps;
+  EXPECT_LT(steps, 100) << "the show ends";
+  EXPECT_FALSE(sample->update(0.1f)) << "and stays over";
 }
 
 std::unique_ptr<DeadLimitGauge> FakeGaugeOf::make(ContractTest& t, int32_t limit, int32_t count) {
