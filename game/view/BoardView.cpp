@@ -12,7 +12,8 @@
 namespace dravo {
 namespace vindels {
 
-BoardView::BoardView(Board& board, const CellSkin& skin) : skin_(skin), width_(board.width()) {
+BoardView::BoardView(Board& board, const CellSkin& skin)
+    : skin_(skin), width_(board.width()), height_(board.height()) {
   const int32_t width = board.width(), height = board.height();
   if (width > 0 && height > 0) views_.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int32_t row = 0; row < height; ++row) {

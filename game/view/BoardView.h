@@ -45,6 +45,9 @@ class BoardView : public BoardViewPort {
   const boost::shared_ptr<CellView>& cell_view(int32_t column, int32_t row) const;
   const boost::shared_ptr<CellView>& cell_view(const Position& p) const { return cell_view(p.column, p.row); }
   std::size_t view_count() const { return views_.size(); }
+  // The board's size when the view was made.
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
   const CellSkin& skin() const { return skin_; }
 
   // Every view's icon in index order; true when any changed.
@@ -74,6 +77,7 @@ class BoardView : public BoardViewPort {
 
   const CellSkin& skin_;
   int32_t width_;
+  int32_t height_;
   std::vector<boost::shared_ptr<CellView>> views_;
   // Indices into views_ in drawing order.
   std::vector<uint32_t> order_;

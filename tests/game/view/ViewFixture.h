@@ -7,6 +7,11 @@
 //     41 x 30. All share the frames (60 x 50, offsets below), the covers (40 x 40; the
 //     butterfly only 20 x 20) and the "cut" and "whirl" frames.
 //   the bonus icon "root/bonuses/bomb": two 10 x 10 frames, looping, "icon_offset" 26; 26.
+//   the floating points' font "root/float_points/font": blocks of 6 x 10 a character.
+//   the back board "root/back_board" at (0, 0), 200 x 150, and "root/small_back" 30 x 30: frame
+//     pieces "root/border_and_shadow_v" 20 x 20 of red v x 60 and alpha 0x80 + v x 0x10, centres
+//     "root/center_v" 20 x 20 clear but for their middle 10 x 10 at alpha 128, textures
+//     "root/board_back_w" 120 x 100 opaque, green for 0 and blue for 1.
 // A property manager is the process-wide instance while the fixture lives.
 #include <gtest/gtest.h>
 
@@ -21,6 +26,7 @@
 #include "game/view/CellSkin.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
 #include "tests/game/rules/BoardFixture.h"
+#include "tests/game/view/ViewFixtures.h"
 
 namespace view_test {
 
@@ -68,12 +74,15 @@ class ViewSkinFixture : public kite_test::SkinFixture {
     icon_sheet->mNumCols = 2;
     add_image("root/bonuses/bomb", icon_sheet.get());
     dravo::kite::KitePropertyHolder("root/bonuses/bomb").get_string("icon_offset", "26; 26");
+    add_font("root/float_points/font", &points_font);
+    add_back_board_pieces();
     load(R"(<root><cell_skin>
       <simple><cell dimensions="40, 40" offset="2, -5"/><selection_up offset="-30, -20"/>
         <selection_down offset="-30, -25"/><selection_7 offset="-40, -35"/></simple>
       <flat><cell dimensions="40, 30" offset="0, 0"/></flat>
       <odd><cell dimensions="41, 30" offset="0, 0"/></odd></cell_skin>
       <bonuses><bomb play_time="0.2" loop="true"/></bonuses>
+      <back_board position="0, 0" dimensions="200, 150"/><small_back position="0, 0" dimensions="30, 30"/>
       <combs scale="0.5"/>)" + extra_skin + "</root>",
          extra_texts.empty() ? "" : "<root>" + extra_texts + "</root>");
   }
@@ -85,12 +94,28 @@ class ViewSkinFixture : public kite_test::SkinFixture {
   std::map<std::string, Kite::Image*> images;
   std::vector<std::unique_ptr<Kite::MemoryImage>> owned;
   std::unique_ptr<Kite::MemoryImage> icon_sheet;
+  BlockFont points_font;
 
  private:
   void own(std::unique_ptr<Kite::MemoryImage> picture, const std::string& id) {
     images[id] = picture.get();
     add_image(id, picture.get());
     owned.push_back(std::move(picture));
+  }
+  void add_back_board_pieces() {
+    for (uint32_t v = 0; v < 4; ++v) {
+      own(kite_test::SolidImage(20, 20, (0x80u + v * 0x10u) << 24 | (v * 60u) << 16),
+          "root/border_and_shadow_" + std::to_string(v));
+      std::vector<uint32_t> centre(400, 0);
+      for (int y = 5; y < 15; ++y) {
+        for (int x = 5; x < 15; ++x) centre[static_cast<std::size_t>(y) * 20 + x] = 0x80FFFFFFu;
+      }
+      auto picture = std::make_unique<Kite::MemoryImage>();
+      picture->SetPixels(centre.data(), 20, 20, true);
+      own(std::move(picture), "root/center_" + std::to_string(v));
+    }
+    own(kite_test::SolidImage(120, 100, 0xFF00C000u), "root/board_back_0");
+    own(kite_test::SolidImage(120, 100, 0xFF0000C0u), "root/board_back_1");
   }
   void add_vindel_set(const std::string& set, int width, int height) {
     for (int kind = 0; kind < 8; ++kind) {
