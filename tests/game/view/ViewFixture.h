@@ -26,7 +26,7 @@
 #include "game/view/CellSkin.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
 #include "tests/game/rules/BoardFixture.h"
-#include "tests/game/view/ViewFixtures.h"
+#include "tests/game/view/EffectFixtures.h"
 
 namespace view_test {
 
