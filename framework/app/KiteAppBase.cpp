@@ -243,8 +243,7 @@ void KiteAppBase::SplitCommandLine(const std::string& text) {
 void KiteAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
   if (ApplyFrameworkOption(name, value, &mOptions)) return;
   // The argument's bytes are the user's (UTF-8); the popup shows the program's code page.
-  ShowErrorPopup(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") +
-                 plat::Utf8ToCp1251(name));
+  ShowErrorPopup(GetString("INVALID_COMMANDLINE_PARAM", "Invalid command line parameter: ") + plat::Utf8ToCp1251(name));
   QuitWithCode(1);
 }
 

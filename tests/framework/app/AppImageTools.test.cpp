@@ -138,7 +138,8 @@ TEST_F(AppTest, TheDumpCountsTheTexturesOfAnImage) {
                                                  "</TD><TD>&nbsp;</TD><TD>&nbsp;</TD><TD>Texture<BR>A8R8G8B8<BR>"
                                                  "327,680</TD>")))
       << html;
-  EXPECT_TRUE(std::regex_search(html, std::regex("<TR><TD>Totals</TD><TD>&nbsp;</TD>(<TD>[0-9,]+</TD>){3}<TD>327,680</TD>")))
+  EXPECT_TRUE(
+      std::regex_search(html, std::regex("<TR><TD>Totals</TD><TD>&nbsp;</TD>(<TD>[0-9,]+</TD>){3}<TD>327,680</TD>")))
       << html;
   Kite::DeleteDirectoryTree(folder);
 }

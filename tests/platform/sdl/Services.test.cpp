@@ -151,7 +151,8 @@ TEST_F(WindowTest, ABoxNothingCanShowIsReportedAndAnsweredByItsDefault) {
   kite_test::ScopedEnv display("DISPLAY", nullptr);
   kite_test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   std::vector<std::string> heard;
-  plat::SetUnshownMessageBoxListener([&](const plat::MessageBoxRequest& r) { heard.push_back(r.caption + ": " + r.text); });
+  plat::SetUnshownMessageBoxListener(
+      [&](const plat::MessageBoxRequest& r) { heard.push_back(r.caption + ": " + r.text); });
   testing::internal::CaptureStderr();
   EXPECT_EQ(MessageBoxA(hwnd_, "Num Images: 3", "Video Stats", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
   const std::string printed = testing::internal::GetCapturedStderr();

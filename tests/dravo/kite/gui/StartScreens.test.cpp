@@ -90,8 +90,8 @@ TEST_F(StartScreensTest, AFailingResourceEndsTheLoading) {
 TEST_F(StartScreensTest, AResourceManagerOfAnotherKindIsRefused) {
   kite_test::TableResources plain;
   plain.AddImage("Level", "image", image.get());
-  for (Kite::ResourceManager* resources : {static_cast<Kite::ResourceManager*>(&plain),
-                                           static_cast<Kite::ResourceManager*>(nullptr)}) {
+  for (Kite::ResourceManager* resources :
+       {static_cast<Kite::ResourceManager*>(&plain), static_cast<Kite::ResourceManager*>(nullptr)}) {
     ScreenSystem other(&widgets, resources);
     EXPECT_THROW(LoadingScreen(other, "Level", LoadingScreen::ProgressFunction(), boost::function<void()>(), 0),
                  std::invalid_argument);
