@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "LevelFakes.h"
 #include "dravo/stream.h"
 #include "game/rules/BuyerRecord.h"
@@ -38,6 +39,7 @@ struct LevelSaveTest : LevelFixture {
   // A level that was played: lowered threshold, counters, a comb set, two buyers (one of them
   // delivered by a comb still in flight when the game is saved).
   std::string played_level_bytes() {
+    crt::srand(1);  // the butterflies' turns are drawn: the same bytes in every run
     record.dec_turns = 1;
     record.combs = 2;
     TestKind& level = make_level({"ABC", "DEF", "GAB"});
@@ -71,6 +73,7 @@ struct LevelSaveTest : LevelFixture {
 
 TEST_F(LevelSaveTest, TheBasePartRoundTripsByteExactThroughTheBuyersRestoredAfterTheSlideIn) {
   const std::string saved = played_level_bytes();
+  rules_test::ExpectFuzzSeed("level_record", "with_buyers", saved);  // the level reader's fuzz seed
   record.turns_to_ill = 10;
   TestKind& level = load_level(saved);
   EXPECT_EQ(level.turns_to_ill(), 7);  // as lowered in play, not the description's 10
