@@ -7,6 +7,7 @@
 #include "game/frontend/App.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameContext.h"
+#include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
 
@@ -34,6 +35,9 @@ FrontEnd program_front_end() {
     release_logo_screen();
     release_loading_screen();
     release_main_menu();
+  };
+  front_end.make_high_scores_screen = [](App& app, const std::string& table, int32_t index, int32_t score) {
+    return std::unique_ptr<kite::BasicScreen>(new HighScoresScreen(app, table, index, score));
   };
   front_end.release_in_game_score = [](const std::string& table, const std::string& user) {
     score_table(table).release_in_game(user);
