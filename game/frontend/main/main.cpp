@@ -1,10 +1,13 @@
 // The game's executable: the crash reporter's own run when it is asked for, otherwise the
 // crash catcher and the game's application main.
 //
-// Two switches serve headless runs (the end-to-end test) and are taken before the framework
+// Three switches serve headless runs (the end-to-end tests) and are taken before the framework
 // sees the command line: "--screenshot-at N" writes the screen into "_screenshots" of the
-// writable data folder at update N, with the pointer at the window's centre from update 1;
-// "--close-after N" closes the window at update N, as the player's close button would.
+// writable data folder at update N (given again, at each of its updates), with the pointer at
+// the window's centre from update 1; "--click-at N" clicks the left button at the window's
+// centre at update N; "--close-after N" closes the window at update N, as the player's close
+// button would.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,22 +26,29 @@ namespace {
 // Lies under every screen, draws nothing, and counts the updates.
 class HeadlessProbe : public Kite::Widget {
  public:
-  HeadlessProbe(int screenshot_at, int close_after) : screenshot_at_(screenshot_at), close_after_(close_after) {}
+  HeadlessProbe(std::vector<int> screenshots, int click_at, int close_after)
+      : screenshots_(std::move(screenshots)), click_at_(click_at), close_after_(close_after) {}
   void Update() override {
     ++updates_;
     Kite::KiteAppBase* app = Kite::gApp;
     if (!app) return;
-    if (screenshot_at_ > 0 && updates_ == 1) {
+    const w32::LPARAM centre_point = static_cast<w32::LPARAM>((app->mHeight / 2) << 16 | (app->mWidth / 2));
+    if (updates_ == 1 && (!screenshots_.empty() || click_at_ > 0)) {
       w32::POINT centre{app->mWidth / 2, app->mHeight / 2};
       w32::ClientToScreen(app->mMainWindow, &centre);
       w32::SetCursorPos(centre.x, centre.y);
     }
-    if (updates_ == screenshot_at_) app->SaveScreenshot();
+    if (std::find(screenshots_.begin(), screenshots_.end(), updates_) != screenshots_.end()) app->SaveScreenshot();
+    if (updates_ == click_at_) {
+      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, centre_point);
+      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONUP, 0, centre_point);
+    }
     if (updates_ == close_after_) w32::PostMessageA(app->mMainWindow, w32::WM_CLOSE, 0, 0);
   }
 
  private:
-  int screenshot_at_;
+  std::vector<int> screenshots_;
+  int click_at_;
   int close_after_;
   int updates_ = 0;
 };
@@ -52,12 +62,15 @@ int WinMain(w32::HINSTANCE instance, w32::HINSTANCE, const char*, int) {
 int main(int argc, char** argv) {
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
-  int screenshot_at = 0;
+  std::vector<int> screenshots;
+  int click_at = 0;
   int close_after = 0;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot-at") == 0 && i + 1 < argc) {
-      screenshot_at = std::atoi(argv[++i]);
+      screenshots.push_back(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--click-at") == 0 && i + 1 < argc) {
+      click_at = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
       close_after = std::atoi(argv[++i]);
     } else {
@@ -65,10 +78,10 @@ int main(int argc, char** argv) {
     }
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  if (screenshot_at <= 0 && close_after <= 0) {
+  if (screenshots.empty() && click_at <= 0 && close_after <= 0) {
     return WinMain(w32::GetModuleHandleA(nullptr), nullptr, "", w32::SW_SHOWNORMAL);
   }
-  HeadlessProbe probe(screenshot_at, close_after);
+  HeadlessProbe probe(screenshots, click_at, close_after);
   return dravo::vindels::run_application(w32::GetModuleHandleA(nullptr), dravo::vindels::program_front_end(),
                                          [&probe](dravo::vindels::App& app) { app.mWidgetManager->AddWidget(&probe); });
 }
