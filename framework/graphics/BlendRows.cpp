@@ -268,7 +268,7 @@ void FillRowComposite(uint32_t* dest, int count, uint32_t colour) {
 }
 
 void AddRow(uint32_t* dest, const uint32_t* source, int count, bool scaled) {
-  int i = 0;
+  int i = WideKernels() ? AddRowWide(dest, source, count, scaled) : 0;
 #if KITE_BLEND_SSE2
   const __m128i colour = ColourMask();
   if (!scaled) {
@@ -290,7 +290,7 @@ void AddRow(uint32_t* dest, const uint32_t* source, int count, bool scaled) {
 
 void AddRowTinted(uint32_t* dest, const uint32_t* source, int count, bool scaled, uint32_t tr, uint32_t tg,
                   uint32_t tb) {
-  int i = 0;
+  int i = WideKernels() ? AddRowTintedWide(dest, source, count, scaled, tr, tg, tb) : 0;
 #if KITE_BLEND_SSE2
   const __m128i tint = _mm_setr_epi16(static_cast<int16_t>(tb), static_cast<int16_t>(tg), static_cast<int16_t>(tr), 0,
                                       static_cast<int16_t>(tb), static_cast<int16_t>(tg), static_cast<int16_t>(tr), 0);

@@ -334,6 +334,60 @@ KITE_AVX2 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top,
   return i;
 }
 
+// The additive rows on the channel pairs: blue and red in the two 16-bit halves of each pixel,
+// green alone in the low half; every product stays within 255 x 255 and no bytes move between
+// lanes.
+KITE_AVX2 int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool scaled) {
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), pairs = _mm256_set1_epi32(0x00FF00FF),
+                greenByte = _mm256_set1_epi32(0xFF), greenPlace = _mm256_set1_epi32(0xFF00);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    __m256i c = _mm256_and_si256(s, colour);
+    if (scaled) {
+      // (S a) >> 8 per channel.
+      __m256i a = _mm256_srli_epi32(s, 24);
+      a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+      const __m256i blueRed = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), a), 8);
+      const __m256i green =
+          _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), greenByte), a), greenPlace);
+      c = _mm256_or_si256(blueRed, green);
+    }
+    __m256i* d = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), c));
+  }
+  return i;
+}
+
+KITE_AVX2 int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count, bool scaled, uint32_t tr, uint32_t tg,
+                               uint32_t tb) {
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), greenByte = _mm256_set1_epi32(0xFF),
+                greenPlace = _mm256_set1_epi32(0xFF00),
+                blueRedTint = _mm256_set1_epi32(static_cast<int>(tb | tr << 16)),
+                greenTint = _mm256_set1_epi32(static_cast<int>(tg));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    // t S, below 2^16.
+    const __m256i blueRed = _mm256_mullo_epi16(_mm256_and_si256(s, pairs), blueRedTint);
+    const __m256i green = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), greenByte), greenTint);
+    __m256i c;
+    if (!scaled) {
+      c = _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(green, greenPlace));
+    } else {
+      // Red and green (t S a) >> 16, blue (a ((t S) >> 8)) >> 8.
+      __m256i a = _mm256_srli_epi32(s, 24);
+      a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+      const __m256i blue = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(blueRed, 8), a), 8);
+      const __m256i red = _mm256_mulhi_epu16(blueRed, a);
+      c = _mm256_or_si256(_mm256_blend_epi16(blue, red, 0xAA), _mm256_slli_epi32(_mm256_mulhi_epu16(green, a), 8));
+    }
+    __m256i* d = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), c));
+  }
+  return i;
+}
+
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
                 c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
@@ -450,6 +504,8 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
 int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
+int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
+int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }

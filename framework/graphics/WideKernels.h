@@ -43,6 +43,11 @@ int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, 
 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
                         uint32_t tintAlpha);
 
+// AddRow and AddRowTinted (BlendRows.h) eight pixels a step. Each returns the pixels done.
+int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool scaled);
+int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count, bool scaled, uint32_t tr, uint32_t tg,
+                     uint32_t tb);
+
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 
