@@ -78,7 +78,7 @@ const uint16_t* CompositeRatioTable() {
 }
 
 void BlendRowOntoOpaque(uint32_t* dest, const uint32_t* source, int count) {
-  int i = 0;
+  int i = WideKernels() ? BlendRowOntoOpaqueWide(dest, source, count) : 0;
 #if KITE_BLEND_SSE2
   const __m128i alphaMask = AlphaMask(), zero = _mm_setzero_si128();
   for (; i + 4 <= count; i += 4) {

@@ -49,27 +49,10 @@ void MemoryImage::BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int 
   source->mDrawn = true;
   bool untinted = color == Color::White;
   if (untinted && !dest->mHasAlpha && !dest->mHasTrans) {
-    // Opaque destination: walk the source's alpha runs, copy opaque runs, skip clear ones.
-    uint32_t* bits = dest->GetPixels();
-    const uint8_t* runs = source->GetAlphaRunData();
+    // Opaque destination: opaque source pixels are copied, clear ones skipped, several at a
+    // time.
     SourceRows rows(source);
-    const int width = src.mWidth, height = src.mHeight, srcX = src.mX, srcY = src.mY;
-    const int pitch = dest->mWidth, sourcePitch = source->mWidth;
-    for (int j = 0; j < height; ++j) {
-      const uint32_t* __restrict s = rows.Row(srcY + j, srcX, width);
-      const uint8_t* run = runs + static_cast<size_t>(srcY + j) * sourcePitch + srcX;
-      uint32_t* __restrict d = bits + static_cast<size_t>(y + j) * pitch + x;
-      for (int i = 0; i < width;) {
-        int n = std::min<int>(run[i], width - i);
-        uint32_t a = Alpha(s[i]);
-        if (a == 255) {
-          std::memcpy(d + i, s + i, n * sizeof(uint32_t));
-        } else if (a != 0) {
-          BlendRowOntoOpaque(d + i, s + i, n);
-        }
-        i += n;
-      }
-    }
+    ForEachRow(dest, rows, x, y, src, BlendRowOntoOpaque);
   } else if (untinted) {
     SourceRows rows(source);
     ForEachRow(dest, rows, x, y, src, CompositeRow);

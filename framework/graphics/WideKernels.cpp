@@ -114,15 +114,6 @@ KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* 
   }
 }
 
-// Red and green (and alpha) exact, blue split: the split sum is the exact one with the low
-// bytes of both products dropped.
-KITE_AVX2 inline __m256i MixWide(__m256i s, __m256i d, __m256i r) {
-  const __m256i keep = _mm256_set_epi16(-1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1, -256);
-  __m256i p = _mm256_and_si256(_mm256_mullo_epi16(s, r), keep);
-  __m256i q = _mm256_and_si256(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), r)), keep);
-  return _mm256_srli_epi16(_mm256_add_epi16(p, q), 8);
-}
-
 // The two channel pairs of eight pixels, blue and red, and green and alpha, each in its
 // pixel's two 16-bit halves: every product of a channel and a ratio (at most 255 x 256) stays
 // within its half, and no bytes need moving between lanes.
@@ -388,6 +379,45 @@ KITE_AVX2 int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count
   return i;
 }
 
+// (S r + D (256 - r)) >> 8 on the channel pairs of eight pixels, r in both halves of each
+// pixel's lane: red, green and alpha exact, blue split (its products' low bytes dropped before
+// the sum). The colour channels come back in place, the alpha byte 0.
+KITE_AVX2 inline __m256i MixPairs(__m256i s, __m256i d, __m256i r) {
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), greenByte = _mm256_set1_epi32(0xFF),
+                greenPlace = _mm256_set1_epi32(0xFF00), splitBlue = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)),
+                k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
+  const __m256i blueRed =
+      _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), r), splitBlue),
+                       _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, pairs), k), splitBlue));
+  const __m256i green = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), greenByte), r),
+                                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), greenByte), k));
+  return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(green, greenPlace));
+}
+
+KITE_AVX2 int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int count) {
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    const __m256i alphaBits = _mm256_and_si256(s, alphaMask);
+    const __m256i opaque = _mm256_cmpeq_epi32(alphaBits, alphaMask), clear = _mm256_cmpeq_epi32(alphaBits, zero);
+    const int opaqueLanes = _mm256_movemask_epi8(opaque), clearLanes = _mm256_movemask_epi8(clear);
+    if (clearLanes == -1) continue;
+    __m256i* out = reinterpret_cast<__m256i*>(dest + i);
+    if (opaqueLanes == -1) {
+      _mm256_storeu_si256(out, s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i r = _mm256_srli_epi32(s, 24);
+    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
+    __m256i blended = _mm256_or_si256(MixPairs(s, d, r), alphaMask);
+    if (opaqueLanes | clearLanes) blended = _mm256_blendv_epi8(_mm256_blendv_epi8(blended, s, opaque), d, clear);
+    _mm256_storeu_si256(out, blended);
+  }
+  return i;
+}
+
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
                 c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
@@ -424,12 +454,8 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
           _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(_mm256_max_epi32(n, one)));
       r = _mm256_cvttps_epi32(quotient);
     }
-    __m256i both = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
-    __m256i rLow = _mm256_unpacklo_epi32(both, both), rHigh = _mm256_unpackhi_epi32(both, both);
-    __m256i out = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), rLow),
-                                      MixWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), rHigh));
-    out = _mm256_or_si256(_mm256_and_si256(out, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(n, 24));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), out);
+    const __m256i out = MixPairs(s, d, _mm256_or_si256(r, _mm256_slli_epi32(r, 16)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(out, _mm256_slli_epi32(n, 24)));
   }
   return i;
 }
@@ -505,6 +531,7 @@ int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
+int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
 int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }

@@ -48,6 +48,9 @@ int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool scaled);
 int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count, bool scaled, uint32_t tr, uint32_t tg,
                      uint32_t tb);
 
+// BlendRowOntoOpaque (BlendRows.h) eight pixels a step. Returns the pixels done.
+int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int count);
+
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 
