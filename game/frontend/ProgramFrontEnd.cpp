@@ -7,6 +7,7 @@
 #include "game/frontend/App.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameContext.h"
+#include "game/frontend/GameOverScreen.h"
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
@@ -38,6 +39,11 @@ FrontEnd program_front_end() {
   };
   front_end.make_high_scores_screen = [](App& app, const std::string& table, int32_t index, int32_t score) {
     return std::unique_ptr<kite::BasicScreen>(new HighScoresScreen(app, table, index, score));
+  };
+  front_end.make_game_over_screen = [](GameContext& context) {
+    std::unique_ptr<kite::BasicScreen> screen;
+    if (Game* game = context.game()) screen.reset(new GameOverScreen(context.app(), game->game_stat()));
+    return screen;
   };
   front_end.release_in_game_score = [](const std::string& table, const std::string& user) {
     score_table(table).release_in_game(user);

@@ -114,8 +114,16 @@ void Dialogs() {
                  {"message_screen", 420, 220}, {"menu_exit", 420, 260},  {"new_or_continue_game", 420, 260},
                  {"start_location", 600, 420}, {"highscores", 700, 500}, {"adventure_complete_screen", 700, 500},
                  {"select_user", 420, 360},    {"new_user", 420, 360},   {"game_over", 700, 500}};
-  for (const Size& d : dialogs)
-    Image(std::string("images/dialogs/") + d.name, d.w, d.h, [&](Svg& svg) { Panel(svg, 0, 0, d.w, d.h, 20); });
+  for (const Size& d : dialogs) {
+    const std::string name = d.name;
+    // The end screens write their statistics in white: a dark plate under the table.
+    const bool statistics = name == "game_over" || name == "adventure_complete_screen";
+    Image("images/dialogs/" + name, d.w, d.h, [&](Svg& svg) {
+      Panel(svg, 0, 0, d.w, d.h, 20);
+      if (statistics)
+        svg.Rect(130, 155, 440, 235, 14, Paint{svg.Gradient(Shade(kWood, 0.1), Shade(kWood, -0.2)), kInk, 2, 1});
+    });
+  }
 }
 
 void Particles() {

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "dravo/kite/gui/Skin.h"
+#include "game/frontend/GameOverScreen.h"
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/ScoreTable.h"
+#include "game/rules/EngineFakes.h"
+#include "game/rules/GameStat.h"
 #include "support/TempDir.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
 
@@ -60,6 +63,22 @@ TEST_F(ScoreScreenGoldensTest, HighScores) {
   HighScoresScreen out_line(*app, "adventure", -1, 1500);
   show(out_line);
   EXPECT_TRUE(matches("high_scores_out_line_and_icons"));
+}
+
+TEST_F(ScoreScreenGoldensTest, GameOver) {
+  rules_test::TestGame game;
+  GameStat stat(game);
+  LevelStat level;
+  level.points = 12340;
+  level.moves = 256;
+  level.best_chain = 4;
+  level.combs = 7;
+  level.butterflies = 3;
+  stat.add_level_stat(level);
+  stat.set_play_time(1234.5f);
+  GameOverScreen over(*app, stat);
+  show(over);
+  EXPECT_TRUE(matches("game_over"));
 }
 
 }  // namespace
