@@ -9,6 +9,8 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameOverScreen.h"
 #include "game/frontend/HighScoresScreen.h"
+#include "game/frontend/MessageScreen.h"
+#include "game/frontend/NewOrContinueGameScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
 
@@ -50,6 +52,13 @@ FrontEnd program_front_end() {
   };
   front_end.enter_score = [](const std::string& table, const ScoreEntry& entry) {
     return score_table(table).enter(entry);
+  };
+  front_end.make_message_screen = [](App& app, const std::string& text, int32_t buttons,
+                                     std::function<void(int32_t)> on_result) {
+    return std::unique_ptr<kite::BasicScreen>(new MessageScreen(app, buttons, text, std::move(on_result)));
+  };
+  front_end.make_new_or_continue_screen = [](App& app, std::function<void(int32_t)> on_result) {
+    return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, std::move(on_result)));
   };
   return front_end;
 }

@@ -1,0 +1,75 @@
+// Frames of the main menu's dialogs over the game's own data, against goldens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dravo/kite/gui/Skin.h"
+#include "game/frontend/MenuExitScreen.h"
+#include "game/frontend/MessageScreen.h"
+#include "game/frontend/NewOrContinueGameScreen.h"
+#include "platform/base/Rand.h"
+#include "tests/game/frontend/ScreenAppFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using namespace dravo::vindels;
+using dravo::kite::BasicScreen;
+
+class MenuGoldensTest : public PackScreensFixture {
+ protected:
+  void SetUp() override {
+    PackScreensFixture::SetUp();
+    dravo::kite::Skin::instance()->load_resources("Common");
+    screens().request_push_screen(backdrop);
+    screens().update();
+    crt::srand(1);
+  }
+  // Pushed modal over the rest, its arrival played out.
+  void push_modal(BasicScreen& screen) {
+    screens().request_push_modal_screen(screen);
+    screens().update();
+    for (int i = 0; i < 10; ++i) frame();
+  }
+  void pop() {
+    screens().request_pop_screen();
+    screens().update();
+  }
+  std::string text(const char* id) { return dravo::kite::Skin::instance()->text(id); }
+
+  BasicScreen backdrop{screens(), "root/main_menu"};
+};
+
+TEST_F(MenuGoldensTest, TheExitMenuAndBothMessages) {
+  MenuExitScreen exit_menu(*app, screens(), [] {});
+  push_modal(exit_menu);
+  draw();
+  EXPECT_TRUE(matches("exit_menu"));
+  pop();
+
+  MessageScreen ok(*app, screens(), MessageScreen::ok_only, text("root/survival_disabled/@text"), {});
+  push_modal(ok);
+  draw();
+  EXPECT_TRUE(matches("message_ok"));
+  pop();
+
+  MessageScreen yes_no(*app, screens(), MessageScreen::yes_no, text("root/rotate_ill_warning/@text"), {});
+  push_modal(yes_no);
+  draw();
+  EXPECT_TRUE(matches("message_yes_no"));
+}
+
+TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
+  NewOrContinueGameScreen dialog(*app, screens(), {});
+  push_modal(dialog);
+  draw();
+  EXPECT_TRUE(matches("new_or_continue"));
+  dialog.on_new_game();
+  screens().update();
+  for (int i = 0; i < 10; ++i) frame();
+  draw();
+  EXPECT_TRUE(matches("new_or_continue_confirmation"));
+}
+
+}  // namespace
+}  // namespace frontend_test
