@@ -7,6 +7,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/frontend/App.h"
 #include "game/frontend/ConfigValues.h"
+#include "game/frontend/FadedDrawing.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/PauseScreen.h"
@@ -215,11 +216,7 @@ void GameScreen::draw(Kite::Graphics* g) {
   if (decor_alpha_ >= 1.0f) {
     g->DrawImage(decor_, 0, 0);
   } else if (decor_alpha_ > 0) {
-    g->PushState();
-    g->SetColor(Kite::Color(255, 255, 255, static_cast<int>(decor_alpha_ * 255 + 0.5f)));
-    g->SetTintImages(true);
-    g->DrawImage(decor_, 0, 0);
-    g->PopState();
+    draw_faded(g, decor_, 0, 0, alpha_of(decor_alpha_));
   }
 }
 

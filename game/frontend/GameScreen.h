@@ -54,6 +54,10 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   // The board lets at most this many vindels arrive once play has ended.
   static constexpr int32_t kArrivalsAfterEnd = 50;
   static constexpr int kMenuSlideStep = 10;
+  // The message screen's Yes and No buttons, and its answers.
+  static constexpr int32_t kYesNoButtons = 1;
+  static constexpr int32_t kAnswerYes = 1;
+  static constexpr int32_t kAnswerNo = 2;
 
   // The keyboard: developer keys with "debug/@cheats_enable" (F11 wins, Ctrl+F11 loses, G and
   // Ctrl+G add and take 100 money) and Space to pause a timed level. It never handles a key,

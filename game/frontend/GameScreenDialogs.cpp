@@ -13,8 +13,6 @@ namespace {
 
 const char kIllText[] = "root/rotate_ill_warning/@text";
 const char kIllLastText[] = "root/rotate_ill_warning/@text_last";
-constexpr int32_t kYesNo = 1;
-constexpr int32_t kYes = 1;
 
 }  // namespace
 
@@ -43,7 +41,7 @@ bool GameScreen::confirm_ill_rotation(const PositionList& positions) {
     for (const Position& p : positions) ill += current->board().at(p).state == state_ill ? 1 : 0;
     if (current->dead_limit() - ill <= current->dead_count()) key = kIllLastText;
   }
-  ill_question_ = front_end.make_message_screen(context_.app(), text(key), kYesNo, [this, positions](int32_t result) {
+  ill_question_ = front_end.make_message_screen(context_.app(), text(key), kYesNoButtons, [this, positions](int32_t result) {
     on_ill_rotation_answer(result, positions);
   });
   if (ill_question_) {
@@ -54,7 +52,7 @@ bool GameScreen::confirm_ill_rotation(const PositionList& positions) {
 }
 
 void GameScreen::on_ill_rotation_answer(int32_t result, const PositionList& positions) {
-  if (result != kYes) return;
+  if (result != kAnswerYes) return;
   Level* current = level();
   if (BoardController* engine = current ? current->board_controller() : nullptr) engine->rotate(positions);
 }

@@ -13,9 +13,6 @@ namespace vindels {
 namespace {
 
 const char kFailedText[] = "root/level_fin/@level_failed";
-constexpr int32_t kYesNo = 1;
-constexpr int32_t kYes = 1;
-constexpr int32_t kNo = 2;
 
 }  // namespace
 
@@ -111,17 +108,17 @@ void GameScreen::show_level_failed() {
     return;
   }
   if (!front_end.make_message_screen) return;
-  level_failed_ = front_end.make_message_screen(context_.app(), text(kFailedText), kYesNo,
+  level_failed_ = front_end.make_message_screen(context_.app(), text(kFailedText), kYesNoButtons,
                                                 [this](int32_t result) { on_level_failed_answer(result); });
   if (level_failed_) screen_system().request_push_modal_screen(*level_failed_);
 }
 
 void GameScreen::on_level_failed_answer(int32_t result) {
-  if (result == kNo) {
+  if (result == kAnswerNo) {
     context_.game()->clear_current_level();
     take_final_snapshot();
     screen_system().request_pop_screen();
-  } else if (result == kYes) {
+  } else if (result == kAnswerYes) {
     decor_alpha_ = 1.0f;
     restart_level();
   }

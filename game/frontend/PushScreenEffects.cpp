@@ -11,6 +11,7 @@
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/frontend/FadedDrawing.h"
 #include "platform/base/Rand.h"
 
 namespace dravo {
@@ -26,17 +27,6 @@ struct NoDelete {
 };
 
 float step_of(const kite::App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
-
-int alpha_of(float fraction) { return static_cast<int>(fraction * 255 + 0.5f); }
-
-// The image at the point, its colour modulated by white of the alpha.
-void draw_faded(Kite::Graphics* g, Kite::Image* image, int x, int y, int alpha) {
-  g->PushState();
-  g->SetColor(Kite::Color(255, 255, 255, alpha));
-  g->SetTintImages(true);
-  g->DrawImage(image, x, y);
-  g->PopState();
-}
 
 // Adds the step to a progress, capped at 1.
 void advance(float& progress, float step) { progress = std::min(1.0f, progress + step); }

@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/frontend/FadedDrawing.h"
 #include "game/frontend/ScreenSlot.h"
 
 namespace dravo {
@@ -23,13 +24,16 @@ float step_seconds(const kite::App& app) { return static_cast<float>(app.update_
 
 kite::ScreenSystem& screens_of(kite::App& app) { return *app.screen_system(); }
 
-// Draws the image with its colour modulated by white of the alpha.
-void draw_with_alpha(Kite::Graphics* g, Kite::Image* image, int alpha) {
-  g->PushState();
-  g->SetColor(Kite::Color(255, 255, 255, alpha));
-  g->SetTintImages(true);
-  g->DrawImage(image, 0, 0);
-  g->PopState();
+// The GUI layer's bases report their end at every update until the screen goes.
+void call_once(bool& called, const boost::function<void()>& done) {
+  if (called) return;
+  called = true;
+  if (done) done();
+}
+
+// Called from the screen's on_left: its slot is emptied once the stack has let it go.
+void leave_slot(ScreenSlot* slot, const screens::Screen* screen) {
+  if (slot && slot->holds(screen)) slot->release_after_pop();
 }
 
 }  // namespace
@@ -65,16 +69,11 @@ LogoScreen::LogoScreen(kite::App& app, boost::function<void()> done, ScreenSlot*
 
 LogoScreen::~LogoScreen() = default;
 
-void LogoScreen::on_done_() {
-  // The base reports the end at every update until the screen goes.
-  if (done_called_) return;
-  done_called_ = true;
-  if (done_) done_();
-}
+void LogoScreen::on_done_() { call_once(done_called_, done_); }
 
 void LogoScreen::on_left() {
   LogoFaderScreen::on_left();
-  if (slot_ && slot_->holds(this)) slot_->release_after_pop();
+  leave_slot(slot_, this);
 }
 
 LS::LS(kite::App& app, boost::function<void()> done, ScreenSlot* slot)
@@ -102,15 +101,11 @@ LS::LS(kite::App& app, boost::function<void()> done, ScreenSlot* slot)
 
 LS::~LS() = default;
 
-void LS::on_done_() {
-  if (done_called_) return;
-  done_called_ = true;
-  if (done_) done_();
-}
+void LS::on_done_() { call_once(done_called_, done_); }
 
 void LS::on_left() {
   LoadingScreen::on_left();
-  if (slot_ && slot_->holds(this)) slot_->release_after_pop();
+  leave_slot(slot_, this);
 }
 
 void LS::update() {
@@ -144,8 +139,8 @@ void LS::draw(Kite::Graphics* g) {
     draw_content_(g);
     return;
   }
-  const int alpha = static_cast<int>(fade_ * 255 + 0.5f);
-  draw_with_alpha(g, background_, alpha);
+  const int alpha = alpha_of(fade_);
+  draw_faded(g, background_, 0, 0, alpha);
   Kite::MemoryImage content;
   content.Create(app_.mWidth, app_.mHeight);
   content.Clear();
@@ -153,7 +148,7 @@ void LS::draw(Kite::Graphics* g) {
     Kite::Graphics cg(&content);
     draw_content_(&cg);
   }
-  draw_with_alpha(g, &content, alpha);
+  draw_faded(g, &content, 0, 0, alpha);
 }
 
 }  // namespace vindels

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "dravo/File.h"
 #include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "framework/app/WidgetManager.h"
@@ -23,6 +22,7 @@
 #include "game/rules/RulesFactories.h"
 #include "platform/base/Paths.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/frontend/PackSkin.h"
 
 namespace frontend_test {
 
@@ -80,17 +80,12 @@ class DrivenLevel : public rules_test::TestKind {
 
 struct PlayScreenFixture : AppFixture {
   void SetUp() override {
-    const std::string bin = plat::ModuleFolder();
-    if (!dravo::file_exists((bin + "main.pak").c_str())) GTEST_SKIP() << "no main.pak beside the tests";
+    if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
     register_rules_factories();
     ASSERT_TRUE(kite_test::WriteFile(folder.path() + "/levels.xml", kPlayLevels));
-    app->mStartFolder = bin;
+    app->mStartFolder = plat::ModuleFolder();
     start();
-    dravo::kite::Skin::set_skin_file("xml/en/skin_en.xml");
-    dravo::kite::Skin::set_language("en");
-    dravo::kite::Skin::set_text_file("xml/en/en.xml");
-    dravo::kite::Skin::set_resources_file("xml/resource.xml");
-    dravo::kite::Skin::create_and_load(&app->resource_manager(), "Common");
+    create_pack_skin(&app->resource_manager()).load_resources("Common");
     app->property_manager().load("xml/en/properties_en.xml");
     canvas.Create(800, 600);
     front_end.levels_path = folder.path() + "/levels.xml";

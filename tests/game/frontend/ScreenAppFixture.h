@@ -26,6 +26,7 @@
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 #include "support/TableResources.h"
+#include "tests/game/frontend/PackSkin.h"
 #include "tests/dravo/kite/gui/TestApp.h"
 
 namespace frontend_test {
@@ -65,13 +66,9 @@ class ScreenAppFixture : public ::testing::Test {
 
   // The game's own skin, texts, manifest and properties in English; false without a pack.
   bool load_pack_skin() {
-    has_pack = dravo::file_exists("main.pak");
+    has_pack = frontend_test::has_pack();
     if (!has_pack) return false;
-    dravo::kite::Skin::set_skin_file("xml/en/skin_en.xml");
-    dravo::kite::Skin::set_language("en");
-    dravo::kite::Skin::set_text_file("xml/en/en.xml");
-    dravo::kite::Skin::set_resources_file("xml/resource.xml");
-    dravo::kite::Skin::create(&app->resource_manager());
+    create_pack_skin(&app->resource_manager());
     app->property_manager().load("xml/en/properties_en.xml");
     return true;
   }

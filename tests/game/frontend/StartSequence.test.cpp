@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "dravo/File.h"
 #include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/ResourceManager.h"
@@ -15,6 +14,7 @@
 #include "game/frontend/StartScreens.h"
 #include "platform/base/Paths.h"
 #include "tests/game/frontend/FrontEndFixture.h"
+#include "tests/game/frontend/PackSkin.h"
 
 namespace frontend_test {
 namespace {
@@ -24,15 +24,10 @@ using namespace dravo::vindels;
 class StartSequenceTest : public AppFixture {
  protected:
   void SetUp() override {
-    const std::string bin = plat::ModuleFolder();
-    if (!dravo::file_exists((bin + "main.pak").c_str())) GTEST_SKIP() << "no main.pak beside the tests";
-    app->mStartFolder = bin;
+    if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
+    app->mStartFolder = plat::ModuleFolder();
     start();
-    dravo::kite::Skin::set_skin_file("xml/en/skin_en.xml");
-    dravo::kite::Skin::set_language("en");
-    dravo::kite::Skin::set_text_file("xml/en/en.xml");
-    dravo::kite::Skin::set_resources_file("xml/resource.xml");
-    dravo::kite::Skin::create(&app->resource_manager());
+    create_pack_skin(&app->resource_manager());
     front_end.profiles_folder = folder.path() + "/profiles";
     front_end.push_main_menu = [this](GameContext& c) {
       push_main_menu(c, [this](GameContext& c) {
