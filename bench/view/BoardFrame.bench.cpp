@@ -1,12 +1,14 @@
-// The board's frame in the game's own art (main.pak beside the program): an 8 x 11 board at
-// rest (20 covers, 4 bonus icons, 3 highlighted ill and dead vindels under a selection frame)
-// and a busy one (12 fading, 8 arriving, 6 falling), drawn into an 800 x 600 frame, each beside
-// pixman compositing the same pictures to the same places (OVER; a solid mask for translucent
-// ones, a bilinear transform for scaled and fractional ones) in the same run. The pixman side
-// replays what one drawing of ours asked of the destination image.
+// The board's frame in the game's own art (main.pak beside the program), drawn by the board
+// control into an 800 x 600 frame: an 8 x 11 board at rest (20 covers, 4 bonus icons, 3
+// highlighted ill and dead vindels under a selection frame), a busy one (12 fading, 8
+// arriving, 6 falling), and the board at rest over its back board. Each is timed beside pixman
+// compositing the same pictures to the same places (OVER; a solid mask for translucent ones, a
+// bilinear transform for scaled and fractional ones) in the same run; the pixman side replays
+// what one drawing of ours asked of the destination image.
 //
-// Goal: each frame at most 0.5 ms on one core, a quarter of the 2 ms frame budget ("share" is
-// the frame's part of those 2 ms), and at least half pixman's speed:
+// Goal: the board alone at most 0.5 ms a frame on one core, a quarter of the 2 ms frame budget
+// ("share" is the frame's part of those 2 ms), with its back board at most 0.75 ms, and each at
+// least half pixman's speed:
 //   taskset -c 3 bench_view
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -25,10 +27,15 @@
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/PakInterface.h"
 #include "game/rules/Board.h"
+#include "game/rules/BoardController.h"
 #include "game/rules/Selection.h"
+#include "BenchLevel.h"
+#include "game/view/BackBoardControl.h"
+#include "game/view/BoardControl.h"
 #include "game/view/BoardView.h"
 #include "game/view/CellSkin.h"
 #include "game/view/CellView.h"
+#include "game/view/SlidingBoardControls.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/Sdl.h"
@@ -117,66 +124,64 @@ class RecordingImage : public Kite::MemoryImage {
   }
 };
 
-// The board of the frame: kinds drawn from a fixed seed, covers, bonuses and a highlighted
-// selection.
+// The board of the frame, on the board control over its back board: kinds drawn from a fixed
+// seed, covers, bonuses and a selection over two ill vindels and a dead one.
 struct Scene {
   CellSkin skin{"classic", "simple", {150, 55}, {425, 500}};
-  Board board;
-  std::unique_ptr<BoardView> view;
+  std::unique_ptr<view_bench::BoardOnlyLevel> level;
+  dravo::kite::Control root;
+  std::unique_ptr<SlidingBoardControls> board;
   Kite::MemoryImage frame{nullptr};
-  // The selection's frame and where it goes (relative to the board origin).
-  Kite::Image* selection = nullptr;
-  ScreenPoint selection_at;
+  bool with_back;
 
-  explicit Scene(bool busy) {
+  Scene(bool busy, bool back) : with_back(back) {
     crt::srand(7);
-    board.resize(8, 11);
-    for (int32_t i = 0; i < 88; ++i) board.set(i % 8, i / 8, Cell(crt::rand() % 6));
+    Board cells;
+    cells.resize(8, 11);
+    for (int32_t i = 0; i < 88; ++i) cells.set(i % 8, i / 8, Cell(crt::rand() % 6));
     const int32_t covers[] = {cover_weed, cover_web, cover_ice, cover_born_ice, cover_butterfly};
-    for (int32_t i = 0; i < 20; ++i) board.at((i * 3) % 8, (i * 5) % 11).cover = covers[i % 5];
+    for (int32_t i = 0; i < 20; ++i) cells.at((i * 3) % 8, (i * 5) % 11).cover = covers[i % 5];
     const char* bonuses[] = {"bomb", "lightning_bolt", "sota", "x2"};
-    for (int32_t i = 0; i < 4; ++i) board.at(1 + i, 2 + 2 * i).bonus_name = bonuses[i];
-    // A down triangle over (3, 6), (4, 6), (3, 7): two ill and a dead vindel.
-    const Position selected[] = {{3, 6}, {4, 6}, {3, 7}};
-    for (int32_t i = 0; i < 3; ++i) {
-      Cell& cell = board.at(selected[i]);
-      cell.state = i == 1 ? state_dead : state_ill;
-      cell.highlighted = true;
+    for (int32_t i = 0; i < 4; ++i) cells.at(1 + i, 2 + 2 * i).bonus_name = bonuses[i];
+    // The selection goes over (3, 6), (4, 6), (3, 7): two ill vindels and a dead one.
+    for (const Position p : {Position(3, 6), Position(4, 6), Position(3, 7)}) cells.at(p).state = state_ill;
+    cells.at(4, 6).state = state_dead;
+    level = std::make_unique<view_bench::BoardOnlyLevel>(std::move(cells), skin);
+    BoardController& controller = level->attach();
+    root.set_size(dravo::math::Dimensions2<int>(kWidth, kHeight));
+    board = std::make_unique<SlidingBoardControls>(root, controller, skin, false, back);
+    board->show();
+    for (const Candidate& c : build_candidates(skin, 8, 11)) {
+      if (c.type == selection_down && c.first == Position(3, 6)) board->board_control().on_cursor_moved(c.point);
     }
-    view = make_board_view(board, skin);
-    for (int32_t i = 0; i < 88; ++i) view->cell_view(i % 8, i / 8)->update_image();
-    const std::vector<Candidate> candidates = build_candidates(skin, 8, 11);
-    for (const Candidate& c : candidates) {
-      if (c.type == selection_down && c.first == selected[0]) selection_at = {c.point.x - 150, c.point.y - 55};
-    }
-    selection = skin.selection_frame(selection_down);
-    const ScreenPoint offset = skin.selection_offset(selection_down);
-    selection_at = {selection_at.x + offset.x, selection_at.y + offset.y};
     if (busy) MakeBusy();
     std::vector<uint32_t> ground(static_cast<size_t>(kWidth) * kHeight, 0xFF203828u);
     frame.SetPixels(ground.data(), kWidth, kHeight, true);
   }
+  ~Scene() { board.reset(); }
 
   void MakeBusy() {
-    for (int32_t i = 0; i < 12; ++i) view->cell_view(i % 8, 8 + i / 8)->set_alpha(0.9f - 0.07f * i);
+    BoardView& view = level->view();
+    Board& cells = level->board();
+    for (int32_t i = 0; i < 12; ++i) view.cell_view(i % 8, 8 + i / 8)->set_alpha(0.9f - 0.07f * i);
     for (int32_t i = 0; i < 8; ++i) {
-      view->cell_view(i, 0)->set_scale(0.15f * (i + 1));
-      board.set(i, 0, Cell(i % 6));  // newer cells, drawn last
-      view->cell_view(i, 0)->update_image();
+      view.cell_view(i, 0)->set_scale(0.15f * (i + 1));
+      cells.set(i, 0, Cell(i % 6));  // newer cells, drawn last
+      view.cell_view(i, 0)->update_image();
     }
     for (int32_t i = 0; i < 6; ++i) {
       const ScreenPoint from = skin.cell_screen_position(i + 1, 3);
-      view->cell_view(i + 1, 3)->set_float_position(static_cast<float>(from.x), from.y + 7.3f * (i + 1));
+      view.cell_view(i + 1, 3)->set_float_position(static_cast<float>(from.x), from.y + 7.3f * (i + 1));
     }
   }
 
-  // One frame of ours: the board view and the selection frame over it, as the board control
-  // draws them.
+  // One frame of ours: the back board when there is one, then the board control, each drawn
+  // as the widget tree draws it.
   void Draw(Kite::Image& target) {
     Kite::Graphics g(&target);
+    if (BackBoardControl* back = board->back_board()) back->draw(&g);
     g.Translate(150, 55);
-    view->draw(g);
-    g.DrawImage(selection, selection_at.x, selection_at.y);
+    board->board_control().draw(&g);
   }
 };
 
@@ -200,12 +205,17 @@ std::vector<Op> Record(Scene& scene) {
   return recorder.ops;
 }
 
-void Frame(benchmark::State& state, bool busy) {
+struct FrameCase {
+  bool busy;
+  bool back;
+};
+
+void Frame(benchmark::State& state, FrameCase c) {
   if (!DataSkin()) {
     state.SkipWithError("no main.pak beside the program");
     return;
   }
-  Scene scene(busy);
+  Scene scene(c.busy, c.back);
   const std::vector<Op> ops = Record(scene);
   for (auto _ : state) {
     scene.Draw(scene.frame);
@@ -214,12 +224,12 @@ void Frame(benchmark::State& state, bool busy) {
   Report(state, ops);
 }
 
-void PixmanFrame(benchmark::State& state, bool busy) {
+void PixmanFrame(benchmark::State& state, FrameCase c) {
   if (!DataSkin()) {
     state.SkipWithError("no main.pak beside the program");
     return;
   }
-  Scene scene(busy);
+  Scene scene(c.busy, c.back);
   const std::vector<Op> ops = Record(scene);
   std::map<Kite::Image*, std::vector<uint32_t>> bits;
   std::map<Kite::Image*, pixman_image_t*> sources;
@@ -264,8 +274,12 @@ void PixmanFrame(benchmark::State& state, bool busy) {
 }
 
 void RegisterAll(std::vector<kite_bench::Pair>& pairs) {
-  kite_bench::AddPair(pairs, "BoardAtRest/8x11", "pixman_OVER/board_at_rest_8x11", Frame, PixmanFrame, false);
-  kite_bench::AddPair(pairs, "BoardBusy/8x11", "pixman_OVER/board_busy_8x11", Frame, PixmanFrame, true);
+  kite_bench::AddPair(pairs, "BoardAtRest/8x11", "pixman_OVER/board_at_rest_8x11", Frame, PixmanFrame,
+                      FrameCase{false, false});
+  kite_bench::AddPair(pairs, "BoardBusy/8x11", "pixman_OVER/board_busy_8x11", Frame, PixmanFrame,
+                      FrameCase{true, false});
+  kite_bench::AddPair(pairs, "BoardOnBackBoard/8x11", "pixman_OVER/board_on_back_board_8x11", Frame, PixmanFrame,
+                      FrameCase{false, true});
 }
 
 const kite_bench::AutoRegister registered(RegisterAll);
