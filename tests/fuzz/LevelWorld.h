@@ -3,6 +3,10 @@
 // whose only location "kinds" holds one level of each mode (index: clear_web 0, clear_weed 1,
 // fairy 2, find_pairs 3, gather_vindels 4, puzzle 5, shoot_vindels 6, survival 7), behind the
 // headless presentation of the level tests; and the write-out of a level.
+//
+// Defined LEVEL_WORLD_PLAY_SCREEN_FAIRY (the fuzz targets, which link the presentation), the
+// fairy is the play screen's own (game/view/FairyControl.h) over a small skin of its pictures,
+// so a saved fairy is read by the control the game uses; otherwise it is the rules' fake.
 #include <sstream>
 #include <string>
 
@@ -15,6 +19,12 @@
 #include "game/rules/RulesFactories.h"
 #include "support/FileFixtures.h"
 #include "support/TempDir.h"
+#ifdef LEVEL_WORLD_PLAY_SCREEN_FAIRY
+#include "dravo/kite/gui/Skin.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/view/FairyControl.h"
+#include "support/TableResources.h"
+#endif
 
 namespace level_fuzz {
 
@@ -42,6 +52,45 @@ inline const char* levels_xml() {
 </root>)";
 }
 
+#ifdef LEVEL_WORLD_PLAY_SCREEN_FAIRY
+class FairyLevelView : public rules_test::FakeLevelView {
+ public:
+  using FakeLevelView::FakeLevelView;
+  std::unique_ptr<dravo::vindels::FairyFigure> make_fairy(const std::string& key, const std::string& type) override {
+    return std::make_unique<dravo::vindels::FairyControl>(key, type);
+  }
+};
+
+class WorldPresentation : public rules_test::FakeGamePresentation {
+ public:
+  std::unique_ptr<dravo::vindels::LevelView> make_level_view(dravo::vindels::Level&) override {
+    return std::make_unique<FairyLevelView>(log, shown_tutorials, paths);
+  }
+};
+
+// The fairy's animations and binds, one 4 x 4 picture for all.
+struct FairySkin {
+  explicit FairySkin(const std::string& folder) {
+    const uint32_t pixels[16] = {};
+    picture.SetPixels(pixels, 4, 4, true);
+    for (const char* id : {"root/fairy/stand/red", "root/fairy/fly/red", "root/fairy/bind_1", "root/fairy/bind_2",
+                           "root/fairy/bind_3", "root/fairy/bind_4", "root/fairy/bind_5", "root/fairy/bind_6"})
+      resources.AddImage("Common", id, &picture);
+    kite_test::WriteFile(folder + "/skin.xml", "<root/>");
+    dravo::kite::Skin::set_skin_file(folder + "/skin.xml");
+    dravo::kite::Skin::set_text_file("");
+    dravo::kite::Skin::create_and_load(&resources, "Common");
+  }
+  Kite::MemoryImage picture;
+  kite_test::TableResources resources;
+};
+#else
+using WorldPresentation = rules_test::FakeGamePresentation;
+struct FairySkin {
+  explicit FairySkin(const std::string&) {}
+};
+#endif
+
 struct World {
   World() {
     dravo::properties::PropertyManager::set_instance(&properties);
@@ -50,7 +99,8 @@ struct World {
   }
   kite_test::TempDir folder;
   dravo::properties::PropertyManager properties;
-  rules_test::FakeGamePresentation presentation;
+  FairySkin fairy_skin{folder.path()};
+  WorldPresentation presentation;
   dravo::vindels::Game game{"adventure", presentation, folder.path() + "/levels.xml"};
 };
 

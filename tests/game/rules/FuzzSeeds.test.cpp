@@ -20,6 +20,8 @@ TEST(FuzzSeeds, EachSavedLevelSeedIsTheRecordOfALevelOfItsKind) {
                                "gather_vindels", "puzzle",     "shoot_vindels", "survival"};
   Game& game = level_fuzz::world().game;
   for (int32_t index = 0; index < 8; ++index) {
+    // The fairy's seed holds the play screen's fairy: tests/game/view/FairySeed.test.cpp.
+    if (std::string(kinds[index]) == "fairy") continue;
     SCOPED_TRACE(kinds[index]);
     crt::srand(1);
     ASSERT_TRUE(game.make_level_current("kinds", index));
