@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "PanelFixture.h"
 #include "game/view/CellSkin.h"
 #include "game/view/DeadLimitControl.h"
+#include "game/view/FairyControl.h"
 #include "game/view/GatheredVindelsControl.h"
 #include "game/view/PuzzleSampleControl.h"
 #include "game/view/TimeControl.h"
@@ -31,7 +33,9 @@ class ContractTest : public view_test::CellPanelTest {
         font(kite_test::MakeTestFont()),
         skin("test", "simple", {150, 55}, {425, 500}) {
     for (const char* id : {"root/dead_limit_control/spider", "root/tooltips/tooltip", "root/gathered_vindels_control/back",
-                           "root/gathered_vindels_control/fill", "root/gathered_vindels_control/open_anim"})
+                           "root/gathered_vindels_control/fill", "root/gathered_vindels_control/open_anim",
+                           "root/fairy/stand/red", "root/fairy/fly/red", "root/fairy/bind_1", "root/fairy/bind_2",
+                           "root/fairy/bind_3", "root/fairy/bind_4", "root/fairy/bind_5", "root/fairy/bind_6"})
       add_late_image(id, picture.get());
     for (const char* id : {"root/dead_limit_control/font", "root/tooltips/tooltip/font"}) add_late_font(id, font.get());
     load_late();
@@ -194,6 +198,46 @@ TYPED_TEST(SampleContract, TheShowRunsOnceStartedAndEnds) {
   while (sample->update(0.1f) && steps < 100) ++steps;
   EXPECT_LT(steps, 100) << "the show ends";
   EXPECT_FALSE(sample->update(0.1f)) << "and stays over";
+}
+
+// The fairy: what it writes into the level's part of the saved game it reads back, and a cut
+// record fails the stream.
+struct FakeFairyOf {
+  static std::unique_ptr<FairyFigure> make(ContractTest&) { return std::make_unique<rules_test::FakeFairy>("red"); }
+};
+struct RealFairyOf {
+  static std::unique_ptr<FairyFigure> make(ContractTest&) { return std::make_unique<FairyControl>("root/fairy", "red"); }
+};
+
+template <class Maker>
+class FairyContract : public ContractTest {};
+using Fairies = ::testing::Types<FakeFairyOf, RealFairyOf>;
+TYPED_TEST_SUITE(FairyContract, Fairies);
+
+TYPED_TEST(FairyContract, ReadsBackWhatItWrites) {
+  const auto write = [](const FairyFigure& fairy) {
+    std::stringbuf bytes(std::ios_base::out | std::ios_base::binary);
+    io::OStream out(&bytes);
+    fairy.write(out);
+    return bytes.str();
+  };
+  const auto fairy = TypeParam::make(*this);
+  fairy->update_animation(0.5f);
+  const std::string saved = write(*fairy);
+  ASSERT_FALSE(saved.empty());
+  const auto loaded = TypeParam::make(*this);
+  {
+    std::stringbuf bytes(saved, std::ios_base::in | std::ios_base::binary);
+    io::IStream in(&bytes);
+    loaded->read(in);
+    EXPECT_TRUE(in.good());
+  }
+  EXPECT_EQ(write(*loaded), saved);
+  std::stringbuf cut(saved.substr(0, saved.size() - 1), std::ios_base::in | std::ios_base::binary);
+  io::IStream in(&cut);
+  in.set_exceptions(0);
+  TypeParam::make(*this)->read(in);
+  EXPECT_FALSE(in.good()) << "a cut record fails the stream";
 }
 
 std::unique_ptr<DeadLimitGauge> FakeGaugeOf::make(ContractTest& t, int32_t limit, int32_t count) {
