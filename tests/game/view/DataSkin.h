@@ -37,6 +37,8 @@ inline Kite::KiteAppBase* data_application() {
     auto* made = new Kite::KiteAppBase();  // kept: images refer to it
     made->mCommandLineRead = true;
     made->mProductName = "VindelsViewTests";
+    made->mWidth = 800;  // the game's window, which balloons and panels keep inside
+    made->mHeight = 600;
     made->Initialize();
     return made;
   }();
