@@ -202,9 +202,15 @@ void MainPath(const SurfacePixels& s, const Placement& at, int sourceWidth, cons
   });
 }
 
-// The untinted 32-bit main path without a palette: opaque runs are copied whole.
+// The untinted 32-bit main path without a palette: rows are blended whole (clear pixels kept,
+// opaque ones copied, several at a time); mirrored, opaque runs are copied whole.
 void MainPathWhite32(const SurfacePixels& s, const Placement& at, int sourceWidth, const uint32_t* e,
                      const uint8_t* runs) {
+  if (!at.mirrored) {
+    for (int row = 0; row < at.src.mHeight; ++row)
+      BlendRowWhite32(s.Row32(at.y + row) + at.x, e + at.SourceIndex(row, 0, sourceWidth), at.src.mWidth);
+    return;
+  }
   const White32 rule;
   WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
     const uint32_t first = e[i] >> 24;

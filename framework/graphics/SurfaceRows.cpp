@@ -193,7 +193,7 @@ void AddRow32(uint32_t* dest, const uint32_t* words, int count) {
 }
 
 void BlendRowWhite32(uint32_t* dest, const uint32_t* words, int count) {
-  int i = 0;
+  int i = WideKernels() ? BlendRowWhite32Wide(dest, words, count) : 0;
 #if KITE_SURFACE_SSE2
   const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi32(256), alphaBits = _mm_set1_epi32(-16777216),
                 colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);

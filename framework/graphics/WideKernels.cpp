@@ -469,6 +469,37 @@ KITE_AVX2 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count) {
   return i;
 }
 
+// Red and blue in the two 16-bit halves of each pixel, green alone in the low half: each
+// colour byte of d times 256 - the word's alpha stays within its half.
+KITE_AVX2 int BlendRowWhite32Wide(uint32_t* dest, const uint32_t* words, int count) {
+  const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
+                pairs = _mm256_set1_epi32(0x00FF00FF), greenByte = _mm256_set1_epi32(0xFF),
+                greenPlace = _mm256_set1_epi32(0xFF00), c256 = _mm256_set1_epi32(256);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    const __m256i alpha = _mm256_and_si256(e, alphaBits);
+    const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    const int clearLanes = _mm256_movemask_epi8(clear);
+    if (clearLanes == -1) continue;
+    __m256i* out = reinterpret_cast<__m256i*>(dest + i);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
+      _mm256_storeu_si256(out, e);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(out);
+    __m256i k = _mm256_sub_epi32(c256, _mm256_srli_epi32(e, 24));
+    k = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+    const __m256i redBlue = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, pairs), k), 8);
+    const __m256i green =
+        _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), greenByte), k), greenPlace);
+    __m256i blended = _mm256_add_epi32(e, _mm256_or_si256(redBlue, green));
+    if (clearLanes) blended = _mm256_blendv_epi8(blended, d, clear);
+    _mm256_storeu_si256(out, blended);
+  }
+  return i;
+}
+
 KITE_AVX2 int CopyRowLow16Wide(uint16_t* dest, const uint32_t* words, int count) {
   const __m256i low = _mm256_set1_epi32(0xFFFF);
   int i = 0;
@@ -530,6 +561,7 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
 int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
+int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
 int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }

@@ -58,6 +58,9 @@ int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 // the pixels done.
 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count);
 
+// BlendRowWhite32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
+int BlendRowWhite32Wide(uint32_t* dest, const uint32_t* words, int count);
+
 // CopyRowLow16 (SurfaceRows.h) sixteen pixels a step. Returns the pixels done.
 int CopyRowLow16Wide(uint16_t* dest, const uint32_t* words, int count);
 
