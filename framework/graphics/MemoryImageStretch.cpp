@@ -183,6 +183,13 @@ struct StretchFilter {
   }
 
   void FilterRow(const uint32_t* source, float* out) {
+    int done = WideKernels()
+                   ? FilterTapsWide(source, out, width, across.perIndex, across.fixedSample.data(), across.splat.data())
+                   : 0;
+    if (done > 0) {
+      FilterTail(source, out, done);
+      return;
+    }
     int columns = static_cast<int>(pixels.size() / 4);
     float* p = pixels.data();
     int c = WideKernels() ? BytesToFloatsWide(source, p, columns) : 0;
@@ -195,13 +202,25 @@ struct StretchFilter {
 #endif
     for (; c < columns; ++c)
       for (int k = 0; k < 4; ++k) p[4 * c + k] = static_cast<float>(source[c] >> (8 * k) & 0xFF);
-    int done = WideKernels()
-                   ? FilterTapsWide(p, out, width, across.perIndex, across.fixedSample.data(), across.splat.data())
-                   : 0;
     if (across.perIndex == 2)
-      FilterTaps<2>(p, out, 2, done);
+      FilterTaps<2>(p, out, 2, 0);
     else
-      FilterTaps<0>(p, out, across.perIndex, done);
+      FilterTaps<0>(p, out, across.perIndex, 0);
+  }
+
+  // The cells the wide filter leaves (one at most), straight from the pixels' bytes, with the
+  // same products and sums in the same order.
+  void FilterTail(const uint32_t* source, float* out, int j) const {
+    const int taps = across.perIndex;
+    for (; j < width; ++j) {
+      const int* from = across.fixedSample.data() + static_cast<size_t>(j) * taps;
+      const float* w = across.fixedWeight.data() + static_cast<size_t>(j) * taps;
+      for (int k = 0; k < 4; ++k) {
+        float v = static_cast<float>(source[from[0]] >> (8 * k) & 0xFF) * w[0];
+        for (int t = 1; t < taps; ++t) v += static_cast<float>(source[from[t]] >> (8 * k) & 0xFF) * w[t];
+        out[4 * j + k] = v;
+      }
+    }
   }
 
   // Each cell as the weighted sum of its taps; `Fixed` taps a cell when known in advance.

@@ -36,13 +36,15 @@ void SetWideKernels(bool on) { gSwitchedOff.store(!on, std::memory_order_relaxed
 #if KITE_WIDE
 
 template <int Taps>
-KITE_AVX2 int FilterTapsOf(const float* pixels, float* out, int width, const int* from, const float* splat) {
+KITE_AVX2 int FilterTapsOf(const uint32_t* pixels, float* out, int width, const int* from, const float* splat) {
   int j = 0;
   for (; j + 2 <= width; j += 2, from += 2 * Taps, splat += 8 * Taps) {
     __m256 v = _mm256_setzero_ps();
     for (int t = 0; t < Taps; ++t) {
-      __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(pixels + 4 * from[t])),
-                                      _mm_loadu_ps(pixels + 4 * from[Taps + t]), 1);
+      // The two pixels' bytes as floats, the first cell's in the low half.
+      const __m128i two = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pixels[from[t]])),
+                                             _mm_cvtsi32_si128(static_cast<int>(pixels[from[Taps + t]])));
+      const __m256 a = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
       v = _mm256_add_ps(v, _mm256_mul_ps(a, _mm256_loadu_ps(splat + 8 * t)));
     }
     _mm256_storeu_ps(out + 4 * j, v);
@@ -50,7 +52,7 @@ KITE_AVX2 int FilterTapsOf(const float* pixels, float* out, int width, const int
   return j;
 }
 
-KITE_AVX2 int FilterTapsWide(const float* pixels, float* out, int width, int taps, const int* from,
+KITE_AVX2 int FilterTapsWide(const uint32_t* pixels, float* out, int width, int taps, const int* from,
                              const float* splat) {
   switch (taps) {
     case 2:
@@ -565,7 +567,7 @@ int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
 int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
-int FilterTapsWide(const float*, float*, int, int, const int*, const float*) { return 0; }
+int FilterTapsWide(const uint32_t*, float*, int, int, const int*, const float*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }

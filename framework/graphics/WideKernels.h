@@ -14,9 +14,10 @@ bool WideKernels();
 void SetWideKernels(bool on);
 
 // Horizontal filter, cells two at a time: cell j (four floats) is the sum over its `taps` taps t
-// of pixels[from[taps j + t]] x its weight; `splat` holds, for each pair of cells and each tap,
-// the weight of the first cell four times, then that of the second. Returns the cells done.
-int FilterTapsWide(const float* pixels, float* out, int width, int taps, const int* from, const float* splat);
+// of the bytes of pixels[from[taps j + t]] (blue first) as floats x its weight; `splat` holds,
+// for each pair of cells and each tap, the weight of the first cell four times, then that of the
+// second. Returns the cells done.
+int FilterTapsWide(const uint32_t* pixels, float* out, int width, int taps, const int* from, const float* splat);
 
 // The most filtered rows CompositeFilteredWide sums.
 constexpr int kWideTaps = 4;
