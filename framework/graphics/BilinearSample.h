@@ -84,8 +84,10 @@ struct RowProducts {
   __m128i product[4];
   RowProducts(uint32_t sx, uint32_t sy) {
     const uint32_t fx = OddFraction(sx), fy = OddFraction(sy);
-    const uint32_t p[4] = {(65536 - fx) * (65536 - fy), fx * (65536 - fy), (65536 - fx) * fy, fx * fy};
-    for (int k = 0; k < 4; ++k) product[k] = _mm_set1_epi32(static_cast<int>(p[k] >> 16));
+    product[0] = _mm_set1_epi32(static_cast<int>(((65536 - fx) * (65536 - fy)) >> 16));
+    product[1] = _mm_set1_epi32(static_cast<int>((fx * (65536 - fy)) >> 16));
+    product[2] = _mm_set1_epi32(static_cast<int>(((65536 - fx) * fy) >> 16));
+    product[3] = _mm_set1_epi32(static_cast<int>((fx * fy) >> 16));
   }
 };
 

@@ -127,7 +127,6 @@ void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32
 // the four bilinear products are the same for the whole row, so four pixels go a step.
 void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin, int pitch,
                    const RotatedBlit& b) {
-  const RowProducts products(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
   const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)),
                 colour = _mm_set1_epi32(0x00FFFFFF), c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi32(256),
                 full = _mm_set1_epi32(250);
@@ -145,6 +144,7 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
     col += done;
     top += done;
   }
+  const RowProducts products(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
   for (; col + 3 <= last; col += 4, top += 4) {
     __m128i sumLow, sumHigh;
     const __m128i total = SumRowLanes(top, pitch, products, tintAlpha, sumLow, sumHigh);
@@ -183,10 +183,9 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
     result = _mm_or_si128(_mm_and_si128(none, dest), _mm_andnot_si128(none, result));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
   }
-  for (; col <= last; ++col, ++top) {
-    const uint32_t texel[4] = {top[0], top[1], top[pitch], top[pitch + 1]};
-    RotatedPixel(d[col], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
-  }
+  // The last few pixels one at a time, each sample summed in lanes.
+  if (col <= last)
+    RotatedRowPlain(d, col, last, sx + static_cast<int32_t>((col - first) * 65536), sy, 65536, 0, origin, pitch, b);
 }
 #endif
 
