@@ -22,11 +22,12 @@ namespace kite_bench {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-enum class Alpha { Opaque, Sprite, Partial };
-inline const char* const kAlphaNames[] = {"opaque", "sprite", "partial"};
+enum class Alpha { Opaque, Sprite, Partial, Keyed };
+inline const char* const kAlphaNames[] = {"opaque", "sprite", "partial", "keyed"};
 
 // Opaque: every pixel 255. Sprite: discs with soft edges on a clear background, as game
-// sprites are. Partial: every pixel between 1 and 254.
+// sprites are. Partial: every pixel between 1 and 254. Keyed: the discs with hard edges, every
+// pixel 0 or 255.
 inline uint32_t SourcePixel(Alpha kind, int x, int y, int tile) {
   uint32_t rgb = ((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF);
   uint32_t a = 255;
@@ -36,6 +37,9 @@ inline uint32_t SourcePixel(Alpha kind, int x, int y, int tile) {
     a = r < inner ? 255 : r < outer ? static_cast<uint32_t>((outer - r) / (outer - inner) * 254) : 0;
   } else if (kind == Alpha::Partial) {
     a = 1 + (x + 3 * y) % 254;
+  } else if (kind == Alpha::Keyed) {
+    const double half = tile / 2.0;
+    a = std::hypot((x % tile) - half + 0.5, (y % tile) - half + 0.5) < half * 0.8 ? 255 : 0;
   }
   return a << 24 | rgb;
 }

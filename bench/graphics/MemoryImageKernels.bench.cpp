@@ -59,7 +59,7 @@ void RegisterMemoryImage(std::vector<kite_bench::Pair>& pairs) {
   add({Op::kClear});
   for (Op op : {Op::kLine, Op::kLineAlpha, Op::kLineAdditive, Op::kLineSmooth}) add({op});
   for (bool destAlpha : {false, true})
-    for (Alpha alpha : {Alpha::Opaque, Alpha::Sprite, Alpha::Partial}) {
+    for (Alpha alpha : {Alpha::Opaque, Alpha::Sprite, Alpha::Partial, Alpha::Keyed}) {
       add({Op::kNormal, alpha, destAlpha});
       add({Op::kTinted, alpha, destAlpha});
     }

@@ -146,6 +146,7 @@ void RegisterSurfaces(std::vector<kite_bench::Pair>& pairs) {
       add({op});
     for (Alpha alpha : {Alpha::Opaque, Alpha::Sprite, Alpha::Partial})
       for (Op op : {Op::kNormal, Op::kTinted, Op::kAdditive, Op::kMultiply}) add({op, alpha});
+    add({Op::kNormal, Alpha::Keyed});
     add({Op::kFaded, Alpha::Sprite});
     add({Op::kStretchNearest, Alpha::Sprite, false, 400, 300});
     add({Op::kStretchSmooth, Alpha::Sprite, false, 640, 480});

@@ -409,6 +409,13 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& srcRect, const
             std::copy(narrow + start, narrow + start + src.mWidth, s.Row16(y + row) + x);
           continue;
         }
+        if (!e.indices) {
+          if (s.bits == 32)
+            CopyRowKeyed32(s.Row32(y + row) + x, e.data + start, src.mWidth);
+          else
+            CopyRowKeyed16(s.Row16(y + row) + x, e.data + start, src.mWidth);
+          continue;
+        }
         for (int col = 0; col < src.mWidth; ++col) {
           const uint32_t v = e[start + col];
           if (!keyed || (v >> 24) != 0) s.Put(x + col, y + row, v);

@@ -174,6 +174,50 @@ void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {
   for (; i < count; ++i) dest[i] = static_cast<uint16_t>(words[i]);
 }
 
+void CopyRowKeyed32(uint32_t* dest, const uint32_t* words, int count) {
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(-16777216);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(e, alphaBits), zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    if (clearLanes) {
+      _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(p)), _mm_andnot_si128(clear, e)));
+    } else {
+      _mm_storeu_si128(p, e);
+    }
+  }
+#endif
+  for (; i < count; ++i)
+    if ((words[i] >> 24) != 0) dest[i] = words[i];
+}
+
+void CopyRowKeyed16(uint16_t* dest, const uint32_t* words, int count) {
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
+    // A clear word packs to -1 here, any other to 0.
+    const __m128i clear =
+        _mm_packs_epi32(_mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero), _mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero));
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    // Sign-extending the low halves lets the signed pack keep them exactly.
+    const __m128i low =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(p)), _mm_andnot_si128(clear, low)));
+  }
+#endif
+  for (; i < count; ++i)
+    if ((words[i] >> 24) != 0) dest[i] = static_cast<uint16_t>(words[i]);
+}
+
 void AddRow32(uint32_t* dest, const uint32_t* words, int count) {
   int i = 0;
 #if KITE_SURFACE_SSE2

@@ -21,6 +21,9 @@ void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count);
 
 // The low 16 bits of each display-format word.
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
+// The words (their low 16 bits) whose alpha is not 0; the others leave the pixel as it is.
+void CopyRowKeyed32(uint32_t* dest, const uint32_t* words, int count);
+void CopyRowKeyed16(uint16_t* dest, const uint32_t* words, int count);
 // Untinted additive onto a 32-bit surface of 8-bit channels: each colour byte saturates at
 // 255, the top byte becomes 0.
 void AddRow32(uint32_t* dest, const uint32_t* words, int count);

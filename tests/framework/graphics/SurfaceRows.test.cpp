@@ -57,6 +57,9 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
         dest[d] = 0xFF000000u | d << 16 | (d ^ 0x3C) << 8 | (255 - d);
       }
       ASSERT_EQ(0, CompareRow(dest, words, BlendRowWhite32)) << "untinted, alpha " << alpha;
+      ASSERT_EQ(0, CompareRow(dest, words, CopyRowKeyed32)) << "keyed copy, alpha " << alpha;
+      const std::vector<uint16_t> narrow(256, static_cast<uint16_t>(channel * 0x0101));
+      ASSERT_EQ(0, CompareRow(narrow, words, CopyRowKeyed16)) << "keyed 16-bit copy, alpha " << alpha;
       for (const Tint& t : kTints) {
         const uint32_t k[3] = {t.blue * t.alpha / 255, t.green * t.alpha / 255, t.red * t.alpha / 255};
         ASSERT_EQ(0, CompareRow(dest, words,
