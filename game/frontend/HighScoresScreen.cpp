@@ -13,6 +13,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/Rect.h"
+#include "game/frontend/DialogHeader.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/ScoreTable.h"
 
@@ -28,7 +29,6 @@ const char kTooltipFrame[] = "root/tooltips/tooltip";
 const char kTooltipText[] = "root/tooltips/@in_game";
 const char kLeftTable[] = "adventure";
 const char kRightTable[] = "survival";
-const Kite::Color kWhite(255, 255, 255, 255);
 
 std::string key(const char* part) { return std::string(kName) + part; }
 
@@ -50,8 +50,10 @@ HighScoresScreen::HighScoresScreen(kite::App& app, const std::string& table, int
   right_x_offset_ = skin.attribute_int(key("/first_line"), "right_side_x_offset");
   bind_properties_();
   out_line_text_ = skin.text(key("/@out_line"));
-  make_header_(adventure_header_, "root/headers/@adventure_header", key("/adventure_header"), "adventure_header_pos");
-  make_header_(survival_header_, "root/headers/@survival_header", key("/survival_header"), "survival_header_pos");
+  place_header(adventure_header_, holder_, kHeaderFont, "root/headers/@adventure_header", key("/adventure_header"),
+               "adventure_header_pos");
+  place_header(survival_header_, holder_, kHeaderFont, "root/headers/@survival_header", key("/survival_header"),
+               "survival_header_pos");
   place_icons_();
 }
 
@@ -77,21 +79,6 @@ void HighScoresScreen::bind_properties_() {
   holder_.get_int_pair("offset", kite::IntPair(offset.x, offset.y),
                        make_value_updater<math::Vector2<int>>(&offset_, replace_icons));
   holder_.get_int("right_side_x_offset", right_x_offset_, make_value_updater<int>(&right_x_offset_, replace_icons));
-}
-
-void HighScoresScreen::make_header_(kite::StringSpot& header, const std::string& text_id, const std::string& key,
-                                    const std::string& property) {
-  const kite::Skin& skin = *kite::Skin::instance();
-  header.set_font(skin.font(kHeaderFont));
-  header.set_color(kWhite);
-  header.set_text(skin.text(text_id));
-  header.set_size(header.text_size());
-  math::Point2<int> position = skin.position(key);
-  position.x -= header.size().width / 2;
-  header.set_position(position);
-  holder_.get_int_pair(property, pair_of(position),
-                       properties::make_bound_property_value_updater<math::Point2<int>>(
-                           static_cast<kite::BasicSpot*>(&header), &kite::BasicSpot::set_position));
 }
 
 HighScoresScreen::Highlight HighScoresScreen::highlight_(const std::string& table) const {

@@ -70,8 +70,6 @@ class HighScoresScreen : public kite::BasicScreen {
 
   void close_screen_() { screen_system().request_pop_screen(); }
   void bind_properties_();
-  void make_header_(kite::StringSpot& header, const std::string& text_id, const std::string& key,
-                    const std::string& property);
   // The highlight of the table: the screen's for the table it names, none for the other.
   Highlight highlight_(const std::string& table) const;
   void draw_table_(Kite::Graphics* g, const std::string& table, int x_shift, Highlight highlight);

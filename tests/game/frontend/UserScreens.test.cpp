@@ -1,0 +1,312 @@
+// Choosing, making and deleting players through the user selection and new user screens, on
+// the game's application and context with a table skin.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/kite/gui/Skin.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/frontend/GameContext.h"
+#include "game/frontend/NewUserScreen.h"
+#include "game/frontend/SelectUserScreen.h"
+#include "support/StreamBytes.h"
+#include "support/TableResources.h"
+#include "tests/dravo/kite/gui/GuiFixtures.h"
+#include "tests/game/frontend/FrontEndFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using namespace dravo::vindels;
+using dravo::kite::BasicScreen;
+using kite_test::StreamBytes;
+
+const char kSkin[] =
+    "<root>"
+    "<select_user position=\"190, 120\" dimensions=\"420, 360\"><header position=\"210, 20\"/>"
+    "<list_box position=\"60, 80\" dimensions=\"300, 200\"/>"
+    "<ok position=\"30, 300\" dimensions=\"110, 44\"/><new position=\"155, 300\" dimensions=\"110, 44\"/>"
+    "<delete position=\"280, 300\" dimensions=\"110, 44\"/></select_user>"
+    "<new_user position=\"190, 120\" dimensions=\"420, 360\"><header position=\"210, 40\"/>"
+    "<edit position=\"90, 140\" dimensions=\"240, 36\"/>"
+    "<ok position=\"80, 280\" dimensions=\"120, 44\"/><cancel position=\"220, 280\" dimensions=\"120, 44\"/></new_user>"
+    "</root>";
+const char kTexts[] = "<root><delete_confirmation text=\"Delete %name%?\"/></root>";
+
+// The question's stand-in: the test answers for the player, which pops it as the message
+// screen does.
+class FakeQuestion : public BasicScreen {
+ public:
+  FakeQuestion(dravo::kite::ScreenSystem& screens, std::string text, std::function<void(int32_t)> on_result)
+      : BasicScreen(screens, ""), text(std::move(text)), on_result_(std::move(on_result)) {}
+  void answer(int32_t result) {
+    on_result_(result);
+    screen_system().request_pop_screen();
+  }
+  std::string text;
+
+ private:
+  std::function<void(int32_t)> on_result_;
+};
+
+class UserScreensTest : public AppFixture {
+ protected:
+  UserScreensTest() {
+    start();
+    for (const char* id : {"root/title/font", "root/header/font", "root/select_user/list_box/font"})
+      resources.AddFont("Common", id, font.get());
+    kite_test::WriteFile("skin.xml", kSkin);
+    kite_test::WriteFile("texts.xml", kTexts);
+    dravo::kite::Skin::set_skin_file("skin.xml");
+    dravo::kite::Skin::set_text_file("texts.xml");
+    dravo::kite::Skin::create(&resources)->load_resources("Common");
+    front_end.profiles_folder = folder.path() + "/profiles";
+    front_end.make_message_screen = [this](App& a, const std::string& text, int32_t buttons,
+                                           std::function<void(int32_t)> on_result) {
+      EXPECT_EQ(buttons, 1) << "Yes and No";
+      auto question = std::make_unique<FakeQuestion>(a.screens(), text, std::move(on_result));
+      this->question = question.get();
+      return std::unique_ptr<BasicScreen>(std::move(question));
+    };
+    canvas.Create(800, 600);
+  }
+  ~UserScreensTest() override { context.reset(); }
+
+  GameContext& make_context(const std::vector<std::string>& users, const std::string& last = "") {
+    {
+      UserList list(front_end.profiles_folder);
+      for (const std::string& name : users) list.create_user(name);
+      if (!last.empty()) list.set_last_user(last);
+    }
+    context = std::make_unique<GameContext>(*app, front_end);
+    return *context;
+  }
+  // A drawn frame, then one step of the screen stack.
+  void step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      Kite::Graphics g(&canvas);
+      app->mWidgetManager->DrawWidgetsTo(&g);
+      app->screens().update();
+    }
+  }
+  BasicScreen* top() { return dynamic_cast<BasicScreen*>(app->screens().top_screen()); }
+  std::string current_name() const {
+    const auto user = context->current_user();
+    return user ? user->name : "(none)";
+  }
+  void type(NewUserScreen& screen, const std::string& text) {
+    for (char c : text) screen.edit().KeyChar(c);
+  }
+  // The screen over a base screen, pushed and stepped until its arrival is over.
+  void open(SelectUserScreen& screen) {
+    if (!app->screens().top_screen()) app->screens().request_push_screen(base);
+    app->screens().request_push_modal_screen(screen);
+    step(8);
+  }
+  // Makes a user through New, the typed name and Enter.
+  void make_through_new(SelectUserScreen& screen, const std::string& name) {
+    screen.open_new_user_screen(false);
+    step(8);
+    auto* made = dynamic_cast<NewUserScreen*>(top());
+    ASSERT_NE(made, nullptr);
+    type(*made, name);
+    made->on_enter_key();
+    step(2);
+  }
+
+  kite_test::TableResourcesOf<dravo::kite::ResourceManager> resources;
+  std::unique_ptr<Kite::ImageFont> font = kite_test::MakeTestFont();
+  FrontEnd front_end;
+  std::unique_ptr<GameContext> context;
+  FakeQuestion* question = nullptr;
+  BasicScreen base{app->screens(), ""};
+  Kite::MemoryImage canvas;
+};
+
+TEST_F(UserScreensTest, WithoutUsersTheFirstUsersScreenShowsAtOnceAndItsUserIsChosen) {
+  GameContext& c = make_context({});
+  SelectUserScreen select(c, true);
+  open(select);
+  auto* made = dynamic_cast<NewUserScreen*>(top());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->create_push_effect(), nullptr) << "no slide-in for the first user";
+  EXPECT_TRUE(made->control().is_visible());
+  type(*made, "Ann");
+  made->on_enter_key();
+  step(3);
+  EXPECT_EQ(top(), &base) << "both screens closed";
+  EXPECT_EQ(current_name(), "Ann");
+  EXPECT_EQ(c.user_list().last_user_name(), "Ann");
+}
+
+TEST_F(UserScreensTest, AutomaticSelectionTakesTheOnlyUserOrTheLastOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> users;
+    std::string last;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"the only user, whoever was last", {"Ann"}, "Bob", "Ann"},
+      {"the only user, nobody last", {"Ann"}, "", "Ann"},
+      {"the last of several", {"Ann", "Bob", "Cid"}, "Bob", "Bob"},
+      {"several, nobody last: the list waits", {"Ann", "Bob"}, "", "(none)"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    kite_test::InTempFolder own;  // fresh profiles for each case
+    front_end.profiles_folder = own.path() + "/profiles";
+    GameContext& c = make_context(test.users, test.last);
+    {
+      SelectUserScreen select(c, true);
+      open(select);
+      EXPECT_EQ(current_name(), test.chosen);
+      EXPECT_EQ(top() == &select, test.chosen == "(none)") << "a choice closes the screen";
+      if (test.chosen != "(none)") {
+        EXPECT_EQ(c.user_list().last_user_name(), test.chosen);
+      }
+      app->screens().request_pop_all_screens();
+      step();
+    }
+    context.reset();
+  }
+}
+
+TEST_F(UserScreensTest, AfterALogOffTheLastUsersLineWaitsAndOneChoiceCounts) {
+  GameContext& c = make_context({"Ann", "Bob", "Cid"}, "Bob");
+  SelectUserScreen select(c, false);
+  open(select);
+  EXPECT_EQ(current_name(), "(none)");
+  ASSERT_EQ(select.list().GetLineCount(), 3);
+  EXPECT_EQ(select.list().line_text(select.list().selected_index()), "Bob");
+  EXPECT_TRUE(select.ok_button().is_enabled());
+
+  // A double click and OK in the same moment: the second finds the choice made.
+  select.list().on_double_click(1);
+  select.list().set_selected_index(2);
+  select.confirm_selection();
+  EXPECT_EQ(current_name(), "Bob");
+  EXPECT_EQ(c.user_list().last_user_name(), "Bob");
+}
+
+TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostEightCharacters) {
+  GameContext& c = make_context({"Ann"});
+  NewUserScreen screen(app->screens(), c, false);
+  app->screens().request_push_screen(screen);
+  struct Case {
+    const char* typed;
+    bool ok;
+  };
+  const Case cases[] = {{"", false}, {"Ann", false}, {"ann", true}, {"  ", true}, {"Ann ", true}};
+  for (const Case& test : cases) {
+    screen.edit().SetText("");
+    type(screen, test.typed);
+    step();
+    EXPECT_EQ(screen.ok_button().is_enabled(), test.ok) << "\"" << test.typed << "\"";
+  }
+  screen.edit().SetText("");
+  type(screen, "ABCDEFGHI");
+  EXPECT_EQ(screen.edit().GetText(), "ABCDEFGH") << "no ninth character";
+
+  screen.edit().SetText("Ann");
+  screen.on_enter_key();
+  EXPECT_EQ(c.user_list().users_by_name().size(), 1u) << "Enter on a name in use does nothing";
+  screen.edit().SetText("Bob");
+  screen.on_enter_key();
+  screen.on_enter_key();
+  EXPECT_EQ(c.user_list().entries().size(), 2u) << "two Enters in one step make one user";
+  EXPECT_EQ(current_name(), "Bob");
+}
+
+TEST_F(UserScreensTest, EscapeAndCancelLeaveWithoutAUser) {
+  GameContext& c = make_context({});
+  SelectUserScreen select(c, true);
+  open(select);
+  auto* first = dynamic_cast<NewUserScreen*>(top());
+  ASSERT_NE(first, nullptr);
+  type(*first, "Ann");
+  first->on_escape_key();
+  step(2);
+  EXPECT_EQ(top(), &select) << "the empty list stays";
+  EXPECT_EQ(current_name(), "(none)");
+  EXPECT_TRUE(c.user_list().users_by_name().empty());
+  EXPECT_FALSE(select.ok_button().is_enabled());
+  EXPECT_FALSE(select.delete_button().is_enabled());
+}
+
+TEST_F(UserScreensTest, DeletingAsksFirstAndNoDeletesNothing) {
+  GameContext& c = make_context({"Ann", "Bob"}, "Bob");
+  SelectUserScreen select(c, false);
+  open(select);
+  select.ask_delete();
+  step();
+  ASSERT_EQ(top(), question);
+  EXPECT_EQ(question->text, "Delete Bob?");
+  question->answer(2);
+  step(2);
+  EXPECT_EQ(top(), &select);
+  EXPECT_EQ(c.user_list().users_by_name().size(), 2u);
+  EXPECT_EQ(select.list().GetLineCount(), 2);
+  EXPECT_EQ(select.list().line_text(select.list().selected_index()), "Bob") << "the last user's line again";
+
+  for (const char* expected : {"Delete Bob?", "Delete Ann?"}) {
+    select.ask_delete();
+    step();
+    EXPECT_EQ(question->text, expected);
+    question->answer(1);
+    step(2);
+  }
+  EXPECT_TRUE(c.user_list().users_by_name().empty());
+  EXPECT_EQ(select.list().GetLineCount(), 0);
+  EXPECT_FALSE(select.ok_button().is_enabled());
+  EXPECT_FALSE(select.delete_button().is_enabled());
+  EXPECT_TRUE(select.new_button().is_enabled());
+}
+
+TEST_F(UserScreensTest, UsersMadeAndDeletedThroughTheScreensLeaveTheListFile) {
+  GameContext& c = make_context({});
+  std::unique_ptr<SelectUserScreen> select;
+  // Logged off, the user selection again.
+  const auto reopen = [&] {
+    c.set_current_user(boost::shared_ptr<User>());
+    select.reset(new SelectUserScreen(c, false));
+    open(*select);
+  };
+  reopen();
+  auto* first = dynamic_cast<NewUserScreen*>(top());
+  ASSERT_NE(first, nullptr) << "no user yet";
+  type(*first, "a");
+  first->on_enter_key();
+  step(3);
+  EXPECT_EQ(current_name(), "a");
+  for (const char* name : {"b", "c"}) {
+    reopen();
+    make_through_new(*select, name);
+    EXPECT_EQ(current_name(), name);
+    EXPECT_EQ(top(), &base) << "the user selection closed after the new user";
+  }
+  reopen();
+  select->list().set_selected_index(0);
+  ASSERT_EQ(select->list().line_text(0), "a");
+  select->ask_delete();
+  step();
+  question->answer(1);
+  step(2);
+  const std::string profiles = front_end.profiles_folder;
+  const auto entry = [&](const std::string& name, const std::string& number) {
+    return StreamBytes().str(name).str(profiles + "/" + number).str(profiles + "/" + number + "/user.dat").bytes();
+  };
+  EXPECT_EQ(kite_test::ReadFileBytes(profiles + "/users.id"),
+            StreamBytes().header().i32(3).i32(2).raw(entry("c", "2") + entry("b", "1")).bytes());
+  app->screens().request_pop_all_screens();
+  step();
+}
+
+}  // namespace
+}  // namespace frontend_test
