@@ -1,7 +1,6 @@
 #include "game/rules/Level.h"
 
 #include <algorithm>
-
 #include <boost/make_shared.hpp>
 
 #include "game/rules/BuyerRecord.h"

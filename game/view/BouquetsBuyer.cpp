@@ -6,6 +6,7 @@
 
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticImage.h"
+#include "dravo/kite/gui/TextSpot.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -16,6 +17,7 @@
 #include "game/view/BaloonInputHandler.h"
 #include "game/view/FloatPointsFont.h"
 #include "game/view/FloatStringForSubmitController.h"
+#include "game/view/ImageWithTextControl.h"
 #include "game/view/TextImage.h"
 #include "platform/base/Rand.h"
 
@@ -33,10 +35,26 @@ constexpr int kPaymentRiseY = 20;
 const char kBalloonKey[] = "root/tooltips/buyer_baloon";
 const char kFontKey[] = "root/buyers/font";
 const char kPoints[] = "points";
+// The hover hint: a picture beside a text 200 pixels wide, in the game's tooltip frame.
+const char kHintKey[] = "root/tooltips/tooltip";
+constexpr int kHintWidth = 200;
+constexpr int kHintGap = 5;
+constexpr float kOrderHintScale = 0.85f;
+constexpr float kCombHintScale = 0.75f;
 
 float wait_from(float least, float per_draw) { return least + static_cast<float>(crt::rand()) * per_draw; }
 
 void play(Level& level, const char* key) { level.game().sounds().play_sound(sound_name(key)); }
+
+// A picture of the comb's own size with the comb drawn in it.
+boost::shared_ptr<Kite::MemoryImage> comb_picture(const Comb& comb) {
+  auto picture = boost::make_shared<Kite::MemoryImage>();
+  picture->Create(comb.width(), comb.height());
+  picture->Clear();
+  Kite::Graphics g(picture.get());
+  comb.draw(g);
+  return picture;
+}
 
 boost::shared_ptr<Kite::MemoryImage> buyers_text(const std::string& text) {
   return make_text_image(*kite::Skin::instance()->font(kFontKey), text, Kite::Color::White);
@@ -105,7 +123,8 @@ void BouquetsControl::Buyer::order_comb() {
     if (!set.empty() && !level_.record().comb_set.empty()) {
       kind = std::next(set.begin(), crt::rand() % static_cast<int>(set.size()))->first;
     }
-    const boost::shared_ptr<Comb> comb = kind.empty() ? generator_.random_comb(kinds_) : generator_.make_comb(kind, kinds_);
+    const boost::shared_ptr<Comb> comb =
+        kind.empty() ? generator_.random_comb(kinds_) : generator_.make_comb(kind, kinds_);
     if (!comb || level_.combs_manager().contains(*comb)) continue;
     if (BoardController* board = level_.board_controller()) {
       // A comb the board already shows would be formed at once.
@@ -194,12 +213,7 @@ void BouquetsControl::Buyer::show_offer() {
 
 void BouquetsControl::Buyer::show_comb() {
   play(level_, "/bouquets/comb");
-  auto picture = boost::make_shared<Kite::MemoryImage>();
-  picture->Create(order_->width(), order_->height());
-  picture->Clear();
-  Kite::Graphics g(picture.get());
-  order_->draw(g);
-  show_balloon(picture, false);
+  show_balloon(comb_picture(*order_), false);
 }
 
 void BouquetsControl::Buyer::show_reward() {
@@ -216,8 +230,8 @@ void BouquetsControl::Buyer::show_balloon(const boost::shared_ptr<Kite::MemoryIm
   balloon_ = std::make_unique<kite::Tooltip>(kBalloonKey, content);
   const math::Point2<int> at = absolute_position();
   const math::Dimensions2<int> balloon = balloon_->size();
-  balloon_->set_position(math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2,
-                                           at.y + size().width / 2 - balloon.height));
+  balloon_->set_position(
+      math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2, at.y + size().width / 2 - balloon.height));
   if (widgets_) widgets_->AddWidget(&balloon_->widget());
   if (clickable) balloon_handler_ = std::make_unique<BaloonInputHandler>(*balloon_, widgets_, [this] { click(); });
 }
@@ -242,7 +256,26 @@ BuyerSight BouquetsControl::Buyer::sight() const {
   return sight;
 }
 
-boost::shared_ptr<kite::Control> BouquetsControl::Buyer::tooltip() const { return boost::shared_ptr<kite::Control>(); }
+boost::shared_ptr<kite::Control> BouquetsControl::Buyer::tooltip() const {
+  if (!is_present() || !reward_.empty()) return boost::shared_ptr<kite::Control>();
+  const kite::Skin& skin = *kite::Skin::instance();
+  boost::shared_ptr<Kite::Image> picture;
+  float scale = kOrderHintScale;
+  const char* hint = "root/tooltips/@bouquet_order_hint";
+  if (order_) {
+    picture = comb_picture(*order_);
+    scale = kCombHintScale;
+    hint = "root/tooltips/@bouquet_comb_hint";
+  }
+  auto text = boost::make_shared<kite::TextSpot>();
+  text->set_size(math::Dimensions2<int>(kHintWidth, 0));
+  text->set_font(skin.font(std::string(kHintKey) + "/font"));
+  text->set_text(skin.text(hint));
+  boost::shared_ptr<kite::Control> content =
+      picture ? boost::make_shared<ImageWithTextControl>(picture, scale, text, kHintGap)
+              : boost::make_shared<ImageWithTextControl>(picture_, scale, text, kHintGap);
+  return boost::make_shared<kite::Tooltip>(kHintKey, content);
+}
 
 kite::EventResult BouquetsControl::Buyer::wants(kite::events::Event& event) {
   return dynamic_cast<kite::CursorEvent*>(&event) != nullptr;

@@ -53,6 +53,8 @@ class BouquetsControl::Buyer : public kite::Control {
   math::Point2<int> centre() const;
   BuyerSight sight() const;
 
+  // None while absent or paid; otherwise the hint to order (the buyer's picture) or the hint
+  // of the ordered comb (its picture), each beside its text.
   boost::shared_ptr<kite::Control> tooltip() const override;
   kite::EventResult wants(kite::events::Event& event) override;
   kite::EventResult handle(kite::events::Event& event) override;

@@ -79,7 +79,6 @@ class FloatStringForSubmitController : public SubmitDisplay,
   const std::list<Trail>& trails() const { return trails_; }
 
  private:
-
   void add_trails();
   void fade_trails(float dt);
 

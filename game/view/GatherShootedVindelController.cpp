@@ -86,8 +86,7 @@ void GatherShootedVindelController::update(float dt) {
   particles_.update(dt);
   if (controller_.is_finished() && flying_) {
     flying_ = false;
-    particles_.add_emitter(arrival_image_, arrival_info_, static_cast<float>(target_.x),
-                           static_cast<float>(target_.y));
+    particles_.add_emitter(arrival_image_, arrival_info_, static_cast<float>(target_.x), static_cast<float>(target_.y));
   }
   controller_.update(dt);
   controller_.set_speed(controller_.speed() + kAcceleration * dt);

@@ -13,10 +13,10 @@ namespace dravo {
 namespace vindels {
 namespace {
 
-constexpr float kShotRate = 1.5f;       // a shot takes two thirds of a second
-constexpr float kShotBend = 200.0f;     // pixels a second its course falls by, per second
+constexpr float kShotRate = 1.5f;    // a shot takes two thirds of a second
+constexpr float kShotBend = 200.0f;  // pixels a second its course falls by, per second
 constexpr float kSaluteInterval = 1.0f;
-constexpr int kTextStep = 5;            // the n-th moving update moves the texts 5 n pixels
+constexpr int kTextStep = 5;  // the n-th moving update moves the texts 5 n pixels
 constexpr int kDarkest = 150;
 const char kTextKey[] = "root/level_complete_text";
 
@@ -48,8 +48,8 @@ void LevelCompleteEffectControl::Salute::update(float dt) {
     if (progress_ >= 1.0f) {
       const math::Point2<int> at = target();
       particles_.add_emitter(kite::Skin::instance()->find_image("particles/level_complete_salute"),
-                             kite::load_particle_info("data/particles/salute_explosion.psi"),
-                             static_cast<float>(at.x), static_cast<float>(at.y));
+                             kite::load_particle_info("data/particles/salute_explosion.psi"), static_cast<float>(at.x),
+                             static_cast<float>(at.y));
       sounds_.play_sound(sound_name("/level_complete/salute_explosion"));
     }
   }
@@ -88,8 +88,8 @@ void LevelCompleteEffectControl::fire_pair() {
   const int right_x = crt::rand() % 100;
   const int left_y = crt::rand() % 100;
   const int left_x = crt::rand() % 100;
-  salutes_.push_back(boost::make_shared<Salute>(math::Point2<int>(800, 300),
-                                                math::Point2<int>(150 + right_x, 50 + right_y), sounds_));
+  salutes_.push_back(
+      boost::make_shared<Salute>(math::Point2<int>(800, 300), math::Point2<int>(150 + right_x, 50 + right_y), sounds_));
   salutes_.push_back(
       boost::make_shared<Salute>(math::Point2<int>(0, 300), math::Point2<int>(550 + left_x, 50 + left_y), sounds_));
   single_timer_ = kSaluteInterval;
@@ -97,8 +97,7 @@ void LevelCompleteEffectControl::fire_pair() {
 }
 
 void LevelCompleteEffectControl::fire_single() {
-  salutes_.push_back(
-      boost::make_shared<Salute>(math::Point2<int>(400, 600), math::Point2<int>(400, -50), sounds_));
+  salutes_.push_back(boost::make_shared<Salute>(math::Point2<int>(400, 600), math::Point2<int>(400, -50), sounds_));
   pair_timer_ = kSaluteInterval;
   sounds_.play_sound(sound_name("/level_complete/salute_shoot"));
 }

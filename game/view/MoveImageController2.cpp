@@ -26,8 +26,8 @@ int scaled_side(int side, float scale) {
 
 }  // namespace
 
-MoveImageController2::MoveImageController2(const boost::shared_ptr<Kite::Image>& image,
-                                           const math::Point2<int>& start, const math::Point2<int>& end)
+MoveImageController2::MoveImageController2(const boost::shared_ptr<Kite::Image>& image, const math::Point2<int>& start,
+                                           const math::Point2<int>& end)
     : source_(image),
       start_(static_cast<float>(start.x), static_cast<float>(start.y)),
       end_(static_cast<float>(end.x), static_cast<float>(end.y)),
@@ -58,7 +58,8 @@ void MoveImageController2::update(float dt) {
   progress_ = length > 0.0f ? (distance(start_, position_) + dt * speed_) / length : 1.0f;
   if (progress_ > 1.0f) progress_ = 1.0f;
   speed_ += dt * acceleration_;
-  position_ = math::Point2<float>(start_.x + (end_.x - start_.x) * progress_, start_.y + (end_.y - start_.y) * progress_);
+  position_ =
+      math::Point2<float>(start_.x + (end_.x - start_.x) * progress_, start_.y + (end_.y - start_.y) * progress_);
   rebuild_image();
 }
 

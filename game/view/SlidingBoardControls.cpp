@@ -6,6 +6,7 @@
 #include "game/view/BoardAnimations.h"
 #include "game/view/BoardControl.h"
 #include "game/view/CellSkin.h"
+#include "game/view/LevelBoardPresentation.h"
 
 namespace dravo {
 namespace vindels {
@@ -34,9 +35,12 @@ SlidingBoardControls::SlidingBoardControls(kite::Control& parent, BoardControlle
   if (auto* animations = dynamic_cast<BoardAnimations*>(&controller.level().presentation().animations())) {
     animations->set_redraw_link(board_->redraw_link());
   }
+  presentation_ = dynamic_cast<LevelBoardPresentation*>(&controller.level().presentation());
+  if (presentation_) presentation_->set_board_control(board_.get());
 }
 
 SlidingBoardControls::~SlidingBoardControls() {
+  if (presentation_) presentation_->set_board_control(nullptr);
   board_.reset();
   back_.reset();
 }

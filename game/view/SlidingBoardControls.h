@@ -25,6 +25,7 @@ namespace vindels {
 class BackBoardControl;
 class BoardControl;
 class CellSkin;
+class LevelBoardPresentation;
 
 class SlidingBoardControls : public SlidingBoard {
  public:
@@ -49,6 +50,8 @@ class SlidingBoardControls : public SlidingBoard {
   const CellSkin& skin_;
   std::unique_ptr<BackBoardControl> back_;
   std::unique_ptr<BoardControl> board_;
+  // The level's presentation when it is the game's: it reads the selection of this board.
+  LevelBoardPresentation* presentation_ = nullptr;
 };
 
 }  // namespace vindels

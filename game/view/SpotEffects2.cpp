@@ -12,8 +12,7 @@ constexpr float kBonusFlightAcceleration = 500.0f;
 
 }  // namespace
 
-DrawAnimationController2::DrawAnimationController2(const boost::shared_ptr<kite::AnimationSpot>& spot)
-    : spot_(spot) {}
+DrawAnimationController2::DrawAnimationController2(const boost::shared_ptr<kite::AnimationSpot>& spot) : spot_(spot) {}
 
 void DrawAnimationController2::update(float dt) {
   spot_->update(dt);
@@ -37,8 +36,7 @@ void DrawParticlesController2::update(float dt) {
 void DrawParticlesController2::draw(Kite::Graphics* g) { particles_.draw(*g); }
 
 FlyGatherBonusController2::FlyGatherBonusController2(const boost::shared_ptr<kite::AnimationSpot>& spot,
-                                                     const math::Point2<int>& target,
-                                                     boost::function<void()> arrived)
+                                                     const math::Point2<int>& target, boost::function<void()> arrived)
     : spot_(spot), arrived_(std::move(arrived)), controller_(path_) {
   const math::Dimensions2<int> frame = spot->frame_size();
   const math::Point2<int> at = spot->position();

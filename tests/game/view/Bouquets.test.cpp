@@ -5,9 +5,10 @@
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/rules/Comb.h"
 #include "game/rules/RulesFactories.h"
-#include "support/StreamReader.h"
+#include "game/view/ImageWithTextControl.h"
 #include "game/view/MoveImageController2.h"
 #include "platform/base/Rand.h"
+#include "support/StreamReader.h"
 
 namespace view_test {
 namespace {
@@ -238,11 +239,13 @@ TEST_F(Bouquets, ASavedGameBringsBackTheOrderedCombsWithTheirPictures) {
   const std::map<int32_t, Kite::Image*> images{{60, cell.get()}, {70, cell.get()}};
   presentation.bouquets_view->effects.images = images;
   presentation.bouquets_view->effects.comb_scale = 0.5f;
-  update_until([&] { return panel().engaged() == 2 && panel().any_buyer_present() && [&] {
-                          int present = 0;
-                          for (const auto& b : panel().buyers()) present += b->is_present();
-                          return present == 2;
-                        }(); });
+  update_until([&] {
+    return panel().engaged() == 2 && panel().any_buyer_present() && [&] {
+      int present = 0;
+      for (const auto& b : panel().buyers()) present += b->is_present();
+      return present == 2;
+    }();
+  });
   std::vector<boost::shared_ptr<Comb>> ordered;
   for (const auto& b : panel().buyers()) {
     if (!b->is_present()) continue;
@@ -279,6 +282,38 @@ TEST_F(Bouquets, ASavedGameBringsBackTheOrderedCombsWithTheirPictures) {
     ++shown;
   }
   EXPECT_EQ(shown, 2);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+TEST_F(Bouquets, AHoveredBuyerHintsAtWhatItWantsUntilItHasPaid) {
+  make_level(1);
+  EXPECT_EQ(buyer(0).tooltip(), nullptr) << "absent";
+  Buyer& b = first_buyer();
+  struct Case {
+    const char* name;
+    const char* text;
+    float scale;
+  };
+  const auto check = [&](const Case& c, int width) {
+    SCOPED_TRACE(c.name);
+    const auto tip = boost::dynamic_pointer_cast<dravo::kite::Tooltip>(b.tooltip());
+    ASSERT_NE(tip, nullptr);
+    const auto& content = dynamic_cast<const ImageWithTextControl&>(*tip->content());
+    EXPECT_EQ(content.text_spot().text(), c.text);
+    EXPECT_EQ(content.picture_spot().image_size().width, width);
+    EXPECT_FLOAT_EQ(content.picture_spot().scale(), c.scale);
+  };
+  check({"offering", "Click me", 0.85f}, 90);
+  b.click();
+  ASSERT_NE(b.order(), nullptr);
+  check({"ordered", "Make it", 0.75f}, b.order()->width());
+  panel().deliver(b.order());
+  EXPECT_EQ(b.tooltip(), nullptr) << "paid";
 }
 
 }  // namespace

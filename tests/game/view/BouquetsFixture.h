@@ -12,11 +12,11 @@
 #include "EffectFixtures.h"
 #include "dravo/kite/gui/ScreenSystem.h"
 #include "framework/app/WidgetManager.h"
-#include "platform/sdl/Messages.h"
 #include "game/rules/LevelFakes.h"
 #include "game/view/BouquetsBuyer.h"
 #include "game/view/BouquetsControl.h"
 #include "game/view/FloatStringForSubmitController.h"
+#include "platform/sdl/Messages.h"
 
 namespace view_test {
 
@@ -67,13 +67,15 @@ class BouquetsFixture : public kite_test::SkinFixture {
     add_image("root/buyers/buyer_0", pictures[0].get());
     add_image("root/buyers/buyer_1", pictures[1].get());
     add_image("root/tooltips/buyer_baloon", frame.get());
+    add_image("root/tooltips/tooltip", frame.get());
+    add_font("root/tooltips/tooltip/font", &font);
     add_font("root/buyers/font", &font);
     add_font("root/float_points/font", &font);
     load(R"(<root><bouquets position="611, 0" dimensions="189, 380">
               <buyer_1 position="40, 20" dimensions="90, 100"/><buyer_2 position="40, 140" dimensions="90, 100"/>
               <buyer_3 position="40, 260" dimensions="90, 100"/></bouquets>
             <tooltips><buyer_baloon><border left="4" top="4" right="10" bottom="6"/></buyer_baloon></tooltips></root>)",
-         R"(<root><tooltips bouquet_order="Order"/></root>)");
+         R"(<root><tooltips bouquet_order="Order" bouquet_order_hint="Click me" bouquet_comb_hint="Make it"/></root>)");
     presentation.widgets = &widgets;
     record.location = "meadow";
     record.turns_to_ill = 10;

@@ -1,19 +1,18 @@
-#include "game/view/FloatStringForSubmitController.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 #include <cmath>
 
 #include "EffectFixtures.h"
+#include "dravo/kite/gui/AnimationSpot.h"
 #include "game/rules/BoardFixture.h"
 #include "game/rules/EngineFakes.h"
 #include "game/view/DefferedAddFloatPoints.h"
 #include "game/view/FloatPointsFont.h"
+#include "game/view/FloatStringForSubmitController.h"
 #include "game/view/FloatStringsControl.h"
 #include "game/view/MoveImageController2.h"
 #include "game/view/SpotEffects2.h"
-#include "dravo/kite/gui/AnimationSpot.h"
 #include "game/view/StringForSubmitImageStarter.h"
 #include "game/view/SubmitStringsFont.h"
 #include "platform/base/Rand.h"

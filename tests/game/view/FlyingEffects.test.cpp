@@ -121,8 +121,7 @@ TEST_F(FlyingEffects, CompletingAllRunsEveryCallbackInTheOrderTheFlightsStarted)
 TEST_F(FlyingEffects, AFlyingPictureShrinksToItsFinalSize) {
   load_skin(false);
   FlyCombController flights(layer.handle(), nullptr);
-  flights.start_flight(picture(40, 20), Point2<int>(10, 10), Point2<int>(10, 110), Dimensions2<int>(16, 8),
-                       [] {});
+  flights.start_flight(picture(40, 20), Point2<int>(10, 10), Point2<int>(10, 110), Dimensions2<int>(16, 8), [] {});
   kite_test::Canvas canvas(200, 200, 0xFF000000u);
   flights.update(0.1f);
   // The path's 0.2 s at the new 400 a second put it at (10, 90); the progress counts the 40

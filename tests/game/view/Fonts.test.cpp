@@ -66,8 +66,8 @@ TEST_F(FontsTest, AMissingFontThrowsFromTheHolder) {
 }
 
 TEST(GradeWord, NamesTheSoundOfEachChainLength) {
-  const char* const words[] = {"more_good", "good", "more_good", "more_good", "perfect", "perfect",
-                               "excellent", "excellent", "", ""};
+  const char* const words[] = {"more_good", "good",      "more_good", "more_good", "perfect",
+                               "perfect",   "excellent", "excellent", "",          ""};
   for (int32_t n = 3; n <= 12; ++n) EXPECT_EQ(grade_word(n), words[n - 3]) << n;
 }
 

@@ -1,5 +1,3 @@
-#include "game/view/GatherShootedVindelController.h"
-
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -7,6 +5,7 @@
 
 #include "ViewFixture.h"
 #include "game/view/CellView.h"
+#include "game/view/GatherShootedVindelController.h"
 
 namespace view_test {
 namespace {

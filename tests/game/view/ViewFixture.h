@@ -7,7 +7,8 @@
 //     41 x 30. All share the frames (60 x 50, offsets below), the covers (40 x 40; the
 //     butterfly only 20 x 20) and the "cut" and "whirl" frames.
 //   the bonus icon "root/bonuses/bomb": two 10 x 10 frames, looping, "icon_offset" 26; 26.
-//   the floating points' font "root/float_points/font": blocks of 6 x 10 a character.
+//   the floating points' font "root/float_points/font", also the grade words'
+//     "root/for_submit_strings/font": blocks of 6 x 10 a character.
 //   the back board "root/back_board" at (0, 0), 200 x 150, and "root/small_back" 30 x 30: frame
 //     pieces "root/border_and_shadow_v" 20 x 20 of red v x 60 and alpha 0x80 + v x 0x10, centres
 //     "root/center_v" 20 x 20 clear but for their middle 10 x 10 at alpha 128, textures
@@ -75,6 +76,7 @@ class ViewSkinFixture : public kite_test::SkinFixture {
     add_image("root/bonuses/bomb", icon_sheet.get());
     dravo::kite::KitePropertyHolder("root/bonuses/bomb").get_string("icon_offset", "26; 26");
     add_font("root/float_points/font", &points_font);
+    add_font("root/for_submit_strings/font", &points_font);
     add_back_board_pieces();
     load(R"(<root><cell_skin>
       <simple><cell dimensions="40, 40" offset="2, -5"/><selection_up offset="-30, -20"/>
