@@ -11,6 +11,7 @@
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
+#include "game/frontend/OptionsScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
 
@@ -59,6 +60,9 @@ FrontEnd program_front_end() {
   };
   front_end.make_new_or_continue_screen = [](App& app, std::function<void(int32_t)> on_result) {
     return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, std::move(on_result)));
+  };
+  front_end.make_options_screen = [](GameContext& context) {
+    return std::unique_ptr<kite::BasicScreen>(new OptionsScreen(context));
   };
   return front_end;
 }

@@ -10,10 +10,9 @@
 
 #include "dravo/kite/gui/BasicScreen.h"
 #include "framework/graphics/ImageFont.h"
-#include "platform/sdl/Keys.h"
-#include "platform/sdl/Messages.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
+#include "tests/game/frontend/ScreenInput.h"
 
 namespace frontend_test {
 
@@ -45,22 +44,9 @@ class DialogFixture : public ScreenAppFixture {
     ASSERT_TRUE(screen.control().is_visible());
     ASSERT_EQ(screens().top_screen(), &screen);
   }
-  static intptr_t at(int x, int y) { return static_cast<intptr_t>((y << 16) | x); }
-  void click(int x, int y) {
-    screens().on_window_message(w32::WM_MOUSEMOVE, 0, at(x, y));
-    screens().on_window_message(w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, at(x, y));
-    screens().on_window_message(w32::WM_LBUTTONUP, 0, at(x, y));
-  }
-  // Clicks the middle of a control.
-  void click(const dravo::kite::Control& control) {
-    const dravo::math::Point2<int> p = control.absolute_position();
-    const dravo::math::Dimensions2<int> s = control.size();
-    click(p.x + s.width / 2, p.y + s.height / 2);
-  }
-  void key(int vk) {
-    screens().on_window_message(w32::WM_KEYDOWN, static_cast<uintptr_t>(vk), 0);
-    screens().on_window_message(w32::WM_KEYUP, static_cast<uintptr_t>(vk), 0);
-  }
+  void click(int x, int y) { click_at(screens(), x, y); }
+  void click(const dravo::kite::Control& control) { click_on(screens(), control); }
+  void key(int vk) { press_key(screens(), vk); }
 
   std::unique_ptr<Kite::ImageFont> font = kite_test::MakeTestFont();
   BaseScreen base{screens()};

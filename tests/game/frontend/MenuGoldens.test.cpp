@@ -7,7 +7,9 @@
 #include "game/frontend/MenuExitScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
+#include "game/frontend/OptionsScreen.h"
 #include "platform/base/Rand.h"
+#include "tests/game/frontend/GameScreensFixture.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
 
 namespace frontend_test {
@@ -69,6 +71,16 @@ TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
   for (int i = 0; i < 10; ++i) frame();
   draw();
   EXPECT_TRUE(matches("new_or_continue_confirmation"));
+}
+
+class GameMenuGoldensTest : public PackGameScreensFixture {};
+
+TEST_F(GameMenuGoldensTest, TheOptions) {
+  crt::srand(1);
+  OptionsScreen options(make_context());
+  open(options);
+  draw();
+  EXPECT_TRUE(matches("options"));
 }
 
 }  // namespace

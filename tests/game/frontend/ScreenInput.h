@@ -1,0 +1,32 @@
+#pragma once
+// The player's clicks and keys as the window's messages reach a screen stack.
+#include <cstdint>
+
+#include "dravo/kite/gui/Control.h"
+#include "dravo/kite/gui/ScreenSystem.h"
+#include "platform/sdl/Keys.h"
+#include "platform/sdl/Messages.h"
+
+namespace frontend_test {
+
+inline intptr_t window_point(int x, int y) { return static_cast<intptr_t>((y << 16) | x); }
+
+inline void click_at(dravo::kite::ScreenSystem& screens, int x, int y) {
+  screens.on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+  screens.on_window_message(w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, window_point(x, y));
+  screens.on_window_message(w32::WM_LBUTTONUP, 0, window_point(x, y));
+}
+
+// Clicks the middle of a control.
+inline void click_on(dravo::kite::ScreenSystem& screens, const dravo::kite::Control& control) {
+  const dravo::math::Point2<int> p = control.absolute_position();
+  const dravo::math::Dimensions2<int> s = control.size();
+  click_at(screens, p.x + s.width / 2, p.y + s.height / 2);
+}
+
+inline void press_key(dravo::kite::ScreenSystem& screens, int vk) {
+  screens.on_window_message(w32::WM_KEYDOWN, static_cast<uintptr_t>(vk), 0);
+  screens.on_window_message(w32::WM_KEYUP, static_cast<uintptr_t>(vk), 0);
+}
+
+}  // namespace frontend_test
