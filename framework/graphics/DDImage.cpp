@@ -648,13 +648,16 @@ void DDImage::BlitStretchedRouted(Image* source, const Rect& destRect, const Rec
   }
   MemoryImage* from = dynamic_cast<MemoryImage*>(source);
   if (!from) return;
+  if (color == Color::White && drawMode == 0 && StretchSmoothOnto32(from, clipped, visible)) {
+    DropMemoryPixels();
+    return;
+  }
   // A filtered copy in memory, then blitted with the colour and mode.
   MemoryImage temp(nullptr);
   temp.Create(clipped.mWidth, clipped.mHeight);
   temp.StretchSmooth(from, Rect(0, 0, clipped.mWidth, clipped.mHeight), visible, Color::White);
   temp.SignalBitsChanged();
-  if (color != Color::White || drawMode != 0 || !BlitTemporary(temp, clipped.mX, clipped.mY))
-    Blit(&temp, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
+  Blit(&temp, clipped.mX, clipped.mY, Rect(0, 0, clipped.mWidth, clipped.mHeight), color, drawMode);
   DropMemoryPixels();
 }
 

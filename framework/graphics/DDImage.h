@@ -148,10 +148,10 @@ class DDImage : public MemoryImage {
   void BlitStretchedRouted(Image* source, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                            const Color& color, int drawMode, bool fastStretch, bool mirrored);
   void BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, const Color& color, bool mirrored);
-  // The untinted normal blit of a whole image made for this one draw onto a standard 32-bit
-  // surface, row by row without the display words and alpha runs kept for images drawn again;
-  // false (nothing drawn) on any other surface.
-  bool BlitTemporary(MemoryImage& copy, int x, int y);
+  // The untinted smooth stretch onto a standard 32-bit surface, a row at a time: each row
+  // filtered over clear pixels, then blended as the normal blit blends its display words; false
+  // (nothing drawn) on any other surface.
+  bool StretchSmoothOnto32(MemoryImage* from, const Rect& clipped, const DoubleRect& visible);
   void BlitColourRuns(Image* source, int x, int y, const Rect& srcRect, const Color& color, bool multiply,
                       bool mirrored);
 };

@@ -454,24 +454,30 @@ void DDImage::BlitMainPath(MemoryImage* from, int x, int y, const Rect& src, con
   UnlockSurface();
 }
 
-bool DDImage::BlitTemporary(MemoryImage& copy, int x, int y) {
+bool DDImage::StretchSmoothOnto32(MemoryImage* from, const Rect& clipped, const DoubleRect& visible) {
   const DDInterface* d = mDDInterface;
-  if (!d || mNoLock || d->mRGBBits != 32 || d->mRedMask != 0xFF0000 || d->mGreenMask != 0xFF00 ||
-      d->mBlueMask != 0xFF || copy.mColorTable)
+  if (!d || mNoLock || d->mRGBBits != 32 || d->mRedMask != 0xFF0000 || d->mGreenMask != 0xFF00 || d->mBlueMask != 0xFF)
     return false;
-  const Rect to = Rect(x, y, copy.mWidth, copy.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+  const Rect to = clipped.Intersection(Rect(0, 0, mWidth, mHeight));
   if (to.mWidth <= 0 || to.mHeight <= 0) return true;
-  const uint32_t* pixels = copy.GetPixels();
   SurfacePixels s;
-  if (!pixels || !BeginSurfaceDrawing(&s)) return true;
-  // Each row's display words, blended as the main path blends them: clear pixels kept, opaque
-  // ones copied, the rest by their alpha.
-  std::vector<uint32_t> words(static_cast<size_t>(to.mWidth));
-  for (int row = 0; row < to.mHeight; ++row) {
-    PremultiplyRow32(words.data(), pixels + static_cast<size_t>(to.mY - y + row) * copy.mWidth + (to.mX - x),
-                     to.mWidth);
-    BlendRowWhite32(s.Row32(to.mY + row) + to.mX, words.data(), to.mWidth);
-  }
+  if (!BeginSurfaceDrawing(&s)) return true;
+  // Each filtered row over clear pixels, as the whole filtered copy would hold it; then its
+  // display words blended as the main path blends them: clear pixels kept, opaque ones copied,
+  // the rest by their alpha.
+  std::vector<uint32_t> row(static_cast<size_t>(clipped.mWidth)), words(static_cast<size_t>(to.mWidth));
+  const int skip = to.mX - clipped.mX;
+  auto rowAt = [&](int) {
+    std::fill(row.begin(), row.end(), 0u);
+    return row.data();
+  };
+  auto done = [&](int k) {
+    const int y = clipped.mY + k;
+    if (y < to.mY || y >= to.mY + to.mHeight) return;
+    PremultiplyRow32(words.data(), row.data() + skip, to.mWidth);
+    BlendRowWhite32(s.Row32(y) + to.mX, words.data(), to.mWidth);
+  };
+  StretchSmoothRows(from, clipped.mWidth, clipped.mHeight, visible, rowAt, done);
   UnlockSurface();
   return true;
 }

@@ -4,6 +4,7 @@
 // 256-colour form, display-format words, textures) and keeps buffers derived from the pixels
 // (run lengths); every change of the pixels drops the derived buffers.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/graphics/Image.h"
@@ -100,6 +101,11 @@ class MemoryImage : public Image {
                                  void* pixels, int32_t pitch, int32_t format);
   // Fills destRect (already clipped) with a filtered stretch of the source area; untinted.
   void StretchSmooth(MemoryImage* source, const Rect& destRect, const DoubleRect& srcArea, const Color& color);
+  // The same over width x height pixels row by row: each row is composited over the pixels
+  // `rowAt(k)` gives, then `done(k)` is told; rows that no source row reaches are left out.
+  // False when nothing of the source is visible.
+  static bool StretchSmoothRows(MemoryImage* source, int width, int height, const DoubleRect& srcArea,
+                                const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done);
   // destRect clipped, and the part of the source it shows; false when nothing is visible.
   static bool GetStretchClip(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& visible,
                              Rect& clipped);

@@ -405,27 +405,25 @@ void MemoryImage::BlitStretched(Image* source, const Rect& destRect, const Rect&
   SignalBitsChanged();
 }
 
-void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const DoubleRect& area, const Color&) {
-  if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+bool MemoryImage::StretchSmoothRows(MemoryImage* source, int width, int height, const DoubleRect& area,
+                                    const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done) {
+  if (width <= 0 || height <= 0) return false;
   double floorX = std::floor(area.mX), floorY = std::floor(area.mY);
   int x0 = std::max(0, static_cast<int>(floorX)), y0 = std::max(0, static_cast<int>(floorY));
   int columns = std::min(static_cast<int>(std::ceil(area.mX - floorX + area.mWidth)), source->mWidth - x0);
   int rows = std::min(static_cast<int>(std::ceil(area.mY - floorY + area.mHeight)), source->mHeight - y0);
-  if (columns <= 0 || rows <= 0) return;
+  if (columns <= 0 || rows <= 0) return false;
   source->mDrawn = true;
 
   StretchFilter& filter = ThreadFilter();
-  filter.across.Build(dest.mWidth,
-                      [&](auto add) { FilterPass(columns, x0, area.mX, area.mWidth, dest.mWidth, 257, add); });
-  filter.down.Build(dest.mHeight,
-                    [&](auto add) { FilterPass(rows, y0, area.mY, area.mHeight, dest.mHeight, 256, add); });
+  filter.across.Build(width, [&](auto add) { FilterPass(columns, x0, area.mX, area.mWidth, width, 257, add); });
+  filter.down.Build(height, [&](auto add) { FilterPass(rows, y0, area.mY, area.mHeight, height, 256, add); });
   filter.across.MakeFixed();
   if (WideKernels()) filter.across.MakeSplat();
-  filter.Prepare(dest.mWidth, columns, rows);
+  filter.Prepare(width, columns, rows);
 
   SourceRows sourceRows(source);
-  uint32_t* bits = GetPixels();
-  for (int k = 0; k < dest.mHeight; ++k) {
+  for (int k = 0; k < height; ++k) {
     const Taps& taps = filter.down;
     if (taps.start[k] == taps.start[k + 1]) continue;
     int count = taps.start[k + 1] - taps.start[k];
@@ -434,10 +432,19 @@ void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const Dou
       int sample = taps.sample[taps.start[k] + t];
       filter.rows[t] = filter.FilteredRow(sample, [&] { return sourceRows.Row(y0 + sample, x0, columns); });
     }
-    CompositeFilteredRow(bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX, dest.mWidth, filter.rows.data(),
-                         &taps.weight[taps.start[k]], count, filter.sums.data());
+    CompositeFilteredRow(rowAt(k), width, filter.rows.data(), &taps.weight[taps.start[k]], count, filter.sums.data());
+    done(k);
   }
-  SignalBitsChanged();
+  return true;
+}
+
+void MemoryImage::StretchSmooth(MemoryImage* source, const Rect& dest, const DoubleRect& area, const Color&) {
+  uint32_t* bits = nullptr;
+  auto rowAt = [&](int k) {
+    if (!bits) bits = GetPixels();
+    return bits + static_cast<size_t>(dest.mY + k) * mWidth + dest.mX;
+  };
+  if (StretchSmoothRows(source, dest.mWidth, dest.mHeight, area, rowAt, [](int) {})) SignalBitsChanged();
 }
 
 }  // namespace Kite
