@@ -4,6 +4,7 @@
 // used per call and per row only, and every value is range-checked before it becomes 16.16.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "framework/graphics/BilinearSample.h"
 #include "framework/graphics/DDImage.h"
@@ -223,24 +224,31 @@ void RotatedSpanRow(Word* row, const RotatedSpan& span, const RotatedKernel& ker
     row[col] = static_cast<Word>(kernel.Pixel<K>(row[col], sample(u, v)));
 }
 
-// The row under the kind of rule: the switch is made once a row, not once a pixel.
+// Calls `row` with the kind of rule as a constant (std::integral_constant), so that the switch is
+// made once a row, not once a pixel.
+template <typename Row>
+void WithKind(RotatedKernel::Kind kind, const Row& row) {
+  using K = RotatedKernel;
+  switch (kind) {
+    case K::k565:
+      return row(std::integral_constant<K::Kind, K::k565>());
+    case K::k555:
+      return row(std::integral_constant<K::Kind, K::k555>());
+    case K::k32:
+      return row(std::integral_constant<K::Kind, K::k32>());
+    case K::kGeneric:
+      return row(std::integral_constant<K::Kind, K::kGeneric>());
+    case K::kTinted:
+      return row(std::integral_constant<K::Kind, K::kTinted>());
+    case K::kAdditive:
+      return row(std::integral_constant<K::Kind, K::kAdditive>());
+  }
+}
+
 template <typename Word, typename SampleAt>
 void RotatedRow(RotatedKernel::Kind kind, Word* row, const RotatedSpan& span, const RotatedKernel& kernel,
                 const SampleAt& sample) {
-  switch (kind) {
-    case RotatedKernel::k565:
-      return RotatedSpanRow<RotatedKernel::k565>(row, span, kernel, sample);
-    case RotatedKernel::k555:
-      return RotatedSpanRow<RotatedKernel::k555>(row, span, kernel, sample);
-    case RotatedKernel::k32:
-      return RotatedSpanRow<RotatedKernel::k32>(row, span, kernel, sample);
-    case RotatedKernel::kGeneric:
-      return RotatedSpanRow<RotatedKernel::kGeneric>(row, span, kernel, sample);
-    case RotatedKernel::kTinted:
-      return RotatedSpanRow<RotatedKernel::kTinted>(row, span, kernel, sample);
-    case RotatedKernel::kAdditive:
-      return RotatedSpanRow<RotatedKernel::kAdditive>(row, span, kernel, sample);
-  }
+  WithKind(kind, [&](auto k) { RotatedSpanRow<decltype(k)::value>(row, span, kernel, sample); });
 }
 
 #if KITE_BILINEAR_SSE2
@@ -314,20 +322,8 @@ void TranslatedSpanRow(Word* row, const RotatedSpan& span, const RotatedKernel& 
 template <typename Word, typename SampleAt>
 void TranslatedRow(RotatedKernel::Kind kind, Word* row, const RotatedSpan& span, const RotatedKernel& kernel,
                    const uint32_t* origin, size_t pitch, uint32_t tintAlpha, const SampleAt& sample) {
-  switch (kind) {
-    case RotatedKernel::k565:
-      return TranslatedSpanRow<RotatedKernel::k565>(row, span, kernel, origin, pitch, tintAlpha, sample);
-    case RotatedKernel::k555:
-      return TranslatedSpanRow<RotatedKernel::k555>(row, span, kernel, origin, pitch, tintAlpha, sample);
-    case RotatedKernel::k32:
-      return TranslatedSpanRow<RotatedKernel::k32>(row, span, kernel, origin, pitch, tintAlpha, sample);
-    case RotatedKernel::kGeneric:
-      return TranslatedSpanRow<RotatedKernel::kGeneric>(row, span, kernel, origin, pitch, tintAlpha, sample);
-    case RotatedKernel::kTinted:
-      return TranslatedSpanRow<RotatedKernel::kTinted>(row, span, kernel, origin, pitch, tintAlpha, sample);
-    case RotatedKernel::kAdditive:
-      return TranslatedSpanRow<RotatedKernel::kAdditive>(row, span, kernel, origin, pitch, tintAlpha, sample);
-  }
+  WithKind(kind,
+           [&](auto k) { TranslatedSpanRow<decltype(k)::value>(row, span, kernel, origin, pitch, tintAlpha, sample); });
 }
 #endif
 
