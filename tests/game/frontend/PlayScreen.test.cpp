@@ -56,6 +56,15 @@ TEST_F(PlayScreenTest, WarningsSlideInOneAfterAnotherAndQueuedOnesCutTheTime) {
   EXPECT_EQ(warnings.waiting(), 0u);
 }
 
+TEST_F(PlayScreenTest, AWarningBalloonAtRest) {
+  play();
+  screen->queue_warning(screen->text("root/tooltips/@no_connection_warning"));
+  EXPECT_TRUE(screen->has_warning());
+  ASSERT_TRUE(step_until([&] { return screen->warnings().position().y == 0; }));
+  draw();
+  EXPECT_TRUE(matches("warning_balloon"));
+}
+
 TEST_F(PlayScreenTest, SpacePausesTimedLevelsOnlyAndAKeyGoesOn) {
   play(false);
   post_key(w32::VK_SPACE);

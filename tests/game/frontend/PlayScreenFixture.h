@@ -20,6 +20,7 @@
 #include "game/frontend/GameScreen.h"
 #include "game/rules/LevelFakes.h"
 #include "game/rules/RulesFactories.h"
+#include "support/GoldenImage.h"
 #include "platform/base/Paths.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 #include "tests/game/frontend/PackSkin.h"
@@ -147,8 +148,17 @@ struct PlayScreenFixture : AppFixture {
   void step() {
     clock.clock().AdvanceMillis(app->update_step_ms());
     app->StepUntilUpdated();
+    draw();
+  }
+  // The widget tree over opaque black.
+  void draw() {
+    canvas.FillRect(Kite::Rect(0, 0, canvas.mWidth, canvas.mHeight), Kite::Color(0, 0, 0), 0);
     Kite::Graphics g(&canvas);
     app->mWidgetManager->DrawWidgetsTo(&g);
+  }
+  ::testing::AssertionResult matches(const std::string& golden) {
+    return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", golden, canvas.GetPixels(), canvas.mWidth,
+                                    canvas.mHeight);
   }
   void steps(int n) {
     for (int i = 0; i < n; ++i) step();
