@@ -17,6 +17,7 @@
 #include "dravo/kite/gui/StringButton.h"
 #include "dravo/kite/gui/StringSpot.h"
 #include "dravo/kite/gui/StringTableSpot.h"
+#include "game/frontend/EndScreenParts.h"
 #include "game/frontend/PushScreenEffects.h"
 
 namespace dravo {
@@ -31,8 +32,7 @@ class GameStat;
 class GameOverScreen : public kite::BasicScreen {
  public:
   static constexpr float kArrivalSeconds = 0.15f;
-  static constexpr int kRows = 6;
-  static constexpr int kColumns = 2;
+  static constexpr int kRows = kStatisticsRows;
 
   // The statistics are read here and not kept.
   GameOverScreen(kite::App& app, const GameStat& stat);
@@ -49,9 +49,6 @@ class GameOverScreen : public kite::BasicScreen {
 
  private:
   void close_screen_() { screen_system().request_pop_screen(); }
-  void make_header_();
-  void make_table_();
-  void fill_table_(const GameStat& stat);
 
   kite::StringButton ok_;
   ArriveOutsidePushScreenEffect push_effect_;

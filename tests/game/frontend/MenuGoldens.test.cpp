@@ -4,10 +4,13 @@
 #include <string>
 
 #include "dravo/kite/gui/Skin.h"
+#include "game/frontend/AdventureCompleteScreen.h"
 #include "game/frontend/MenuExitScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
 #include "game/frontend/OptionsScreen.h"
+#include "game/rules/EngineFakes.h"
+#include "game/rules/GameStat.h"
 #include "platform/base/Rand.h"
 #include "tests/game/frontend/GameScreensFixture.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
@@ -71,6 +74,23 @@ TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
   for (int i = 0; i < 10; ++i) frame();
   draw();
   EXPECT_TRUE(matches("new_or_continue_confirmation"));
+}
+
+TEST_F(MenuGoldensTest, AdventureComplete) {
+  rules_test::TestGame game;
+  GameStat stat(game);
+  LevelStat level;
+  level.points = 48210;
+  level.moves = 912;
+  level.best_chain = 9;
+  level.combs = 37;
+  level.butterflies = 12;
+  stat.add_level_stat(level);
+  stat.set_play_time(4321.5f);
+  AdventureCompleteScreen complete(*app, stat);
+  push_modal(complete);
+  draw();
+  EXPECT_TRUE(matches("adventure_complete"));
 }
 
 class GameMenuGoldensTest : public PackGameScreensFixture {};
