@@ -89,6 +89,9 @@ class BouquetsPanel : public LevelControl {
   // The fade-out has ended.
   virtual bool is_done() const = 0;
   virtual bool any_buyer_present() const = 0;
+  // Every buyer that can come has come: all are present, or some is and no absent one can
+  // arrive any more (every comb left to form is engaged).
+  virtual bool all_buyers_arrived() const = 0;
   virtual void save_buyers(std::vector<BuyerRecord>& out) const = 0;
   virtual void restore_buyers(const std::vector<BuyerRecord>& records) = 0;
   // The screen centre of the buyer whose order is this very comb; (0, 0) when none.

@@ -79,18 +79,16 @@ void BouquetsControl::update(float dt) {
     }
     return;
   }
-  CombsManager& combs = level_.combs_manager();
   for (const boost::shared_ptr<Buyer>& buyer : buyers_) {
     buyer->update(dt);
-    if (buyer->is_present() || buyer->arrival_wait() > 0.0f || !combs.can_add() || engaged_ >= combs.remaining()) {
-      continue;
-    }
+    if (buyer->is_present() || buyer->arrival_wait() > 0.0f || !buyers_may_come()) continue;
     const std::string picture = pictures_.choose();
     if (picture.empty()) continue;  // a skin without buyers' pictures: nobody comes
     ++engaged_;
     buyer->arrive(picture);
   }
   const GoldEffect* gold = level_.gold_effect();
+  const CombsManager& combs = level_.combs_manager();
   if (!any_buyer_present() && !combs.can_add() && !(gold && gold->has_flights()) && combs.empty()) closing_ = true;
 }
 
@@ -102,6 +100,15 @@ void BouquetsControl::close() {
 
 bool BouquetsControl::any_buyer_present() const {
   return std::any_of(buyers_.begin(), buyers_.end(), [](const boost::shared_ptr<Buyer>& b) { return b->is_present(); });
+}
+
+bool BouquetsControl::buyers_may_come() const {
+  const CombsManager& combs = level_.combs_manager();
+  return combs.can_add() && engaged_ < combs.remaining();
+}
+
+bool BouquetsControl::all_buyers_arrived() const {
+  return all_buyers_present() || (any_buyer_present() && !buyers_may_come());
 }
 
 bool BouquetsControl::all_buyers_present() const {

@@ -78,6 +78,7 @@ class BouquetsControl : public kite::Control, public BouquetsPanel {
   void close() override;
   bool is_done() const override { return done_; }
   bool any_buyer_present() const override;
+  bool all_buyers_arrived() const override;
   void save_buyers(std::vector<BuyerRecord>& out) const override;
   // Record by record as far as both lists go; then the buyers still waiting to be served
   // (present with neither order nor reward, or holding an order) count as engaged.
@@ -108,6 +109,9 @@ class BouquetsControl : public kite::Control, public BouquetsPanel {
  private:
   template <class Test>
   Buyer* first_buyer(Test test) const;
+  // An absent buyer may arrive: a comb can still be added and not every comb left to form is
+  // engaged.
+  bool buyers_may_come() const;
 
   Level& level_;
   CombGenerator generator_;

@@ -61,12 +61,15 @@ TooltipWithDagger::~TooltipWithDagger() {
   dagger.reset();
 }
 
+boost::shared_ptr<kite::Control> make_exclamation_content(const std::string& text) {
+  return boost::shared_ptr<kite::Control>(new ImageWithTextControl(
+      kite::Skin::instance()->image("root/tutorial/exclamation_mark"), 1.0f, make_balloon_text(text), kPictureGap));
+}
+
 boost::shared_ptr<TooltipWithDagger> make_tooltip_with_dagger(const std::string& text,
                                                               const boost::function<void()>& callback) {
-  boost::shared_ptr<kite::Control> content(new ImageWithTextControl(
-      kite::Skin::instance()->image("root/tutorial/exclamation_mark"), 1.0f, make_balloon_text(text), kPictureGap));
   return boost::shared_ptr<TooltipWithDagger>(
-      new TooltipWithDagger("root/tooltips/baloon", content, "root/dagger", callback, callback));
+      new TooltipWithDagger("root/tooltips/baloon", make_exclamation_content(text), "root/dagger", callback, callback));
 }
 
 namespace {

@@ -56,6 +56,10 @@ struct TooltipWithDagger {
   boost::shared_ptr<ContentInputHandler> click_catcher;
 };
 
+// The tutorial balloons' content: the exclamation sign "root/tutorial/exclamation_mark" beside
+// the text wrapped at 200 pixels in "root/tooltips/tooltip/font".
+boost::shared_ptr<kite::Control> make_exclamation_content(const std::string& text);
+
 // The tutorial balloon: the exclamation sign "root/tutorial/exclamation_mark" beside the text
 // wrapped at 200 pixels in "root/tooltips/tooltip/font", in the frame "root/tooltips/baloon",
 // with the dagger "root/dagger"; a click on the dagger or on the content calls the callback.

@@ -81,6 +81,7 @@ class FakeBouquets : public BouquetsPanel {
   void close() override { log_.add("bouquets close"); }
   bool is_done() const override { return done; }
   bool any_buyer_present() const override { return buyers_present; }
+  bool all_buyers_arrived() const override { return buyers_arrived; }
   void save_buyers(std::vector<BuyerRecord>& out) const override { out = buyers; }
   void restore_buyers(const std::vector<BuyerRecord>& records) override {
     log_.add("restored " + std::to_string(records.size()));
@@ -101,6 +102,7 @@ class FakeBouquets : public BouquetsPanel {
   ScreenPoint at{600, 0};
   bool done = false;
   bool buyers_present = false;
+  bool buyers_arrived = false;
   bool ordering = false;
   bool rewarding = false;
   std::vector<BuyerRecord> buyers;

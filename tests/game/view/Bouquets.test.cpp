@@ -45,6 +45,22 @@ TEST_F(Bouquets, NoMoreBuyersAreEngagedThanCombsRemainToBeFormed) {
   EXPECT_TRUE(panel().any_buyer_present());
 }
 
+TEST_F(Bouquets, AllBuyersHaveArrivedOnceNoAbsentOneCanStillCome) {
+  struct Case {
+    int32_t combs;
+    int32_t engaged;
+  };
+  // One or two combs engage that many buyers and the rest never come; three fill the panel.
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
+    game.clear_current_level();
+    make_level(c.combs);
+    EXPECT_FALSE(panel().all_buyers_arrived()) << c.combs;
+    ASSERT_NE(update_until([&] { return panel().all_buyers_arrived(); }), 0) << c.combs;
+    EXPECT_EQ(panel().engaged(), c.engaged) << c.combs;
+    EXPECT_EQ(panel().all_buyers_present(), c.combs == 3) << c.combs;
+  }
+}
+
 TEST_F(Bouquets, ABuyerOffersOnlyOnceTheCursorHasLeftIt) {
   make_level(1);
   Buyer& b = first_buyer();
