@@ -1,6 +1,7 @@
 // The display surfaces' kernels against fixed pictures: random geometry, colours and modes
 // through every path on 8888, 565 and 555 surfaces, each outcome hashed, so that a faster kernel
-// must draw exactly what the plain rules drew.
+// must draw exactly what the plain rules drew. Every random draw is a statement of its own: the
+// order of a call's arguments differs between compilers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -42,17 +43,20 @@ Color RandomColour(Random& random, int kind) {
   if (kind == 0) return Color::White;
   const int a = Between(random, 0, 255), r = Between(random, 0, 255);
   if (kind == 1) return Color(r, r, r, a);
-  return Color(r, Between(random, 0, 255), Between(random, 0, 255), a);
+  const int g = Between(random, 0, 255), b = Between(random, 0, 255);
+  return Color(r, g, b, a);
 }
 
 Rect SourceRect(Random& random) {
   const int x = Between(random, 0, 10), y = Between(random, 0, 8);
-  return Rect(x, y, Between(random, 1, kSourceWidth - x), Between(random, 1, kSourceHeight - y));
+  const int w = Between(random, 1, kSourceWidth - x), h = Between(random, 1, kSourceHeight - y);
+  return Rect(x, y, w, h);
 }
 
 Rect Clip(Random& random) {
   const int x = Between(random, -5, 20), y = Between(random, -5, 20);
-  return Rect(x, y, Between(random, 10, 60), Between(random, 10, 60)).Intersection(Rect(0, 0, kWidth, kHeight));
+  const int w = Between(random, 10, 60), h = Between(random, 10, 60);
+  return Rect(x, y, w, h).Intersection(Rect(0, 0, kWidth, kHeight));
 }
 
 struct Scene {
@@ -73,7 +77,8 @@ void Rotated(Random& r, Scene& s, int mode, int tintKind) {
 
 void Stretched(Random& r, Scene& s, int mode, int tintKind, bool fast, bool mirrored) {
   const Rect src = SourceRect(r);
-  const Rect dest(Between(r, -15, 40), Between(r, -15, 30), Between(r, 1, 60), Between(r, 1, 45));
+  const int x = Between(r, -15, 40), y = Between(r, -15, 30), w = Between(r, 1, 60), h = Between(r, 1, 45);
+  const Rect dest(x, y, w, h);
   const Rect clip = Clip(r);
   const Color tint = RandomColour(r, tintKind);
   if (mirrored)
@@ -90,8 +95,8 @@ void Plain(Random& r, Scene& s, int mode, int tintKind) {
 }
 
 void Fill(Random& r, Scene& s, int mode) {
-  const int x = Between(r, -5, 40), y = Between(r, -5, 30);
-  const Rect rect(x, y, Between(r, 0, 30), Between(r, 0, 30));
+  const int x = Between(r, -5, 40), y = Between(r, -5, 30), w = Between(r, 0, 30), h = Between(r, 0, 30);
+  const Rect rect(x, y, w, h);
   const Color colour = RandomColour(r, 2);
   s.dest->FillRect(rect.Intersection(Rect(0, 0, kWidth, kHeight)), colour, mode);
 }
@@ -124,43 +129,55 @@ TEST_F(SurfacePicturesTest, RandomGeometryDrawsTheKnownPictures) {
       {"rotated",
        false,
        [](Random& r, Scene& s) { Rotated(r, s, 0, 0); },
-       {0x3f203c67818714f5ull, 0x267ca123e92534b3ull, 0x734f81676b6267b3ull}},
+       {0x819b19875e12384cull, 0xc3652519a79acc08ull, 0xbe1d37c73eb51e88ull}},
       {"rotated grey tint",
        false,
        [](Random& r, Scene& s) { Rotated(r, s, 0, 1); },
-       {0x74fb92f5f4dba6feull, 0xff3738f763445e43ull, 0x746fad6ba3076d63ull}},
+       {0x6e4833e2a8c0f8ull, 0x200692ec99987093ull, 0xd95e5782d7358333ull}},
       {"rotated colour tint",
        false,
        [](Random& r, Scene& s) { Rotated(r, s, 0, 2); },
-       {0xb84a599718287366ull, 0x4e5b26c6987ea15full, 0x41db3823db1975dfull}},
+       {0xd95ee8bffe3d4e4ull, 0x162f0772ced3e65cull, 0x1b1e97696e90fb9cull}},
       {"rotated additive",
        false,
        [](Random& r, Scene& s) { Rotated(r, s, 1, 2); },
-       {0x7dd7b9baf75be3abull, 0x3642feaf27a87b9ull, 0x961538d7d79648b9ull}},
+       {0x5cbb664ddaddd887ull, 0x9db9cfca107cc7bfull, 0x795ff9ed996a5e7full}},
       {"rotated palette",
        true,
-       [](Random& r, Scene& s) { Rotated(r, s, Between(r, 0, 1), Between(r, 0, 2)); },
-       {0x55195018ac4c36c6ull, 0x521b394a385aebf1ull, 0x1c26ee65bda25d11ull}},
+       [](Random& r, Scene& s) {
+         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2);
+         Rotated(r, s, mode, kind);
+       },
+       {0x7a66a882dd13107eull, 0x5130931b0347ee27ull, 0xe434af9e326e9ae7ull}},
       {"fill translucent",
        false,
        [](Random& r, Scene& s) { Fill(r, s, 0); },
-       {0x334914a6307daa1aull, 0x4a6d998f12374afull, 0x2b24cde14a8425efull}},
+       {0xaaaa46f7d04e1003ull, 0x97dc032d749eae79ull, 0x53ee473282f06e79ull}},
       {"fill additive",
        false,
        [](Random& r, Scene& s) { Fill(r, s, 1); },
-       {0xab25482ce15945b8ull, 0xfe1307a29ac22aacull, 0xf2f194d4faf0c40cull}},
+       {0xadbf4dcb8bbb4420ull, 0xeeb65e53defadcd1ull, 0x963ba23a893e9bb1ull}},
       {"blit",
        false,
-       [](Random& r, Scene& s) { Plain(r, s, Between(r, 0, 2), Between(r, 0, 2)); },
-       {0x242c565902033a65ull, 0x44197a7e8d6f4b4dull, 0x15fc3dfa36c0110eull}},
+       [](Random& r, Scene& s) {
+         const int mode = Between(r, 0, 2), kind = Between(r, 0, 2);
+         Plain(r, s, mode, kind);
+       },
+       {0xaac66fd5333eef38ull, 0x47e1ba7a4a19fad3ull, 0xa7377b1478692c65ull}},
       {"fast stretch",
        false,
-       [](Random& r, Scene& s) { Stretched(r, s, Between(r, 0, 1), Between(r, 0, 2), true, Between(r, 0, 1) == 1); },
-       {0xef013dbf4c0e6020ull, 0x166294ebb5adf46ull, 0x27d27a9d8de0e886ull}},
+       [](Random& r, Scene& s) {
+         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2), mirrored = Between(r, 0, 1);
+         Stretched(r, s, mode, kind, true, mirrored == 1);
+       },
+       {0xf5ae920f6ec9b8d7ull, 0xed916792b0bc0aafull, 0x1ee6ece8416fcafull}},
       {"smooth stretch",
        false,
-       [](Random& r, Scene& s) { Stretched(r, s, Between(r, 0, 1), Between(r, 0, 2), false, false); },
-       {0x4678b5420c88880ull, 0x5ed83a100fd05e2full, 0x3acea450f4f84acfull}},
+       [](Random& r, Scene& s) {
+         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2);
+         Stretched(r, s, mode, kind, false, false);
+       },
+       {0x3a601cdc4855ff5cull, 0x4903e990bba2a932ull, 0x340f14609003dbb2ull}},
   };
   const plat::PixelFormat formats[] = {plat::kFormat8888, plat::kFormat565, plat::kFormat555};
   // Every case with the eight-lane forms (where the processor has them) and without.
