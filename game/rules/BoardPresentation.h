@@ -123,6 +123,10 @@ class SubmitDisplay : public Controller {
   // The lightning animation centred on a cell, kept inside the board's width.
   virtual void add_lightning_effect(ScreenPoint cell_centre) = 0;
   virtual void add_particles(const std::string& image_key, const std::string& psi_file, ScreenPoint point) = 0;
+  // A ready picture (a found pair's points) rising from a point: to `end` when given, else a
+  // short way up.
+  virtual void add_float_image(const boost::shared_ptr<Kite::Image>& image, ScreenPoint start,
+                               const ScreenPoint* end) = 0;
   // Flies the view's bonus icon to a point; arrived runs once when it gets there.
   virtual void fly_bonus_icon(BoardViewPort& view, const Position& p, ScreenPoint target,
                               boost::function<void()> arrived) = 0;

@@ -247,7 +247,7 @@ class FairyFigure : public LevelControl {
 // only with Alt held) and highlights the selected spots.
 class FindPairsBoard : public LevelControl {
  public:
-  // Advances the turning spots, then the pairs rules.
+  // Advances the pairs rules, then the turning spots; a turn that ends is reported to the rules.
   virtual void update(float dt) = 0;
 };
 

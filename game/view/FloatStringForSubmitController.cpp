@@ -46,6 +46,12 @@ FloatStringForSubmitController::FloatStringForSubmitController(const CellGeometr
 
 FloatStringForSubmitController::~FloatStringForSubmitController() = default;
 
+void FloatStringForSubmitController::add_float_image(const boost::shared_ptr<Kite::Image>& image, ScreenPoint start,
+                                                     const ScreenPoint* end) {
+  const math::Point2<int> to = end ? math::Point2<int>(end->x, end->y) : math::Point2<int>();
+  add_float_string(image, math::Point2<int>(start.x, start.y), end ? &to : nullptr);
+}
+
 void FloatStringForSubmitController::add_float_string(const boost::shared_ptr<Kite::Image>& image,
                                                       const math::Point2<int>& start, const math::Point2<int>* end) {
   float target_x = 0.0f;

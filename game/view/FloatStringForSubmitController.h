@@ -59,6 +59,8 @@ class FloatStringForSubmitController : public SubmitDisplay,
   void add_x2_picture(ScreenPoint centre) override;
   void add_lightning_effect(ScreenPoint cell_centre) override;
   void add_particles(const std::string& image_key, const std::string& psi_file, ScreenPoint point) override;
+  // add_float_string with the seam's points.
+  void add_float_image(const boost::shared_ptr<Kite::Image>& image, ScreenPoint start, const ScreenPoint* end) override;
   // Takes the icon over from the BoardView's cell view; nothing for other views or no icon.
   void fly_bonus_icon(BoardViewPort& view, const Position& p, ScreenPoint target,
                       boost::function<void()> arrived) override;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/Image.h"
 #include "game/rules/Board.h"
 #include "game/rules/BoardController.h"
 #include "game/rules/BoardHost.h"
@@ -177,6 +178,10 @@ class FakeSubmitDisplay : public SubmitDisplay {
   void add_lightning_effect(ScreenPoint p) override { journal_->push_back("lightning " + point_text(p)); }
   void add_particles(const std::string& image, const std::string& psi, ScreenPoint p) override {
     journal_->push_back("particles " + psi + " " + point_text(p));
+  }
+  void add_float_image(const boost::shared_ptr<Kite::Image>& image, ScreenPoint start, const ScreenPoint* end) override {
+    journal_->push_back("image " + std::to_string(image ? image->mWidth : 0) + " at " + point_text(start) +
+                        (end ? " to " + point_text(*end) : std::string()));
   }
   void fly_bonus_icon(BoardViewPort&, const Position& p, ScreenPoint target, boost::function<void()> arrived) override {
     journal_->push_back("fly " + std::to_string(p.column) + "," + std::to_string(p.row) + " to " + point_text(target));
