@@ -11,6 +11,7 @@
 #include "game/rules/FindPairsLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameStat.h"
+#include "game/view/FloatStringForSubmitController.h"
 #include "platform/base/Rand.h"
 #include "tests/game/rules/LevelFakes.h"
 
@@ -216,6 +217,19 @@ TEST_F(FindPairsTest, WithCheatsTheLayoutToolMovesAndOutlinesSpots) {
   cheats = false;
   DragManager::instance().press(0, 0);  // leaves nothing selected for the tests after
   DragManager::instance().release();
+}
+
+// The route the points take: the board's floating strings take a ready picture.
+TEST(FloatImage, TheSubmitDisplayFloatsAReadyPicture) {
+  const rules_test::FakeGeometry geometry;
+  const auto strings = boost::make_shared<FloatStringForSubmitController>(geometry);
+  SubmitDisplay& display = *strings;
+  const boost::shared_ptr<Kite::Image> picture(kite_test::SolidImage(12, 7, 0xFFFFFFFFu).release());
+  const ScreenPoint end{100, 250};
+  display.add_float_image(picture, {100, 300}, &end);
+  display.add_float_image(picture, {200, 300}, nullptr);
+  EXPECT_EQ(strings->chains().size(), 2u);
+  EXPECT_FALSE(display.is_idle());
 }
 
 }  // namespace
