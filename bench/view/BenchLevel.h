@@ -47,6 +47,7 @@ class QuietTexts : public SubmitDisplay {
   void add_x2_picture(ScreenPoint) override {}
   void add_lightning_effect(ScreenPoint) override {}
   void add_particles(const std::string&, const std::string&, ScreenPoint) override {}
+  void add_float_image(const boost::shared_ptr<Kite::Image>&, ScreenPoint, const ScreenPoint*) override {}
   void fly_bonus_icon(BoardViewPort&, const Position&, ScreenPoint, boost::function<void()>) override {}
 };
 
