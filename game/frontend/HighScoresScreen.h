@@ -58,6 +58,10 @@ class HighScoresScreen : public kite::BasicScreen {
   void draw(Kite::Graphics* g) override;
   boost::shared_ptr<kite::PushScreenEffect> create_push_effect() override { return borrow_effect(push_effect_); }
 
+  // What the screen marks: the table ("" for none), the row (-1 for none) and the score.
+  const std::string& highlighted_table() const { return table_; }
+  int32_t highlighted_index() const { return index_; }
+  int32_t score() const { return score_; }
   kite::StringButton& ok_button() { return ok_; }
   // The icons of the in-game entries, left table first.
   const std::vector<boost::shared_ptr<kite::StaticImage>>& in_game_icons() const { return icons_; }
