@@ -6,6 +6,7 @@
 //
 // Lifetimes: the board controller owns its board view and every animation it starts is bound to
 // it; the presentation object that makes them outlives the controller.
+#include <algorithm>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -74,6 +75,29 @@ class BoardViewPort : public BoardViewState {
   virtual ScreenPoint view_position(const Position& p) const = 0;
   virtual ScreenSize image_size(const Position& p) const = 0;
 };
+
+// Left and top edges, right and bottom ends (past the last pixel).
+struct ScreenBox {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// The box grown from `start` over the views of the positions: their positions' smallest x and
+// y, their pictures' largest right and bottom ends (relative to the board origin). `start` for
+// no positions.
+inline ScreenBox views_box(const BoardViewPort& views, const PositionList& cells, ScreenBox start) {
+  for (const Position& p : cells) {
+    const ScreenPoint at = views.view_position(p);
+    const ScreenSize size = views.image_size(p);
+    start.left = std::min(start.left, at.x);
+    start.top = std::min(start.top, at.y);
+    start.right = std::max(start.right, at.x + size.width);
+    start.bottom = std::max(start.bottom, at.y + size.height);
+  }
+  return start;
+}
 
 using MoveCompletion = boost::function<void(const PositionList&)>;
 using FallCompletion = boost::function<void(const Position&, const Position&)>;

@@ -287,14 +287,9 @@ void Level::on_comb_submitted(BoardController& source, const boost::shared_ptr<C
 }
 
 void Level::start_comb_flight(const boost::shared_ptr<Comb>& comb, const PositionList& cells) {
-  ScreenPoint top_left{10000, 10000};
-  for (const Position& p : cells) {
-    const ScreenPoint at = board_controller_->board_view().view_position(p);
-    top_left.x = std::min(top_left.x, at.x);
-    top_left.y = std::min(top_left.y, at.y);
-  }
+  const ScreenBox box = views_box(board_controller_->board_view(), cells, {10000, 10000, 0, 0});
   const ScreenPoint origin = presentation().geometry().board_origin();
-  const ScreenPoint from{top_left.x + origin.x, top_left.y + origin.y};
+  const ScreenPoint from{box.left + origin.x, box.top + origin.y};
   const ScreenPoint to = bouquets_ ? bouquets_->buyer_point_for_comb(comb) : ScreenPoint();
   fly_comb_->start_flight(comb, cells, from, to, [this, comb] {
     if (bouquets_) bouquets_->deliver(comb);

@@ -72,25 +72,16 @@ bool Level::first_comb_tutorial(TutorialRequest& out) {
   }
   const int32_t width = view_->screen_width();
   const int32_t height = view_->screen_height();
-  int32_t left = width, top = height, right = 0, bottom = 0;
-  const BoardViewPort& views = board_controller_->board_view();
-  for (const Position& p : first_comb_cells_) {
-    const ScreenPoint at = views.view_position(p);
-    const ScreenSize size = views.image_size(p);
-    left = std::min(left, at.x);
-    top = std::min(top, at.y);
-    right = std::max(right, at.x + size.width);
-    bottom = std::max(bottom, at.y + size.height);
-  }
+  const ScreenBox box = views_box(board_controller_->board_view(), first_comb_cells_, {width, height, 0, 0});
   const ScreenPoint origin = presentation().geometry().board_origin();
   out = TutorialRequest();
   out.identifier = "bouquets_first_comb";
   out.text = view_->text("root/tutorial/@bouquets_first_comb");
-  out.point = {left + (right - left) / 2 + origin.x, top + origin.y};
+  out.point = {box.left + (box.right - box.left) / 2 + origin.x, box.top + origin.y};
   out.first_flag = out.point.x < width / 2;
   if (out.point.y < height / 2) {
     out.second_flag = true;
-    out.point.y += bottom - top;
+    out.point.y += box.bottom - box.top;
   }
   out.hole_cells = first_comb_cells_;
   out.buyer_hole = TutorialRequest::comb_buyer;
