@@ -12,7 +12,7 @@
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/PauseScreen.h"
 #include "game/frontend/ScreenSlot.h"
-#include "game/frontend/User.h"
+#include "game/frontend/PlayPresentation.h"
 #include "game/rules/Level.h"
 #include "game/view/FloatStringsControl.h"
 #include "game/view/FlyVindelsEffectLayer.h"
@@ -143,13 +143,10 @@ void GameScreen::enable_selection(bool enable) {
 }
 
 bool GameScreen::tutorial_shown(const std::string& identifier) const {
-  const boost::shared_ptr<User> user = context_.current_user();
-  return user && user->tutorial_shown(identifier);
+  return player_saw_tutorial(context_, identifier);
 }
 
-void GameScreen::mark_tutorial_shown(const std::string& identifier) {
-  if (const boost::shared_ptr<User> user = context_.current_user()) user->shown.insert(identifier);
-}
+void GameScreen::mark_tutorial_shown(const std::string& identifier) { note_tutorial_seen(context_, identifier); }
 
 void GameScreen::update() {
   BasicScreen::update();

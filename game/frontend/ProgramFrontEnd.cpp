@@ -11,6 +11,7 @@
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
+#include "game/frontend/PlayPresentation.h"
 #include "game/frontend/OptionsScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/StartSequence.h"
@@ -58,6 +59,7 @@ FrontEnd program_front_end() {
                                      std::function<void(int32_t)> on_result) {
     return std::unique_ptr<kite::BasicScreen>(new MessageScreen(app, buttons, text, std::move(on_result)));
   };
+  front_end.make_game_presentation = make_play_presentation;
   front_end.make_new_or_continue_screen = [](App& app, std::function<void(int32_t)> on_result) {
     return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, std::move(on_result)));
   };

@@ -116,12 +116,18 @@ struct PlayScreenFixture : AppFixture {
     front_end.make_game_presentation = [](GameContext& c) {
       return std::unique_ptr<GamePresentation>(new ScreenPresentation(c));
     };
-    context = std::make_unique<GameContext>(*app, front_end);
-    context->set_current_user(context->user_list().create_user("Ann"));
+    make_context();
     record.location = "meadow";
     record.index = 2;
     record.turns_to_ill = 10;
     record.dead_limit = 3;
+  }
+  // A new context on the front end, with Ann as its player.
+  void make_context() {
+    screen.reset();
+    context.reset();
+    context = std::make_unique<GameContext>(*app, front_end);
+    context->set_current_user(context->user_list().create_user("Ann"));
   }
   void TearDown() override {
     screen.reset();

@@ -1,0 +1,79 @@
+// The play screen with the game's own level view: real levels of the game's data on its skin,
+// their board, panels and effects, played to their end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/frontend/GameMenuScreen.h"
+#include "game/frontend/PlayPresentation.h"
+#include "game/rules/Level.h"
+#include "game/view/GameLevelView.h"
+#include "game/view/PressAnyKeyToContinueControl.h"
+#include "platform/base/Rand.h"
+#include "platform/sdl/Keys.h"
+#include "tests/game/frontend/PlayScreenFixture.h"
+
+namespace frontend_test {
+namespace {
+
+class PlayLevelViewTest : public PlayScreenFixture {
+ protected:
+  void SetUp() override {
+    PlayScreenFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    front_end.levels_path = "xml/levels.xml";
+    front_end.make_game_presentation = make_play_presentation;
+    make_context();
+    cheats_enable_value().set_value(true);
+  }
+  // The first level of the adventure's first location on the play screen, its board slid in.
+  void play_first_level() {
+    context->start_adventure(true);
+    crt::srand(7);
+    ASSERT_TRUE(context->game()->make_level_current("fairy_wood", 0));
+    open_screen();
+    ASSERT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
+  }
+};
+
+TEST_F(PlayLevelViewTest, TheLevelIsShownWithTheGamesOwnParts) {
+  play_first_level();
+  Level& level = *context->current_level();
+  ASSERT_NE(dynamic_cast<GameLevelView*>(&level.view()), nullptr);
+  ASSERT_NE(level.sliding_board(), nullptr);
+  EXPECT_EQ(level.sliding_board()->position().x, level.presentation().geometry().board_origin().x)
+      << "the board at rest";
+  draw();
+  EXPECT_TRUE(matches("level_after_slide_in"));
+  screen->open_game_menu();
+  steps(8);
+  draw();
+  EXPECT_TRUE(matches("game_menu_over_level"));
+}
+
+TEST_F(PlayLevelViewTest, AWonLevelRunsItsEffectsToThePromptAndBackToTheMap) {
+  play_first_level();
+  post_key(w32::VK_F11);
+  ASSERT_TRUE(step_until([&] { return screen->press_any_key() != nullptr; }, 1500))
+      << "the finish, the board at rest and the level-complete effect";
+  post_key('A');
+  steps(2);
+  EXPECT_EQ(top(), map);
+  EXPECT_EQ(context->game()->levels_passed("fairy_wood"), 1);
+}
+
+TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
+  play_first_level();
+  post_key(w32::VK_F11, true);
+  ASSERT_TRUE(step_until([&] { return dialog != nullptr; }, 1500));
+  Level* lost = context->current_level();
+  dialog->answer(1);
+  steps(2);
+  ASSERT_NE(context->current_level(), nullptr);
+  EXPECT_NE(context->current_level(), lost);
+  EXPECT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
+  EXPECT_TRUE(screen->is_playing());
+}
+
+}  // namespace
+}  // namespace frontend_test
