@@ -66,11 +66,11 @@ TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
   play_first_level();
   post_key(w32::VK_F11, true);
   ASSERT_TRUE(step_until([&] { return dialog != nullptr; }, 1500));
-  Level* lost = context->current_level();
+  ASSERT_FALSE(context->current_level()->controls_attached()) << "the lost level left the screen";
   dialog->answer(1);
   steps(2);
   ASSERT_NE(context->current_level(), nullptr);
-  EXPECT_NE(context->current_level(), lost);
+  EXPECT_TRUE(context->current_level()->slide_in_running()) << "a fresh level slides in";
   EXPECT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
   EXPECT_TRUE(screen->is_playing());
 }
