@@ -39,6 +39,8 @@ struct FrontEnd {
   // The continue-or-new question: its callback gets 0 new game, 1 continue, 2 cancel.
   std::function<std::unique_ptr<kite::BasicScreen>(App&, std::function<void(int32_t)> on_result)>
       make_new_or_continue_screen;
+  // The choice of the player; with `automatic` the last player is taken without asking.
+  std::function<std::unique_ptr<kite::BasicScreen>(GameContext&, bool automatic)> make_select_user_screen;
   // The high scores of a finished game: its table, the index its score reached (-1: off the
   // table) and the score.
   std::function<std::unique_ptr<kite::BasicScreen>(App&, const std::string& table, int32_t index, int32_t score)>

@@ -1,6 +1,5 @@
 // The front end the program runs with: each screen's maker is filled in here as the screen is
-// built. Until the main menu is there, a plain "root/main_menu" screen stands in for it
-// (Escape pops it and so ends the run).
+// built.
 #include <memory>
 
 #include "dravo/kite/gui/BasicScreen.h"
@@ -9,33 +8,24 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameOverScreen.h"
 #include "game/frontend/HighScoresScreen.h"
+#include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
 #include "game/frontend/PlayPresentation.h"
 #include "game/frontend/OptionsScreen.h"
 #include "game/frontend/ScoreTable.h"
+#include "game/frontend/SelectUserScreen.h"
 #include "game/frontend/StartSequence.h"
 
 namespace dravo {
 namespace vindels {
-namespace {
-
-class StandInMainMenu : public kite::BasicScreen {
- public:
-  explicit StandInMainMenu(kite::ScreenSystem& screens) : BasicScreen(screens, "root/main_menu") {}
-  void on_escape_key() override { screen_system().request_pop_screen(); }
-};
-
-std::unique_ptr<kite::BasicScreen> make_stand_in_main_menu(GameContext& context) {
-  return std::make_unique<StandInMainMenu>(context.app().screens());
-}
-
-}  // namespace
 
 FrontEnd program_front_end() {
   FrontEnd front_end;
   front_end.push_logo_screen = push_logo_screen;
-  front_end.push_main_menu = [](GameContext& context) { push_main_menu(context, make_stand_in_main_menu); };
+  front_end.push_main_menu = [](GameContext& context) {
+    push_main_menu(context, [](GameContext& c) { return std::unique_ptr<kite::BasicScreen>(new MainMenuScreen(c)); });
+  };
   front_end.release_first_screens = [] {
     release_logo_screen();
     release_loading_screen();
@@ -65,6 +55,9 @@ FrontEnd program_front_end() {
   };
   front_end.make_options_screen = [](GameContext& context) {
     return std::unique_ptr<kite::BasicScreen>(new OptionsScreen(context));
+  };
+  front_end.make_select_user_screen = [](GameContext& context, bool automatic) {
+    return std::unique_ptr<kite::BasicScreen>(new SelectUserScreen(context, automatic));
   };
   return front_end;
 }

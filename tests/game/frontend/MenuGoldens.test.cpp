@@ -5,6 +5,7 @@
 
 #include "dravo/kite/gui/Skin.h"
 #include "game/frontend/AdventureCompleteScreen.h"
+#include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/MenuExitScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
@@ -101,6 +102,19 @@ TEST_F(GameMenuGoldensTest, TheOptions) {
   open(options);
   draw();
   EXPECT_TRUE(matches("options"));
+}
+
+TEST_F(GameMenuGoldensTest, TheMainMenuAfterItsFade) {
+  crt::srand(1);
+  GameContext& context = make_context();
+  context.set_current_user(context.user_list().create_user("Ann"));
+  MainMenuScreen menu(context);
+  screens().request_push_screen(menu);
+  screens().update();
+  ASSERT_TRUE(menu.is_fading());
+  while (menu.is_fading()) frame();
+  draw();
+  EXPECT_TRUE(matches("main_menu"));
 }
 
 }  // namespace
