@@ -283,18 +283,17 @@ void ColourRunPath(const SurfacePixels& s, const Placement& at, int sourceWidth,
 template <typename Pixel>
 void AdditivePath(const SurfacePixels& s, const Placement& at, int sourceWidth, const SourceWords& e,
                   const uint8_t* runs, const Color& color) {
+  // Whole rows: the rows skip black words as the colour runs do.
   if (color == Color::White && s.bits == 32 && s.Bytes32() && !e.indices && !at.mirrored) {
     // Byte-wide channels: the saturation tables are a saturating add of bytes.
-    WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
-      if ((e[i] & 0xFFFFFFu) != 0) AddRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length);
-    });
+    for (int row = 0; row < at.src.mHeight; ++row)
+      AddRow32(s.Row32(at.y + row) + at.x, e.data + at.SourceIndex(row, 0, sourceWidth), at.src.mWidth);
     return;
   }
   if (color == Color::White && s.bits == 16 && s.NarrowChannels16() && !e.indices && !at.mirrored) {
     const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
-    WalkRuns(at, sourceWidth, runs, [&](int row, int col, int length, size_t i) {
-      if ((e[i] & 0xFFFFFFu) != 0) AddRow16(s.Row16(at.y + row) + at.Column(col), e.data + i, length, layout);
-    });
+    for (int row = 0; row < at.src.mHeight; ++row)
+      AddRow16(s.Row16(at.y + row) + at.x, e.data + at.SourceIndex(row, 0, sourceWidth), at.src.mWidth, layout);
     return;
   }
   if (color == Color::White) {

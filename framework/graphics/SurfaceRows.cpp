@@ -81,10 +81,12 @@ void FillRowAdd32(uint32_t* dest, int count, uint32_t add) {
     _mm_storeu_si128(p + 1, _mm_adds_epu8(_mm_and_si128(_mm_loadu_si128(p + 1), colour), level));
   }
 #endif
-  if (i < count) {
-    uint32_t words[8];
-    for (uint32_t& w : words) w = add;
-    AddRow32(dest + i, words, count - i);
+  // Black adds nothing but still clears the top byte here.
+  for (; i < count; ++i) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      out |= std::min<uint32_t>(255, ((dest[i] >> shift) & 0xFF) + ((add >> shift) & 0xFF)) << shift;
+    dest[i] = out;
   }
 }
 
@@ -219,16 +221,22 @@ void CopyRowKeyed16(uint16_t* dest, const uint32_t* words, int count) {
 }
 
 void AddRow32(uint32_t* dest, const uint32_t* words, int count) {
-  int i = 0;
+  int i = WideKernels() ? AddRow32Wide(dest, words, count) : 0;
 #if KITE_SURFACE_SSE2
-  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), zero = _mm_setzero_si128();
   for (; i + 4 <= count; i += 4) {
-    __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i)), colour);
-    __m128i e = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i)), colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_adds_epu8(d, e));
+    const __m128i e = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i)), colour);
+    const __m128i black = _mm_cmpeq_epi32(e, zero);
+    const int blackLanes = _mm_movemask_epi8(black);
+    if (blackLanes == 0xFFFF) continue;
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    const __m128i d = _mm_loadu_si128(p);
+    const __m128i out = _mm_adds_epu8(_mm_and_si128(d, colour), e);
+    _mm_storeu_si128(p, blackLanes ? _mm_or_si128(_mm_and_si128(black, d), _mm_andnot_si128(black, out)) : out);
   }
 #endif
   for (; i < count; ++i) {
+    if ((words[i] & 0xFFFFFFu) == 0) continue;
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8)
       out |= std::min<uint32_t>(255, ((dest[i] >> shift) & 0xFF) + ((words[i] >> shift) & 0xFF)) << shift;

@@ -25,7 +25,7 @@ void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
 void CopyRowKeyed32(uint32_t* dest, const uint32_t* words, int count);
 void CopyRowKeyed16(uint16_t* dest, const uint32_t* words, int count);
 // Untinted additive onto a 32-bit surface of 8-bit channels: each colour byte saturates at
-// 255, the top byte becomes 0.
+// 255, the top byte becomes 0; a word whose colour is 0 leaves the pixel as it is.
 void AddRow32(uint32_t* dest, const uint32_t* words, int count);
 // Untinted blend of premultiplied display-format words onto a 32-bit surface, each pixel by its
 // own alpha: alpha 0 leaves the pixel, any other gives e + (each colour byte of d x (256 - alpha

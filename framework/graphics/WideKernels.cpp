@@ -502,6 +502,22 @@ KITE_AVX2 int BlendRowWhite32Wide(uint32_t* dest, const uint32_t* words, int cou
   return i;
 }
 
+KITE_AVX2 int AddRow32Wide(uint32_t* dest, const uint32_t* words, int count) {
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i e = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i)), colour);
+    const __m256i black = _mm256_cmpeq_epi32(e, zero);
+    const int blackLanes = _mm256_movemask_epi8(black);
+    if (blackLanes == -1) continue;
+    __m256i* p = reinterpret_cast<__m256i*>(dest + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i out = _mm256_adds_epu8(_mm256_and_si256(d, colour), e);
+    _mm256_storeu_si256(p, blackLanes ? _mm256_blendv_epi8(out, d, black) : out);
+  }
+  return i;
+}
+
 KITE_AVX2 int CopyRowLow16Wide(uint16_t* dest, const uint32_t* words, int count) {
   const __m256i low = _mm256_set1_epi32(0xFFFF);
   int i = 0;
@@ -563,6 +579,7 @@ KITE_AVX2 int TintRow32Wide(uint32_t* dest, const uint32_t* words, int count, co
 int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
+int AddRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
 int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }

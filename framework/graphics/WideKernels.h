@@ -59,6 +59,9 @@ int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 // the pixels done.
 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count);
 
+// AddRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
+int AddRow32Wide(uint32_t* dest, const uint32_t* words, int count);
+
 // BlendRowWhite32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
 int BlendRowWhite32Wide(uint32_t* dest, const uint32_t* words, int count);
 

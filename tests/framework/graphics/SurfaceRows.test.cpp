@@ -58,6 +58,7 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
       }
       ASSERT_EQ(0, CompareRow(dest, words, BlendRowWhite32)) << "untinted, alpha " << alpha;
       ASSERT_EQ(0, CompareRow(dest, words, CopyRowKeyed32)) << "keyed copy, alpha " << alpha;
+      ASSERT_EQ(0, CompareRow(dest, words, AddRow32)) << "additive, alpha " << alpha;
       const std::vector<uint16_t> narrow(256, static_cast<uint16_t>(channel * 0x0101));
       ASSERT_EQ(0, CompareRow(narrow, words, CopyRowKeyed16)) << "keyed 16-bit copy, alpha " << alpha;
       for (const Tint& t : kTints) {
