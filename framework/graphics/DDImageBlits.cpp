@@ -237,6 +237,14 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
       if (!e.indices) return MainPathWhite32(s, at, sourceWidth, e.data, runs);
       return MainPath<Pixel>(s, at, sourceWidth, e, runs, White32{});
     }
+    if (s.spreadMask && !e.indices && !at.mirrored && s.NarrowChannels16()) {
+      // The spread form's rule works channel by channel: no field's product reaches another's.
+      const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+      for (int row = 0; row < at.src.mHeight; ++row)
+        BlendRowWhite16(s.Row16(at.y + row) + at.x, e.data + at.SourceIndex(row, 0, sourceWidth), at.src.mWidth,
+                        layout);
+      return;
+    }
     if (s.spreadMask) return MainPath<Pixel>(s, at, sourceWidth, e, runs, White16Spread{s.spreadMask});
     return MainPath<Pixel>(s, at, sourceWidth, e, runs, White16{s.mask});
   }

@@ -399,6 +399,51 @@ void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& 
   }
 }
 
+void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
+  uint32_t top[3];
+  for (int c = 0; c < 3; ++c) top[c] = (1u << layout.depth[c]) - 1;
+  int i = 0;
+#if KITE_SURFACE_SSE2
+  // A channel (at most 6 bits) times the kept share (at most 32) stays below 2^11.
+  const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256);
+  __m128i limit[3], shift[3];
+  for (int c = 0; c < 3; ++c) {
+    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
+    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
+    const __m128i alpha = _mm_packs_epi32(_mm_srli_epi32(e0, 24), _mm_srli_epi32(e1, 24));
+    const __m128i clear = _mm_cmpeq_epi16(alpha, zero);
+    const int clearLanes = _mm_movemask_epi8(clear);
+    if (clearLanes == 0xFFFF) continue;
+    // Sign-extending the low halves lets the signed pack keep them exactly.
+    const __m128i e =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+    const __m128i k = _mm_srli_epi16(_mm_sub_epi16(c256, alpha), 3);
+    __m128i* p = reinterpret_cast<__m128i*>(dest + i);
+    const __m128i d = _mm_loadu_si128(p);
+    __m128i out = e;
+    for (int c = 0; c < 3; ++c) {
+      const __m128i channel = _mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]);
+      const __m128i kept = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(channel, k), 5), limit[c]);
+      out = _mm_add_epi16(out, _mm_sll_epi16(kept, shift[c]));
+    }
+    if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(p, out);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t e = words[i];
+    if ((e >> 24) == 0) continue;
+    const uint32_t k = (256 - (e >> 24)) >> 3;
+    uint32_t out = e;
+    for (int c = 0; c < 3; ++c) out += (((dest[i] >> layout.shift[c] & top[c]) * k) >> 5 & top[c]) << layout.shift[c];
+    dest[i] = static_cast<uint16_t>(out);
+  }
+}
+
 void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,
                const Layout16& layout) {
   uint32_t mask[3];

@@ -53,6 +53,11 @@ void FillRowAdd16(uint16_t* dest, int count, const uint32_t (&add)[3], const Lay
 // Untinted additive onto a 16-bit surface of that layout: each channel of d plus the same of e,
 // saturating at the channel's top; a word whose colour is 0 leaves the pixel as it is.
 void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);
+// Untinted blend of display-format words onto a 16-bit 565 or 555 surface of that layout, each
+// pixel by its own alpha a: a clear word leaves the pixel, any other gives its low 16 bits plus,
+// per channel, ((d_c ((256 - a) >> 3)) >> 5) in place (the spread form's rule), added as one
+// word.
+void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);
 // The same tinted rules on a 16-bit surface of that layout, per channel cut to the channel's
 // bits (a sum past the channel wraps), `k` the factors of red, green and blue.
 void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,
