@@ -7,24 +7,11 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "support/RecordingFont.h"
 
 namespace {
 
-// Ten pixels a character, ascent 8, height 12; remembers every string it is asked to draw.
-class RecordingFont : public Kite::Font {
- public:
-  RecordingFont() {
-    mAscent = 8;
-    mHeight = 12;
-  }
-  int StringWidth(const std::string& text) override { return 10 * static_cast<int>(text.size()); }
-  void DrawString(Kite::Graphics*, int x, int y, const std::string& text, const Kite::Color& color,
-                  const Kite::Rect&) override {
-    draws.push_back(std::to_string(x) + "," + std::to_string(y) + " " + text + " " + std::to_string(color.mRed));
-  }
-  Font* Clone() override { return new RecordingFont(*this); }
-  std::vector<std::string> draws;
-};
+using kite_test::RecordingFont;
 
 TEST(WidgetText, CenteredLinesAndTheirShadowsReportTheAreaTheyCover) {
   RecordingFont font;
@@ -37,7 +24,7 @@ TEST(WidgetText, CenteredLinesAndTheirShadowsReportTheAreaTheyCover) {
   font.draws.clear();
   const Kite::Rect shadowed =
       w.WriteCenteredLineWithShadow(&g, 50, "abc", Kite::Color(200, 0, 0), Kite::Color(1, 0, 0), Kite::Point(2, -3));
-  EXPECT_EQ(font.draws, (std::vector<std::string>{"37,47 abc 1", "35,50 abc 200"}));
+  EXPECT_EQ(font.described(), (std::vector<std::string>{"37,47 abc 1", "35,50 abc 200"}));
   EXPECT_EQ(shadowed, Kite::Rect(35, 39, 32, 15));
   EXPECT_EQ(g.GetColor(), Kite::Color(200, 0, 0)) << "the main colour is left set";
 }

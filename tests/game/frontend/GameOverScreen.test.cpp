@@ -11,7 +11,7 @@
 #include "game/rules/GameStat.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
-#include "tests/game/frontend/RecordingFont.h"
+#include "support/RecordingFont.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
 
 namespace frontend_test {
@@ -50,8 +50,8 @@ class GameOverTest : public ScreenAppFixture {
 
   rules_test::TestGame game;
   GameStat stat{game};
-  RecordingFont header_font;
-  RecordingFont table_font;
+  kite_test::RecordingFont header_font;
+  kite_test::RecordingFont table_font;
 };
 
 TEST_F(GameOverTest, TheTableShowsTheGamesTotalsAndTheLargestAvalanche) {

@@ -17,7 +17,7 @@
 #include "platform/sdl/Messages.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
-#include "tests/game/frontend/RecordingFont.h"
+#include "support/RecordingFont.h"
 #include "tests/game/frontend/ScreenAppFixture.h"
 
 namespace frontend_test {
@@ -65,8 +65,8 @@ class HighScoresTest : public ScreenAppFixture {
     screen.draw(&g);
   }
 
-  RecordingFont table_font;
-  RecordingFont header_font;
+  kite_test::RecordingFont table_font;
+  kite_test::RecordingFont header_font;
   std::unique_ptr<Kite::MemoryImage> icon = kite_test::SolidImage(16, 20, 0xFF00FF00u);
   std::unique_ptr<Kite::MemoryImage> frame_image = kite_test::SolidImage(30, 30, 0xFFFFFFFFu);
 };

@@ -29,29 +29,20 @@
 #include "game/frontend/RunApplication.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
-#include "game/rules/LevelFakes.h"
 #include "platform/base/Paths.h"
+#include "platform/sdl/Keys.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 #include "support/TempDir.h"
+#include "tests/game/frontend/PlayScreenFixture.h"
 
 namespace frontend_test {
 namespace {
 
 using namespace dravo::vindels;
 using dravo::kite::BasicScreen;
-
-// The rules' headless presentation, whose play screen is the real one.
-class HeadlessPresentation : public rules_test::FakeGamePresentation {
- public:
-  explicit HeadlessPresentation(GameContext& context) : context_(context) {}
-  PlayScreen* play_screen() override { return context_.game_screen(); }
-
- private:
-  GameContext& context_;
-};
 
 // The main menu's entry: no user, the user selection with automatic selection; a finished
 // game's high scores when they wait; else, once, a survival game.
@@ -196,7 +187,7 @@ int first_run_to_high_scores(const std::string& folder) {
     return std::unique_ptr<MapScreen>(new MapStandIn(context));
   };
   front_end.make_game_presentation = [](GameContext& context) {
-    return std::unique_ptr<GamePresentation>(new HeadlessPresentation(context));
+    return std::unique_ptr<GamePresentation>(new ScreenPresentation(context));
   };
   const int result = run_application(nullptr, front_end, [&](App& app) {
     app.mCommandLineRead = true;

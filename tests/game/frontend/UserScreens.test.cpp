@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dravo/kite/KitePropertyHolder.h"
 #include "dravo/kite/gui/ResourceManager.h"
+#include "dravo/properties/Property.h"
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
@@ -306,6 +308,29 @@ TEST_F(UserScreensTest, UsersMadeAndDeletedThroughTheScreensLeaveTheListFile) {
             StreamBytes().header().i32(3).i32(2).raw(entry("c", "2") + entry("b", "1")).bytes());
   app->screens().request_pop_all_screens();
   step();
+}
+
+TEST_F(UserScreensTest, TheListAndTheEditBoxFollowTheirProperties) {
+  GameContext& c = make_context({"Ann"});
+  SelectUserScreen select(c, false);
+  NewUserScreen made(app->screens(), c, false);
+  EXPECT_EQ(select.list().mX, 60) << "from the skin";
+  dravo::kite::KitePropertyHolder users("root/select_user");
+  users.find_property("list_box_x", "")->set_value("70");
+  users.find_property("list_box_height", "")->set_value("150");
+  users.find_property("select_color", "")->set_value("1; 2; 3");
+  users.find_property("border_color", "")->set_value("4; 5; 6");
+  EXPECT_EQ(select.list().mX, 70);
+  EXPECT_EQ(select.list().mY, 80);
+  EXPECT_EQ(select.list().mHeight, 150);
+  EXPECT_EQ(select.list().GetColor(4), Kite::Color(1, 2, 3)) << "the selected line";
+  EXPECT_EQ(select.list().GetColor(1), Kite::Color(4, 5, 6)) << "the outline";
+  dravo::kite::KitePropertyHolder names("root/new_user");
+  names.find_property("width", "")->set_value("120");
+  names.find_property("edit_y", "")->set_value("150");
+  EXPECT_EQ(made.edit().mWidth, 120);
+  EXPECT_EQ(made.edit().mY, 150);
+  EXPECT_EQ(made.edit().mX, 90);
 }
 
 }  // namespace

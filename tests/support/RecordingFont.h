@@ -1,13 +1,13 @@
 #pragma once
-// A font for the screens' tests: ten pixels a character, ascent 8, height 12; it remembers every
-// string it is asked to draw with its baseline point and colour, and draws nothing.
+// A font that draws nothing: ten pixels a character, ascent 8, height 12; it remembers every
+// string it is asked to draw with its baseline point and colour.
 #include <string>
 #include <vector>
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Font.h"
 
-namespace frontend_test {
+namespace kite_test {
 
 class RecordingFont : public Kite::Font {
  public:
@@ -33,12 +33,22 @@ class RecordingFont : public Kite::Font {
   std::vector<std::string> drawn_in(const Kite::Color& color) const {
     std::vector<std::string> out;
     for (const Draw& d : draws) {
-      if (d.color == color) out.push_back(std::to_string(d.x) + "," + std::to_string(d.y) + " " + d.text);
+      if (d.color == color) out.push_back(point_text(d));
     }
     return out;
   }
 
+  // "x,y text red" of each draw, in order.
+  std::vector<std::string> described() const {
+    std::vector<std::string> out;
+    for (const Draw& d : draws) out.push_back(point_text(d) + " " + std::to_string(d.color.mRed));
+    return out;
+  }
+
   std::vector<Draw> draws;
+
+ private:
+  static std::string point_text(const Draw& d) { return std::to_string(d.x) + "," + std::to_string(d.y) + " " + d.text; }
 };
 
-}  // namespace frontend_test
+}  // namespace kite_test
