@@ -10,6 +10,7 @@
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
 #include "game/frontend/OptionsScreen.h"
+#include "game/frontend/StartLocationScreen.h"
 #include "game/rules/EngineFakes.h"
 #include "game/rules/GameStat.h"
 #include "platform/base/Rand.h"
@@ -115,6 +116,22 @@ TEST_F(GameMenuGoldensTest, TheMainMenuAfterItsFade) {
   while (menu.is_fading()) frame();
   draw();
   EXPECT_TRUE(matches("main_menu"));
+}
+
+TEST_F(GameMenuGoldensTest, AnIntroductionsFirstAndLastPage) {
+  crt::srand(1);
+  GameContext& context = make_context();
+  context.set_current_user(context.user_list().create_user("Ann"));
+  ReadDialogs read;
+  StartLocationScreen intro(context, "prehistory", 0, read);
+  open(intro);
+  draw();
+  EXPECT_TRUE(matches("introduction_first_page"));
+  intro.on_next_page();
+  intro.on_next_page();
+  frame();
+  draw();
+  EXPECT_TRUE(matches("introduction_last_page"));
 }
 
 }  // namespace
