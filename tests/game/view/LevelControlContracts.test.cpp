@@ -10,11 +10,15 @@
 #include <string>
 
 #include "PanelFixture.h"
+#include "game/rules/BonusStock.h"
+#include "game/view/BoardControl.h"
 #include "game/view/CellSkin.h"
 #include "game/view/DeadLimitControl.h"
 #include "game/view/FairyControl.h"
 #include "game/view/GatheredVindelsControl.h"
 #include "game/view/PuzzleSampleControl.h"
+#include "game/view/SelectBonusControl.h"
+#include "tests/game/view/ViewLevel.h"
 #include "game/view/TimeControl.h"
 #include "tests/game/rules/LevelFakes.h"
 
@@ -28,14 +32,16 @@ class ContractTest : public view_test::CellPanelTest {
   ContractTest()
       : view_test::CellPanelTest(R"(<dead_limit_control/><levels><survival><time/></survival></levels>)"
                                  R"(<gathered_vindels_control><open_anim play_time="0.1"/></gathered_vindels_control>)"
-                                 R"(<puzzle_sample_control position="620, 40" dimensions="85, 100"/>)"),
+                                 R"(<puzzle_sample_control position="620, 40" dimensions="85, 100"/>)"
+                                 R"(<select_bonus_control position="620, 470" dimensions="180, 120"/>)"),
         picture(kite_test::SolidImage(20, 20, 0xFF808080u)),
         font(kite_test::MakeTestFont()),
         skin("test", "simple", {150, 55}, {425, 500}) {
     for (const char* id : {"root/dead_limit_control/spider", "root/tooltips/tooltip", "root/gathered_vindels_control/back",
                            "root/gathered_vindels_control/fill", "root/gathered_vindels_control/open_anim",
                            "root/fairy/stand/red", "root/fairy/fly/red", "root/fairy/bind_1", "root/fairy/bind_2",
-                           "root/fairy/bind_3", "root/fairy/bind_4", "root/fairy/bind_5", "root/fairy/bind_6"})
+                           "root/fairy/bind_3", "root/fairy/bind_4", "root/fairy/bind_5", "root/fairy/bind_6",
+                           "root/select_bonus_control/back"})
       add_late_image(id, picture.get());
     for (const char* id : {"root/dead_limit_control/font", "root/tooltips/tooltip/font"}) add_late_font(id, font.get());
     load_late();
@@ -45,6 +51,10 @@ class ContractTest : public view_test::CellPanelTest {
 
  public:
   CellSkin skin;
+  rules_test::TestGame game;
+  view_test::ViewLevel level{game, view_test::make_board({"ABCD", "EFGH"}), skin};
+  BoardControl board_control{level.attach(), skin};
+  BonusStock stock;
   rules_test::ControlLog log;
   std::set<std::string> shown;
   std::map<std::string, kite::PositionsPath> paths;
@@ -238,6 +248,37 @@ TYPED_TEST(FairyContract, ReadsBackWhatItWrites) {
   in.set_exceptions(0);
   TypeParam::make(*this)->read(in);
   EXPECT_FALSE(in.good()) << "a cut record fails the stream";
+}
+
+// The bonus panel: it slides only once closed, and is gone once it has left the window.
+struct FakeBonusPanelOf {
+  static std::unique_ptr<SelectBonusPanel> make(ContractTest& t) {
+    return std::make_unique<rules_test::FakeSelectBonus>(t.log);
+  }
+};
+struct RealBonusPanelOf {
+  static std::unique_ptr<SelectBonusPanel> make(ContractTest& t) {
+    return std::make_unique<SelectBonusControl>(nullptr, "root/select_bonus_control", t.stock, t.board_control);
+  }
+};
+
+template <class Maker>
+class BonusPanelContract : public ContractTest {};
+using BonusPanels = ::testing::Types<FakeBonusPanelOf, RealBonusPanelOf>;
+TYPED_TEST_SUITE(BonusPanelContract, BonusPanels);
+
+TYPED_TEST(BonusPanelContract, SlidesOutOnlyOnceClosed) {
+  const auto panel = TypeParam::make(*this);
+  for (int i = 0; i < 20; ++i) panel->slide_out(1.0f);
+  EXPECT_FALSE(panel->is_gone()) << "open panels stay";
+  panel->close();
+  int steps = 0;
+  while (!panel->is_gone() && steps < 20) {
+    panel->slide_out(1.0f);
+    ++steps;
+  }
+  EXPECT_TRUE(panel->is_gone());
+  EXPECT_GT(steps, 0) << "never gone at once";
 }
 
 std::unique_ptr<DeadLimitGauge> FakeGaugeOf::make(ContractTest& t, int32_t limit, int32_t count) {
