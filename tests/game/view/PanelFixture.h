@@ -1,7 +1,8 @@
 #pragma once
-// What the panels' tests share: the GUI layer's skin over a resource table the
-// test fills (tests/dravo/kite/gui/GuiFixtures.h), a property manager of the test's own, input
-// events sent straight to a control, and pictures compared with the goldens of expected/.
+// What the panels' tests share: the GUI layer's skin over a resource table the test fills
+// (tests/dravo/kite/gui/GuiFixtures.h), or the board's fixture skin (ViewFixture.h), with the
+// property manager of the test, input events sent straight to a control, and pixels compared
+// with a tolerance.
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -23,11 +24,6 @@ using dravo::kite::Control;
 using dravo::kite::EventResult;
 using dravo::math::Dimensions2;
 using dravo::math::Point2;
-
-inline ::testing::AssertionResult MatchesViewGolden(Kite::MemoryImage& image, const std::string& name) {
-  return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", name, image.GetPixels(), image.mWidth,
-                                  image.mHeight);
-}
 
 // Pixels equal within `tolerance` in every channel: the blitters round a channel by one.
 inline ::testing::AssertionResult PixelNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
