@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PairsWorld.h"
 #include "PanelFixture.h"
 #include "dravo/kite/gui/AnimationSpot.h"
 #include "framework/common/DataFolders.h"
@@ -22,42 +23,6 @@ namespace {
 using view_test::Point2;
 
 const uint32_t kBack = 0xFF202020u, kClosed = 0xFF0000C0u, kDecor = 0xFFC0C000u;
-
-// The level's view with the real find-pairs skin and board.
-class PairsView : public rules_test::FakeLevelView {
- public:
-  PairsView(rules_test::FakeGamePresentation& p, kite::Control& parent, bool& cheats)
-      : FakeLevelView(p.log, p.shown_tutorials, p.paths), parent_(parent), cheats_(cheats) {}
-  std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string& name, const std::string& location,
-                                                      int32_t index) override {
-    return std::make_unique<FindPairsSkin>(name, location, index);
-  }
-  std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard&) override {
-    auto board = std::make_unique<FindPairsControl>(level, &parent_, [this] { return cheats_; });
-    control = board.get();
-    return board;
-  }
-  FindPairsControl* control = nullptr;
-
- private:
-  kite::Control& parent_;
-  bool& cheats_;
-};
-
-class PairsPresentation : public rules_test::FakeGamePresentation {
- public:
-  PairsPresentation(kite::Control& parent, bool& cheats) : parent_(parent), cheats_(cheats) {}
-  std::unique_ptr<LevelView> make_level_view(Level&) override {
-    auto v = std::make_unique<PairsView>(*this, parent_, cheats_);
-    view = pairs = v.get();
-    return v;
-  }
-  PairsView* pairs = nullptr;
-
- private:
-  kite::Control& parent_;
-  bool& cheats_;
-};
 
 // Spots of 30 x 30 from (200, 120); turns of two frames over 0.2 s; the decoration 34 x 34 at
 // the live offset -2, -2.
@@ -120,7 +85,7 @@ class FindPairsTest : public view_test::PanelTest {
   std::unique_ptr<Kite::ImageFont> font;
   view_test::Control screen;
   bool cheats = false;
-  PairsPresentation presentation;
+  view_test::PairsPresentation presentation;
   std::unique_ptr<Game> game{new Game("adventure", presentation, "levels.xml")};
 };
 
