@@ -104,14 +104,16 @@ void StretchRows(const SurfacePixels& s, const StretchSteps& st, const SourceWor
   }
 }
 
-// The untinted normal stretch onto byte-wide 32-bit channels: each row's samples gathered a
-// stretch at a time, in the order they land, then blended as a row.
-void StretchRowsWhite32(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth) {
+// The untinted normal stretch by rows: each row's samples gathered a stretch at a time, in the
+// order they land, then blended as a row by `blend(d, samples, count)`.
+template <typename Pixel, typename Blend>
+void StretchRowsBlended(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth,
+                        const Blend& blend) {
   constexpr int kChunk = 256;
   uint32_t samples[kChunk];
   int32_t v = st.v0;
   for (int row = 0; row < st.to.mHeight; ++row, v += st.dv) {
-    uint32_t* d = s.Row32(st.to.mY + row) + st.to.mX;
+    Pixel* d = reinterpret_cast<Pixel*>(s.base + static_cast<ptrdiff_t>(st.to.mY + row) * s.pitch) + st.to.mX;
     const size_t line = static_cast<size_t>(v >> 16) * static_cast<size_t>(sourceWidth);
     int32_t u = st.u0;
     for (int done = 0; done < st.to.mWidth; done += kChunk) {
@@ -119,14 +121,14 @@ void StretchRowsWhite32(const SurfacePixels& s, const StretchSteps& st, const So
       if (st.mirrored) {
         // Column `col` lands at width - 1 - col: this chunk covers the row's far end first.
         for (int j = 0; j < n; ++j, u += st.du) samples[n - 1 - j] = e[line + static_cast<size_t>(u >> 16)];
-        BlendRowWhite32(d + st.to.mWidth - done - n, samples, n);
+        blend(d + st.to.mWidth - done - n, samples, n);
       } else if (!e.indices) {
         const uint32_t* words = e.data + line;
         for (int j = 0; j < n; ++j, u += st.du) samples[j] = words[u >> 16];
-        BlendRowWhite32(d + done, samples, n);
+        blend(d + done, samples, n);
       } else {
         for (int j = 0; j < n; ++j, u += st.du) samples[j] = e[line + static_cast<size_t>(u >> 16)];
-        BlendRowWhite32(d + done, samples, n);
+        blend(d + done, samples, n);
       }
     }
   }
@@ -139,7 +141,13 @@ void StretchFor(const SurfacePixels& s, const StretchSteps& st, const SourceWord
   const uint32_t f[3] = {U(color.mRed) * A / 255, U(color.mGreen) * A / 255, U(color.mBlue) * A / 255};
   const bool white = color == Color::White;
   if (drawMode == 0) {
-    if (white && s.Bytes32()) return StretchRowsWhite32(s, st, e, sourceWidth);
+    if (white && s.Bytes32()) return StretchRowsBlended<uint32_t>(s, st, e, sourceWidth, BlendRowWhite32);
+    if (white && s.bits == 16 && s.NarrowChannels16()) {
+      const Layout16 layout{{s.shift[0], s.shift[1], s.shift[2]}, {s.depth[0], s.depth[1], s.depth[2]}};
+      return StretchRowsBlended<uint16_t>(s, st, e, sourceWidth, [&layout](uint16_t* d, const uint32_t* w, int n) {
+        BlendRowShare16(d, w, n, layout);
+      });
+    }
     if (white) return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalWhite{s});
     return StretchRows<Pixel>(s, st, e, sourceWidth, StretchNormalTinted{s, {f[0], f[1], f[2]}, A});
   }

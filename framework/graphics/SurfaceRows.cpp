@@ -399,12 +399,16 @@ void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& 
   }
 }
 
-void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
+namespace {
+
+// The untinted 16-bit blend, the kept share (256 - a) >> Before and each product >> After.
+template <int Before, int After>
+void BlendRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
   uint32_t top[3];
   for (int c = 0; c < 3; ++c) top[c] = (1u << layout.depth[c]) - 1;
   int i = 0;
 #if KITE_SURFACE_SSE2
-  // A channel (at most 6 bits) times the kept share (at most 32) stays below 2^11.
+  // A channel (at most 6 bits) times the kept share (at most 256) stays below 2^14.
   const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256);
   __m128i limit[3], shift[3];
   for (int c = 0; c < 3; ++c) {
@@ -421,13 +425,13 @@ void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Lay
     // Sign-extending the low halves lets the signed pack keep them exactly.
     const __m128i e =
         _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
-    const __m128i k = _mm_srli_epi16(_mm_sub_epi16(c256, alpha), 3);
+    const __m128i k = _mm_srli_epi16(_mm_sub_epi16(c256, alpha), Before);
     __m128i* p = reinterpret_cast<__m128i*>(dest + i);
     const __m128i d = _mm_loadu_si128(p);
     __m128i out = e;
     for (int c = 0; c < 3; ++c) {
       const __m128i channel = _mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]);
-      const __m128i kept = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(channel, k), 5), limit[c]);
+      const __m128i kept = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(channel, k), After), limit[c]);
       out = _mm_add_epi16(out, _mm_sll_epi16(kept, shift[c]));
     }
     if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
@@ -437,11 +441,22 @@ void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Lay
   for (; i < count; ++i) {
     const uint32_t e = words[i];
     if ((e >> 24) == 0) continue;
-    const uint32_t k = (256 - (e >> 24)) >> 3;
+    const uint32_t k = (256 - (e >> 24)) >> Before;
     uint32_t out = e;
-    for (int c = 0; c < 3; ++c) out += (((dest[i] >> layout.shift[c] & top[c]) * k) >> 5 & top[c]) << layout.shift[c];
+    for (int c = 0; c < 3; ++c)
+      out += (((dest[i] >> layout.shift[c] & top[c]) * k) >> After & top[c]) << layout.shift[c];
     dest[i] = static_cast<uint16_t>(out);
   }
+}
+
+}  // namespace
+
+void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
+  BlendRow16<3, 5>(dest, words, count, layout);
+}
+
+void BlendRowShare16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout) {
+  BlendRow16<0, 8>(dest, words, count, layout);
 }
 
 void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,

@@ -58,6 +58,8 @@ void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& 
 // per channel, ((d_c ((256 - a) >> 3)) >> 5) in place (the spread form's rule), added as one
 // word.
 void BlendRowWhite16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);
+// The same with the whole share: per channel ((d_c (256 - a)) >> 8), as the stretch blends.
+void BlendRowShare16(uint16_t* dest, const uint32_t* words, int count, const Layout16& layout);
 // The same tinted rules on a 16-bit surface of that layout, per channel cut to the channel's
 // bits (a sum past the channel wraps), `k` the factors of red, green and blue.
 void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t (&k)[3], uint32_t A,

@@ -145,6 +145,10 @@ TEST(SurfaceRows, SixteenBitRowsEqualTheirPixelRules) {
                   CompareRow(dest, words,
                              [&](uint16_t* to, const uint32_t* from, int n) { BlendRowWhite16(to, from, n, layout); }))
             << "untinted, green bits " << layout.depth[1] << " alpha " << alpha;
+        ASSERT_EQ(0,
+                  CompareRow(dest, words,
+                             [&](uint16_t* to, const uint32_t* from, int n) { BlendRowShare16(to, from, n, layout); }))
+            << "untinted whole share, green bits " << layout.depth[1] << " alpha " << alpha;
         for (const Tint& t : kTints) {
           const uint32_t k[3] = {t.red * t.alpha / 255, t.green * t.alpha / 255, t.blue * t.alpha / 255};
           ASSERT_EQ(0, CompareRow(dest, words,
