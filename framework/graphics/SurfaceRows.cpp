@@ -15,6 +15,33 @@
 
 namespace Kite {
 
+#if KITE_SURFACE_SSE2
+namespace {
+
+// The low 16 bits of eight words, four from each: sign-extending them lets the signed pack keep
+// them exactly.
+inline __m128i LowHalves(__m128i a, __m128i b) {
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+}
+
+// A 16-bit layout's channels for the eight-lane rows: each one's top value and place.
+struct ChannelLanes {
+  __m128i limit[3], shift[3];
+  explicit ChannelLanes(const Layout16& layout) {
+    for (int c = 0; c < 3; ++c) {
+      limit[c] = _mm_set1_epi16(static_cast<int16_t>((1 << layout.depth[c]) - 1));
+      shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
+    }
+  }
+  // Channel c of each pixel, moved down to bit 0.
+  __m128i Get(__m128i pixels, int c) const { return _mm_and_si128(_mm_srl_epi16(pixels, shift[c]), limit[c]); }
+  // A value of channel c (cut to its width) in place.
+  __m128i Put(__m128i value, int c) const { return _mm_sll_epi16(_mm_and_si128(value, limit[c]), shift[c]); }
+};
+
+}  // namespace
+#endif
+
 // Whole 64-byte blocks with aligned stores once the row is aligned; the ends one word at a time.
 void FillRow32(uint32_t* dest, int count, uint32_t value) {
   int i = 0;
@@ -97,19 +124,13 @@ void FillRowBlend16(uint16_t* dest, int count, uint16_t sum, uint32_t keep, cons
 #if KITE_SURFACE_SSE2
   // Each channel at bit 0 times keep plus its top stays below 2^14.
   const __m128i k = _mm_set1_epi16(static_cast<int16_t>(keep)), total = _mm_set1_epi16(static_cast<int16_t>(sum));
-  __m128i limit[3], shift[3];
-  for (int c = 0; c < 3; ++c) {
-    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
-    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
-  }
+  const ChannelLanes lanes(layout);
   for (; i + 8 <= count; i += 8) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
     __m128i out = total;
-    for (int c = 0; c < 3; ++c) {
-      const __m128i channel = _mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]);
-      const __m128i kept = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(channel, k), limit[c]), 8);
-      out = _mm_add_epi16(out, _mm_sll_epi16(_mm_and_si128(kept, limit[c]), shift[c]));
-    }
+    for (int c = 0; c < 3; ++c)
+      out = _mm_add_epi16(
+          out, lanes.Put(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lanes.Get(d, c), k), lanes.limit[c]), 8), c));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
 #endif
@@ -166,11 +187,9 @@ void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {
 #if KITE_SURFACE_SSE2
   for (; i + 8 <= count; i += 8) {
     // Sign-extending the low halves lets the signed pack keep them exactly.
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
-    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_packs_epi32(a, b));
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), LowHalves(a, b));
   }
 #endif
   for (; i < count; ++i) dest[i] = static_cast<uint16_t>(words[i]);
@@ -209,9 +228,7 @@ void CopyRowKeyed16(uint16_t* dest, const uint32_t* words, int count) {
         _mm_packs_epi32(_mm_cmpeq_epi32(_mm_srli_epi32(a, 24), zero), _mm_cmpeq_epi32(_mm_srli_epi32(b, 24), zero));
     const int clearLanes = _mm_movemask_epi8(clear);
     if (clearLanes == 0xFFFF) continue;
-    // Sign-extending the low halves lets the signed pack keep them exactly.
-    const __m128i low =
-        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    const __m128i low = LowHalves(a, b);
     __m128i* p = reinterpret_cast<__m128i*>(dest + i);
     _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(p)), _mm_andnot_si128(clear, low)));
   }
@@ -361,11 +378,7 @@ void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& 
   int i = 0;
 #if KITE_SURFACE_SSE2
   const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0x00FFFFFF);
-  __m128i limit[3], shift[3];
-  for (int c = 0; c < 3; ++c) {
-    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
-    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
-  }
+  const ChannelLanes lanes(layout);
   for (; i + 8 <= count; i += 8) {
     const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
     const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
@@ -374,15 +387,12 @@ void AddRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16& 
                                           _mm_cmpeq_epi32(_mm_and_si128(e1, colour), zero));
     const int blackLanes = _mm_movemask_epi8(black);
     if (blackLanes == 0xFFFF) continue;
-    const __m128i e =
-        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+    const __m128i e = LowHalves(e0, e1);
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
     __m128i out = zero;
-    for (int c = 0; c < 3; ++c) {
-      const __m128i sum = _mm_add_epi16(_mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]),
-                                        _mm_and_si128(_mm_srl_epi16(e, shift[c]), limit[c]));
-      out = _mm_or_si128(out, _mm_sll_epi16(_mm_min_epi16(sum, limit[c]), shift[c]));
-    }
+    for (int c = 0; c < 3; ++c)
+      out = _mm_or_si128(out,
+                         lanes.Put(_mm_min_epi16(_mm_add_epi16(lanes.Get(d, c), lanes.Get(e, c)), lanes.limit[c]), c));
     if (blackLanes) out = _mm_or_si128(_mm_and_si128(black, d), _mm_andnot_si128(black, out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
   }
@@ -410,11 +420,7 @@ void BlendRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16
 #if KITE_SURFACE_SSE2
   // A channel (at most 6 bits) times the kept share (at most 256) stays below 2^14.
   const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256);
-  __m128i limit[3], shift[3];
-  for (int c = 0; c < 3; ++c) {
-    limit[c] = _mm_set1_epi16(static_cast<int16_t>(top[c]));
-    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
-  }
+  const ChannelLanes lanes(layout);
   for (; i + 8 <= count; i += 8) {
     const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
     const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
@@ -422,18 +428,12 @@ void BlendRow16(uint16_t* dest, const uint32_t* words, int count, const Layout16
     const __m128i clear = _mm_cmpeq_epi16(alpha, zero);
     const int clearLanes = _mm_movemask_epi8(clear);
     if (clearLanes == 0xFFFF) continue;
-    // Sign-extending the low halves lets the signed pack keep them exactly.
-    const __m128i e =
-        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
     const __m128i k = _mm_srli_epi16(_mm_sub_epi16(c256, alpha), Before);
     __m128i* p = reinterpret_cast<__m128i*>(dest + i);
     const __m128i d = _mm_loadu_si128(p);
-    __m128i out = e;
-    for (int c = 0; c < 3; ++c) {
-      const __m128i channel = _mm_and_si128(_mm_srl_epi16(d, shift[c]), limit[c]);
-      const __m128i kept = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(channel, k), After), limit[c]);
-      out = _mm_add_epi16(out, _mm_sll_epi16(kept, shift[c]));
-    }
+    __m128i out = LowHalves(e0, e1);
+    for (int c = 0; c < 3; ++c)
+      out = _mm_add_epi16(out, lanes.Put(_mm_srli_epi16(_mm_mullo_epi16(lanes.Get(d, c), k), After), c));
     if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
     _mm_storeu_si128(p, out);
   }
@@ -472,13 +472,9 @@ void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t 
                 divide = _mm_set1_epi16(static_cast<int16_t>(0x8081)),
                 tintAlpha = _mm_set1_epi16(static_cast<int16_t>(A));
   const __m128i opaqueTint = A == 255 ? _mm_set1_epi16(-1) : zero;
-  __m128i factor[3], low[3];
-  __m128i shift[3];
-  for (int c = 0; c < 3; ++c) {
-    factor[c] = _mm_set1_epi16(static_cast<int16_t>(k[c]));
-    low[c] = _mm_set1_epi16(static_cast<int16_t>((1 << layout.depth[c]) - 1));
-    shift[c] = _mm_cvtsi32_si128(layout.shift[c]);
-  }
+  const ChannelLanes lanes(layout);
+  __m128i factor[3];
+  for (int c = 0; c < 3; ++c) factor[c] = _mm_set1_epi16(static_cast<int16_t>(k[c]));
   for (; i + 8 <= count; i += 8) {
     const __m128i e0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
     const __m128i e1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 4));
@@ -486,19 +482,16 @@ void TintRow16(uint16_t* dest, const uint32_t* words, int count, const uint32_t 
     const __m128i clear = _mm_cmpeq_epi16(alpha, zero);
     const int clearLanes = _mm_movemask_epi8(clear);
     if (clearLanes == 0xFFFF) continue;
-    // Sign-extending the low halves lets the signed pack keep them exactly.
-    const __m128i e =
-        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(e1, 16), 16));
+    const __m128i e = LowHalves(e0, e1);
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
     // alpha A / 255 as (x 0x8081) >> 23, exact below 2^16.
     __m128i w = _mm_sub_epi16(c256, _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(alpha, tintAlpha), divide), 7));
     w = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi16(alpha, c255), opaqueTint), w);
     __m128i out = zero;
     for (int c = 0; c < 3; ++c) {
-      const __m128i dc = _mm_and_si128(_mm_srl_epi16(d, shift[c]), low[c]);
-      const __m128i ec = _mm_and_si128(_mm_srl_epi16(e, shift[c]), low[c]);
-      const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(dc, w), _mm_mullo_epi16(ec, factor[c]));
-      out = _mm_or_si128(out, _mm_sll_epi16(_mm_and_si128(_mm_srli_epi16(sum, 8), low[c]), shift[c]));
+      const __m128i sum =
+          _mm_add_epi16(_mm_mullo_epi16(lanes.Get(d, c), w), _mm_mullo_epi16(lanes.Get(e, c), factor[c]));
+      out = _mm_or_si128(out, lanes.Put(_mm_srli_epi16(sum, 8), c));
     }
     if (clearLanes) out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), out);
