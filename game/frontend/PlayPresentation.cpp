@@ -1,10 +1,12 @@
 #include "game/frontend/PlayPresentation.h"
 
-#include <stdexcept>
+#include <vector>
 
 #include "dravo/kite/Sounds.h"
+#include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
+#include "game/frontend/ConfigValues.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/User.h"
@@ -18,13 +20,23 @@ std::unique_ptr<LevelView> PlayPresentation::make_level_view(Level& level) {
 
 PlayScreen* PlayPresentation::play_screen() { return context_.game_screen(); }
 
+PlayPresentation::~PlayPresentation() = default;
+
 kite::Control& PlayPresentation::play_root() {
   GameScreen* screen = context_.game_screen();
-  if (!screen) throw std::logic_error("A level's controls are made without a play screen");
-  return screen->control();
+  if (!screen) return waiting_;
+  kite::Control& root = screen->control();
+  std::vector<kite::Control*> waiting;
+  for (Kite::Widget* widget : waiting_.widget().mWidgets) {
+    if (kite::Control* control = kite::Control::from_widget(widget)) waiting.push_back(control);
+  }
+  for (kite::Control* control : waiting) root.add_child(*control);
+  return root;
 }
 
 Kite::WidgetManager* PlayPresentation::widget_manager() { return context_.app().mWidgetManager.get(); }
+
+bool PlayPresentation::cheats_enabled() const { return vindels::cheats_enabled(); }
 
 bool PlayPresentation::tutorial_shown(const std::string& identifier) const {
   return player_saw_tutorial(context_, identifier);

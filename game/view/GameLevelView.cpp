@@ -11,6 +11,7 @@
 #include "game/view/CellSkin.h"
 #include "game/view/DeadLimitControl.h"
 #include "game/view/FairyControl.h"
+#include "game/view/FindPairsControl.h"
 #include "game/view/FlyCombController.h"
 #include "game/view/FlyVindelsEffectLayer.h"
 #include "game/view/GameStatControl.h"
@@ -67,6 +68,32 @@ class DrawingControl : public kite::Control, public LevelControl {
 
  private:
   boost::shared_ptr<LevelDrawing> drawing_;
+};
+
+// The fairy is made with its level, before any play screen: it joins the play screen's root
+// when the level attaches it.
+class ScreenFairy : public FairyFigure {
+ public:
+  ScreenFairy(LevelViewHost& host, const std::string& key, const std::string& fairy_type)
+      : host_(host), fairy_(key, fairy_type) {}
+  void show(bool visible) override { fairy_.show(visible); }
+  void attach(bool attached) override {
+    if (attached) {
+      host_.play_root().add_child(fairy_);
+    } else {
+      fairy_.attach(false);
+    }
+  }
+  ScreenPoint anchor() const override { return fairy_.anchor(); }
+  void move_to(ScreenPoint point) override { fairy_.move_to(point); }
+  void update_animation(float dt) override { fairy_.update_animation(dt); }
+  GameEventsListener& listener() override { return fairy_.listener(); }
+  void write(io::OStream& out) const override { fairy_.write(out); }
+  void read(io::IStream& in) override { fairy_.read(in); }
+
+ private:
+  LevelViewHost& host_;
+  FairyControl fairy_;
 };
 
 }  // namespace
@@ -194,7 +221,7 @@ std::unique_ptr<StarBursts> GameLevelView::make_star_bursts(const std::string& a
 }
 
 std::unique_ptr<FairyFigure> GameLevelView::make_fairy(const std::string& skin_key, const std::string& fairy_type) {
-  return std::make_unique<FairyControl>(skin_key, fairy_type, &root());
+  return std::make_unique<ScreenFairy>(host_, skin_key, fairy_type);
 }
 
 std::unique_ptr<FindPairsSkin> GameLevelView::make_find_pairs_skin(const std::string& skin_name,
@@ -202,7 +229,11 @@ std::unique_ptr<FindPairsSkin> GameLevelView::make_find_pairs_skin(const std::st
   return std::make_unique<FindPairsSkin>(skin_name, location, index);
 }
 
-std::unique_ptr<FindPairsBoard> GameLevelView::make_find_pairs_board(FindPairsLevel&, SlidingBoard&) { return {}; }
+std::unique_ptr<FindPairsBoard> GameLevelView::make_find_pairs_board(FindPairsLevel& level, SlidingBoard& board) {
+  BoardControl& control = static_cast<SlidingBoardControls&>(board).board_control();
+  LevelViewHost& host = host_;
+  return std::make_unique<FindPairsControl>(level, &control, [&host] { return host.cheats_enabled(); });
+}
 
 kite::PositionsPath GameLevelView::skin_path(const std::string& image_key) {
   const kite::Skin* skin = kite::Skin::instance();

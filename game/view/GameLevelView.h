@@ -41,6 +41,8 @@ class LevelViewHost {
   virtual kite::Control& play_root() = 0;
   virtual Kite::WidgetManager* widget_manager() = 0;
   virtual SoundPlayer& sounds() = 0;
+  // The developer aids are on ("debug/@cheats_enable").
+  virtual bool cheats_enabled() const = 0;
   // The current player's tutorials already shown.
   virtual bool tutorial_shown(const std::string& identifier) const = 0;
   virtual void mark_tutorial_shown(const std::string& identifier) = 0;
@@ -83,6 +85,7 @@ class GameLevelView : public LevelView, public PlayLevelView {
   std::unique_ptr<FairyFigure> make_fairy(const std::string& skin_key, const std::string& fairy_type) override;
   std::unique_ptr<FindPairsSkin> make_find_pairs_skin(const std::string& skin_name, const std::string& location,
                                                       int32_t index) override;
+  // Over the board control of the board this view made.
   std::unique_ptr<FindPairsBoard> make_find_pairs_board(FindPairsLevel& level, SlidingBoard& board) override;
   kite::PositionsPath skin_path(const std::string& image_key) override;
   boost::shared_ptr<WhirlStar> make_whirl_star() override;

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "game/frontend/GameMenuScreen.h"
+#include "game/frontend/User.h"
 #include "game/frontend/PlayPresentation.h"
 #include "game/rules/Level.h"
+#include "framework/app/Widget.h"
+#include "game/view/FairyControl.h"
 #include "game/view/GameLevelView.h"
+#include "game/view/TimeControl.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"
@@ -26,14 +30,15 @@ class PlayLevelViewTest : public PlayScreenFixture {
     make_context();
     cheats_enable_value().set_value(true);
   }
-  // The first level of the adventure's first location on the play screen, its board slid in.
-  void play_first_level() {
-    context->start_adventure(true);
+  // A level of the game's adventure on the play screen, its board slid in.
+  void play_level(const std::string& location, int32_t index) {
+    if (!context->has_game()) context->start_adventure(true);
     crt::srand(7);
-    ASSERT_TRUE(context->game()->make_level_current("fairy_wood", 0));
+    ASSERT_TRUE(context->game()->make_level_current(location, index));
     open_screen();
     ASSERT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
   }
+  void play_first_level() { play_level("fairy_wood", 0); }
 };
 
 TEST_F(PlayLevelViewTest, TheLevelIsShownWithTheGamesOwnParts) {
@@ -60,6 +65,43 @@ TEST_F(PlayLevelViewTest, AWonLevelRunsItsEffectsToThePromptAndBackToTheMap) {
   steps(2);
   EXPECT_EQ(top(), map);
   EXPECT_EQ(context->game()->levels_passed("fairy_wood"), 1);
+}
+
+TEST_F(PlayLevelViewTest, EveryKindOfLevelIsShownAndWonToItsPrompt) {
+  struct Case {
+    const char* kind;
+    const char* location;
+    int32_t index;
+  };
+  const Case cases[] = {{"clear weed", "fairy_wood", 1}, {"clear web", "polyana_06", 1}, {"fairy", "fairy_glade", 0},
+                        {"puzzle", "fairy_glade", 2},    {"find pairs", "sunny_hill", 2}, {"shoot", "star_lake", 0}};
+  // The local bonus balloons would hold the game until the player closes them.
+  for (const char* seen : {"bonus_hint_bomb", "bonus_hint_lightning_bolt", "bonus_hint_sota", "bonus_hint_x2", "snow",
+                           "born_ice", "cut_bonus", "heal_all_bonus", "whirl_bonus"}) {
+    context->current_user()->shown.insert(seen);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    play_level(c.location, c.index);
+    if (HasFatalFailure()) return;
+    steps(20);
+    post_key(w32::VK_F11);
+    EXPECT_TRUE(step_until([&] { return screen->press_any_key() != nullptr; }, 2000));
+    screen.reset();
+    context->game()->clear_current_level();
+  }
+}
+
+TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
+  play_level("fairy_glade", 0);  // a fairy level makes its clock and its fairy with itself
+  int clocks = 0, fairies = 0;
+  for (Kite::Widget* widget : screen->control().widget().mWidgets) {
+    const dravo::kite::Control* control = dravo::kite::Control::from_widget(widget);
+    clocks += dynamic_cast<const TimeControl*>(control) != nullptr;
+    fairies += dynamic_cast<const FairyControl*>(control) != nullptr;
+  }
+  EXPECT_EQ(clocks, 1);
+  EXPECT_EQ(fairies, 1);
 }
 
 TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
