@@ -84,7 +84,8 @@ TEST_F(VindelsLogos, TheLogoFadesInAndAClickHandsOverToTheLoadingScreen) {
   EXPECT_EQ(fading & 0xFFFF, 0u) << std::hex << fading << ": nothing but the red logo over black";
   const uint32_t after = centre_of_screenshot(2);
   EXPECT_NE(after, 0u) << "a second screenshot";
-  EXPECT_GE(after & 0xFF, (after >> 16) & 0xFF) << std::hex << after << ": the logo is gone for the loading screen";
+  // The loading screen or, on a fast machine, the main menu after it: no longer red over black.
+  EXPECT_NE(after & 0xFFFF, 0u) << std::hex << after << ": the logo is gone";
 }
 
 }  // namespace
