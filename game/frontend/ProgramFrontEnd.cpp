@@ -16,6 +16,7 @@
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
 #include "game/frontend/StartSequence.h"
+#include "game/frontend/TutorialScreens.h"
 
 namespace dravo {
 namespace vindels {
@@ -50,6 +51,7 @@ FrontEnd program_front_end() {
     return std::unique_ptr<kite::BasicScreen>(new MessageScreen(app, buttons, text, std::move(on_result)));
   };
   front_end.make_game_presentation = make_play_presentation;
+  front_end.make_tutorial_screen = make_tutorial_screen;
   front_end.make_new_or_continue_screen = [](App& app, std::function<void(int32_t)> on_result) {
     return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, std::move(on_result)));
   };

@@ -90,7 +90,7 @@ class BouquetsPanel : public LevelControl {
   virtual bool is_done() const = 0;
   virtual bool any_buyer_present() const = 0;
   // Every buyer that can come has come: all are present, or some is and no absent one can
-  // arrive any more (every comb left to form is engaged).
+  // arrive any more (every comb left to form is engaged). False once the panel closes.
   virtual bool all_buyers_arrived() const = 0;
   virtual void save_buyers(std::vector<BuyerRecord>& out) const = 0;
   virtual void restore_buyers(const std::vector<BuyerRecord>& records) = 0;

@@ -108,6 +108,8 @@ bool BouquetsControl::buyers_may_come() const {
 }
 
 bool BouquetsControl::all_buyers_arrived() const {
+  // A closed panel has let its buyers go: none is left to wait for.
+  if (closing_) return false;
   return all_buyers_present() || (any_buyer_present() && !buyers_may_come());
 }
 

@@ -58,6 +58,8 @@ TEST_F(Bouquets, AllBuyersHaveArrivedOnceNoAbsentOneCanStillCome) {
     ASSERT_NE(update_until([&] { return panel().all_buyers_arrived(); }), 0) << c.combs;
     EXPECT_EQ(panel().engaged(), c.engaged) << c.combs;
     EXPECT_EQ(panel().all_buyers_present(), c.combs == 3) << c.combs;
+    panel().close();
+    EXPECT_FALSE(panel().all_buyers_arrived()) << c.combs << ": closed, its buyers gone";
   }
 }
 

@@ -1,0 +1,379 @@
+#include "game/frontend/TutorialFirstScreen.h"
+
+#include <set>
+#include <stdexcept>
+
+#include <boost/function.hpp>
+
+#include "dravo/kite/gui/Skin.h"
+#include "dravo/kite/gui/Tooltip.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/MemoryImage.h"
+#include "game/frontend/App.h"
+#include "game/frontend/FadedDrawing.h"
+#include "game/frontend/GameContext.h"
+#include "game/frontend/PlayPresentation.h"
+#include "game/frontend/TutorialBalloon.h"
+#include "game/frontend/TutorialScreenParts.h"
+#include "game/rules/Level.h"
+#include "game/view/BoardControl.h"
+#include "game/view/BoardView.h"
+#include "game/view/CellSkin.h"
+#include "game/view/CellView.h"
+#include "game/view/SlidingBoardControls.h"
+#include "game/view/TutorialShade.h"
+
+namespace dravo {
+namespace vindels {
+namespace {
+
+const char kHighlightImage[] = "root/cell_skin/simple/selection_down";
+const char kGatherPanelHole[] = "root/tutorial/gather_ctrl_fader";
+constexpr float kPulseSpeed = 2.0f;
+constexpr int32_t kMovedCells = 3;
+const ScreenPoint kGatherPanelHoleAt = {0, 110};
+const ScreenPoint kGatherBalloonAt = {40, 150};
+const ScreenPoint kFirstHighlightAt = {370, 365};
+const ScreenPoint kSecondHighlightAt = {145, 320};
+const PositionList kFirstMove = {{4, 7}, {5, 7}, {5, 8}};
+const PositionList kChain = {{3, 8}, {4, 8}, {5, 8}};
+const PositionList kSecondMove = {{0, 7}, {1, 6}, {0, 6}};
+
+PositionSet make_set(const PositionList& cells = PositionList()) { return PositionSet(cells.begin(), cells.end()); }
+
+// Lets through to the board only the moves the tutorial asks for, and turns a press inside
+// the balloon into its click; the board below never sees a raw event.
+class InputHandler : public kite::Control {
+ public:
+  explicit InputHandler(BoardControl& board) : board_(board), left_(make_set()), right_(make_set()) {}
+
+  kite::EventResult wants(kite::events::Event& event) override {
+    return dynamic_cast<kite::CursorEvent*>(&event) != nullptr;
+  }
+
+  kite::EventResult handle(kite::events::Event& event) override {
+    if (const auto* move = dynamic_cast<const kite::PositionEvent*>(&event)) {
+      if (forwarding_) board_.on_cursor_moved({move->position().x, move->position().y});
+    } else if (const auto* press = dynamic_cast<const kite::SelectPressEvent*>(&event)) {
+      if (selection_is(left_)) board_.on_select_press();
+      // A copy: the callback may replace itself.
+      const boost::function<void()> clicked = click_;
+      if (clicked && in_click_area(press->position())) clicked();
+    } else if (dynamic_cast<const kite::ContextPressEvent*>(&event)) {
+      if (selection_is(right_)) board_.on_context_press();
+    }
+    return true;
+  }
+
+  void set_forwarding(bool on) { forwarding_ = on; }
+  void set_moves(const PositionList& left, const PositionList& right) {
+    left_ = make_set(left);
+    right_ = make_set(right);
+  }
+  void set_click(const kite::Control* area, boost::function<void()> clicked) {
+    if (area) {
+      const math::Point2<int> at = area->absolute_position();
+      const math::Dimensions2<int> size = area->size();
+      area_ = {at.x, at.y, at.x + size.width, at.y + size.height};
+    }
+    click_ = std::move(clicked);
+  }
+
+ private:
+  struct Area {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  bool selection_is(const PositionSet& wanted) const {
+    PositionList selected;
+    if (wanted.empty() || !board_.selection().current_cells(selected)) return false;
+    if (selected.size() != wanted.size()) return false;
+    for (const Position& p : selected) {
+      if (!wanted.count(p)) return false;
+    }
+    return true;
+  }
+  bool in_click_area(const math::Point2<int>& p) const {
+    return area_.left <= p.x && p.x < area_.right && area_.top <= p.y && p.y < area_.bottom;
+  }
+
+  BoardControl& board_;
+  bool forwarding_ = false;
+  PositionSet left_;
+  PositionSet right_;
+  Area area_;
+  boost::function<void()> click_;
+};
+
+Level& current_level(GameContext& context) {
+  Level* level = context.current_level();
+  if (!level) throw std::logic_error("The first tutorial needs a level");
+  return *level;
+}
+
+BoardView& board_view(Level& level) {
+  BoardController* controller = level.board_controller();
+  auto* views = controller ? dynamic_cast<BoardView*>(&controller->board_view()) : nullptr;
+  if (!views) throw std::logic_error("The first tutorial needs the game's board views");
+  return *views;
+}
+
+BoardControl& board_control(Level& level) {
+  auto* board = dynamic_cast<SlidingBoardControls*>(level.sliding_board());
+  if (!board) throw std::logic_error("The first tutorial needs the game's board control");
+  return board->board_control();
+}
+
+}  // namespace
+
+struct TutorialFirstScreen::Impl : GameEventsListener {
+  Impl(TutorialFirstScreen& screen, GameContext& context)
+      : screen(screen),
+        context(context),
+        dt(step_seconds(context.app())),
+        level(current_level(context)),
+        views(board_view(level)),
+        skin(views.skin()),
+        controller(*level.board_controller()),
+        board(board_control(level)),
+        game(*context.game()) {
+    shade.Create(screen.size().width, screen.size().height);
+    shade.Clear();
+    input.reset(new InputHandler(board));
+    screen.control().add_child(*input);
+    input->set_forwarding(true);
+    game.events().add_listener(this);
+  }
+  ~Impl() override {
+    balloon.reset();
+    input.reset();
+    game.events().remove_listener(this);
+  }
+
+  void on_cell_moved(BoardController&, const Position&) override { ++moved; }
+
+  void take_board(const Board& cells) {
+    level.board().assign(cells.cells(), cells.width(), cells.height());
+    for (int32_t r = 0; r < views.height(); ++r) {
+      for (int32_t c = 0; c < views.width(); ++c) views.cell_view(c, r)->update_image();
+    }
+  }
+
+  void update();
+  void pulse();
+  void wait_for_board();
+  void fade_in_first();
+  void wait_for_first_move();
+  void wait_for_board_to_settle();
+  void fade_in_gather_panel();
+  void wait_for_second_move();
+  void finish();
+  void on_balloon_clicked();
+
+  void shade_cells(const PositionList& cells) {
+    shade_image(shade);
+    for (const Position& p : cells) cut_shade_hole_at_cell(shade, controller, skin, p);
+  }
+  ScreenPoint cell_point(const Position& p) const {
+    const ScreenPoint origin = skin.board_origin();
+    const ScreenPoint at = views.view_position(p);
+    return {origin.x + at.x, origin.y + at.y};
+  }
+  void show_balloon(const char* text_key, const boost::function<void()>& dagger, ScreenPoint anchor,
+                    bool mirror_left_right) {
+    balloon.reset();
+    balloon.reset(new TutorialBalloon(context.app().mWidgetManager.get(), kite::Skin::instance()->text(text_key),
+                                      mirror_left_right, false, dagger, Callback()));
+    place_tutorial_balloon(balloon->tooltip(), anchor);
+    balloon->show();
+  }
+  void move_with_dagger(const PositionList& cells) {
+    BoardControl& control = board;
+    balloon_dagger = [&control, cells] { control.submit_positions(cells); };
+  }
+  void set_highlight(ScreenPoint at) {
+    highlight = kite::Skin::instance()->image(kHighlightImage);
+    highlight_at = at;
+    highlight_alpha = 0;
+  }
+  void listen_for_balloon_click() {
+    input->set_click(&balloon->content(), [this] { on_balloon_clicked(); });
+  }
+  void stop_moves() {
+    input->set_forwarding(false);
+    input->set_moves(PositionList(), PositionList());
+  }
+
+  TutorialFirstScreen& screen;
+  GameContext& context;
+  float dt;
+  Kite::MemoryImage shade;
+  ShadeFade fade;
+  int32_t step = 0;
+  Level& level;
+  BoardView& views;
+  const CellSkin& skin;
+  BoardController& controller;
+  BoardControl& board;
+  Game& game;
+  std::unique_ptr<TutorialBalloon> balloon;
+  boost::function<void()> balloon_dagger;
+  ScreenPoint highlight_at;
+  float highlight_alpha = 0;
+  float highlight_speed = kPulseSpeed;
+  Kite::Image* highlight = nullptr;
+  std::unique_ptr<InputHandler> input;
+  int32_t moved = 0;
+};
+
+void TutorialFirstScreen::Impl::update() {
+  pulse();
+  switch (step) {
+    case 0:
+      return wait_for_board();
+    case 1:
+      return fade_in_first();
+    case 2:
+      return wait_for_first_move();
+    case 3:
+    case 7:
+    case 10:
+      return;
+    case 4:
+      if (fade.fade_out(dt)) step = 5;
+      return;
+    case 5:
+      return wait_for_board_to_settle();
+    case 6:
+      return fade_in_gather_panel();
+    case 8:
+      return wait_for_second_move();
+    case 9:
+      return finish();
+    default:
+      throw std::runtime_error("Unknown tutorial mode");
+  }
+}
+
+void TutorialFirstScreen::Impl::pulse() {
+  if (highlight) {
+    highlight_alpha += dt * highlight_speed;
+    if (highlight_alpha >= 1.0f) {
+      highlight_alpha = 1.0f;
+      highlight_speed = -highlight_speed;
+    } else if (highlight_alpha <= 0.0f) {
+      highlight_alpha = 0.0f;
+      highlight_speed = -highlight_speed;
+    }
+  }
+  screen.control().request_redraw();
+}
+
+void TutorialFirstScreen::Impl::wait_for_board() {
+  if (board.position().x != skin.board_origin().x) return;
+  shade_cells(kFirstMove);
+  step = 1;
+}
+
+void TutorialFirstScreen::Impl::fade_in_first() {
+  if (!fade.fade_in(dt)) return;
+  move_with_dagger(kFirstMove);
+  show_balloon("root/tutorial/@rotate_1", balloon_dagger, cell_point({5, 7}), false);
+  input->set_moves(kFirstMove, PositionList());
+  set_highlight(kFirstHighlightAt);
+  step = 2;
+}
+
+void TutorialFirstScreen::Impl::wait_for_first_move() {
+  if (moved != kMovedCells) return;
+  highlight = nullptr;
+  moved = 0;
+  // The game stands still: the chain the move made stays on the board while it is explained.
+  game.set_in_tutorial(true);
+  board.selection().reset();
+  stop_moves();
+  step = 3;
+  shade_cells(kChain);
+  show_balloon("root/tutorial/@show_chain", Callback(), cell_point({4, 8}), false);
+  listen_for_balloon_click();
+}
+
+void TutorialFirstScreen::Impl::wait_for_board_to_settle() {
+  if (controller.removing_count() != 0 || controller.falling_count() != 0 || controller.arriving_count() != 0) return;
+  shade_image(shade);
+  cut_shade_hole(shade, kGatherPanelHoleAt, *kite::Skin::instance()->image(kGatherPanelHole));
+  step = 6;
+}
+
+void TutorialFirstScreen::Impl::fade_in_gather_panel() {
+  if (!fade.fade_in(dt)) return;
+  show_balloon("root/tutorial/@show_gather_ctrl", Callback(), kGatherBalloonAt, true);
+  listen_for_balloon_click();
+  step = 7;
+}
+
+void TutorialFirstScreen::Impl::wait_for_second_move() {
+  if (moved != kMovedCells) return;
+  highlight = nullptr;
+  balloon.reset();
+  moved = 0;
+  stop_moves();
+  step = 9;
+}
+
+void TutorialFirstScreen::Impl::finish() {
+  if (!fade.fade_out(dt)) return;
+  note_tutorial_seen(context, "first_screen");
+  screen.screen_system().request_pop_screen();
+  step = kLastStep;
+}
+
+void TutorialFirstScreen::Impl::on_balloon_clicked() {
+  if (step == 3) {
+    game.set_in_tutorial(false);
+    input->set_click(nullptr, Callback());
+    balloon.reset();
+    shade_image(shade);
+    step = 4;
+    return;
+  }
+  shade_cells({{0, 6}, {1, 6}, {0, 7}});
+  move_with_dagger(kSecondMove);
+  show_balloon("root/tutorial/@rotate_2", balloon_dagger, cell_point({1, 6}), true);
+  input->set_forwarding(true);
+  input->set_moves(PositionList(), {{0, 6}, {1, 6}, {0, 7}});
+  input->set_click(nullptr, Callback());
+  step = 8;
+  set_highlight(kSecondHighlightAt);
+}
+
+TutorialFirstScreen::TutorialFirstScreen(GameContext& context, const Board& board) : BasicScreen(context.app().screens(), "") {
+  cover_window(*this, context.app());
+  impl_.reset(new Impl(*this, context));
+  impl_->take_board(board);
+  impl_->game.set_saving_allowed(false);
+}
+
+TutorialFirstScreen::~TutorialFirstScreen() { impl_->game.set_saving_allowed(true); }
+
+void TutorialFirstScreen::update() {
+  BasicScreen::update();
+  impl_->update();
+}
+
+void TutorialFirstScreen::draw(Kite::Graphics* g) {
+  if (impl_->highlight) {
+    draw_faded(g, impl_->highlight, impl_->highlight_at.x, impl_->highlight_at.y, alpha_of(impl_->highlight_alpha));
+  }
+  impl_->fade.draw(g, &impl_->shade);
+}
+
+int32_t TutorialFirstScreen::step() const { return impl_->step; }
+float TutorialFirstScreen::shade_alpha() const { return impl_->fade.alpha(); }
+TutorialBalloon* TutorialFirstScreen::balloon() const { return impl_->balloon.get(); }
+const Kite::Image* TutorialFirstScreen::highlight() const { return impl_->highlight; }
+float TutorialFirstScreen::highlight_alpha() const { return impl_->highlight_alpha; }
+
+}  // namespace vindels
+}  // namespace dravo

@@ -1,0 +1,43 @@
+#include "game/frontend/TutorialScreenParts.h"
+
+#include "dravo/kite/gui/BasicScreen.h"
+#include "framework/graphics/Graphics.h"
+#include "game/frontend/App.h"
+#include "game/frontend/FadedDrawing.h"
+
+namespace dravo {
+namespace vindels {
+
+void cover_window(kite::BasicScreen& screen, const App& app) {
+  screen.control().set_position(math::Point2<int>(0, 0));
+  screen.control().set_size(math::Dimensions2<int>(app.mWidth, app.mHeight));
+  screen.set_dim(0);
+}
+
+float step_seconds(const App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
+
+bool ShadeFade::fade_in(float dt) {
+  alpha_ += kSpeed * dt;
+  if (alpha_ < 1.0f) return false;
+  alpha_ = 1.0f;
+  return true;
+}
+
+bool ShadeFade::fade_out(float dt) {
+  alpha_ -= kSpeed * dt;
+  if (alpha_ > 0.0f) return false;
+  alpha_ = 0.0f;
+  return true;
+}
+
+void ShadeFade::draw(Kite::Graphics* g, Kite::Image* shade) const {
+  if (!shade || alpha_ <= 0.0f) return;
+  if (alpha_ >= 1.0f) {
+    g->DrawImage(shade, 0, 0);
+  } else {
+    draw_faded(g, shade, 0, 0, alpha_of(alpha_));
+  }
+}
+
+}  // namespace vindels
+}  // namespace dravo

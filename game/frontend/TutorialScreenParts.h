@@ -1,0 +1,43 @@
+#pragma once
+// What the tutorial screens share: they lie over the whole window without dimming what is
+// below (their shade darkens it), advance by the application's fixed step, and fade their
+// shade in and out at 2 per second (half a second each way).
+namespace Kite {
+class Graphics;
+class Image;
+}  // namespace Kite
+
+namespace dravo {
+namespace kite {
+class BasicScreen;
+}  // namespace kite
+
+namespace vindels {
+
+class App;
+
+// The screen's root at (0, 0) with the application's size; the screens below undimmed.
+void cover_window(kite::BasicScreen& screen, const App& app);
+// The application's update step in seconds.
+float step_seconds(const App& app);
+
+class ShadeFade {
+ public:
+  static constexpr float kSpeed = 2.0f;
+
+  // Up by 2 x dt; true once it has reached 1 (it stays there).
+  bool fade_in(float dt);
+  // Down by 2 x dt; true once it has reached 0 (it stays there).
+  bool fade_out(float dt);
+  void set_alpha(float alpha) { alpha_ = alpha; }
+  float alpha() const { return alpha_; }
+  // The shade at (0, 0): unchanged at 1, modulated by white of alpha x 255 (rounded) below,
+  // nothing at 0 or without a shade.
+  void draw(Kite::Graphics* g, Kite::Image* shade) const;
+
+ private:
+  float alpha_ = 0;
+};
+
+}  // namespace vindels
+}  // namespace dravo

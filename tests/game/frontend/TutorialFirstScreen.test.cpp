@@ -1,0 +1,233 @@
+// The first tutorial on its fixed board over the play screen: the moves it lets through, the
+// balloons that go on when clicked, the game standing still while the chain is explained, its
+// timing, saving held off and the record at its end; and no tutorial without a fitting board.
+#include "game/frontend/TutorialFirstScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "dravo/kite/gui/Tooltip.h"
+#include "game/frontend/TutorialBalloon.h"
+#include "game/rules/Selection.h"
+#include "tests/game/frontend/TutorialFixture.h"
+
+namespace frontend_test {
+namespace {
+
+const PositionList kFirstMove = {{4, 7}, {5, 7}, {5, 8}};
+const PositionList kSecondMove = {{0, 7}, {1, 6}, {0, 6}};
+
+struct Moves : GameEventsListener {
+  void on_cell_moved(BoardController&, const Position&) override { ++moved; }
+  void on_rotation_done(BoardController&, const PositionList& cells) override { rotations.push_back(cells); }
+  int moved = 0;
+  std::vector<PositionList> rotations;
+};
+
+class FirstTutorial : public TutorialFixture {
+ protected:
+  void SetUp() override {
+    TutorialFixture::SetUp();
+    if (IsSkipped()) return;
+    play("fairy_wood");
+    step();  // the push asked at the first update
+    tutorial = top_as<TutorialFirstScreen>();
+    ASSERT_NE(tutorial, nullptr) << "the first tutorial is pushed over the board";
+    context->game()->events().add_listener(&moves);
+  }
+  void TearDown() override {
+    if (context && context->game()) context->game()->events().remove_listener(&moves);
+    TutorialFixture::TearDown();
+  }
+  // The point of the down triangle whose first cell is this.
+  ScreenPoint triangle(const Position& first) {
+    for (const Candidate& c : build_candidates(geometry(), level().board().width(), level().board().height())) {
+      if (c.type == selection_down && c.first == first) return c.point;
+    }
+    ADD_FAILURE() << "no triangle at " << first.column << "," << first.row;
+    return {};
+  }
+  void left_on(const Position& first) {
+    const ScreenPoint p = triangle(first);
+    left_click(p.x, p.y);
+  }
+  void right_on(const Position& first) {
+    const ScreenPoint p = triangle(first);
+    right_click(p.x, p.y);
+  }
+  bool reach_step(int32_t step, int limit = 600) {
+    return step_until([&] { return tutorial->step() == step; }, limit);
+  }
+  // The centre of the balloon's content, and its dagger.
+  void click_balloon() {
+    ASSERT_NE(tutorial->balloon(), nullptr);
+    const dravo::kite::Control& content = tutorial->balloon()->content();
+    const dravo::math::Point2<int> at = content.absolute_position();
+    left_click(at.x + content.size().width / 2, at.y + content.size().height / 2);
+  }
+  void click_dagger() {
+    ASSERT_NE(tutorial->balloon(), nullptr);
+    const dravo::kite::Control& content = tutorial->balloon()->content();
+    const dravo::math::Point2<int> at = content.absolute_position();
+    left_click(at.x + content.size().width - 5, at.y + 5);
+  }
+  // Through the first move and the two explanations to the second move.
+  void to_second_move() {
+    ASSERT_TRUE(reach_step(2));
+    left_on({4, 7});
+    ASSERT_TRUE(reach_step(3));
+    click_balloon();
+    ASSERT_TRUE(reach_step(7));
+    click_balloon();
+    ASSERT_EQ(tutorial->step(), 8);
+  }
+
+  TutorialFirstScreen* tutorial = nullptr;
+  Moves moves;
+};
+
+TEST_F(FirstTutorial, TheLevelsBoardTakesTheTutorialsCells) {
+  const Board expected = tutorial_board();
+  for (size_t i = 0; i < expected.cells().size(); ++i) {
+    ASSERT_EQ(level().board().cells()[i].kind, expected.cells()[i].kind) << i;
+  }
+  EXPECT_EQ(tutorial->step(), 0) << "waiting for the board to slide in";
+}
+
+TEST_F(FirstTutorial, TheShadeFadesInOverSixteenStepsAndTheHighlightPulsesOncePerSecond) {
+  ASSERT_TRUE(reach_step(1));
+  int fading = 0;
+  while (tutorial->step() == 1 && fading < 100) step(), ++fading;
+  EXPECT_EQ(fading, 16) << "2 per second at 0.033 s a step";
+  EXPECT_EQ(tutorial->shade_alpha(), 1.0f);
+  ASSERT_NE(tutorial->highlight(), nullptr);
+  EXPECT_EQ(tutorial->highlight_alpha(), 0.0f);
+  std::vector<float> alphas;
+  for (int i = 0; i < 32; ++i) step(), alphas.push_back(tutorial->highlight_alpha());
+  EXPECT_EQ(alphas[14] < 1.0f && alphas[15] == 1.0f, true) << alphas[14] << " " << alphas[15];
+  EXPECT_GT(alphas[30], 0.0f);
+  EXPECT_EQ(alphas[31], 0.0f);
+}
+
+TEST_F(FirstTutorial, OnlyTheMovesItAsksForReachTheBoard) {
+  ASSERT_TRUE(reach_step(2));
+  left_on({0, 0});
+  right_on({4, 7});
+  steps(3);
+  EXPECT_EQ(engine().rotating_count(), 0) << "another triangle, or the other button, before the second move";
+  left_on({4, 7});
+  EXPECT_EQ(engine().rotating_count(), 3);
+  ASSERT_TRUE(reach_step(3));
+  EXPECT_EQ(moves.rotations, std::vector<PositionList>{kFirstMove});
+  EXPECT_EQ(moves.moved, 3) << "three moved cells per rotation";
+  click_balloon();
+  ASSERT_TRUE(reach_step(7));
+  click_balloon();
+  ASSERT_EQ(tutorial->step(), 8);
+  left_on({0, 6});
+  right_on({2, 6});
+  steps(3);
+  EXPECT_EQ(engine().rotating_count(), 0) << "the left button, or another triangle, at the second move";
+  right_on({0, 6});
+  EXPECT_EQ(engine().rotating_count(), 3);
+  ASSERT_TRUE(reach_step(9));
+  EXPECT_EQ(moves.rotations.back(), kSecondMove) << "turned the other way";
+}
+
+TEST_F(FirstTutorial, TheDaggerMakesTheMoveAsTheClickWould) {
+  ASSERT_TRUE(reach_step(2));
+  click_dagger();
+  ASSERT_TRUE(reach_step(3));
+  EXPECT_EQ(moves.rotations, std::vector<PositionList>{kFirstMove});
+  click_balloon();
+  ASSERT_TRUE(reach_step(7));
+  click_balloon();
+  click_dagger();
+  ASSERT_TRUE(reach_step(9));
+  EXPECT_EQ(moves.rotations.back(), kSecondMove);
+}
+
+TEST_F(FirstTutorial, TheGameStandsStillFromTheFirstMoveUntilTheChainBalloonIsClicked) {
+  ASSERT_TRUE(reach_step(2));
+  left_on({4, 7});
+  ASSERT_TRUE(step_until([&] { return context->game()->in_tutorial(); }));
+  EXPECT_EQ(tutorial->step(), 3);
+  EXPECT_EQ(moves.moved, 3);
+  const int32_t removing = engine().removing_count();
+  EXPECT_GE(removing, 3) << "the chain waits on the board";
+  left_click(5, 595);
+  steps(20);
+  EXPECT_EQ(tutorial->step(), 3) << "a click outside the balloon";
+  EXPECT_EQ(engine().removing_count(), removing);
+  click_dagger();
+  EXPECT_EQ(tutorial->step(), 4) << "the dagger lies inside the balloon";
+  EXPECT_FALSE(context->game()->in_tutorial());
+  EXPECT_EQ(tutorial->balloon(), nullptr);
+  ASSERT_TRUE(reach_step(7));
+  left_click(5, 595);
+  step();
+  EXPECT_EQ(tutorial->step(), 7);
+  click_balloon();
+  EXPECT_EQ(tutorial->step(), 8);
+}
+
+TEST_F(FirstTutorial, ASaveMeanwhileWritesNothingAndTheTutorialIsRecordedAtItsEnd) {
+  GameSlot& slot = *context->game_slot();
+  context->save();
+  EXPECT_FALSE(slot.saved_game_exists("adventure"));
+  to_second_move();
+  right_on({0, 6});
+  EXPECT_FALSE(shown("first_screen"));
+  ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
+  EXPECT_EQ(tutorial->step(), TutorialFirstScreen::kLastStep);
+  EXPECT_TRUE(shown("first_screen"));
+  EXPECT_TRUE(context->game()->saving_allowed()) << "the play screen dropped it when it was entered again";
+  context->save();
+  EXPECT_TRUE(slot.saved_game_exists("adventure"));
+}
+
+// A board file that does not fit gives no tutorial: the level keeps its board and plays on.
+class FirstTutorialBoard : public TutorialFixture {};
+
+TEST_F(FirstTutorialBoard, ABoardFileThatDoesNotFitGivesNoTutorialAndTheLevelPlaysOn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  };
+  const std::vector<std::string> narrow = {"35325", "23211", "54143", "13231", "32442",
+                                           "25334", "32423", "54521", "52411"};
+  std::vector<std::string> holed = kTutorialBoard;
+  holed[4][2] = '.';
+  const Case cases[] = {
+      {"missing", [](const std::string& path) { std::remove(path.c_str()); }},
+      {"cut short",
+       [](const std::string& path) {
+         const std::string bytes = kite_test::ReadFileBytes(path);
+         ASSERT_TRUE(kite_test::WriteFile(path, bytes.substr(0, bytes.size() - 6)));
+       }},
+      {"another size", [&](const std::string& path) { write_board_file(path, tutorial_board(narrow)); }},
+      {"another hole pattern", [&](const std::string& path) { write_board_file(path, tutorial_board(holed)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_board_file(board_path, tutorial_board());
+    c.write(board_path);
+    requests.clear();
+    play("fairy_wood");
+    steps(5);
+    EXPECT_EQ(requests, std::vector<std::string>{"first_screen"});
+    EXPECT_EQ(app->screens().top_screen(), screen.get());
+    EXPECT_FALSE(shown("first_screen"));
+    EXPECT_TRUE(context->game()->saving_allowed());
+    EXPECT_FALSE(context->game()->in_tutorial());
+    EXPECT_EQ(level().board().cells()[4 * 6 + 2].flags, 1) << "the level's own board";
+    EXPECT_GT(context->game()->game_stat().play_time(), 0.0f) << "the game runs";
+    app->screens().request_pop_screen();
+    step();
+    screen.reset();
+  }
+}
+
+}  // namespace
+}  // namespace frontend_test
