@@ -119,7 +119,7 @@ void Level::attach_visualizers() {
   if (fly_comb_) add_controller(controllers_, fly_comb_);
   if (!gold_effect_) return;
   add_controller(controllers_, gold_effect_);
-  view_->attach_gold_effect(*gold_effect_);
+  view_->attach_gold_effect(gold_effect_);
 }
 
 void Level::play_board_arrive() {

@@ -316,7 +316,7 @@ class LevelView {
   // Made with the bouquets panel, before it (the panel reads it through the level).
   virtual boost::shared_ptr<GoldEffect> make_gold_effect() = 0;
   // The flying layer draws the effect from now on and is its redraw target.
-  virtual void attach_gold_effect(GoldEffect& effect) = 0;
+  virtual void attach_gold_effect(const boost::shared_ptr<GoldEffect>& effect) = 0;
   // The clock of a skin key ("root/levels/survival/time"), hidden until shown.
   virtual std::unique_ptr<LevelClock> make_clock(const std::string& skin_key) = 0;
   virtual std::unique_ptr<ProgressPanel> make_progress(const std::string& skin_key) = 0;

@@ -16,7 +16,6 @@
 #include "game/rules/Level.h"
 #include "game/view/BaloonInputHandler.h"
 #include "game/view/FloatPointsFont.h"
-#include "game/view/FloatStringForSubmitController.h"
 #include "game/view/ImageWithTextControl.h"
 #include "game/view/TextImage.h"
 #include "platform/base/Rand.h"
@@ -157,14 +156,13 @@ void BouquetsControl::Buyer::collect() {
     level_.statistics().add_points(price_);
     level_.game().add_game_points(price_);
     BoardController* board = level_.board_controller();
-    auto* strings = board ? dynamic_cast<FloatStringForSubmitController*>(&board->submit_strings()) : nullptr;
     const kite::Control* over = balloon_ ? balloon_->content().get() : nullptr;
-    if (strings && over) {
+    if (board && over) {
       const math::Point2<int> at = over->absolute_position();
       const math::Dimensions2<int> size = over->size();
-      const math::Point2<int> start(at.x + size.width / 2, at.y + size.height / 2);
-      const math::Point2<int> end(start.x - kPaymentRiseX, start.y - kPaymentRiseY);
-      strings->add_float_string(FloatPointsFont().make_image(price_), start, &end);
+      const ScreenPoint start{at.x + size.width / 2, at.y + size.height / 2};
+      const ScreenPoint end{start.x - kPaymentRiseX, start.y - kPaymentRiseY};
+      board->submit_strings().add_float_image(FloatPointsFont().make_image(price_), start, &end);
     }
   }
   reward_.clear();

@@ -458,7 +458,9 @@ class FakeLevelView : public LevelView {
     gold = boost::make_shared<FakeGoldEffect>();
     return gold;
   }
-  void attach_gold_effect(GoldEffect& effect) override { static_cast<FakeGoldEffect&>(effect).attached = true; }
+  void attach_gold_effect(const boost::shared_ptr<GoldEffect>& effect) override {
+    static_cast<FakeGoldEffect&>(*effect).attached = true;
+  }
   std::unique_ptr<LevelClock> make_clock(const std::string&) override {
     auto c = std::make_unique<FakeClock>();
     clock = c.get();
