@@ -5,7 +5,7 @@
 // delete their own objects, in either order.
 //
 //   class Layer : public kite::Control { ControlAnchor anchor_{*this}; ... };
-//   ControlHandle redraw = layer.handle();
+//   ControlHandle redraw = layer.redraw_link();
 //   request_redraw(redraw);  // nothing once the layer has gone
 #include <boost/make_shared.hpp>
 

@@ -6,7 +6,7 @@
 //
 // A controller of the level's list and a visualizer of the flying layer; the level keeps it.
 //
-//   auto flights = boost::make_shared<FlyCombController>(layer.handle(), &level);
+//   auto flights = boost::make_shared<FlyCombController>(layer.redraw_link(), &level);
 //   layer.add_visualizer(flights);
 //   add_controller(level.controllers(), flights);
 #include <boost/function.hpp>

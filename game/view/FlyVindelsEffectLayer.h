@@ -32,7 +32,7 @@ class FlyVindelsEffectLayer : public kite::Control {
   // No visualizer was ever added.
   bool is_empty() const { return visualizers_.empty(); }
   // For the visualizers' redraw requests.
-  ControlHandle handle() const { return anchor_.handle(); }
+  ControlHandle redraw_link() const { return anchor_.handle(); }
 
   // Each visualizer still alive, in the order of registration.
   void draw(Kite::Graphics* g) override;

@@ -75,7 +75,7 @@ TEST_F(FlyingEffects, TheLayerDrawsLiveVisualizersInOrder) {
 
 TEST_F(FlyingEffects, ACombFollowsThePathLaidFromItsStartAndRunsStraightToItsEnd) {
   load_skin();
-  FlyCombController flights(layer.handle(), nullptr);
+  FlyCombController flights(layer.redraw_link(), nullptr);
   flights.start_flight(picture(40, 20), Point2<int>(100, 100), Point2<int>(200, 100), Dimensions2<int>(16, 8),
                        [this] { landed.push_back("comb"); });
   // Path (0, 0), (10, 0), (10, 5), then (100, 0): from the start, the last leg to the end.
@@ -92,7 +92,7 @@ TEST_F(FlyingEffects, ACombFollowsThePathLaidFromItsStartAndRunsStraightToItsEnd
 
 TEST_F(FlyingEffects, AFlightWithoutAWayIsOverAtOnceAndLandsOnceAfterItsLastDraw) {
   load_skin(false);
-  FlyCombController flights(layer.handle(), nullptr);
+  FlyCombController flights(layer.redraw_link(), nullptr);
   flights.start_flight(picture(40, 20), Point2<int>(50, 50), Point2<int>(50, 50), Dimensions2<int>(16, 8),
                        [this] { landed.push_back("there"); });
   flights.update(0.01f);
@@ -105,7 +105,7 @@ TEST_F(FlyingEffects, AFlightWithoutAWayIsOverAtOnceAndLandsOnceAfterItsLastDraw
 
 TEST_F(FlyingEffects, CompletingAllRunsEveryCallbackInTheOrderTheFlightsStarted) {
   load_skin();
-  FlyCombController flights(layer.handle(), nullptr);
+  FlyCombController flights(layer.redraw_link(), nullptr);
   flights.complete_all();
   for (const char* name : {"a", "b"}) {
     flights.start_flight(picture(4, 4), Point2<int>(0, 0), Point2<int>(500, 0), Dimensions2<int>(2, 2),
@@ -120,7 +120,7 @@ TEST_F(FlyingEffects, CompletingAllRunsEveryCallbackInTheOrderTheFlightsStarted)
 
 TEST_F(FlyingEffects, AFlyingPictureShrinksToItsFinalSize) {
   load_skin(false);
-  FlyCombController flights(layer.handle(), nullptr);
+  FlyCombController flights(layer.redraw_link(), nullptr);
   flights.start_flight(picture(40, 20), Point2<int>(10, 10), Point2<int>(10, 110), Dimensions2<int>(16, 8), [] {});
   kite_test::Canvas canvas(200, 200, 0xFF000000u);
   flights.update(0.1f);
@@ -138,7 +138,7 @@ TEST_F(FlyingEffects, AFlyingPictureShrinksToItsFinalSize) {
 TEST_F(FlyingEffects, APieceTrailsAStarEachUpdateAndLandsOnce) {
   load_skin();
   crt::srand(3);
-  GatherEffectController pieces(layer.handle(), nullptr);
+  GatherEffectController pieces(layer.redraw_link(), nullptr);
   const auto image = kite_test::SolidImage(20, 20, 0xFF00FF00u);
   pieces.fly_piece(image.get(), Point2<int>(0, 0), Point2<int>(800, 0), Dimensions2<int>(10, 10),
                    [this] { landed.push_back("piece"); });
@@ -156,7 +156,7 @@ TEST_F(FlyingEffects, APieceTrailsAStarEachUpdateAndLandsOnce) {
 
 TEST_F(FlyingEffects, APieceWithoutAWayIsThereAtOnceAndLandsAtTheSecondUpdate) {
   load_skin();
-  GatherEffectController pieces(layer.handle(), nullptr);
+  GatherEffectController pieces(layer.redraw_link(), nullptr);
   pieces.fly_piece(nullptr, Point2<int>(5, 5), Point2<int>(5, 5), Dimensions2<int>(10, 10),
                    [this] { landed.push_back("piece"); });
   pieces.update(0.0f);
@@ -167,7 +167,7 @@ TEST_F(FlyingEffects, APieceWithoutAWayIsThereAtOnceAndLandsAtTheSecondUpdate) {
 
 TEST_F(FlyingEffects, ClearingDropsPiecesAndStarsWithoutTheirCallbacks) {
   load_skin();
-  GatherEffectController pieces(layer.handle(), nullptr);
+  GatherEffectController pieces(layer.redraw_link(), nullptr);
   pieces.fly_piece(nullptr, Point2<int>(0, 0), Point2<int>(300, 0), Dimensions2<int>(10, 10),
                    [this] { landed.push_back("piece"); });
   pieces.update(0.1f);
@@ -183,7 +183,7 @@ TEST_F(FlyingEffects, ClearingDropsPiecesAndStarsWithoutTheirCallbacks) {
 TEST_F(FlyingEffects, AGoneLayerTakesNoRedrawAndTheGoldEffectStaysIdle) {
   load_skin();
   auto own_layer = std::make_unique<FlyVindelsEffectLayer>(&screen);
-  GatherEffectController pieces(own_layer->handle(), nullptr);
+  GatherEffectController pieces(own_layer->redraw_link(), nullptr);
   pieces.fly_piece(nullptr, Point2<int>(0, 0), Point2<int>(300, 0), Dimensions2<int>(10, 10), [] {});
   own_layer.reset();
   pieces.update(0.1f);  // nothing to ask, nothing touched
