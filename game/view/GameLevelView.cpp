@@ -151,21 +151,19 @@ std::unique_ptr<SelectBonusPanel> GameLevelView::make_select_bonus() { return {}
 
 boost::shared_ptr<CombFlights> GameLevelView::make_comb_flights() {
   if (!fly_layer_) return {};
-  auto flights = boost::make_shared<FlyCombController>(fly_layer_->handle(), &level_);
+  auto flights = boost::make_shared<FlyCombController>(fly_layer_->redraw_link(), &level_);
   fly_layer_->add_visualizer(flights);
   return flights;
 }
 
 boost::shared_ptr<GoldEffect> GameLevelView::make_gold_effect() {
-  auto gold = boost::make_shared<GetGoldEffectController>();
-  gold_ = gold;
-  return gold;
+  return boost::make_shared<GetGoldEffectController>();
 }
 
-void GameLevelView::attach_gold_effect(GoldEffect& effect) {
-  const boost::shared_ptr<GetGoldEffectController> gold = gold_.lock();
-  if (!gold || gold.get() != &effect || !fly_layer_) return;
-  gold->set_layer(fly_layer_->handle());
+void GameLevelView::attach_gold_effect(const boost::shared_ptr<GoldEffect>& effect) {
+  const auto gold = boost::dynamic_pointer_cast<GetGoldEffectController>(effect);
+  if (!gold || !fly_layer_) return;
+  gold->set_layer(fly_layer_->redraw_link());
   fly_layer_->add_visualizer(gold);
 }
 
@@ -185,7 +183,7 @@ boost::shared_ptr<ShotFlight> GameLevelView::make_shot_flight(CellView& view, Fl
                                                               ScreenSize piece_size) {
   auto& entry = dynamic_cast<ShootFlightEntry&>(shot);
   return boost::make_shared<GatherShootedVindelController>(entry.view, entry.cell,
-                                                           fly_layer_ ? fly_layer_->handle() : ControlHandle(), target,
+                                                           fly_layer_ ? fly_layer_->redraw_link() : ControlHandle(), target,
                                                            piece_size);
 }
 
@@ -205,7 +203,7 @@ std::unique_ptr<PuzzleSample> GameLevelView::make_puzzle_sample(const BoardRecor
 
 boost::shared_ptr<FlyingPieces> GameLevelView::make_flying_pieces() {
   if (!fly_layer_) return {};
-  auto pieces = boost::make_shared<GatherEffectController>(fly_layer_->handle(), &presentation_.skin());
+  auto pieces = boost::make_shared<GatherEffectController>(fly_layer_->redraw_link(), &presentation_.skin());
   fly_layer_->add_visualizer(pieces);
   return pieces;
 }

@@ -10,7 +10,6 @@
 //
 //   std::unique_ptr<LevelView> view(new GameLevelView(level, host));  // in make_level_view
 #include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 #include <memory>
 #include <string>
 
@@ -29,7 +28,6 @@ class Control;
 
 namespace vindels {
 
-class GetGoldEffectController;
 class SlidingBoardControls;
 
 // What a level's view asks of the front end.
@@ -68,8 +66,8 @@ class GameLevelView : public LevelView, public PlayLevelView {
   // Empty without the play screen's flying layer.
   boost::shared_ptr<CombFlights> make_comb_flights() override;
   boost::shared_ptr<GoldEffect> make_gold_effect() override;
-  // The gold effect this view made last draws on the flying layer, when there is one.
-  void attach_gold_effect(GoldEffect& effect) override;
+  // The gold effect draws on the flying layer, when there is one.
+  void attach_gold_effect(const boost::shared_ptr<GoldEffect>& effect) override;
   std::unique_ptr<LevelClock> make_clock(const std::string& skin_key) override;
   std::unique_ptr<ProgressPanel> make_progress(const std::string& skin_key) override;
   std::unique_ptr<GatheredPanel> make_gathered_vindels() override;
@@ -112,7 +110,6 @@ class GameLevelView : public LevelView, public PlayLevelView {
   SlidingBoardControls* board_ = nullptr;
   FlyVindelsEffectLayer* fly_layer_ = nullptr;
   MoveQuestion before_move_;
-  boost::weak_ptr<GetGoldEffectController> gold_;
 };
 
 }  // namespace vindels
