@@ -19,6 +19,23 @@ namespace {
 // Milliseconds before the end that the keys "4" to "9" jump to.
 constexpr int kJumpBackMillis[] = {120000, 90000, 60000, 30000, 10000, 5000};
 
+// The window message of a played button record's click code (1 left, 2 left double click, 3
+// middle, -1 right, -2 right double click).
+w32::UINT DemoButtonMessage(int code, bool down) {
+  switch (code) {
+    case 2:
+      return w32::WM_LBUTTONDBLCLK;
+    case 3:
+      return down ? w32::WM_MBUTTONDOWN : w32::WM_MBUTTONUP;
+    case -1:
+      return down ? w32::WM_RBUTTONDOWN : w32::WM_RBUTTONUP;
+    case -2:
+      return w32::WM_RBUTTONDBLCLK;
+    default:
+      return down ? w32::WM_LBUTTONDOWN : w32::WM_LBUTTONUP;
+  }
+}
+
 }  // namespace
 
 void KiteAppBase::BeginDemo() {
@@ -149,16 +166,25 @@ void KiteAppBase::PlayDemoEvents() {
   while (mDemo.IsPlaying() && !mShutdown.load() && mDemo.NextDueEvent(&e)) PlayDemoEvent(e);
 }
 
+void KiteAppBase::PlayDemoMouseMessage(w32::UINT msg) {
+  int x = mDemo.CursorX(), y = mDemo.CursorY();
+  mWidgetManager->AppToWindowCoords(&x, &y);
+  DemoMessagePlayed(msg, 0, static_cast<w32::LPARAM>(w32::MAKELONG(static_cast<w32::WORD>(x), static_cast<w32::WORD>(y))));
+}
+
 void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
   WidgetManager& wm = *mWidgetManager;
   const int x = mDemo.CursorX(), y = mDemo.CursorY();
   if (e.mMouse) {
     if (!e.mButton) {
       wm.OnMouseMove(x, y);
+      PlayDemoMouseMessage(w32::WM_MOUSEMOVE);
     } else if (e.mDown) {
       wm.OnMouseDown(x, y, e.mCode);
+      PlayDemoMouseMessage(DemoButtonMessage(e.mCode, true));
     } else {
       wm.OnMouseUp(x, y, e.mCode);
+      PlayDemoMouseMessage(DemoButtonMessage(e.mCode, false));
     }
     return;
   }
@@ -166,6 +192,7 @@ void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
     case kDemoMousePosition:
     case kDemoMousePositionWide:
       wm.OnMouseMove(x, y);
+      PlayDemoMouseMessage(w32::WM_MOUSEMOVE);
       break;
     case kDemoActivate:
       mActive = e.mValue != 0;
@@ -186,16 +213,22 @@ void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
       break;
     case kDemoKeyDown:
       wm.OnKeyDown(e.mValue);
+      DemoMessagePlayed(w32::WM_KEYDOWN, e.mValue, 1);
       break;
     case kDemoKeyUp:
       wm.OnKeyUp(e.mValue);
+      DemoMessagePlayed(w32::WM_KEYUP, e.mValue, static_cast<w32::LPARAM>(0xC0000001u));
       break;
     case kDemoChar:
       wm.OnKeyChar(static_cast<char>(e.mValue & 0xFF));
+      DemoMessagePlayed(w32::WM_CHAR, e.mValue & 0xFF, 1);
       break;
-    case kDemoWheel:
+    case kDemoWheel: {
       wm.OnMouseWheel(e.mValue);
+      const int delta = e.mValue * w32::WHEEL_DELTA;
+      DemoMessagePlayed(w32::WM_MOUSEWHEEL, static_cast<w32::WPARAM>(static_cast<w32::WORD>(delta)) << 16, 0);
       break;
+    }
     case kDemoClosed:
       Shutdown();
       break;

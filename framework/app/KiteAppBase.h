@@ -257,6 +257,10 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool OpenDemoFile(std::string* error);
   // Plays every record due at the current update count.
   void PlayDemoEvents();
+  // Each played input record also comes here as the window message it was recorded from
+  // (positions in the main window's client coordinates), so that a layer that takes its input
+  // from the window procedure sees the replay too.
+  virtual void DemoMessagePlayed(w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam) {}
   // The player's keys: characters typed while a demo plays.
   void HandleDemoPlayerKey(char c);
   bool IsRecordingDemo() const { return mDemo.IsRecording(); }
@@ -530,6 +534,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void ApplyDemoDisplay(const DemoEvent& e);
   void RecordQueuedMessage(const QueuedMessage& m);
   void PlayDemoEvent(const DemoEvent& e);
+  // The played mouse record as its window message at the demo cursor.
+  void PlayDemoMouseMessage(w32::UINT msg);
   void ToggleDemoSound();
   void RestoreDemoVolumes();
   // The fast-forward of the timing step; true when it answered the step.

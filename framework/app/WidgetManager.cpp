@@ -1,6 +1,7 @@
 #include "framework/app/WidgetManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
@@ -122,6 +123,23 @@ void WidgetManager::WindowToAppCoords(int* x, int* y) const {
   // An empty window rectangle (before the first display) leaves the point as it is.
   if (mWindowRect.mWidth > 0) *x = (*x - mWindowRect.mX) * mAppRect.mWidth / mWindowRect.mWidth + mAppRect.mX;
   if (mWindowRect.mHeight > 0) *y = (*y - mWindowRect.mY) * mAppRect.mHeight / mWindowRect.mHeight + mAppRect.mY;
+}
+
+namespace {
+
+int app_to_window(int app, int app_origin, int app_size, int window_origin, int window_size) {
+  if (window_size <= 0 || app_size <= 0) return app;
+  const int64_t offset = int64_t{app - app_origin} * window_size;
+  // Rounded up, so that the scaling back, which truncates, lands on the point again.
+  const int64_t scaled = offset >= 0 ? (offset + app_size - 1) / app_size : -((-offset) / app_size);
+  return window_origin + static_cast<int>(scaled);
+}
+
+}  // namespace
+
+void WidgetManager::AppToWindowCoords(int* x, int* y) const {
+  *x = app_to_window(*x, mAppRect.mX, mAppRect.mWidth, mWindowRect.mX, mWindowRect.mWidth);
+  *y = app_to_window(*y, mAppRect.mY, mAppRect.mHeight, mWindowRect.mY, mWindowRect.mHeight);
 }
 
 void WidgetManager::SetFocus(Widget* widget) {

@@ -65,6 +65,8 @@ class WidgetManager : public WidgetContainer {
 
   void SetAppRect(const Rect& app, const Rect& window);
   void WindowToAppCoords(int* x, int* y) const;
+  // The smallest window point that WindowToAppCoords takes to the application point.
+  void AppToWindowCoords(int* x, int* y) const;
 
   Widget* mCtrlTabWidget = nullptr;
   Graphics* mCurG = nullptr;  // only while a draw pass runs

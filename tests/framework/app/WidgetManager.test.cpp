@@ -226,6 +226,24 @@ TEST(WidgetManagerCoords, WindowPointsScaleIntoTheApplicationRectangle) {
   EXPECT_EQ(y, 599);
 }
 
+TEST(WidgetManagerCoords, EveryApplicationPointGoesToTheFirstWindowPointThatScalesBackToIt) {
+  Kite::WidgetManager wm(nullptr);
+  for (const Kite::Rect& window : {Kite::Rect(0, 0, 1024, 768), Kite::Rect(128, 0, 1024, 600), Kite::Rect(0, 0, 800, 600)}) {
+    wm.SetAppRect(Kite::Rect(0, 0, 800, 600), window);
+    for (int app = 1; app < 600; ++app) {
+      int x = app, y = app;
+      wm.AppToWindowCoords(&x, &y);
+      int back_x = x, back_y = y, before_x = x - 1, before_y = y - 1;
+      wm.WindowToAppCoords(&back_x, &back_y);
+      wm.WindowToAppCoords(&before_x, &before_y);
+      ASSERT_EQ(back_x, app) << window.mWidth;
+      ASSERT_EQ(back_y, app) << window.mHeight;
+      ASSERT_LT(before_x, app) << "the first such point";
+      ASSERT_LT(before_y, app);
+    }
+  }
+}
+
 // End to end: a click posted to the window reaches the widget after one step of the loop.
 TEST_F(AppTest, AClickPostedToTheWindowReachesTheWidgetUnderIt) {
   struct Target : Kite::Widget {

@@ -70,11 +70,16 @@ class App : public Kite::KiteAppBase {
 
   // Runs the GUI layer's fixed steps that are due now.
   void fixed_update();
+  // A played demo's input is queued as live input is; a played move also moves the pointer.
+  void DemoMessagePlayed(w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam) override;
 
  private:
   struct Impl;
   static w32::LRESULT window_proc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
   w32::LRESULT on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
+  // What follows the framework's own handling of a message: the property editor and holders
+  // overlay keys, the control key's state and the queue of the next step.
+  void take_message_(w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
   void load_configuration_();
 
   std::unique_ptr<Impl> impl_;
