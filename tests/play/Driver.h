@@ -1,0 +1,107 @@
+#pragma once
+// The test hook of a play-through: a widget under every screen, updated with every update of
+// the game's main loop. While a script is given it plays the steps in turn: each step is
+// polled once per update until it is done, acting through the player's input (SDL events) and
+// looking only at read-only probes; a step that waits too long fails the run, which then
+// closes. Every update it also notes the digest of the frame last drawn, so that a replay can
+// be held to the run it replays.
+//
+//   Driver driver;
+//   driver.then("Ann", [](Driver& d) { return d.probes().top_is("root/new_user") && (d.input().type("Ann"), true); });
+//   ... run_application(..., [&](App& app) { driver.attach(app, context); });
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlayerInput.h"
+#include "Probes.h"
+#include "framework/app/Widget.h"
+
+namespace dravo {
+namespace vindels {
+class App;
+class GameContext;
+}  // namespace vindels
+}  // namespace dravo
+
+namespace play {
+
+class Driver;
+
+struct Step {
+  std::string name;
+  // Polled once per update: true when the step is over.
+  std::function<bool(Driver&)> poll;
+  // Updates the step may take before the run fails (100 updates a second).
+  int limit = 6000;
+};
+
+class Driver : public Kite::Widget {
+ public:
+  // After an action the script waits this many updates (a few of the GUI layer's steps), so
+  // that what it did has taken effect before it looks again.
+  static constexpr int kSettleUpdates = 8;
+
+  // The driver outlives the application (it is made before the run and read after it).
+  Driver() = default;
+
+  // Joins the application's widgets; the context is filled in when the front end makes it.
+  void attach(dravo::vindels::App& app);
+  dravo::vindels::GameContext*& context_slot() { return context_; }
+
+  void add(Step step) { script_.push_back(std::move(step)); }
+  // Waits until `ready`, then acts once.
+  void when(const std::string& name, std::function<bool(Driver&)> ready, std::function<void(Driver&)> act,
+            int limit = 6000);
+  // Waits for a settled screen of the skin path, then acts once.
+  void on_screen(const std::string& screen, std::function<void(Driver&)> act, int limit = 6000);
+  // Waits a number of updates.
+  void pause(int updates);
+  // Acts once, at once.
+  void then(const std::string& name, std::function<void(Driver&)> act);
+
+  void Update() override;
+
+  Probes& probes() { return *probes_; }
+  PlayerInput& input() { return *input_; }
+  dravo::vindels::App& app() { return *app_; }
+  // Puts the script off for the settling time after an action.
+  void settle(int updates = kSettleUpdates) { settle_ = updates; }
+  // Notes a failed check; the run goes on.
+  void fail(const std::string& what);
+  // Notes a line of the run's journal.
+  void note(const std::string& line) { journal_.push_back(line); }
+
+  // What the run leaves for its checks.
+  bool script_done() const { return script_.empty(); }
+  const std::vector<std::string>& failures() const { return failures_; }
+  const std::vector<std::string>& journal() const { return journal_; }
+  // The digest of the frame last drawn, at every update.
+  const std::vector<uint64_t>& digests() const { return digests_; }
+  int updates() const { return updates_; }
+
+ private:
+  void note_frame();
+  void run_script();
+  void abandon(const std::string& why);
+
+  dravo::vindels::App* app_ = nullptr;
+  dravo::vindels::GameContext* context_ = nullptr;
+  std::unique_ptr<Probes> probes_;
+  std::unique_ptr<PlayerInput> input_;
+  std::deque<Step> script_;
+  int step_updates_ = 0;
+  int settle_ = 0;
+  int updates_ = 0;
+  int last_draw_count_ = -1;
+  uint64_t last_digest_ = 0;
+  bool abandoned_ = false;
+  std::vector<std::string> failures_;
+  std::vector<std::string> journal_;
+  std::vector<uint64_t> digests_;
+};
+
+}  // namespace play

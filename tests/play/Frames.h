@@ -1,0 +1,21 @@
+#pragma once
+// Frames of a running game as the player sees them: the picture the last draw left in the
+// display's drawing surface (without the pointer, which the display lays over it), and a
+// digest of it.
+#include <cstdint>
+#include <vector>
+
+namespace Kite {
+class KiteAppBase;
+}  // namespace Kite
+
+namespace play {
+
+// 0xAARRGGBB words, width x height of the display; false without a display.
+bool read_frame(Kite::KiteAppBase& app, std::vector<uint32_t>& argb, int& width, int& height);
+
+// A 64-bit digest of the frame's bytes as the surface holds them (read in place: it runs at
+// every update); 0 without a display.
+uint64_t frame_digest(Kite::KiteAppBase& app);
+
+}  // namespace play

@@ -1,0 +1,161 @@
+#include "PlayRun.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Driver.h"
+#include "game/frontend/App.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/GameContext.h"
+#include "game/frontend/RunApplication.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Rand.h"
+#include "support/FileFixtures.h"
+
+namespace play {
+namespace {
+
+// The manual clock's start: the tick count, and so the random seeds, of every run.
+constexpr uint64_t kStartMicros = 20000000;
+// A run that takes longer on the wall clock has hung.
+constexpr unsigned kWallSeconds = 900;
+
+std::map<std::string, Scenario>& scenarios() {
+  static std::map<std::string, Scenario> all;
+  return all;
+}
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void make_folders(const std::string& path) {
+  for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at) mkdir(path.substr(0, at).c_str(), 0755);
+  mkdir(path.c_str(), 0755);
+}
+
+void walk(const std::string& root, const std::string& inside, std::map<std::string, std::string>& files) {
+  DIR* dir = opendir((root + inside).c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = inside + "/" + name;
+    struct stat st;
+    if (lstat((root + path).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      walk(root, path, files);
+    } else if (S_ISREG(st.st_mode)) {
+      files[path] = kite_test::ReadFileBytes(root + path);
+    }
+  }
+  closedir(dir);
+}
+
+void write_outputs(const Driver& driver, const std::string& out) {
+  make_folders(out);
+  std::ofstream digests(out + "/digests.bin", std::ios::binary);
+  for (uint64_t d : driver.digests()) digests.write(reinterpret_cast<const char*>(&d), sizeof d);
+  std::ofstream(out + "/rand.txt") << crt::rand_state() << "\n";
+  std::ofstream journal(out + "/journal.txt");
+  for (const std::string& line : driver.journal()) journal << line << "\n";
+  std::ofstream failures(out + "/failures.txt");
+  for (const std::string& line : driver.failures()) failures << line << "\n";
+}
+
+}  // namespace
+
+PlayFolders::PlayFolders(const std::string& root, const std::string& name)
+    : home_(root + "/" + name + "/home"), out_(root + "/" + name + "/out") {
+  make_folders(home_);
+  make_folders(out_);
+}
+
+void PlayFolders::write_run_config() const {
+  kite_test::WriteFile(config_folder() + "/config.cfg.xml",
+                       "<root><debug show_load_progress=\"false\" cheats_enable=\"true\"/></root>");
+}
+
+void PlayFolders::copy_home_to(const PlayFolders& other) const {
+  const std::string command = "rm -rf '" + other.home() + "' && cp -a '" + home_ + "' '" + other.home() + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot copy %s\n", home_.c_str());
+}
+
+std::map<std::string, std::string> PlayFolders::home_files() const {
+  std::map<std::string, std::string> files;
+  walk(home_, "", files);
+  return files;
+}
+
+std::vector<uint64_t> PlayFolders::digests() const {
+  const std::string bytes = kite_test::ReadFileBytes(out_ + "/digests.bin");
+  std::vector<uint64_t> digests(bytes.size() / sizeof(uint64_t));
+  if (!digests.empty()) std::memcpy(digests.data(), bytes.data(), digests.size() * sizeof(uint64_t));
+  return digests;
+}
+
+std::string PlayFolders::rand_state() const { return kite_test::ReadFileBytes(out_ + "/rand.txt"); }
+std::string PlayFolders::failures() const { return kite_test::ReadFileBytes(out_ + "/failures.txt"); }
+std::string PlayFolders::journal() const { return kite_test::ReadFileBytes(out_ + "/journal.txt"); }
+
+child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& command_line) {
+  child::Options options;
+  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"};
+  options.environment = child::headless_environment(folders.home());
+  options.environment.push_back("PLAY_SCENARIO=" + scenario);
+  options.environment.push_back("PLAY_OUT=" + folders.out());
+  options.environment.push_back("PLAY_COMMAND_LINE=" + command_line);
+  return child::run("", folders.home(), options);
+}
+
+void register_scenario(const std::string& name, Scenario scenario) { scenarios()[name] = std::move(scenario); }
+
+int run_scenario_child() {
+  alarm(kWallSeconds);
+  const std::string name = env("PLAY_SCENARIO");
+  const std::string command_line = env("PLAY_COMMAND_LINE");
+  const auto found = scenarios().find(name);
+  if (found == scenarios().end()) {
+    std::printf("no scenario \"%s\"\n", name.c_str());
+    return 1;
+  }
+  plat::ScopedManualClock clock(kStartMicros);
+  Driver driver;
+  // A played demo brings its own input: the driver only watches.
+  const bool playing = command_line.find("-play") != std::string::npos;
+  if (!playing) found->second(driver);
+  const dravo::vindels::FrontEnd program = dravo::vindels::program_front_end();
+  dravo::vindels::FrontEnd front_end = program;
+  // The context is made on the application main's stack, just before the first screen.
+  front_end.push_main_menu = [&](dravo::vindels::GameContext& context) {
+    driver.context_slot() = &context;
+    program.push_main_menu(context);
+  };
+  front_end.push_logo_screen = [&](dravo::vindels::GameContext& context) {
+    driver.context_slot() = &context;
+    program.push_logo_screen(context);
+  };
+  const int result = dravo::vindels::run_application(nullptr, front_end, [&](dravo::vindels::App& app) {
+    app.mStartFolder = plat::ModuleFolder();
+    app.mCommandLine = command_line;
+    app.mCommandLineRead = command_line.empty();
+    driver.attach(app);
+  });
+  driver.context_slot() = nullptr;
+  if (result != 0) driver.fail("the program ended with " + std::to_string(result));
+  if (!playing && !driver.script_done()) driver.fail("the program ended before the script did");
+  write_outputs(driver, env("PLAY_OUT"));
+  for (const std::string& failure : driver.failures()) std::printf("failure: %s\n", failure.c_str());
+  return static_cast<int>(driver.failures().size());
+}
+
+}  // namespace play

@@ -1,0 +1,71 @@
+#pragma once
+// A run of the whole program for a play-through, in a child process: the test program starts
+// itself again, and there the application main runs as the executable runs it, with its own
+// home and XDG folders, SDL's offscreen screen, the dummy audio, the manual clock from a fixed
+// start (so the random seeds are fixed too) and the driver of a named scenario. The child
+// leaves what the checks need in its output folder: the frame digest of every update, the
+// random state at the end, the run's journal and failures, and the screens it captured.
+//
+//   PlayFolders run(root.path(), "first");
+//   run.write_run_config();
+//   const child::Result r = run_scenario("first run", run, "-record -demofile=" + run.demo());
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
+namespace play {
+
+class Driver;
+
+// The folders of one run under a root: "<name>/home" (HOME with its XDG folders) and
+// "<name>/out" (what the child leaves for the checks).
+class PlayFolders {
+ public:
+  PlayFolders(const std::string& root, const std::string& name);
+
+  const std::string& home() const { return home_; }
+  const std::string& out() const { return out_; }
+  std::string config_folder() const { return home_ + "/config/Holvane/Dazidaz2/config"; }
+  std::string user_config() const { return config_folder() + "/config_user.cfg.xml"; }
+  std::string data_folder() const { return home_ + "/data/Holvane/Dazidaz2"; }
+  std::string profiles() const { return data_folder() + "/profiles"; }
+  std::string demo() const { return out_ + "/run.dmo"; }
+
+  // The program's own switches for a play-through: no loading screen (it loads in slices of
+  // real time) and the developer keys of the play screen.
+  void write_run_config() const;
+  // Copies the home tree into another run's home (which is emptied first).
+  void copy_home_to(const PlayFolders& other) const;
+  // Every file under the home, by its path inside it, with its bytes.
+  std::map<std::string, std::string> home_files() const;
+
+  // The child's outputs.
+  std::vector<uint64_t> digests() const;
+  std::string rand_state() const;
+  std::string failures() const;
+  std::string journal() const;
+  std::string screen(const std::string& name) const { return out_ + "/screens/" + name + ".png"; }
+
+ private:
+  std::string home_;
+  std::string out_;
+};
+
+// Starts the scenario in a child of the test program; `command_line` goes to the program as
+// its own (for example "-record -demofile=/abs/run.dmo"). A run that never ends is stopped.
+child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& command_line);
+
+// In the child: the scenario's script, given the driver before the run starts, and whether the
+// driver plays a script at all (a played demo has none: the recording plays).
+using Scenario = std::function<void(Driver&)>;
+void register_scenario(const std::string& name, Scenario scenario);
+
+// The child's side, run from the test program's disabled entry: runs the game and answers the
+// number of failures.
+int run_scenario_child();
+
+}  // namespace play
