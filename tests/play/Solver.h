@@ -1,0 +1,89 @@
+#pragma once
+// The play-through's player: it chooses its moves by the rules of the level being played, on a
+// copy of the idle board, from what the player can see there. A move is a press at the
+// selection's centre, with the left button (the cells turn in the selection's order) or the
+// right one (the other way). Only what a move makes at once counts: the chains and combs it
+// forms on the board as it stands, never the vindels that will arrive. The same board always
+// gives the same choice.
+//
+// The kinds of level rank their moves by their goals: covers freed (clear web and weed),
+// fairy cells freed (fairy), wanted kinds taken (gather), otherwise chains (survival). The
+// puzzle is planned whole: its target cells filled one after the other, each by the shortest
+// rotations that bring a vindel of the wanted kind there past the cells already right, and
+// the last corner searched as a whole.
+//
+//   if (probes.board_idle())
+//     if (const std::optional<BoardMove> move = choose_board_move(*level)) press(*move);
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/rules/Board.h"
+#include "game/rules/BoardPresentation.h"
+#include "game/rules/Position.h"
+
+namespace dravo {
+namespace vindels {
+class FindPairsLevel;
+class Level;
+}  // namespace vindels
+}  // namespace dravo
+
+namespace play {
+
+using dravo::vindels::Board;
+using dravo::vindels::Level;
+using dravo::vindels::Position;
+using dravo::vindels::PositionList;
+using dravo::vindels::PositionSet;
+using dravo::vindels::ScreenPoint;
+
+struct BoardMove {
+  // In the order the press turns them: the vindel of cells[i] goes to cells[i + 1], the last
+  // one to the first.
+  PositionList cells;
+  // Where the pointer presses, in screen coordinates of the board at its place.
+  ScreenPoint press;
+  bool right = false;
+};
+
+// Every move the level's selection offers (triangles, or rings where the level says so) whose
+// cells the rules let turn now, each both ways, in the selection's order.
+std::vector<BoardMove> allowed_moves(Level& level);
+
+// The cells of the chains the move makes at once, and the active combs it forms.
+struct Outcome {
+  PositionSet chained;
+  int32_t combs = 0;
+};
+Outcome outcome_of(Level& level, const BoardMove& move);
+
+// The move ranked first for the level's goal; none when the board allows no move. Moves that
+// would turn ill vindels (which asks the player first) come last.
+std::optional<BoardMove> choose_board_move(Level& level);
+
+// Turns the cells on a board as the press of the move does.
+void turn(Board& board, const PositionList& cells);
+
+// The puzzle's moves from the board as it stands to its target; empty when the board already
+// matches. The moves are replayed on a copy as they are planned, so each follows the last.
+std::vector<BoardMove> plan_puzzle(Level& level);
+
+// The find-pairs player's memory: the pictures it has seen face up.
+class PairsMemory {
+ public:
+  // Notes the pictures of the spots face up now.
+  void look(dravo::vindels::FindPairsLevel& level);
+  // The spot to open next, or none while two spots are turned up and wait to close again.
+  // A remembered pair first, then the partner of the spot just opened when it is known, then
+  // the first spot never seen.
+  std::optional<Position> next_spot(dravo::vindels::FindPairsLevel& level) const;
+  // Where the spot is pressed: the middle of its face-down picture.
+  static ScreenPoint press_point(dravo::vindels::FindPairsLevel& level, const Position& spot);
+
+ private:
+  // Spot index to picture.
+  std::vector<int32_t> seen_;
+};
+
+}  // namespace play

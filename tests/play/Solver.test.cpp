@@ -1,0 +1,185 @@
+// The play-through's player on its own, against the rules: levels of the shipped adventure made
+// as the game makes them over the built pack, played through the rules' headless presentation.
+// Its moves win each kind that has a board to turn, its puzzle plan ends on the target, and
+// its memory finds every pair without opening a known spot twice. Skipped without a pack.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "Solver.h"
+#include "data/DataFiles.h"
+#include "framework/common/DataFolders.h"
+#include "game/rules/BoardController.h"
+#include "game/rules/FindPairsLevel.h"
+#include "game/rules/Game.h"
+#include "game/rules/LevelFakes.h"
+#include "game/rules/LevelsDescription.h"
+#include "game/rules/Selection.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Rand.h"
+#include "support/TempDir.h"
+
+namespace play {
+namespace {
+
+using namespace dravo::vindels;
+
+class NoSelectionDisplay : public SelectionDisplay {
+ public:
+  void buzz_towards(const Position&, ScreenPoint) override {}
+  void show(int32_t, ScreenPoint, const std::string&) override {}
+};
+
+class SolverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0) GTEST_SKIP() << "no main.pak beside the tests";
+    data_test::Pack();
+    Kite::SetWritableDataFolder(user.path() + "/");
+  }
+  void TearDown() override {
+    game.reset();
+    Kite::SetWritableDataFolder("");
+  }
+
+  // A level of the shipped adventure, shown on the headless play screen.
+  Level& start(const std::string& location, int32_t index, uint32_t seed = 5, const char* mode = "adventure") {
+    game.reset(new Game(mode, presentation, levels_file_path()));
+    crt::srand(seed);
+    EXPECT_TRUE(game->make_level_current(location, index));
+    game->level()->attach_controls();
+    game->level()->play_board_arrive();
+    settle();
+    return *game->level();
+  }
+  // Steps until the board rests and every flying piece has landed.
+  bool settle() {
+    for (int i = 0; i < 400; ++i) {
+      game->update(0.05f);
+      if (presentation.view->pieces && i % 3 == 2) presentation.view->pieces->land(2);
+      BoardController* engine = game->level()->board_controller();
+      const bool flying = presentation.view->pieces && !presentation.view->pieces->pending.empty();
+      if (engine->is_idle() && engine->finder().is_empty() && !flying && !game->level()->slide_in_running()) return true;
+    }
+    return false;
+  }
+  // The move as the board control makes it on a press.
+  void press(const BoardMove& move) {
+    game->level()->board_controller()->rotate(move.cells);
+    EXPECT_TRUE(settle());
+  }
+  // Moves chosen by the player until the goal is reached; the number of moves.
+  int play_to_goal(Level& level, int limit) {
+    int moves = 0;
+    for (; moves < limit && !level.is_goal_reached() && !level.is_lost(); ++moves) {
+      const std::optional<BoardMove> move = choose_board_move(level);
+      if (!move) break;
+      press(*move);
+    }
+    return moves;
+  }
+
+  kite_test::TempDir user;
+  rules_test::FakeGamePresentation presentation;
+  std::unique_ptr<Game> game;
+};
+
+TEST_F(SolverTest, MovesAreTheSelectionsTrianglesBothWaysAndEachPressesItsCentre) {
+  Level& level = start("fairy_wood", 1);
+  const std::vector<BoardMove> moves = allowed_moves(level);
+  ASSERT_FALSE(moves.empty());
+  ASSERT_EQ(moves.size() % 2, 0u);
+  const Board& board = level.board();
+  for (std::size_t i = 0; i < moves.size(); i += 2) {
+    const BoardMove& left = moves[i];
+    const BoardMove& right = moves[i + 1];
+    EXPECT_FALSE(left.right);
+    EXPECT_TRUE(right.right);
+    EXPECT_EQ(left.press.x, right.press.x);
+    EXPECT_EQ(left.press.y, right.press.y);
+    ASSERT_EQ(left.cells.size(), 3u);
+    EXPECT_EQ(PositionList(left.cells.rbegin(), left.cells.rend()), right.cells);
+    // Weed holds its vindel in place.
+    for (const Position& p : left.cells) EXPECT_NE(board.at(p).cover, cover_weed);
+  }
+  // A press turns what the selection under it selects.
+  BoardController& engine = *level.board_controller();
+  NoSelectionDisplay display;
+  Selection selection(engine, display);
+  for (std::size_t i = 0; i < moves.size(); i += 2) {
+    selection.follow_cursor(moves[i].press);
+    PositionList selected;
+    ASSERT_TRUE(selection.current_cells(selected));
+    EXPECT_EQ(selected, moves[i].cells);
+  }
+  selection.reset();
+}
+
+TEST_F(SolverTest, ChosenMovesWinTheKindsPlayedOnTheBoard) {
+  struct Case {
+    const char* location;
+    int32_t index;
+  };
+  // Gather, clear weed, clear web (with rings), fairy; a few deals each.
+  for (uint32_t seed : {3u, 8u}) {
+    for (const Case& c : {Case{"fairy_wood", 0}, Case{"fairy_wood", 1}, Case{"sunny_hill", 1}, Case{"fairy_glade", 0}}) {
+      SCOPED_TRACE(std::string(c.location) + " " + std::to_string(c.index) + ", seed " + std::to_string(seed));
+      Level& level = start(c.location, c.index, seed);
+      const int moves = play_to_goal(level, 200);
+      EXPECT_TRUE(level.is_goal_reached()) << moves << " moves";
+      EXPECT_FALSE(level.is_lost());
+    }
+  }
+}
+
+TEST_F(SolverTest, InSurvivalEveryChosenMoveMakesAChainWhileOneCan) {
+  Level& level = start("survival", 0, 5, "survival");
+  for (int i = 0; i < 20; ++i) {
+    const std::optional<BoardMove> move = choose_board_move(level);
+    ASSERT_TRUE(move);
+    const std::vector<BoardMove> moves = allowed_moves(level);
+    const bool any = std::any_of(moves.begin(), moves.end(),
+                                 [&](const BoardMove& m) { return !outcome_of(level, m).chained.empty(); });
+    EXPECT_EQ(!outcome_of(level, *move).chained.empty(), any);
+    press(*move);
+  }
+}
+
+TEST_F(SolverTest, ThePuzzlePlanEndsOnTheTargetAndIsTheSameEveryTime) {
+  for (int32_t index : {2, 0}) {
+    Level& level = start(index == 2 ? "fairy_glade" : "sunny_hill", index);
+    ASSERT_FALSE(level.is_goal_reached());
+    const std::vector<BoardMove> plan = plan_puzzle(level);
+    const std::vector<BoardMove> again = plan_puzzle(level);
+    ASSERT_EQ(plan.size(), again.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) EXPECT_EQ(plan[i].cells, again[i].cells);
+    EXPECT_LT(plan.size(), 400u);
+    for (const BoardMove& move : plan) press(move);
+    EXPECT_TRUE(level.is_goal_reached()) << plan.size() << " moves";
+  }
+}
+
+TEST_F(SolverTest, TheMemoryFindsEveryPairAndNeverOpensAKnownMismatch) {
+  auto& level = dynamic_cast<FindPairsLevel&>(start("sunny_hill", 2));
+  rules_test::FakeFindPairsBoard& board = *presentation.view->pairs;
+  PairsMemory memory;
+  int clicks = 0;
+  const int spots = level.grid().width() * level.grid().height();
+  for (int step = 0; step < 2000 && !level.is_goal_reached(); ++step) {
+    game->update(0.1f);
+    memory.look(level);
+    if (const std::optional<Position> next = memory.next_spot(level)) {
+      board.click(next->column, next->row);
+      ++clicks;
+    }
+  }
+  EXPECT_TRUE(level.is_goal_reached());
+  // Each picture is seen at most once before its pair is known: two turns per unknown spot at
+  // worst, one per spot whose partner is known.
+  EXPECT_LE(clicks, 2 * spots);
+}
+
+}  // namespace
+}  // namespace play
