@@ -411,7 +411,13 @@ void KiteAppBase::CreateMainWindow() {
     FailDisplay(result);
   }
   const bool was_active = mActive;
-  mActive = w32::GetActiveWindow() == mMainWindow;
+  // A played demo is active as its recording was: from its activation records alone.
+  if (!mDemo.IsPlaying()) {
+    mActive = w32::GetActiveWindow() == mMainWindow;
+    // A new window may come active without an activation message: the recording keeps the
+    // change as such a message would have been kept.
+    if (mDemo.IsRecording() && mActive != was_active) mDemo.WriteCommand(kDemoActivate, mActive ? 1u : 0u, 1);
+  }
   mMinimizedBySizing = false;
   if (mMinimized) {
     if (mMuteOnLostFocus) Unmute(true);

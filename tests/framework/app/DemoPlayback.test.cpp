@@ -229,6 +229,36 @@ TEST_F(DemoPlaybackTest, ARecordedRunPlaysBackIdentically) {
   Finish();
 }
 
+// A window made anew for full screen comes active without an activation message (here before
+// the first window was ever shown, as the game's start-up switches to full screen); the
+// replay, which stays in a window, is active exactly when the recording was.
+TEST_F(DemoPlaybackTest, AReplayIsActiveWhenItsRecordingWas) {
+  const auto run = [&](bool record) {
+    plat::ScopedManualClock clock(5000000);
+    app_ = std::make_unique<kite_test::LoggingApp>();
+    app_->mOptions.recording = record;
+    app_->mOptions.playing = !record;
+    app_->mOptions.demo_file_name = demo_file_;
+    app_->Initialize();
+    app_->mLoaderFinished.store(true);
+    const bool active_at_first = app_->mActive;
+    app_->SwitchScreenMode(false, false, true);
+    std::string states;
+    for (int i = 0; i < 4; ++i) {
+      RunUpdates(1);
+      states += std::to_string(app_->mActive) + std::to_string(app_->mHasFocus) + " ";
+    }
+    if (record) {
+      EXPECT_FALSE(active_at_first) << "the first window is not shown yet";
+    }
+    app_.reset();
+    return states;
+  };
+  const std::string recorded = run(true);
+  EXPECT_EQ(recorded, "11 11 11 11 ");
+  EXPECT_EQ(run(false), recorded);
+}
+
 // During playback the cursor image of the current id is drawn where the recording puts it,
 // custom cursors on or not; the system cursor only tells whether the real mouse lies over the
 // window (the no-entry sign) or not (the arrow).
