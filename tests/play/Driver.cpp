@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include "Frames.h"
+#include "dravo/kite/gui/Control.h"
 #include "game/frontend/App.h"
 
 namespace play {
@@ -31,6 +32,26 @@ void Driver::when(const std::string& name, std::function<bool(Driver&)> ready, s
 
 void Driver::on_screen(const std::string& screen, std::function<void(Driver&)> act, int limit) {
   when(screen, [screen](Driver& d) { return d.probes().top_is(screen); }, std::move(act), limit);
+}
+
+void Driver::press(const std::string& screen, const std::string& button, int limit) {
+  const std::string path = screen + "/" + button;
+  add({screen + " " + button,
+       [screen, path](Driver& d) {
+         if (!d.probes().top_is(screen) || !d.click_control(path)) return false;
+         d.settle();
+         return true;
+       },
+       limit});
+}
+
+bool Driver::click_control(const std::string& path) {
+  const dravo::kite::Control* control = probes_->control(path);
+  if (!control) return false;
+  const auto at = control->absolute_position();
+  const auto size = control->size();
+  input_->click(at.x + size.width / 2, at.y + size.height / 2);
+  return true;
 }
 
 void Driver::pause(int updates) {

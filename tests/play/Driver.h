@@ -58,6 +58,9 @@ class Driver : public Kite::Widget {
             int limit = 6000);
   // Waits for a settled screen of the skin path, then acts once.
   void on_screen(const std::string& screen, std::function<void(Driver&)> act, int limit = 6000);
+  // Waits for a settled screen of the skin path, then presses its control of the path
+  // "<screen>/<button>".
+  void press(const std::string& screen, const std::string& button, int limit = 6000);
   // Waits a number of updates.
   void pause(int updates);
   // Acts once, at once.
@@ -68,6 +71,8 @@ class Driver : public Kite::Widget {
   Probes& probes() { return *probes_; }
   PlayerInput& input() { return *input_; }
   dravo::vindels::App& app() { return *app_; }
+  // Clicks the middle of the top screen's control of the skin path; false when there is none.
+  bool click_control(const std::string& path);
   // Puts the script off for the settling time after an action.
   void settle(int updates = kSettleUpdates) { settle_ = updates; }
   // Notes a failed check; the run goes on.

@@ -14,32 +14,40 @@ namespace {
 
 bool has_data() { return access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) == 0; }
 
-const bool registered = (register_scenario("first start",
-                                           [](Driver& driver) {
-                                             driver.on_screen("root/main_menu", [](Driver&) {});
-                                             driver.pause(50);
-                                             driver.then("Escape", [](Driver& d) { d.input().key(SDL_SCANCODE_ESCAPE); });
-                                           }),
-                         true);
+// A new player's first start: "Ann" typed into the first player's screen, the main menu, its
+// Exit and the exit menu's Exit.
+void first_start(Driver& driver) {
+  driver.on_screen("root/new_user", [](Driver& d) {
+    d.input().type("Ann");
+    d.input().key(SDL_SCANCODE_RETURN);
+  });
+  driver.on_screen("root/main_menu", [](Driver&) {});
+  driver.pause(150);
+  driver.press("root/main_menu", "exit");
+  driver.press("root/menu_exit", "exit");
+}
+
+const bool registered = (register_scenario("first start", first_start), true);
 
 TEST(FirstStart, ReachesTheMainMenuEndsWithZeroAndReplaysExactly) {
   if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
   const kite_test::TempDir root;
-  const PlayFolders run(root.path(), "run");
-  run.write_run_config();
-  const PlayFolders replay(root.path(), "replay");
-  run.copy_home_to(replay);
+  const PlayFolders folders(root.path());
+  folders.write_run_config();
+  folders.keep_home("found");
 
-  const child::Result recorded = run_scenario("first start", run, "-record -demofile=" + run.demo());
-  ASSERT_EQ(recorded.status, 0) << recorded.output << run.journal();
-  const child::Result played = run_scenario("first start", replay, "-play -demofile=" + run.demo());
+  const child::Result recorded = run_scenario("first start", folders, "record", "-record -demofile=" + folders.demo("record"));
+  ASSERT_EQ(recorded.status, 0) << recorded.output << folders.journal("record");
+  folders.keep_home("recorded");
+  folders.restore_home("found");
+  const child::Result played = run_scenario("first start", folders, "play", "-play -demofile=" + folders.demo("record"));
   ASSERT_EQ(played.status, 0) << played.output;
 
-  const std::vector<uint64_t> digests = run.digests();
+  const std::vector<uint64_t> digests = folders.digests("record");
   EXPECT_GT(digests.size(), 10u);
-  EXPECT_EQ(replay.digests(), digests) << run.journal() << "\n----\n" << replay.journal();
-  EXPECT_EQ(replay.rand_state(), run.rand_state());
-  EXPECT_EQ(replay.home_files(), run.home_files());
+  EXPECT_EQ(folders.digests("play"), digests);
+  EXPECT_EQ(folders.rand_state("play"), folders.rand_state("record"));
+  EXPECT_EQ(folders.files(), folders.files("recorded"));
 }
 
 }  // namespace

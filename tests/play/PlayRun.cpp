@@ -61,6 +61,12 @@ void walk(const std::string& root, const std::string& inside, std::map<std::stri
   closedir(dir);
 }
 
+// The destination becomes a copy of the source (which must exist).
+void copy_tree(const std::string& from, const std::string& to) {
+  const std::string command = "rm -rf '" + to + "' && cp -a '" + from + "' '" + to + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot copy %s to %s\n", from.c_str(), to.c_str());
+}
+
 void write_outputs(const Driver& driver, const std::string& out) {
   make_folders(out);
   std::ofstream digests(out + "/digests.bin", std::ios::binary);
@@ -74,45 +80,42 @@ void write_outputs(const Driver& driver, const std::string& out) {
 
 }  // namespace
 
-PlayFolders::PlayFolders(const std::string& root, const std::string& name)
-    : home_(root + "/" + name + "/home"), out_(root + "/" + name + "/out") {
-  make_folders(home_);
-  make_folders(out_);
-}
+PlayFolders::PlayFolders(const std::string& root) : root_(root), home_(root + "/home") { make_folders(home_); }
 
 void PlayFolders::write_run_config() const {
   kite_test::WriteFile(config_folder() + "/config.cfg.xml",
                        "<root><debug show_load_progress=\"false\" cheats_enable=\"true\"/></root>");
 }
 
-void PlayFolders::copy_home_to(const PlayFolders& other) const {
-  const std::string command = "rm -rf '" + other.home() + "' && cp -a '" + home_ + "' '" + other.home() + "'";
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot copy %s\n", home_.c_str());
-}
+void PlayFolders::keep_home(const std::string& name) const { copy_tree(home_, root_ + "/" + name); }
 
-std::map<std::string, std::string> PlayFolders::home_files() const {
+void PlayFolders::restore_home(const std::string& name) const { copy_tree(root_ + "/" + name, home_); }
+
+std::map<std::string, std::string> PlayFolders::files(const std::string& kept) const {
   std::map<std::string, std::string> files;
-  walk(home_, "", files);
+  walk(kept.empty() ? home_ : root_ + "/" + kept, "", files);
   return files;
 }
 
-std::vector<uint64_t> PlayFolders::digests() const {
-  const std::string bytes = kite_test::ReadFileBytes(out_ + "/digests.bin");
+std::vector<uint64_t> PlayFolders::digests(const std::string& run) const {
+  const std::string bytes = kite_test::ReadFileBytes(out(run) + "/digests.bin");
   std::vector<uint64_t> digests(bytes.size() / sizeof(uint64_t));
   if (!digests.empty()) std::memcpy(digests.data(), bytes.data(), digests.size() * sizeof(uint64_t));
   return digests;
 }
 
-std::string PlayFolders::rand_state() const { return kite_test::ReadFileBytes(out_ + "/rand.txt"); }
-std::string PlayFolders::failures() const { return kite_test::ReadFileBytes(out_ + "/failures.txt"); }
-std::string PlayFolders::journal() const { return kite_test::ReadFileBytes(out_ + "/journal.txt"); }
+std::string PlayFolders::rand_state(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/rand.txt"); }
+std::string PlayFolders::failures(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/failures.txt"); }
+std::string PlayFolders::journal(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/journal.txt"); }
 
-child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& command_line) {
+child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
+                           const std::string& command_line) {
+  make_folders(folders.out(run));
   child::Options options;
   options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"};
   options.environment = child::headless_environment(folders.home());
   options.environment.push_back("PLAY_SCENARIO=" + scenario);
-  options.environment.push_back("PLAY_OUT=" + folders.out());
+  options.environment.push_back("PLAY_OUT=" + folders.out(run));
   options.environment.push_back("PLAY_COMMAND_LINE=" + command_line);
   return child::run("", folders.home(), options);
 }

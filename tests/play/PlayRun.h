@@ -6,9 +6,9 @@
 // leaves what the checks need in its output folder: the frame digest of every update, the
 // random state at the end, the run's journal and failures, and the screens it captured.
 //
-//   PlayFolders run(root.path(), "first");
-//   run.write_run_config();
-//   const child::Result r = run_scenario("first run", run, "-record -demofile=" + run.demo());
+//   PlayFolders folders(root.path());
+//   folders.write_run_config();
+//   const child::Result r = run_scenario("first run", folders, "first", "-record -demofile=" + folders.demo("first"));
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,43 +21,50 @@ namespace play {
 
 class Driver;
 
-// The folders of one run under a root: "<name>/home" (HOME with its XDG folders) and
-// "<name>/out" (what the child leaves for the checks).
+// The folders of the runs under a root: "home" (HOME with its XDG folders, the same for every
+// run, so that files which name their folder are the same too), copies of it kept aside under
+// their names, and one output folder per run (what its child leaves for the checks).
 class PlayFolders {
  public:
-  PlayFolders(const std::string& root, const std::string& name);
+  explicit PlayFolders(const std::string& root);
 
   const std::string& home() const { return home_; }
-  const std::string& out() const { return out_; }
   std::string config_folder() const { return home_ + "/config/Holvane/Dazidaz2/config"; }
   std::string user_config() const { return config_folder() + "/config_user.cfg.xml"; }
   std::string data_folder() const { return home_ + "/data/Holvane/Dazidaz2"; }
   std::string profiles() const { return data_folder() + "/profiles"; }
-  std::string demo() const { return out_ + "/run.dmo"; }
+  // A run's output folder and its recording.
+  std::string out(const std::string& run) const { return root_ + "/out-" + run; }
+  std::string demo(const std::string& run) const { return out(run) + "/run.dmo"; }
 
   // The program's own switches for a play-through: no loading screen (it loads in slices of
   // real time) and the developer keys of the play screen.
   void write_run_config() const;
-  // Copies the home tree into another run's home (which is emptied first).
-  void copy_home_to(const PlayFolders& other) const;
-  // Every file under the home, by its path inside it, with its bytes.
-  std::map<std::string, std::string> home_files() const;
+  // Keeps a copy of the home under the name; makes the home a copy of the one kept.
+  void keep_home(const std::string& name) const;
+  void restore_home(const std::string& name) const;
+  // Every file under the home (or under the copy of that name), by its path inside it.
+  std::map<std::string, std::string> files(const std::string& kept = "") const;
 
-  // The child's outputs.
-  std::vector<uint64_t> digests() const;
-  std::string rand_state() const;
-  std::string failures() const;
-  std::string journal() const;
-  std::string screen(const std::string& name) const { return out_ + "/screens/" + name + ".png"; }
+  // A run's outputs.
+  std::vector<uint64_t> digests(const std::string& run) const;
+  std::string rand_state(const std::string& run) const;
+  std::string failures(const std::string& run) const;
+  std::string journal(const std::string& run) const;
+  std::string screen(const std::string& run, const std::string& name) const {
+    return out(run) + "/screens/" + name + ".png";
+  }
 
  private:
+  std::string root_;
   std::string home_;
-  std::string out_;
 };
 
-// Starts the scenario in a child of the test program; `command_line` goes to the program as
-// its own (for example "-record -demofile=/abs/run.dmo"). A run that never ends is stopped.
-child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& command_line);
+// Starts the scenario in a child of the test program, its outputs going to the run's folder;
+// `command_line` goes to the program as its own (for example "-record -demofile=/abs/run.dmo").
+// A run that never ends is stopped.
+child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
+                           const std::string& command_line);
 
 // In the child: the scenario's script, given the driver before the run starts, and whether the
 // driver plays a script at all (a played demo has none: the recording plays).

@@ -3,12 +3,34 @@
 #include "framework/app/KiteAppBase.h"
 #include "platform/sdl/Sdl.h"
 
+#include <utility>
+
 namespace play {
 uint32_t PlayerInput::window_id() const { return plat::SdlWindowIdOf(app_.mMainWindow); }
 
 SDL_Point PlayerInput::window_point(int x, int y) const {
   app_.mWidgetManager->AppToWindowCoords(&x, &y);
-  return {x, y};
+  // A window that shows the picture scaled (full screen) has a renderer whose logical size is
+  // the picture: SDL scales the pointer's window coordinates down to it before the events
+  // queue, so the point pushed is the window point that scales to the picture point.
+  SDL_Window* window = plat::SdlWindowOf(app_.mMainWindow);
+  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+  int logical_w = 0, logical_h = 0;
+  if (renderer) SDL_RenderGetLogicalSize(renderer, &logical_w, &logical_h);
+  if (!renderer || logical_w == 0 || logical_h == 0) return {x, y};
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  // The first window point (at or after the estimate) that SDL takes back to the picture point.
+  const auto back = [&](int window_x, int window_y) {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer, window_x, window_y, &lx, &ly);
+    return std::make_pair(static_cast<int>(lx), static_cast<int>(ly));
+  };
+  while (wx > 0 && back(wx - 1, wy).first >= x) --wx;
+  while (back(wx, wy).first < x) ++wx;
+  while (wy > 0 && back(wx, wy - 1).second >= y) --wy;
+  while (back(wx, wy).second < y) ++wy;
+  return {wx, wy};
 }
 
 void PlayerInput::move_to(int x, int y) {

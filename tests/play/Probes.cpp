@@ -1,6 +1,7 @@
 #include "Probes.h"
 
 #include "dravo/kite/gui/BasicScreen.h"
+#include "framework/app/Widget.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
 #include "game/rules/BoardController.h"
@@ -9,6 +10,20 @@
 namespace play {
 
 using dravo::kite::BasicScreen;
+using dravo::kite::Control;
+
+namespace {
+
+Control* find(Kite::Widget& widget, const std::string& path) {
+  Control* control = Control::from_widget(&widget);
+  if (control && (!control->is_visible() || !control->is_enabled())) return nullptr;
+  if (control && control->name() == path) return control;
+  for (Kite::Widget* child : widget.mWidgets)
+    if (Control* found = find(*child, path)) return found;
+  return nullptr;
+}
+
+}  // namespace
 
 BasicScreen* Probes::top() const {
   const auto& stack = app_.screens().stack();
@@ -18,6 +33,11 @@ BasicScreen* Probes::top() const {
 std::string Probes::top_name() const {
   const BasicScreen* screen = top();
   return screen ? screen->name() : std::string();
+}
+
+Control* Probes::control(const std::string& path) const {
+  BasicScreen* screen = top();
+  return screen ? find(screen->control().widget(), path) : nullptr;
 }
 
 bool Probes::top_settled() const {

@@ -6,6 +6,7 @@
 namespace dravo {
 namespace kite {
 class BasicScreen;
+class Control;
 }  // namespace kite
 namespace vindels {
 class App;
@@ -29,6 +30,8 @@ class Probes {
   bool top_settled() const;
   // The top screen is settled and is the one of that skin path.
   bool top_is(const std::string& name) const { return top_settled() && top_name() == name; }
+  // The visible, enabled control of the top screen named by the skin path; null for none.
+  dravo::kite::Control* control(const std::string& path) const;
   template <class S>
   S* top_as() const {
     return top_settled() ? dynamic_cast<S*>(top()) : nullptr;
