@@ -14,6 +14,7 @@
 #include "framework/graphics/Image.h"
 #include "framework/graphics/Rect.h"
 #include "game/frontend/DialogHeader.h"
+#include "game/frontend/DialogParts.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/ScoreTable.h"
 
@@ -22,7 +23,6 @@ namespace vindels {
 namespace {
 
 const char kName[] = "root/highscores";
-const char kButtonStyle[] = "root/button_styles/normal";
 const char kHeaderFont[] = "root/header/font";
 const char kInGameImage[] = "root/highscores/in_game";
 const char kTooltipFrame[] = "root/tooltips/tooltip";
@@ -39,7 +39,7 @@ kite::IntPair pair_of(const math::Point2<int>& p) { return kite::IntPair(p.x, p.
 HighScoresScreen::HighScoresScreen(kite::App& app, const std::string& table, int32_t index, int32_t score)
     : BasicScreen(*app.screen_system(), kName),
       table_(table),
-      ok_(&control(), key("/ok"), kButtonStyle),
+      ok_(&control(), key("/ok"), kNormalButtonStyle),
       index_(index),
       score_(score),
       push_effect_(*this, app, kArrivalSeconds, ArriveOutsidePushScreenEffect::any_side),

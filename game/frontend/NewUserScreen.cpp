@@ -5,6 +5,7 @@
 #include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/DialogHeader.h"
+#include "game/frontend/DialogParts.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameMenuScreen.h"
 
@@ -13,7 +14,6 @@ namespace vindels {
 namespace {
 
 const char kName[] = "root/new_user";
-const char kButtonStyle[] = "root/button_styles/normal";
 
 std::string key(const char* part) { return std::string(kName) + part; }
 
@@ -23,8 +23,8 @@ NewUserScreen::NewUserScreen(kite::ScreenSystem& screens, GameContext& context, 
     : BasicScreen(screens, kName),
       context_(context),
       edit_(control().widget(), key("/edit")),
-      ok_(&control(), key("/ok"), kButtonStyle),
-      cancel_(&control(), key("/cancel"), kButtonStyle),
+      ok_(&control(), key("/ok"), kNormalButtonStyle),
+      cancel_(&control(), key("/cancel"), kNormalButtonStyle),
       first_user_(first_user),
       holder_(kName),
       push_effect_(*this, context.app(), kArrivalSeconds, ArriveOutsidePushScreenEffect::any_side) {

@@ -7,6 +7,7 @@
 #include "dravo/properties/ValueUpdater.h"
 #include "game/frontend/App.h"
 #include "game/frontend/DialogHeader.h"
+#include "game/frontend/DialogParts.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/NewUserScreen.h"
@@ -16,7 +17,6 @@ namespace vindels {
 namespace {
 
 const char kName[] = "root/select_user";
-const char kButtonStyle[] = "root/button_styles/normal";
 // The message screen's Yes and No, and its Yes.
 constexpr int32_t kYesNo = 1;
 constexpr int32_t kYes = 1;
@@ -30,9 +30,9 @@ std::string key(const char* part) { return std::string(kName) + part; }
 SelectUserScreen::SelectUserScreen(GameContext& context, bool automatic_selection)
     : BasicScreen(context.app().screens(), kName),
       context_(context),
-      ok_(&control(), key("/ok"), kButtonStyle),
-      new_(&control(), key("/new"), kButtonStyle),
-      delete_(&control(), key("/delete"), kButtonStyle),
+      ok_(&control(), key("/ok"), kNormalButtonStyle),
+      new_(&control(), key("/new"), kNormalButtonStyle),
+      delete_(&control(), key("/delete"), kNormalButtonStyle),
       list_(control().widget(), key("/list_box")),
       automatic_selection_(automatic_selection),
       holder_(kName) {
