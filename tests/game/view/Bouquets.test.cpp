@@ -148,7 +148,7 @@ TEST_F(Bouquets, APaidBuyerIsCollectedByAClickOnItsBalloon) {
   const auto& drift = dynamic_cast<const MoveImageController2&>(*rise.next());
   EXPECT_FLOAT_EQ(drift.position().x, static_cast<float>(centre.x - 75));
   EXPECT_FLOAT_EQ(drift.position().y, static_cast<float>(centre.y - 20));
-  EXPECT_EQ(font.drawn.back().text, "+" + std::to_string(price));
+  EXPECT_EQ(font.draws.back().text, "+" + std::to_string(price));
 }
 
 TEST_F(Bouquets, APaidBuyerCollectsByItselfAfterThirtySeconds) {

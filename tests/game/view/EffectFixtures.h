@@ -1,6 +1,7 @@
 #pragma once
-// What the effects' tests share: a block font that records what it drew, and a skin
-// over a resource table written by the test (tests/dravo/kite/gui/GuiFixtures.h).
+// What the effects' tests share: a block font that records what it drew, a sound log, a
+// destination that records blits, and a skin over a resource table written by the test
+// (tests/dravo/kite/gui/GuiFixtures.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,35 +13,25 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/rules/BoardPresentation.h"
+#include "support/RecordingFont.h"
 
 namespace view_test {
 
-// Every character is a solid block of the colour, 6 wide and 10 high with the baseline at 8;
-// each call of DrawString is kept with its point (before the context's translation).
-class BlockFont : public Kite::Font {
+// A recording font (tests/support/RecordingFont.h) whose characters are solid blocks of the
+// colour, 6 wide and 10 high with the baseline at 8.
+class BlockFont : public kite_test::RecordingFont {
  public:
-  struct Drawn {
-    int x;
-    int y;
-    std::string text;
-    Kite::Color color;
-  };
-  BlockFont() {
-    mAscent = 8;
-    mHeight = 10;
-  }
+  BlockFont() { mHeight = 10; }
   int StringWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
   void DrawString(Kite::Graphics* g, int x, int y, const std::string& text, const Kite::Color& color,
-                  const Kite::Rect&) override {
-    drawn.push_back({x, y, text, color});
+                  const Kite::Rect& clip) override {
+    RecordingFont::DrawString(g, x, y, text, color, clip);
     const Kite::Color old = g->GetColor();
     g->SetColor(color);
     g->FillRect(x, y - mAscent, StringWidth(text), mHeight);
     g->SetColor(old);
   }
   Kite::Font* Clone() override { return new BlockFont(*this); }
-
-  std::vector<Drawn> drawn;
 };
 
 // Keeps the sounds played, after "data/sounds".

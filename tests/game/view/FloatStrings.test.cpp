@@ -153,7 +153,7 @@ TEST_F(FloatStrings, PointsOfOneCellShowAsOneSumAtItsFirstPoint) {
   // Column by column: (0, 2) first.
   EXPECT_FLOAT_EQ(stage(0).position().x, 300.0f);
   EXPECT_FLOAT_EQ(stage(1).position().x, 120.0f);
-  EXPECT_EQ(font.drawn.back().text, "+12");
+  EXPECT_EQ(font.draws.back().text, "+12");
   const auto& drift = dynamic_cast<const MoveImageController2&>(*stage(1).next());
   EXPECT_FLOAT_EQ(drift.position().y, 30.0f);
 }
@@ -162,8 +162,8 @@ TEST_F(FloatStrings, ALocalBonusWordAndTheLightningStayOnTheBoard) {
   strings->add_bonus_text("bomb", {200, 200});
   strings->add_bonus_text("unknown", {200, 200});
   EXPECT_EQ(strings->chains().size(), 1u);
-  EXPECT_EQ(font.drawn.back().text, "Bomb");
-  EXPECT_EQ(font.drawn.back().color, Kite::Color(255, 0, 0));
+  EXPECT_EQ(font.draws.back().text, "Bomb");
+  EXPECT_EQ(font.draws.back().color, Kite::Color(255, 0, 0));
   struct Case {
     int centre_x;
     int left;

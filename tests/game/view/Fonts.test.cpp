@@ -32,12 +32,12 @@ TEST_F(FontsTest, PointsShowAPlusBeforeTheNumberInWhite) {
   } cases[] = {{0, "+0"}, {-5, "+-5"}, {1250, "+1250"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    points_font.drawn.clear();
+    points_font.draws.clear();
     const auto image = font.make_image(c.points);
-    ASSERT_EQ(points_font.drawn.size(), 1u);
-    EXPECT_EQ(points_font.drawn[0].text, c.text);
-    EXPECT_EQ(points_font.drawn[0].x, 0);
-    EXPECT_EQ(points_font.drawn[0].y, 8);
+    ASSERT_EQ(points_font.draws.size(), 1u);
+    EXPECT_EQ(points_font.draws[0].text, c.text);
+    EXPECT_EQ(points_font.draws[0].x, 0);
+    EXPECT_EQ(points_font.draws[0].y, 8);
     EXPECT_EQ(image->GetWidth(), 6 * static_cast<int>(std::string(c.text).size()));
     EXPECT_EQ(image->GetHeight(), 10);
     EXPECT_EQ(image->GetPixels()[0], 0xFFFFFFFFu);
@@ -55,8 +55,8 @@ TEST_F(FontsTest, GradeWordsShowOnlyWhereTheTextFileHasOne) {
   EXPECT_EQ(good->GetHeight(), 10);
   EXPECT_EQ(good->GetPixels()[0], 0xFF0AC81Eu);
   ASSERT_TRUE(font.make_image(12));
-  EXPECT_EQ(words_font.drawn.back().text, "amazing");
-  EXPECT_EQ(words_font.drawn.back().color.mAlpha, 128);
+  EXPECT_EQ(words_font.draws.back().text, "amazing");
+  EXPECT_EQ(words_font.draws.back().color.mAlpha, 128);
 }
 
 TEST_F(FontsTest, AMissingFontThrowsFromTheHolder) {
