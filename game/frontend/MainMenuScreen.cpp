@@ -304,6 +304,7 @@ void MainMenuScreen::on_log_off() {
 
 kite::StringButton& MainMenuScreen::play_button() const { return impl_->play; }
 kite::StringButton& MainMenuScreen::survival_button() const { return impl_->survival; }
+kite::StringButton& MainMenuScreen::options_button() const { return impl_->options; }
 kite::StringButton& MainMenuScreen::exit_button() const { return impl_->exit; }
 kite::StringPushButton& MainMenuScreen::log_off_button() const { return impl_->log_off; }
 const kite::Control& MainMenuScreen::cover(int index) const { return impl_->covers[index]; }

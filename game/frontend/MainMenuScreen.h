@@ -64,6 +64,7 @@ class MainMenuScreen : public kite::BasicScreen {
 
   kite::StringButton& play_button() const;
   kite::StringButton& survival_button() const;
+  kite::StringButton& options_button() const;
   kite::StringButton& exit_button() const;
   kite::StringPushButton& log_off_button() const;
   // The hand-cursor covers: 0 to 4 over the menu buttons, 5 over the log-off button.

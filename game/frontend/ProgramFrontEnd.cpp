@@ -7,12 +7,13 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameOverScreen.h"
+#include "game/frontend/GlobalMapScreen.h"
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
-#include "game/frontend/PlayPresentation.h"
 #include "game/frontend/OptionsScreen.h"
+#include "game/frontend/PlayPresentation.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
 #include "game/frontend/StartSequence.h"
@@ -57,6 +58,9 @@ FrontEnd program_front_end() {
   };
   front_end.make_options_screen = [](GameContext& context) {
     return std::unique_ptr<kite::BasicScreen>(new OptionsScreen(context));
+  };
+  front_end.make_map_screen = [](GameContext& context) {
+    return std::unique_ptr<MapScreen>(new GlobalMapScreen(context));
   };
   front_end.make_select_user_screen = [](GameContext& context, bool automatic) {
     return std::unique_ptr<kite::BasicScreen>(new SelectUserScreen(context, automatic));

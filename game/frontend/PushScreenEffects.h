@@ -118,6 +118,9 @@ class AdventureStartLevelPushScreenEffect : public kite::PushScreenEffect {
   // The top-left corner of the map picture's visible part when the zoom starts.
   void set_view_origin(int x, int y) { origin_ = math::Point2<int>(x, y); }
   void set_zoom(float factor) { zoom_ = factor; }
+  float zoom() const { return zoom_; }
+  const math::Point2<int>& focus_point() const { return focus_; }
+  const math::Point2<int>& view_origin() const { return origin_; }
 
   void start() override;
   bool update() override;

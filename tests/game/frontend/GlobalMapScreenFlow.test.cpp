@@ -1,0 +1,244 @@
+// The adventure map at work over the game's own skin with the rules' headless levels: the first
+// location started after the fade-in, talk locations and their introductions, one start per
+// entry, the zoom into a level, what follows a finished location, the end of the adventure,
+// survival unlocked, the locations hint and the hidden survival map.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dravo/kite/gui/ImagePushButton.h"
+#include "game/frontend/AdventureCompleteScreen.h"
+#include "game/frontend/DelayedHint.h"
+#include "game/frontend/GameScreen.h"
+#include "game/frontend/GlobalMapScreen.h"
+#include "game/frontend/MessageScreen.h"
+#include "game/frontend/StartLocationScreen.h"
+#include "game/frontend/User.h"
+#include "game/rules/Game.h"
+#include "game/view/LocationControl.h"
+#include "platform/base/Rand.h"
+#include "tests/game/frontend/GameScreensFixture.h"
+#include "tests/game/frontend/PlayScreenFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using namespace dravo::vindels;
+using dravo::math::Point2;
+
+const char kMapLevels[] = R"(<root>
+  <boards><small width="4" height="3" position="150, 55" dimensions="425, 500" cells="5;5;5;5;1;1;1;1;1;1;1;1"/></boards>
+  <survival_time time="90" enable_min="1"/>
+  <adventure board="small" vindels_count="4" turns_to_ill="15" dead_limit="5">
+    <prehistory enable="fairy_wood" money_prize="10"/>
+    <fairy_wood on_all_complete="star_lake"><level mode="gather_vindels" count="50"/></fairy_wood>
+    <star_lake><level mode="gather_vindels" count="50"/></star_lake>
+  </adventure>
+  <survival board="small" vindels_count="4" turns_to_ill="30" dead_limit="5">
+    <survival><level mode="survival"/></survival>
+  </survival>
+</root>)";
+
+class MapFlowTest : public PackGameScreensFixture {
+ protected:
+  void SetUp() override {
+    PackGameScreensFixture::SetUp();
+    if (IsSkipped()) return;
+    register_rules_factories();
+    ASSERT_TRUE(kite_test::WriteFile(profiles.path() + "/levels.xml", kMapLevels));
+    front_end.levels_path = profiles.path() + "/levels.xml";
+    front_end.make_map_screen = [](GameContext& c) { return std::unique_ptr<MapScreen>(new GlobalMapScreen(c)); };
+    front_end.make_message_screen = [](App& a, const std::string& text, int32_t buttons,
+                                       std::function<void(int32_t)> on_result) {
+      return std::unique_ptr<dravo::kite::BasicScreen>(new MessageScreen(a, buttons, text, std::move(on_result)));
+    };
+    front_end.make_game_presentation = [](GameContext& c) {
+      return std::unique_ptr<GamePresentation>(new ScreenPresentation(c));
+    };
+    GameContext& c = make_context();
+    c.set_current_user(c.user_list().create_user("Ann"));
+    crt::srand(1);
+  }
+  void TearDown() override {
+    if (context) context->close_game();
+  }
+
+  GlobalMapScreen& map() { return *static_cast<GlobalMapScreen*>(context->map_screen()); }
+  Game& game() { return *context->game(); }
+  dravo::screens::Screen* top() { return screens().top_screen(); }
+  // One fixed step of the manual clock, then a frame.
+  void step() {
+    clock.clock().AdvanceMillis(app->update_step_ms());
+    frame();
+  }
+  bool step_until(const std::function<bool()>& condition, int limit = 400) {
+    for (int i = 0; i < limit && !condition(); ++i) step();
+    return condition();
+  }
+  // A new adventure whose first location, the talk location "prehistory", has been started by
+  // the map once it faded in.
+  void start_new_adventure() {
+    context->start_adventure(true);
+    ASSERT_TRUE(step_until([this] { return map().introduction() != nullptr; }));
+    ASSERT_TRUE(step_until([this] { return top() == map().introduction(); }));
+  }
+  // The introduction read to its end and closed.
+  void close_introduction() {
+    StartLocationScreen& intro = *map().introduction();
+    while (intro.next_button().is_visible() && intro.next_button().is_enabled()) intro.on_next_page();
+    intro.on_escape_key();
+    step();
+  }
+  // What the play screen does after a won level, then its pop.
+  void win_level() {
+    ASSERT_NE(context->current_level(), nullptr);
+    const std::string location = context->current_level()->location_name();
+    game().pass_level(location);
+    game().clear_current_level();
+    game().complete_location(location);
+    screens().request_pop_screen();
+    step();
+  }
+  const LocationControl* open_location(const std::string& id) {
+    for (const auto& location : map().open_locations())
+      if (location->id() == id) return location.get();
+    return nullptr;
+  }
+};
+
+TEST_F(MapFlowTest, ANewAdventureStartsItsTalkLocationAfterTheFadeIn) {
+  context->start_adventure(true);
+  step();
+  EXPECT_EQ(map().introduction(), nullptr) << "not while the map fades in";
+  start_new_adventure();
+  EXPECT_FALSE(game().is_location_open("prehistory")) << "completed before its introduction";
+  EXPECT_EQ(game().game_stat().money(), 10);
+  close_introduction();
+  EXPECT_EQ(top(), &map());
+  EXPECT_EQ(map().introduction(), nullptr);
+  ASSERT_EQ(map().open_locations().size(), 1u) << "rebuilt from the progress";
+  EXPECT_EQ(map().open_locations()[0]->id(), "fairy_wood");
+}
+
+TEST_F(MapFlowTest, TwoPressesInOneStepStartOnce) {
+  context->start_adventure(true);
+  step();
+  map().start_location("prehistory");
+  map().start_location("prehistory");
+  EXPECT_EQ(game().game_stat().money(), 10) << "the prize paid once";
+  step();
+  EXPECT_EQ(top(), map().introduction());
+}
+
+TEST_F(MapFlowTest, ALevelLocationZoomsIntoItsPlayScreen) {
+  start_new_adventure();
+  close_introduction();
+  const LocationControl* wood = open_location("fairy_wood");
+  ASSERT_NE(wood, nullptr);
+  map().scroll_to(Point2<int>(400, 300));
+  const Point2<int> origin(-map().background().position().x, -map().background().position().y);
+  const Point2<int> centre(origin.x + wood->position().x + wood->size().width / 2,
+                           origin.y + wood->position().y + wood->size().height / 2);
+  map().start_location("fairy_wood");
+  ASSERT_NE(map().play_screen(), nullptr);
+  ASSERT_NE(context->current_level(), nullptr);
+  EXPECT_EQ(context->current_level()->location_name(), "fairy_wood");
+  AdventureStartLevelPushScreenEffect& zoom = map().play_screen()->level_start_effect();
+  EXPECT_EQ(zoom.source_image(), map().background().image());
+  EXPECT_EQ(zoom.zoom(), GlobalMapScreen::kZoom);
+  EXPECT_EQ(zoom.view_origin(), origin) << "where the map was when the zoom began";
+  EXPECT_EQ(zoom.focus_point(), centre) << "the location's centre on the map";
+  Point2<int> clamped = centre;
+  map().clamp_view_centre(clamped);
+  EXPECT_EQ(map().view_centre(), clamped);
+  step();
+  EXPECT_EQ(top(), map().play_screen());
+}
+
+TEST_F(MapFlowTest, QueuedLocationsOpenWhenNoneIsLeftThenTheAdventureEnds) {
+  start_new_adventure();
+  close_introduction();
+  map().start_location("fairy_wood");
+  step();
+  win_level();
+  EXPECT_EQ(map().play_screen(), nullptr);
+  ASSERT_EQ(map().open_locations().size(), 1u) << "the queued location opened";
+  EXPECT_EQ(map().open_locations()[0]->id(), "star_lake");
+  map().start_location("star_lake");
+  step();
+  win_level();
+  ASSERT_NE(map().adventure_complete(), nullptr) << "nothing left";
+  step();
+  EXPECT_EQ(top(), map().adventure_complete());
+  map().adventure_complete()->on_enter_key();
+  step();
+  EXPECT_EQ(map().adventure_complete(), nullptr);
+  step();
+  EXPECT_EQ(top(), base.get()) << "the map popped itself";
+  EXPECT_TRUE(context->has_high_score_result()) << "the score went in";
+}
+
+TEST_F(MapFlowTest, SurvivalUnlocksOnceAndNeverWhileALocationWaits) {
+  clock.clock().AdvanceMillis(61000);  // past "enable_min" 1
+  context->start_adventure(true);
+  step();
+  EXPECT_EQ(map().mode_message(), nullptr) << "the first location is pending";
+  start_new_adventure();
+  close_introduction();
+  ASSERT_NE(map().mode_message(), nullptr);
+  EXPECT_EQ(map().mode_message()->message().text(), dravo::kite::Skin::instance()->text("root/mode_enabled/@survival"));
+  EXPECT_EQ(context->current_user()->enabled_modes.count("survival"), 1u);
+  step();
+  EXPECT_EQ(top(), map().mode_message());
+  ASSERT_TRUE(step_until([this] { return map().mode_message()->control().is_visible(); }));
+  key(w32::VK_RETURN);
+  step();
+  EXPECT_EQ(top(), &map());
+  EXPECT_EQ(map().mode_message(), nullptr);
+  BaseScreen over(screens());
+  screens().request_push_screen(over);
+  step();
+  screens().request_pop_screen();
+  step();
+  EXPECT_EQ(map().mode_message(), nullptr) << "announced once";
+}
+
+TEST_F(MapFlowTest, TheLocationsHintWaitsWhileTheMapIsTopmost) {
+  start_new_adventure();
+  close_introduction();
+  DelayedHint& hint = map().locations_hint();
+  EXPECT_FALSE(hint.balloon());
+  ASSERT_TRUE(step_until([&hint] { return bool(hint.balloon()); }, 61));
+  EXPECT_EQ(hint.delay(), GlobalMapScreen::kNextHintSeconds);
+  map().open_menu();
+  step();
+  EXPECT_FALSE(hint.balloon()) << "hidden under the menu";
+  for (int i = 0; i < 400; ++i) step();
+  EXPECT_FALSE(hint.balloon()) << "never while covered";
+  screens().request_pop_screen();
+  step();
+  for (int i = 0; i < 300; ++i) step();
+  EXPECT_FALSE(hint.balloon());
+  EXPECT_TRUE(step_until([&hint] { return bool(hint.balloon()); }, 5)) << "10 seconds after the return";
+}
+
+TEST_F(MapFlowTest, TheSurvivalMapStaysHiddenUnderItsLevel) {
+  context->start_survival(true);
+  step();
+  step();
+  EXPECT_FALSE(map().control().is_visible());
+  ASSERT_NE(map().play_screen(), nullptr);
+  EXPECT_EQ(top(), map().play_screen());
+}
+
+TEST_F(MapFlowTest, TheMapPicture) {
+  start_new_adventure();
+  close_introduction();
+  step_until([this] { return bool(map().locations_hint().balloon()); }, 61);
+  draw();
+  EXPECT_TRUE(matches("global_map"));
+}
+
+}  // namespace
+}  // namespace frontend_test
