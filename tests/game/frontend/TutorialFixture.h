@@ -34,6 +34,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Messages.h"
+#include "support/GoldenImage.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 #include "tests/game/frontend/PackSkin.h"
 
@@ -126,8 +127,17 @@ struct TutorialFixture : AppFixture {
   void step() {
     clock.clock().AdvanceMillis(app->update_step_ms());
     app->StepUntilUpdated();
+    draw();
+  }
+  // The widget tree over opaque black.
+  void draw() {
+    canvas.FillRect(Kite::Rect(0, 0, canvas.mWidth, canvas.mHeight), Kite::Color(0, 0, 0), 0);
     Kite::Graphics g(&canvas);
     app->mWidgetManager->DrawWidgetsTo(&g);
+  }
+  ::testing::AssertionResult matches(const std::string& golden) {
+    return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", golden, canvas.GetPixels(), canvas.mWidth,
+                                    canvas.mHeight);
   }
   void steps(int n) {
     for (int i = 0; i < n; ++i) step();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dravo/kite/gui/StaticImage.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "tests/game/view/ViewFixture.h"
 #include "tests/game/view/ViewLevel.h"
@@ -112,6 +113,23 @@ TEST_F(TutorialShadeOnBoard, AControlsHoleIsItsDrawingAtItsAbsolutePlace) {
   EXPECT_EQ(alpha_at(*shade, 45, 63), 125u);
   EXPECT_EQ(alpha_at(*shade, 39, 60), 125u);
   EXPECT_EQ(alpha_at(*shade, 40, 64), 125u);
+}
+
+}  // namespace
+}  // namespace view_test
+
+namespace view_test {
+namespace {
+
+TEST(TutorialShade, TheShadeDrawsAsItsPixelsSay) {
+  const auto shade = shade_of(4, 4);
+  cut_shade_hole(*shade, {2, 0}, *kite_test::SolidImage(2, 4, 0xFFFFFFFFu));
+  const auto canvas = kite_test::SolidImage(4, 4, 0xFFFFFFFFu);
+  Kite::Graphics g(canvas.get());
+  g.DrawImage(shade.get(), 0, 0);
+  // White under black of alpha 125: 255 x 130 / 255.
+  EXPECT_EQ(canvas->GetPixels()[0] & 0xFF, 130u);
+  EXPECT_EQ(canvas->GetPixels()[3], 0xFFFFFFFFu);
 }
 
 }  // namespace

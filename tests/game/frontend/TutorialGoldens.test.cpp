@@ -1,0 +1,111 @@
+// Frames of the tutorials in the game's own art, against goldens: the first tutorial at its
+// moves and explanations, a one-balloon tutorial mirrored both ways, the bouquet buyers'
+// explanation and a delayed hint over the play screen.
+#include <gtest/gtest.h>
+
+#include "dravo/kite/gui/TextTooltip.h"
+#include "game/frontend/DelayedHint.h"
+#include "game/frontend/TutorialBalloon.h"
+#include "game/frontend/TutorialBouquetsScreen.h"
+#include "game/frontend/TutorialFirstScreen.h"
+#include "game/frontend/TutorialSimpleScreen.h"
+#include "game/rules/Selection.h"
+#include "tests/game/frontend/TutorialFixture.h"
+
+namespace frontend_test {
+namespace {
+
+class TutorialGoldens : public TutorialFixture {
+ protected:
+  ScreenPoint triangle(const Position& first) {
+    for (const Candidate& c : build_candidates(geometry(), level().board().width(), level().board().height())) {
+      if (c.type == selection_down && c.first == first) return c.point;
+    }
+    return {};
+  }
+  void click_balloon(const dravo::kite::Control& content) {
+    const dravo::math::Point2<int> at = content.absolute_position();
+    left_click(at.x + content.size().width / 2, at.y + content.size().height / 2);
+  }
+};
+
+TEST_F(TutorialGoldens, TheFirstTutorialAtItsMovesAndExplanations) {
+  play("fairy_wood");
+  step();
+  auto* tutorial = top_as<TutorialFirstScreen>();
+  ASSERT_NE(tutorial, nullptr);
+  const auto reach = [&](int32_t step) { return step_until([&] { return tutorial->step() == step; }); };
+  // The highlights halfway up their pulse.
+  ASSERT_TRUE(reach(2));
+  steps(8);
+  EXPECT_TRUE(matches("tutorial_first_move"));
+  const ScreenPoint first = triangle({4, 7});
+  left_click(first.x, first.y);
+  ASSERT_TRUE(reach(3));
+  draw();
+  EXPECT_TRUE(matches("tutorial_chain"));
+  click_balloon(tutorial->balloon()->content());
+  ASSERT_TRUE(reach(6));
+  steps(8);
+  EXPECT_TRUE(matches("tutorial_gather_panel_fading_in"));
+  ASSERT_TRUE(reach(7));
+  click_balloon(tutorial->balloon()->content());
+  ASSERT_EQ(tutorial->step(), 8);
+  steps(8);
+  EXPECT_TRUE(matches("tutorial_second_move"));
+}
+
+TEST_F(TutorialGoldens, TheDeadVindelsTutorialMirroredBothWays) {
+  play("glade");
+  ASSERT_TRUE(step_until([&] { return !level().slide_in_running(); }));
+  TutorialRequest request;
+  request.identifier = "dead_vindel";
+  request.text = dravo::kite::Skin::instance()->text("root/tutorial/@dead_vindel");
+  request.text.replace(request.text.find("%left%"), 6, "4");
+  request.point = {100, 200};
+  request.first_flag = request.second_flag = true;
+  request.hole_image = "root/tutorial/dead_ctrl_fader";
+  request.hole_image_point = {50, 70};
+  std::unique_ptr<dravo::kite::BasicScreen> made = make_tutorial_screen(*context, request);
+  auto* tutorial = dynamic_cast<TutorialSimpleScreen*>(made.get());
+  ASSERT_NE(tutorial, nullptr);
+  app->screens().request_push_modal_screen(*tutorial);
+  ASSERT_TRUE(step_until([&] { return tutorial->mode() == 1; }));
+  EXPECT_TRUE(matches("tutorial_dead_vindel"));
+  app->screens().request_pop_screen();
+  step();
+}
+
+TEST_F(TutorialGoldens, TheBuyersExplained) {
+  play("polyana_06");
+  step();
+  auto* tutorial = top_as<TutorialBouquetsScreen>();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(step_until([&] { return tutorial->mode() == 2; }));
+  EXPECT_TRUE(matches("tutorial_bouquets"));
+}
+
+// As the adventure map makes its locations hint.
+TEST_F(TutorialGoldens, ADelayedHintOverThePlayScreen) {
+  play("glade");
+  ASSERT_TRUE(step_until([&] { return !level().slide_in_running(); }));
+  DelayedHint hint(*app, 2.0f, [] {
+    const boost::shared_ptr<dravo::kite::TextTooltip> balloon = dravo::kite::TextTooltip::create("root/tooltips/baloon");
+    balloon->set_max_width(300);
+    balloon->set_text(dravo::kite::Skin::instance()->text("root/tooltips/@global_map_show_locations_hint"));
+    balloon->set_position({400 + balloon->paddings().left - balloon->size().width, 520 - balloon->size().height});
+    return boost::shared_ptr<dravo::kite::Control>(balloon);
+  });
+  int updates = 0;
+  while (!hint.balloon() && updates < 100) {
+    hint.update(0.033f);
+    step();
+    ++updates;
+  }
+  EXPECT_EQ(updates, 61);
+  draw();
+  EXPECT_TRUE(matches("delayed_hint"));
+}
+
+}  // namespace
+}  // namespace frontend_test
