@@ -5,7 +5,6 @@
 // SDL mouse events: both moves and the clicks on both balloons. The tutorial pops, and
 // "first_screen" is in the player's "user.dat" after the exit. From a start folder without the
 // board file the level plays without the tutorial and nothing is thrown. Skipped without a pack.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,26 +12,19 @@
 #include <memory>
 #include <string>
 
-#include "dravo/kite/gui/BasicScreen.h"
-#include "framework/app/Widget.h"
-#include "framework/app/WidgetManager.h"
-#include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
-#include "game/frontend/GameScreen.h"
-#include "game/frontend/MapScreen.h"
 #include "game/frontend/RunApplication.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/frontend/TutorialFirstScreen.h"
 #include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "game/rules/Level.h"
-#include "game/rules/Selection.h"
 #include "platform/base/Paths.h"
-#include "platform/sdl/Sdl.h"
-#include "platform/sdl/Window.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
 #include "support/TempDir.h"
+#include "tests/game/frontend/RunStandIns.h"
+#include "tests/game/frontend/TutorialFixture.h"
 
 namespace frontend_test {
 namespace {
@@ -40,7 +32,8 @@ namespace {
 using namespace dravo::vindels;
 using dravo::kite::BasicScreen;
 
-// The main menu's entry: the first time, a new player "Ann" and an adventure.
+// The main menu's entry: the first time, a new player "Ann" and an adventure at the first
+// level of "fairy_wood".
 class MenuEntry : public BasicScreen {
  public:
   explicit MenuEntry(GameContext& context) : BasicScreen(context.app().screens(), "root/main_menu"), context_(context) {}
@@ -50,6 +43,8 @@ class MenuEntry : public BasicScreen {
     started_ = true;
     context_.set_current_user(context_.user_list().create_user("Ann"));
     context_.play_adventure();
+    // The map opens the play screen when it is entered.
+    context_.game()->make_level_current("fairy_wood", 0);
   }
 
  private:
@@ -57,34 +52,9 @@ class MenuEntry : public BasicScreen {
   bool started_ = false;
 };
 
-// The map: it opens the first level of "fairy_wood".
-class MapStandIn : public MapScreen {
- public:
-  explicit MapStandIn(GameContext& context) : MapScreen(context.app().screens(), ""), context_(context) {}
-  void on_entered() override {
-    BasicScreen::on_entered();
-    if (play_) return;
-    context_.game()->make_level_current("fairy_wood", 0);
-    play_.reset(new GameScreen(context_));
-    screen_system().request_push_screen(*play_);
-  }
-  dravo::math::Point2<int> view_centre() const override { return {}; }
-  void scroll_to(const dravo::math::Point2<int>&) override {}
-  void set_pending_location(const std::string&) override {}
-  void set_enabled_mode(const std::string&) override {}
-
- private:
-  GameContext& context_;
-  std::unique_ptr<GameScreen> play_;
-};
-
 // What the player does, by the tutorial's step; it also notes what the test checks.
-class Player : public Kite::Widget {
+class Player : public SdlPlayer {
  public:
-  void attach(App& app) {
-    app_ = &app;
-    app.mWidgetManager->AddWidget(this);
-  }
   void Update() override {
     dravo::screens::Screen* top = app_->screens().top_screen();
     if (top != top_) {
@@ -120,60 +90,31 @@ class Player : public Kite::Widget {
     }
     // Each step's action once, a little after the step began.
     if (++since_ != 10) return;
-    Level* level_ptr = context ? context->current_level() : nullptr;
-    if (!level_ptr) return;
-    Level& level = *level_ptr;
+    Level* level = context ? context->current_level() : nullptr;
+    if (!level) return;
     switch (step_) {
       case 2:
-        click(triangle(level, {4, 7}), SDL_BUTTON_LEFT);
+        click(down_triangle(*level, {4, 7}), SDL_BUTTON_LEFT);
         break;
       case 3:
       case 7:
         click(balloon_centre(tutorial), SDL_BUTTON_LEFT);
         break;
       case 8:
-        click(triangle(level, {0, 6}), SDL_BUTTON_RIGHT);
+        click(down_triangle(*level, {0, 6}), SDL_BUTTON_RIGHT);
         break;
       default:
         return;
     }
     acted += " " + std::to_string(step_);
   }
-  static ScreenPoint triangle(Level& level, const Position& first) {
-    const CellGeometry& geometry = level.presentation().geometry();
-    for (const Candidate& c : build_candidates(geometry, level.board().width(), level.board().height())) {
-      if (c.type == selection_down && c.first == first) return c.point;
-    }
-    return {};
-  }
   static ScreenPoint balloon_centre(TutorialFirstScreen& tutorial) {
     const dravo::kite::Control& content = tutorial.balloon()->content();
     const dravo::math::Point2<int> at = content.absolute_position();
     return {at.x + content.size().width / 2, at.y + content.size().height / 2};
   }
-  void click(ScreenPoint at, uint8_t button) {
-    const uint32_t window = plat::SdlWindowIdOf(app_->mMainWindow);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window;
-    move.motion.x = at.x;
-    move.motion.y = at.y;
-    SDL_PushEvent(&move);
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window;
-      e.button.button = button;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = at.x;
-      e.button.y = at.y;
-      SDL_PushEvent(&e);
-    }
-  }
-  void close() { w32::PostMessageA(app_->mMainWindow, w32::WM_CLOSE, 0, 0); }
+  void click(ScreenPoint at, uint8_t button) { SdlPlayer::click(at.x, at.y, button); }
 
-  App* app_ = nullptr;
   dravo::screens::Screen* top_ = nullptr;
   int updates_ = 0;
   int on_play_screen_ = 0;
@@ -234,8 +175,6 @@ child::Result run_child(const std::string& home, const std::string& start_folder
   options.environment.push_back(std::string("KITE_TUTORIAL_BOARD=") + (with_board ? "1" : "0"));
   return child::run("", start_folder, options);
 }
-
-bool has_pack() { return access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) == 0; }
 
 TEST(FirstTutorialRun, ANewPlayerPlaysTheFirstTutorialThroughAndItIsRecorded) {
   if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";

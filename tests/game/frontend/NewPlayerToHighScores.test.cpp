@@ -37,6 +37,7 @@
 #include "support/FileFixtures.h"
 #include "support/TempDir.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
+#include "tests/game/frontend/RunStandIns.h"
 
 namespace frontend_test {
 namespace {
@@ -71,33 +72,9 @@ class MenuEntry : public BasicScreen {
   bool played_ = false;
 };
 
-// The map under a survival game: it opens the play screen for the current level.
-class MapStandIn : public MapScreen {
- public:
-  explicit MapStandIn(GameContext& context) : MapScreen(context.app().screens(), ""), context_(context) {}
-  void on_entered() override {
-    BasicScreen::on_entered();
-    if (!context_.current_level() || play_) return;
-    play_.reset(new GameScreen(context_));
-    screen_system().request_push_screen(*play_);
-  }
-  dravo::math::Point2<int> view_centre() const override { return {}; }
-  void scroll_to(const dravo::math::Point2<int>&) override {}
-  void set_pending_location(const std::string&) override {}
-  void set_enabled_mode(const std::string&) override {}
-
- private:
-  GameContext& context_;
-  std::unique_ptr<GameScreen> play_;
-};
-
 // What the player does, by what is on top; it also notes what the test checks.
-class Player : public Kite::Widget {
+class Player : public SdlPlayer {
  public:
-  void attach(App& app) {
-    app_ = &app;
-    app.mWidgetManager->AddWidget(this);
-  }
   void Update() override {
     ++updates_;
     dravo::screens::Screen* top = app_->screens().top_screen();
@@ -115,9 +92,9 @@ class Player : public Kite::Widget {
     } else if (dynamic_cast<GameScreen*>(top) && since_ == 20) {
       for (int i = 0; i < 10; ++i) key(SDL_SCANCODE_G);
     } else if (dynamic_cast<GameScreen*>(top) && since_ == 40) {
-      push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
       key(SDL_SCANCODE_F11, KMOD_LCTRL);
-      push(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+      push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
     } else if (dynamic_cast<GameOverScreen*>(top) && since_ == 40) {
       key(SDL_SCANCODE_RETURN);
     } else if (auto* scores = dynamic_cast<HighScoresScreen*>(top)) {
@@ -138,30 +115,6 @@ class Player : public Kite::Widget {
   int32_t score = -2;
 
  private:
-  void push(uint32_t type, SDL_Scancode code, uint16_t mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
-  void key(SDL_Scancode code, uint16_t mod = KMOD_NONE) {
-    push(SDL_KEYDOWN, code, mod);
-    push(SDL_KEYUP, code, mod);
-  }
-  void text(const char* typed) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
-    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
-  void close() { w32::PostMessageA(app_->mMainWindow, w32::WM_CLOSE, 0, 0); }
-
-  App* app_ = nullptr;
   int updates_ = 0;
   dravo::screens::Screen* top_ = nullptr;
   int since_ = 0;

@@ -48,9 +48,7 @@ class BouquetsTutorial : public TutorialFixture {
   }
   void click_balloon(const TutorialBouquetsScreen& tutorial) {
     ASSERT_NE(tutorial.balloon(), nullptr);
-    const dravo::kite::Control& content = tutorial.balloon()->content();
-    const Point2<int> at = content.absolute_position();
-    left_click(at.x + content.size().width / 2, at.y + content.size().height / 2);
+    click_on(app->screens(), tutorial.balloon()->content());
   }
 
   std::unique_ptr<TutorialBouquetsScreen> own;
@@ -138,7 +136,7 @@ TEST_F(BouquetsTutorial, WithoutThePanelOrOnceTheLevelHasEndedItPopsAndRecordsNo
     SCOPED_TRACE(c.name);
     if (c.end_level) {
       play(c.location);
-      level().finish([] {}, true);  // the panel closes
+      played_level().finish([] {}, true);  // the panel closes
       own = std::make_unique<TutorialBouquetsScreen>(*context);
       app->screens().request_push_modal_screen(*own);
       step();

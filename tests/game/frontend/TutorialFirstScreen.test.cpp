@@ -9,7 +9,6 @@
 
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/frontend/TutorialBalloon.h"
-#include "game/rules/Selection.h"
 #include "tests/game/frontend/TutorialFixture.h"
 
 namespace frontend_test {
@@ -40,31 +39,21 @@ class FirstTutorial : public TutorialFixture {
     if (context && context->game()) context->game()->events().remove_listener(&moves);
     TutorialFixture::TearDown();
   }
-  // The point of the down triangle whose first cell is this.
-  ScreenPoint triangle(const Position& first) {
-    for (const Candidate& c : build_candidates(geometry(), level().board().width(), level().board().height())) {
-      if (c.type == selection_down && c.first == first) return c.point;
-    }
-    ADD_FAILURE() << "no triangle at " << first.column << "," << first.row;
-    return {};
-  }
   void left_on(const Position& first) {
-    const ScreenPoint p = triangle(first);
+    const ScreenPoint p = down_triangle(played_level(), first);
     left_click(p.x, p.y);
   }
   void right_on(const Position& first) {
-    const ScreenPoint p = triangle(first);
+    const ScreenPoint p = down_triangle(played_level(), first);
     right_click(p.x, p.y);
   }
   bool reach_step(int32_t step, int limit = 600) {
     return step_until([&] { return tutorial->step() == step; }, limit);
   }
-  // The centre of the balloon's content, and its dagger.
+  // The middle of the balloon's content, and its dagger.
   void click_balloon() {
     ASSERT_NE(tutorial->balloon(), nullptr);
-    const dravo::kite::Control& content = tutorial->balloon()->content();
-    const dravo::math::Point2<int> at = content.absolute_position();
-    left_click(at.x + content.size().width / 2, at.y + content.size().height / 2);
+    click_on(app->screens(), tutorial->balloon()->content());
   }
   void click_dagger() {
     ASSERT_NE(tutorial->balloon(), nullptr);
@@ -90,7 +79,7 @@ class FirstTutorial : public TutorialFixture {
 TEST_F(FirstTutorial, TheLevelsBoardTakesTheTutorialsCells) {
   const Board expected = tutorial_board();
   for (size_t i = 0; i < expected.cells().size(); ++i) {
-    ASSERT_EQ(level().board().cells()[i].kind, expected.cells()[i].kind) << i;
+    ASSERT_EQ(played_level().board().cells()[i].kind, expected.cells()[i].kind) << i;
   }
   EXPECT_EQ(tutorial->step(), 0) << "waiting for the board to slide in";
 }
@@ -221,7 +210,7 @@ TEST_F(FirstTutorialBoard, ABoardFileThatDoesNotFitGivesNoTutorialAndTheLevelPla
     EXPECT_FALSE(shown("first_screen"));
     EXPECT_TRUE(context->game()->saving_allowed());
     EXPECT_FALSE(context->game()->in_tutorial());
-    EXPECT_EQ(level().board().cells()[4 * 6 + 2].flags, 1) << "the level's own board";
+    EXPECT_EQ(played_level().board().cells()[4 * 6 + 2].flags, 1) << "the level's own board";
     EXPECT_GT(context->game()->game_stat().play_time(), 0.0f) << "the game runs";
     app->screens().request_pop_screen();
     step();

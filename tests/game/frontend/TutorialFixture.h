@@ -3,40 +3,28 @@
 // screen and the program's presentation of levels: a game of the context on a fixture levels
 // file. The first tutorial reads a fixture board written by the test.
 //
-// Steps run the application's fixed step on the manual clock and draw a frame after it, as the
-// run loop would; the mouse reaches the screens as window messages.
+// The mouse reaches the screens as window messages.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "dravo/fstream.h"
-#include "dravo/kite/KitePropertyManager.h"
-#include "dravo/kite/gui/ResourceManager.h"
-#include "framework/app/WidgetManager.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "game/frontend/ConfigValues.h"
 #include "game/frontend/GameContext.h"
-#include "game/frontend/GameScreen.h"
 #include "game/frontend/GameSlot.h"
 #include "game/frontend/PlayPresentation.h"
 #include "game/frontend/TutorialScreens.h"
 #include "game/frontend/User.h"
 #include "game/rules/BoardRecords.h"
 #include "game/rules/Level.h"
-#include "game/rules/RulesFactories.h"
+#include "game/rules/Selection.h"
 #include "game/view/BoardControl.h"
 #include "game/view/BouquetsControl.h"
 #include "game/view/SlidingBoardControls.h"
-#include "platform/base/Paths.h"
 #include "platform/base/Rand.h"
-#include "platform/sdl/Messages.h"
-#include "support/GoldenImage.h"
-#include "tests/game/frontend/FrontEndFixture.h"
-#include "tests/game/frontend/PackSkin.h"
+#include "platform/sdl/Keys.h"  // before the play screen's fixture, which uses it
+#include "tests/game/frontend/PlayScreenFixture.h"
+#include "tests/game/frontend/ScreenInput.h"
 
 namespace frontend_test {
 
@@ -83,106 +71,60 @@ inline void write_board_file(const std::string& path, const Board& board) {
   out.close();
 }
 
-struct TutorialFixture : AppFixture {
+// A point of the down triangle whose first cell is this; (0, 0) when there is none.
+inline ScreenPoint down_triangle(Level& level, const Position& first) {
+  for (const Candidate& c :
+       build_candidates(level.presentation().geometry(), level.board().width(), level.board().height())) {
+    if (c.type == selection_down && c.first == first) return c.point;
+  }
+  return {};
+}
+
+// The play screen's fixture over the tutorials' levels and the program's presentation.
+struct TutorialFixture : PlayScreenFixture {
   void SetUp() override {
-    if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
-    register_rules_factories();
-    ASSERT_TRUE(kite_test::WriteFile(folder.path() + "/levels.xml", kTutorialLevels));
+    PlayScreenFixture::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(kite_test::WriteFile(front_end.levels_path, kTutorialLevels));
     board_path = folder.path() + "/board.dat";
     write_board_file(board_path, tutorial_board());
-    app->mStartFolder = plat::ModuleFolder();
-    start();
-    create_pack_skin(&app->resource_manager()).load_resources("Common");
-    app->property_manager().load("xml/en/properties_en.xml");
-    canvas.Create(800, 600);
-    front_end.levels_path = folder.path() + "/levels.xml";
-    front_end.profiles_folder = folder.path() + "/profiles";
-    front_end.make_map_screen = [this](GameContext&) {
-      return std::unique_ptr<MapScreen>(new FakeMapScreen(app->screens(), log));
-    };
     front_end.make_game_presentation = make_play_presentation;
     front_end.make_tutorial_screen = [this](GameContext& c, const TutorialRequest& request) {
       requests.push_back(request.identifier);
       if (request.identifier == "first_screen") return make_first_tutorial(c, board_path);
       return make_tutorial_screen(c, request);
     };
-    context = std::make_unique<GameContext>(*app, front_end);
-    context->set_current_user(context->user_list().create_user("Ann"));
+    make_context();
     crt::srand(1);
-  }
-  void TearDown() override {
-    screen.reset();
-    context.reset();
   }
 
   // A new adventure with the location's level current and the play screen pushed over the map.
   void play(const std::string& location, int32_t index = 0) {
     context->start_adventure(true);
     ASSERT_TRUE(context->game()->make_level_current(location, index));
-    screen = std::make_unique<GameScreen>(*context);
-    screen->disable_push_effect();
-    app->screens().request_push_screen(*screen);
-    step();
-  }
-  void step() {
-    clock.clock().AdvanceMillis(app->update_step_ms());
-    app->StepUntilUpdated();
-    draw();
-  }
-  // The widget tree over opaque black.
-  void draw() {
-    canvas.FillRect(Kite::Rect(0, 0, canvas.mWidth, canvas.mHeight), Kite::Color(0, 0, 0), 0);
-    Kite::Graphics g(&canvas);
-    app->mWidgetManager->DrawWidgetsTo(&g);
-  }
-  ::testing::AssertionResult matches(const std::string& golden) {
-    return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", golden, canvas.GetPixels(), canvas.mWidth,
-                                    canvas.mHeight);
-  }
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) step();
-  }
-  // Steps until the condition holds; false after `limit`.
-  bool step_until(const std::function<bool()>& condition, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      step();
-    }
-    return condition();
-  }
-  void mouse(unsigned message, int x, int y) {
-    const auto at = static_cast<w32::LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
-    app->screens().on_window_message(message, 0, at);
-  }
-  void move_to(int x, int y) { mouse(w32::WM_MOUSEMOVE, x, y); }
-  void left_click(int x, int y) {
-    move_to(x, y);
-    mouse(w32::WM_LBUTTONDOWN, x, y);
-    mouse(w32::WM_LBUTTONUP, x, y);
+    open_screen();
   }
   void right_click(int x, int y) {
-    move_to(x, y);
-    mouse(w32::WM_RBUTTONDOWN, x, y);
-    mouse(w32::WM_RBUTTONUP, x, y);
+    app->screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+    app->screens().on_window_message(w32::WM_RBUTTONDOWN, w32::MK_RBUTTON, window_point(x, y));
+    app->screens().on_window_message(w32::WM_RBUTTONUP, 0, window_point(x, y));
   }
+  void left_click(int x, int y) { click_at(app->screens(), x, y); }
   template <class Screen>
   Screen* top_as() {
     return dynamic_cast<Screen*>(app->screens().top_screen());
   }
-  Level& level() { return *context->current_level(); }
-  BoardController& engine() { return *level().board_controller(); }
-  const CellGeometry& geometry() { return level().presentation().geometry(); }
-  BoardControl& board_control() { return dynamic_cast<SlidingBoardControls&>(*level().sliding_board()).board_control(); }
-  BouquetsControl& panel() { return dynamic_cast<BouquetsControl&>(*level().bouquets_control()); }
+  Level& played_level() { return *context->current_level(); }
+  BoardController& engine() { return *played_level().board_controller(); }
+  const CellGeometry& geometry() { return played_level().presentation().geometry(); }
+  BoardControl& board_control() {
+    return dynamic_cast<SlidingBoardControls&>(*played_level().sliding_board()).board_control();
+  }
+  BouquetsControl& panel() { return dynamic_cast<BouquetsControl&>(*played_level().bouquets_control()); }
   bool shown(const std::string& identifier) { return context->current_user()->tutorial_shown(identifier); }
 
-  FrontEnd front_end;
-  std::unique_ptr<GameContext> context;
-  std::unique_ptr<GameScreen> screen;
   std::string board_path;
   std::vector<std::string> requests;
-  std::vector<std::string> log;
-  Kite::MemoryImage canvas;
 };
 
 }  // namespace frontend_test

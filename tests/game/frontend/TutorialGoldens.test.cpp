@@ -9,47 +9,34 @@
 #include "game/frontend/TutorialBouquetsScreen.h"
 #include "game/frontend/TutorialFirstScreen.h"
 #include "game/frontend/TutorialSimpleScreen.h"
-#include "game/rules/Selection.h"
 #include "tests/game/frontend/TutorialFixture.h"
 
 namespace frontend_test {
 namespace {
 
-class TutorialGoldens : public TutorialFixture {
- protected:
-  ScreenPoint triangle(const Position& first) {
-    for (const Candidate& c : build_candidates(geometry(), level().board().width(), level().board().height())) {
-      if (c.type == selection_down && c.first == first) return c.point;
-    }
-    return {};
-  }
-  void click_balloon(const dravo::kite::Control& content) {
-    const dravo::math::Point2<int> at = content.absolute_position();
-    left_click(at.x + content.size().width / 2, at.y + content.size().height / 2);
-  }
-};
+class TutorialGoldens : public TutorialFixture {};
 
 TEST_F(TutorialGoldens, TheFirstTutorialAtItsMovesAndExplanations) {
   play("fairy_wood");
   step();
   auto* tutorial = top_as<TutorialFirstScreen>();
   ASSERT_NE(tutorial, nullptr);
-  const auto reach = [&](int32_t step) { return step_until([&] { return tutorial->step() == step; }); };
+  const auto reach = [&](int32_t step) { return step_until([&] { return tutorial->step() == step; }, 600); };
   // The highlights halfway up their pulse.
   ASSERT_TRUE(reach(2));
   steps(8);
   EXPECT_TRUE(matches("tutorial_first_move"));
-  const ScreenPoint first = triangle({4, 7});
+  const ScreenPoint first = down_triangle(played_level(), {4, 7});
   left_click(first.x, first.y);
   ASSERT_TRUE(reach(3));
   draw();
   EXPECT_TRUE(matches("tutorial_chain"));
-  click_balloon(tutorial->balloon()->content());
+  click_on(app->screens(), tutorial->balloon()->content());
   ASSERT_TRUE(reach(6));
   steps(8);
   EXPECT_TRUE(matches("tutorial_gather_panel_fading_in"));
   ASSERT_TRUE(reach(7));
-  click_balloon(tutorial->balloon()->content());
+  click_on(app->screens(), tutorial->balloon()->content());
   ASSERT_EQ(tutorial->step(), 8);
   steps(8);
   EXPECT_TRUE(matches("tutorial_second_move"));
@@ -57,7 +44,7 @@ TEST_F(TutorialGoldens, TheFirstTutorialAtItsMovesAndExplanations) {
 
 TEST_F(TutorialGoldens, TheDeadVindelsTutorialMirroredBothWays) {
   play("glade");
-  ASSERT_TRUE(step_until([&] { return !level().slide_in_running(); }));
+  ASSERT_TRUE(step_until([&] { return !played_level().slide_in_running(); }));
   TutorialRequest request;
   request.identifier = "dead_vindel";
   request.text = dravo::kite::Skin::instance()->text("root/tutorial/@dead_vindel");
@@ -88,7 +75,7 @@ TEST_F(TutorialGoldens, TheBuyersExplained) {
 // As the adventure map makes its locations hint.
 TEST_F(TutorialGoldens, ADelayedHintOverThePlayScreen) {
   play("glade");
-  ASSERT_TRUE(step_until([&] { return !level().slide_in_running(); }));
+  ASSERT_TRUE(step_until([&] { return !played_level().slide_in_running(); }));
   DelayedHint hint(*app, 2.0f, [] {
     const boost::shared_ptr<dravo::kite::TextTooltip> balloon = dravo::kite::TextTooltip::create("root/tooltips/baloon");
     balloon->set_max_width(300);

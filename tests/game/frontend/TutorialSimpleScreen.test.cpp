@@ -111,10 +111,10 @@ TEST_F(SimpleTutorial, TheRequestsShadeIsClearOverWhatItNames) {
   request.hole_image = "root/tutorial/dead_ctrl_fader";
   request.hole_image_point = {50, 70};
   request.hole_cells = {{2, 3}};
-  const boost::shared_ptr<Kite::MemoryImage> cells = make_request_shade(level(), request, {800, 600});
+  const boost::shared_ptr<Kite::MemoryImage> cells = make_request_shade(played_level(), request, {800, 600});
   request.hole_cells.clear();
-  request.hole_controls = {level().sliding_board()};
-  const boost::shared_ptr<Kite::MemoryImage> board = make_request_shade(level(), request, {800, 600});
+  request.hole_controls = {played_level().sliding_board()};
+  const boost::shared_ptr<Kite::MemoryImage> board = make_request_shade(played_level(), request, {800, 600});
   const auto alpha = [](const Kite::MemoryImage& image, ScreenPoint p) {
     return const_cast<Kite::MemoryImage&>(image).GetPixels()[p.y * 800 + p.x] >> 24;
   };
