@@ -5,6 +5,7 @@
 #include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/Skin.h"
 #include "game/rules/FindPairsSkin.h"
+#include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "game/view/BoardControl.h"
 #include "game/view/BouquetsControl.h"
@@ -23,6 +24,7 @@
 #include "game/view/LevelCompleteEffectControl.h"
 #include "game/view/PuzzleSampleControl.h"
 #include "game/view/RemoveSpecCellsProgressControl.h"
+#include "game/view/SelectBonusControl.h"
 #include "game/view/ShootCellsFader.h"
 #include "game/view/ShootControllers.h"
 #include "game/view/SlidingBoardControls.h"
@@ -39,6 +41,7 @@ const char kGameStatKey[] = "root/game_stat";
 const char kBouquetsKey[] = "root/bouquets";
 const char kGatheredKey[] = "root/gathered_vindels_control";
 const char kPuzzleSampleKey[] = "root/puzzle_sample_control";
+const char kSelectBonusKey[] = "root/select_bonus_control";
 // The stars of an explosion are the animation key + 0 .. 3.
 constexpr int32_t kStarVariants = 4;
 
@@ -147,7 +150,11 @@ std::unique_ptr<LevelControl> GameLevelView::make_game_stat(GameStat& stat) {
   return under(root(), std::make_unique<GameStatControl>(kGameStatKey, stat));
 }
 
-std::unique_ptr<SelectBonusPanel> GameLevelView::make_select_bonus() { return {}; }
+std::unique_ptr<SelectBonusPanel> GameLevelView::make_select_bonus() {
+  if (!board_) return {};
+  return std::make_unique<SelectBonusControl>(&root(), kSelectBonusKey, level_.owner().bonus_stock(),
+                                              board_->board_control());
+}
 
 boost::shared_ptr<CombFlights> GameLevelView::make_comb_flights() {
   if (!fly_layer_) return {};

@@ -7,12 +7,15 @@
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/User.h"
 #include "game/frontend/PlayPresentation.h"
+#include "game/rules/Bonus.h"
+#include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "framework/app/Widget.h"
 #include "game/view/FairyControl.h"
 #include "game/view/GameLevelView.h"
 #include "game/view/TimeControl.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
+#include "game/view/SelectBonusControl.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
@@ -115,6 +118,20 @@ TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
   EXPECT_TRUE(context->current_level()->slide_in_running()) << "a fresh level slides in";
   EXPECT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
   EXPECT_TRUE(screen->is_playing());
+}
+
+TEST_F(PlayLevelViewTest, AnEnabledBonusGetsThePlayScreensBonusPanel) {
+  context->start_adventure(true);
+  Game& game = *context->game();
+  game.bonus_catalog().enable("cut");
+  game.bonus_stock().add(CutBonus(), 2);
+  crt::srand(7);
+  ASSERT_TRUE(game.make_level_current("fairy_wood", 0));
+  open_screen();
+  steps(2);
+  const auto* panel = dynamic_cast<SelectBonusControl*>(context->current_level()->select_bonus_control());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->button_count(), 1u);
 }
 
 }  // namespace
