@@ -38,11 +38,7 @@ class DialogFixture : public ScreenAppFixture {
   }
   // Pushed modal over the rest and shown (its arrival played).
   void open(dravo::kite::BasicScreen& screen) {
-    screens().request_push_modal_screen(screen);
-    screens().update();
-    for (int i = 0; i < 10; ++i) frame();
-    ASSERT_TRUE(screen.control().is_visible());
-    ASSERT_EQ(screens().top_screen(), &screen);
+    open_modal(screens(), screen, [this] { frame(); });
   }
   void click(int x, int y) { click_at(screens(), x, y); }
   void click(const dravo::kite::Control& control) { click_on(screens(), control); }

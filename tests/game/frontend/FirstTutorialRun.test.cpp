@@ -56,17 +56,13 @@ class MenuEntry : public BasicScreen {
 class Player : public SdlPlayer {
  public:
   void Update() override {
-    dravo::screens::Screen* top = app_->screens().top_screen();
-    if (top != top_) {
-      top_ = top;
-      on_play_screen_ = 0;
-    }
+    dravo::screens::Screen* top = follow_top();
     if (auto* tutorial = dynamic_cast<TutorialFirstScreen*>(top)) {
       saw_tutorial = true;
       play(*tutorial);
     } else if (dynamic_cast<GameScreen*>(top)) {
-      // Counted from when it is on top: after the tutorial, or long enough without one.
-      if (++on_play_screen_ == (saw_tutorial ? 20 : 200)) {
+      // Shown again after the tutorial, or long enough without one.
+      if (since() == (saw_tutorial ? 20 : 200)) {
         played_on = true;
         close();
       }
@@ -86,10 +82,10 @@ class Player : public SdlPlayer {
   void play(TutorialFirstScreen& tutorial) {
     if (tutorial.step() != step_) {
       step_ = tutorial.step();
-      since_ = 0;
+      in_step_ = 0;
     }
     // Each step's action once, a little after the step began.
-    if (++since_ != 10) return;
+    if (++in_step_ != 10) return;
     Level* level = context ? context->current_level() : nullptr;
     if (!level) return;
     switch (step_) {
@@ -113,13 +109,11 @@ class Player : public SdlPlayer {
     const dravo::math::Point2<int> at = content.absolute_position();
     return {at.x + content.size().width / 2, at.y + content.size().height / 2};
   }
-  void click(ScreenPoint at, uint8_t button) { SdlPlayer::click(at.x, at.y, button); }
+  void click(ScreenPoint at, uint8_t button) { click_at(at.x, at.y, button); }
 
-  dravo::screens::Screen* top_ = nullptr;
   int updates_ = 0;
-  int on_play_screen_ = 0;
   int32_t step_ = -1;
-  int since_ = 0;
+  int in_step_ = 0;
 };
 
 int first_tutorial_run(const std::string& folder, bool with_board) {
@@ -161,38 +155,30 @@ int first_tutorial_run(const std::string& folder, bool with_board) {
 
 // In the child of the tests below: the process ends with the number of failed checks.
 TEST(FirstTutorialRunChild, DISABLED_Run) {
-  const char* folder = std::getenv("KITE_CHILD_FOLDER");
   const char* board = std::getenv("KITE_TUTORIAL_BOARD");
-  const int failures = first_tutorial_run(folder ? folder : "", board && std::string(board) == "1");
-  std::fflush(stdout);
-  std::_Exit(failures > 99 ? 99 : failures);
+  end_child(first_tutorial_run(child_folder(), board && std::string(board) == "1"));
 }
 
-child::Result run_child(const std::string& home, const std::string& start_folder, bool with_board) {
-  child::Options options;
-  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=FirstTutorialRunChild.DISABLED_Run"};
-  options.environment = child::headless_environment(home);
-  options.environment.push_back(std::string("KITE_TUTORIAL_BOARD=") + (with_board ? "1" : "0"));
-  return child::run("", start_folder, options);
+child::Result run_child(const std::string& start_folder, bool with_board) {
+  return run_in_child("FirstTutorialRunChild.DISABLED_Run", start_folder,
+                      {std::string("KITE_TUTORIAL_BOARD=") + (with_board ? "1" : "0")});
 }
 
 TEST(FirstTutorialRun, ANewPlayerPlaysTheFirstTutorialThroughAndItIsRecorded) {
   if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
-  const kite_test::TempDir home;
-  const child::Result result = run_child(home.path(), plat::ModuleFolder(), true);
+  const child::Result result = run_child(plat::ModuleFolder(), true);
   EXPECT_EQ(result.status, 0) << "signal " << result.signal << "\n" << result.output;
 }
 
 // The start folder holds the pack and the property file, not the tutorial's board.
 TEST(FirstTutorialRun, WithoutTheBoardFileTheLevelPlaysWithoutTheTutorial) {
   if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
-  const kite_test::TempDir home;
   const kite_test::TempDir start;
   const std::string here = plat::ModuleFolder();
   ASSERT_EQ(symlink((here + "main.pak").c_str(), (start.path() + "/main.pak").c_str()), 0);
   ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/en/properties_en.xml",
                                    kite_test::ReadFileBytes(here + "xml/en/properties_en.xml")));
-  const child::Result result = run_child(home.path(), start.path(), false);
+  const child::Result result = run_child(start.path(), false);
   EXPECT_EQ(result.status, 0) << "signal " << result.signal << "\n" << result.output;
 }
 

@@ -62,6 +62,8 @@ class GameScreensFixture : public ::testing::Test {
     base.reset();
     // Before the resources it draws from go.
     dravo::kite::Skin::destroy();
+    // The font's pictures are the application's shared images: it goes first.
+    font.reset();
     app.reset();
     plat::InstallVideo(nullptr);
     plat::ResetWindowSystem();
@@ -114,11 +116,7 @@ class GameScreensFixture : public ::testing::Test {
   }
   // Pushed modal over the rest and shown (its arrival played).
   void open(dravo::kite::BasicScreen& screen) {
-    screens().request_push_modal_screen(screen);
-    screens().update();
-    for (int i = 0; i < 10; ++i) frame();
-    ASSERT_TRUE(screen.control().is_visible());
-    ASSERT_EQ(screens().top_screen(), &screen);
+    open_modal(screens(), screen, [this] { frame(); });
   }
   void click(const dravo::kite::Control& control) { click_on(screens(), control); }
   void key(int vk) { press_key(screens(), vk); }

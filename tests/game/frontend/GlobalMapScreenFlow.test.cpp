@@ -208,8 +208,9 @@ TEST_F(MapFlowTest, TheLocationsHintWaitsWhileTheMapIsTopmost) {
   start_new_adventure();
   close_introduction();
   DelayedHint& hint = map().locations_hint();
-  EXPECT_FALSE(hint.balloon());
-  ASSERT_TRUE(step_until([&hint] { return bool(hint.balloon()); }, 61));
+  int steps = 1;  // the map counted the step that closed the introduction
+  for (; !hint.balloon() && steps < 100; ++steps) step();
+  EXPECT_EQ(steps, 61) << "2 seconds of 0.033 s steps";
   EXPECT_EQ(hint.delay(), GlobalMapScreen::kNextHintSeconds);
   map().open_menu();
   step();

@@ -4,22 +4,15 @@
 // first location, whose introduction is paged and closed; Escape on the map and Exit game in
 // its menu; Options, the music slider clicked at 20 and OK; Exit and Exit. The run ends with 0
 // and the user configuration keeps the music volume. Skipped without a pack.
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 
 #include "dravo/kite/ConfigDocument.h"
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Slidebar.h"
 #include "dravo/kite/gui/StringButton.h"
 #include "dravo/kite/gui/StringPushButton.h"
-#include "framework/app/Widget.h"
-#include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/GlobalMapScreen.h"
@@ -30,11 +23,9 @@
 #include "game/frontend/RunApplication.h"
 #include "game/frontend/StartLocationScreen.h"
 #include "platform/base/Paths.h"
-#include "platform/sdl/Sdl.h"
-#include "platform/sdl/Window.h"
-#include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
-#include "support/TempDir.h"
+#include "tests/game/frontend/PackSkin.h"
+#include "tests/game/frontend/RunStandIns.h"
 
 namespace frontend_test {
 namespace {
@@ -47,55 +38,42 @@ using dravo::kite::BasicScreen;
 constexpr int kSettle = 20;
 
 // The player's hands: what it does depends on the screen on top and how long it has shown.
-class Player : public Kite::Widget {
+class Player : public SdlPlayer {
  public:
-  void attach(App& app) {
-    app_ = &app;
-    app.mWidgetManager->AddWidget(this);
-  }
   void Update() override {
     if (++updates_ == 6000) close();  // never hang
-    dravo::screens::Screen* top = app_->screens().top_screen();
-    if (top != top_) {
-      top_ = top;
-      since_ = 0;
-      journal += std::string(" > ") + (top ? typeid(*top).name() : "none");
-    }
-    auto* shown = dynamic_cast<BasicScreen*>(top);
-    since_ = shown && shown->control().is_visible() ? since_ + 1 : 0;
-    if (auto* new_user = dynamic_cast<NewUserScreen*>(top)) {
-      if (since_ == kSettle) {
-        (void)new_user;
+    dravo::screens::Screen* top = follow_top();
+    if (dynamic_cast<NewUserScreen*>(top)) {
+      if (since() == kSettle) {
         text("Ann");
         key(SDL_SCANCODE_RETURN);
       }
     } else if (auto* menu = dynamic_cast<MainMenuScreen*>(top)) {
       on_main_menu(*menu);
     } else if (auto* intro = dynamic_cast<StartLocationScreen*>(top)) {
-      if (since_ == kSettle || since_ == kSettle + 10) click(intro->next_button());
-      if (since_ == kSettle + 20) {
+      if (since() == kSettle || since() == kSettle + 10) click(intro->next_button());
+      if (since() == kSettle + 20) {
         paged = intro->page();
         click(intro->ok_button());
       }
     } else if (dynamic_cast<GlobalMapScreen*>(top)) {
-      if (since_ == kSettle) key(SDL_SCANCODE_ESCAPE);
+      if (since() == kSettle) key(SDL_SCANCODE_ESCAPE);
     } else if (auto* game_menu = dynamic_cast<GameMenuScreen*>(top)) {
-      if (since_ == kSettle) click(*game_menu->exit_button());
+      if (since() == kSettle) click(*game_menu->exit_button());
     } else if (auto* options = dynamic_cast<OptionsScreen*>(top)) {
       on_options(*options);
     } else if (auto* exit_menu = dynamic_cast<MenuExitScreen*>(top)) {
-      if (since_ == kSettle) click(exit_menu->exit_button());
+      if (since() == kSettle) click(exit_menu->exit_button());
     }
   }
 
   // What the test checks.
   std::string greeting;
-  std::string journal;
   int32_t paged = -1;
 
  private:
   void on_main_menu(MainMenuScreen& menu) {
-    if (since_ != kSettle) return;
+    if (since() != kSettle) return;
     ++menu_visits_;
     if (menu_visits_ == 1) {
       greeting = menu.log_off_button().look().text;
@@ -108,13 +86,13 @@ class Player : public Kite::Widget {
   }
   void on_options(OptionsScreen& options) {
     dravo::kite::Slidebar& music = options.music_slider();
-    if (since_ == kSettle) {
+    if (since() == kSettle) {
       // On the track a fifth of the way along, away from the thumb.
       int x = 0, y = 0;
       absolute(music, x, y);
       click_at(x + music.mWidth / 5, y + music.mHeight / 2);
     }
-    if (since_ == kSettle + 10) click(options.ok_button());
+    if (since() == kSettle + 10) click(options.ok_button());
   }
   static void absolute(Kite::Widget& widget, int& x, int& y) {
     x = 0;
@@ -124,54 +102,7 @@ class Player : public Kite::Widget {
       y += w->mY;
     }
   }
-  void click(const dravo::kite::Control& control) {
-    const dravo::math::Point2<int> at = control.absolute_position();
-    click_at(at.x + control.size().width / 2, at.y + control.size().height / 2);
-  }
-  void click_at(int x, int y) {
-    const uint32_t window = plat::SdlWindowIdOf(app_->mMainWindow);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window;
-    move.motion.x = x;
-    move.motion.y = y;
-    SDL_PushEvent(&move);
-    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
-  }
-  void key(SDL_Scancode code) {
-    for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.scancode = code;
-      e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-      SDL_PushEvent(&e);
-    }
-  }
-  void text(const char* typed) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = plat::SdlWindowIdOf(app_->mMainWindow);
-    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
-  void close() { w32::PostMessageA(app_->mMainWindow, w32::WM_CLOSE, 0, 0); }
-
-  App* app_ = nullptr;
   int updates_ = 0;
-  dravo::screens::Screen* top_ = nullptr;
-  int since_ = 0;
   int menu_visits_ = 0;
 };
 
@@ -199,20 +130,11 @@ int first_run_through_the_menus(const std::string& folder) {
 }
 
 // In the child of the test below: the process ends with the number of failed checks.
-TEST(MenusEndToEndChild, DISABLED_Run) {
-  const char* folder = std::getenv("KITE_CHILD_FOLDER");
-  const int failures = first_run_through_the_menus(folder ? folder : "");
-  std::fflush(stdout);
-  std::_Exit(failures > 99 ? 99 : failures);
-}
+TEST(MenusEndToEndChild, DISABLED_Run) { end_child(first_run_through_the_menus(child_folder())); }
 
 TEST(MenusEndToEnd, AFirstPlayerWalksThroughTheMenusTheMapAndTheOptions) {
-  if (access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0) GTEST_SKIP() << "no main.pak beside the tests";
-  const kite_test::TempDir home;
-  child::Options options;
-  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=MenusEndToEndChild.DISABLED_Run"};
-  options.environment = child::headless_environment(home.path());
-  const child::Result result = child::run("", plat::ModuleFolder(), options);
+  if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
+  const child::Result result = run_in_child("MenusEndToEndChild.DISABLED_Run");
   EXPECT_EQ(result.status, 0) << "signal " << result.signal << "\n" << result.output;
 }
 

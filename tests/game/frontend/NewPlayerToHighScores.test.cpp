@@ -8,16 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <set>
-#include <typeinfo>
 #include <string>
 
 #include "dravo/kite/gui/BasicScreen.h"
-#include "framework/app/Widget.h"
-#include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameOverScreen.h"
@@ -35,7 +30,6 @@
 #include "platform/sdl/Window.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
-#include "support/TempDir.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
 #include "tests/game/frontend/RunStandIns.h"
 
@@ -77,28 +71,20 @@ class Player : public SdlPlayer {
  public:
   void Update() override {
     ++updates_;
-    dravo::screens::Screen* top = app_->screens().top_screen();
-    if (top != top_) {
-      top_ = top;
-      since_ = 0;
-      journal += std::string(" > ") + (top ? typeid(*top).name() : "none");
-    }
-    // Counted from when the screen shows: its arrival takes every event before.
-    auto* shown = dynamic_cast<BasicScreen*>(top);
-    since_ = shown && shown->control().is_visible() ? since_ + 1 : 0;
-    if (dynamic_cast<NewUserScreen*>(top) && since_ == 20) {
+    dravo::screens::Screen* top = follow_top();
+    if (dynamic_cast<NewUserScreen*>(top) && since() == 20) {
       text("Ann");
       key(SDL_SCANCODE_RETURN);
-    } else if (dynamic_cast<GameScreen*>(top) && since_ == 20) {
+    } else if (dynamic_cast<GameScreen*>(top) && since() == 20) {
       for (int i = 0; i < 10; ++i) key(SDL_SCANCODE_G);
-    } else if (dynamic_cast<GameScreen*>(top) && since_ == 40) {
+    } else if (dynamic_cast<GameScreen*>(top) && since() == 40) {
       push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
       key(SDL_SCANCODE_F11, KMOD_LCTRL);
       push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
-    } else if (dynamic_cast<GameOverScreen*>(top) && since_ == 40) {
+    } else if (dynamic_cast<GameOverScreen*>(top) && since() == 40) {
       key(SDL_SCANCODE_RETURN);
     } else if (auto* scores = dynamic_cast<HighScoresScreen*>(top)) {
-      if (since_ == 40) {
+      if (since() == 40) {
         table = scores->highlighted_table();
         index = scores->highlighted_index();
         score = scores->score();
@@ -109,15 +95,11 @@ class Player : public SdlPlayer {
   }
 
   std::string table = "(no high scores)";
-  // The screens on top, in turn.
-  std::string journal;
   int32_t index = -2;
   int32_t score = -2;
 
  private:
   int updates_ = 0;
-  dravo::screens::Screen* top_ = nullptr;
-  int since_ = 0;
 };
 
 int first_run_to_high_scores(const std::string& folder) {
@@ -164,20 +146,11 @@ int first_run_to_high_scores(const std::string& folder) {
 
 // In the child of the test below (after static initialisation, which the application needs
 // done): the process ends with the number of failed checks.
-TEST(NewPlayerToHighScoresChild, DISABLED_Run) {
-  const char* folder = std::getenv("KITE_CHILD_FOLDER");
-  const int failures = first_run_to_high_scores(folder ? folder : "");
-  std::fflush(stdout);
-  std::_Exit(failures > 99 ? 99 : failures);
-}
+TEST(NewPlayerToHighScoresChild, DISABLED_Run) { end_child(first_run_to_high_scores(child_folder())); }
 
 TEST(NewPlayerToHighScores, AFirstRunsPlayerTypesANameAndFindsHerSurvivalScoreMarked) {
-  if (access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0) GTEST_SKIP() << "no main.pak beside the tests";
-  const kite_test::TempDir home;
-  child::Options options;
-  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=NewPlayerToHighScoresChild.DISABLED_Run"};
-  options.environment = child::headless_environment(home.path());
-  const child::Result result = child::run("", plat::ModuleFolder(), options);
+  if (!has_pack()) GTEST_SKIP() << "no main.pak beside the tests";
+  const child::Result result = run_in_child("NewPlayerToHighScoresChild.DISABLED_Run");
   EXPECT_EQ(result.status, 0) << "signal " << result.signal << "\n" << result.output;
 }
 

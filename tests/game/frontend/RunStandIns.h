@@ -1,22 +1,34 @@
 #pragma once
-// What the program's end-to-end runs share: a map that opens the play screen for the context's
-// current level, and a player who acts through SDL's event queue as a person would (keys,
-// typed text, mouse clicks on the main window) from the widget tree's update, and closes the
-// window when done.
+// What the program's end-to-end runs share. Each runs as a disabled test of this program in a
+// child process (a fresh headless home, this program's folder or another start folder), with a
+// map that opens the play screen for the context's current level where the real map is not
+// wanted, and a player who acts through SDL's event queue as a person would (keys, typed text,
+// mouse clicks on the main window) from the widget tree's update, decides by the screen on top
+// and closes the window when done. The application is borrowed and must outlive the player's
+// use.
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/Control.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/MapScreen.h"
+#include "platform/base/Paths.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace frontend_test {
 
@@ -41,7 +53,8 @@ class MapStandIn : public dravo::vindels::MapScreen {
   std::unique_ptr<dravo::vindels::GameScreen> play_;
 };
 
-// Acts from its Update, which the widget manager runs every fixed step.
+// Lies under every screen and acts from its Update, which the widget manager runs every fixed
+// step. A test's player derives from it and attaches before the application initialises.
 class SdlPlayer : public Kite::Widget {
  public:
   void attach(dravo::vindels::App& app) {
@@ -49,7 +62,25 @@ class SdlPlayer : public Kite::Widget {
     app.mWidgetManager->AddWidget(this);
   }
 
+  // The screens on top, in turn, as follow_top() saw them.
+  std::string journal;
+
  protected:
+  // The screen on top, written into the journal when it changed; since() then counts the
+  // updates it has been shown (0 while it is hidden: its arrival takes every event).
+  dravo::screens::Screen* follow_top() {
+    dravo::screens::Screen* top = app_->screens().top_screen();
+    if (top != top_) {
+      top_ = top;
+      since_ = 0;
+      journal += std::string(" > ") + (top ? typeid(*top).name() : "none");
+    }
+    auto* shown = dynamic_cast<dravo::kite::BasicScreen*>(top);
+    since_ = shown && shown->control().is_visible() ? since_ + 1 : 0;
+    return top;
+  }
+  int since() const { return since_; }
+
   uint32_t window() const { return plat::SdlWindowIdOf(app_->mMainWindow); }
   void push_key(uint32_t type, SDL_Scancode code, uint16_t mod) {
     SDL_Event e{};
@@ -61,6 +92,7 @@ class SdlPlayer : public Kite::Widget {
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
+  // Pressed and released.
   void key(SDL_Scancode code, uint16_t mod = KMOD_NONE) {
     push_key(SDL_KEYDOWN, code, mod);
     push_key(SDL_KEYUP, code, mod);
@@ -73,7 +105,7 @@ class SdlPlayer : public Kite::Widget {
     SDL_PushEvent(&e);
   }
   // The mouse moves to the window point and the button goes down and up there.
-  void click(int x, int y, uint8_t button) {
+  void click_at(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.windowID = window();
@@ -92,9 +124,44 @@ class SdlPlayer : public Kite::Widget {
       SDL_PushEvent(&e);
     }
   }
+  // A left click in the middle of a control.
+  void click(const dravo::kite::Control& control) {
+    const dravo::math::Point2<int> at = control.absolute_position();
+    click_at(at.x + control.size().width / 2, at.y + control.size().height / 2);
+  }
   void close() { w32::PostMessageA(app_->mMainWindow, w32::WM_CLOSE, 0, 0); }
 
   dravo::vindels::App* app_ = nullptr;
+
+ private:
+  dravo::screens::Screen* top_ = nullptr;
+  int since_ = 0;
 };
+
+// Runs the disabled test `name` ("Suite.DISABLED_Run") in a child with a home of its own,
+// started in `start_folder` (this program's folder, which holds the pack, when empty) with the
+// extra environment given (NAME=value).
+inline child::Result run_in_child(const std::string& name, std::string start_folder = "",
+                                  const std::vector<std::string>& environment = {}) {
+  const kite_test::TempDir home;
+  child::Options options;
+  options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=" + name};
+  options.environment = child::headless_environment(home.path());
+  options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+  if (start_folder.empty()) start_folder = plat::ModuleFolder();
+  return child::run("", start_folder, options);
+}
+
+// The folder the child was started in.
+inline std::string child_folder() {
+  const char* folder = std::getenv("KITE_CHILD_FOLDER");
+  return folder ? folder : "";
+}
+
+// Ends the child with the number of failed checks as its status.
+[[noreturn]] inline void end_child(int failures) {
+  std::fflush(stdout);
+  std::_Exit(failures > 99 ? 99 : failures);
+}
 
 }  // namespace frontend_test

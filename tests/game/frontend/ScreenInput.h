@@ -1,7 +1,11 @@
 #pragma once
-// The player's clicks and keys as the window's messages reach a screen stack.
+// The player's clicks and keys as the window's messages reach a screen stack, and a dialog
+// opened the way its owner opens it.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
+#include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/ScreenSystem.h"
 #include "platform/sdl/Keys.h"
@@ -27,6 +31,17 @@ inline void click_on(dravo::kite::ScreenSystem& screens, const dravo::kite::Cont
 inline void press_key(dravo::kite::ScreenSystem& screens, int vk) {
   screens.on_window_message(w32::WM_KEYDOWN, static_cast<uintptr_t>(vk), 0);
   screens.on_window_message(w32::WM_KEYUP, static_cast<uintptr_t>(vk), 0);
+}
+
+// Pushed modal over the rest and shown: its arrival played through `frame` (a drawn frame,
+// then one fixed step).
+template <class Frame>
+void open_modal(dravo::kite::ScreenSystem& screens, dravo::kite::BasicScreen& screen, Frame frame) {
+  screens.request_push_modal_screen(screen);
+  screens.update();
+  for (int i = 0; i < 10; ++i) frame();
+  ASSERT_TRUE(screen.control().is_visible());
+  ASSERT_EQ(screens.top_screen(), &screen);
 }
 
 }  // namespace frontend_test
