@@ -11,15 +11,13 @@
 // least half pixman's speed:
 //   taskset -c 3 bench_view
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "BenchTable.h"
+#include "DrawList.h"
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/KiteAppBase.h"
 #include "framework/app/ResourceManager.h"
@@ -72,57 +70,6 @@ dravo::kite::Skin* DataSkin() {
   }();
   return skin;
 }
-
-// One drawing operation asked of the destination, as pixman replays it.
-struct Op {
-  Kite::Image* source;
-  Kite::Rect src;
-  Kite::Rect dest;  // clipped
-  int alpha;
-  bool transformed;
-  pixman_transform_t transform;  // destination -> source, for the transformed ones
-};
-
-// A frame image that notes every draw before doing it.
-class RecordingImage : public Kite::MemoryImage {
- public:
-  std::vector<Op> ops;
-
-  void Blit(Kite::Image* source, int x, int y, const Kite::Rect& srcRect, const Kite::Color& color,
-            int drawMode) override {
-    Op op{source, srcRect, Kite::Rect(x, y, srcRect.mWidth, srcRect.mHeight), color.mAlpha, false, {}};
-    ops.push_back(op);
-    MemoryImage::Blit(source, x, y, srcRect, color, drawMode);
-  }
-  void BlitFloat(Kite::Image* source, float x, float y, const Kite::Rect& srcRect, const Kite::Rect& clip,
-                 const Kite::Color& color, int drawMode) override {
-    const int left = static_cast<int>(std::floor(x)), top = static_cast<int>(std::floor(y));
-    Kite::Rect box = Kite::Rect(left, top, srcRect.mWidth + 1, srcRect.mHeight + 1).Intersection(clip);
-    ops.push_back(Transformed(source, srcRect, box, color, 1.0, 1.0, srcRect.mX - x, srcRect.mY - y));
-    MemoryImage::BlitFloat(source, x, y, srcRect, clip, color, drawMode);
-  }
-  void BlitStretched(Kite::Image* source, const Kite::Rect& destRect, const Kite::Rect& srcRect,
-                     const Kite::Rect& clip, const Kite::Color& color, int drawMode, bool fast) override {
-    const double sx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
-    const double sy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    ops.push_back(Transformed(source, srcRect, destRect.Intersection(clip), color, sx, sy,
-                              srcRect.mX - destRect.mX * sx, srcRect.mY - destRect.mY * sy));
-    MemoryImage::BlitStretched(source, destRect, srcRect, clip, color, drawMode, fast);
-  }
-
- private:
-  static Op Transformed(Kite::Image* source, const Kite::Rect& src, const Kite::Rect& box, const Kite::Color& color,
-                        double sx, double sy, double tx, double ty) {
-    Op op{source, src, box, color.mAlpha, true, {}};
-    auto& m = op.transform.matrix;
-    m[0][0] = pixman_double_to_fixed(sx);
-    m[0][2] = pixman_double_to_fixed(tx);
-    m[1][1] = pixman_double_to_fixed(sy);
-    m[1][2] = pixman_double_to_fixed(ty);
-    m[2][2] = pixman_fixed_1;
-    return op;
-  }
-};
 
 // The board of the frame, on the board control over its back board: kinds drawn from a fixed
 // seed, covers, bonuses and a selection over two ill vindels and a dead one.
@@ -185,24 +132,17 @@ struct Scene {
   }
 };
 
-double Pixels(const std::vector<Op>& ops) {
-  double pixels = 0;
-  for (const Op& op : ops) pixels += static_cast<double>(op.dest.mWidth) * op.dest.mHeight;
-  return pixels;
-}
-
-void Report(benchmark::State& state, const std::vector<Op>& ops) {
-  kite_bench::CountPixels(state, Pixels(ops));
-  state.counters["draws"] = static_cast<double>(ops.size());
+void Report(benchmark::State& state, const kite_bench::RecordingImage& recorded) {
+  kite_bench::CountPixels(state, recorded.Pixels());
+  state.counters["draws"] = static_cast<double>(recorded.ops.size());
   state.counters["share"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-std::vector<Op> Record(Scene& scene) {
-  RecordingImage recorder;
+// What one frame of ours asks of the destination.
+void Record(Scene& scene, kite_bench::RecordingImage& recorder) {
   recorder.SetPixels(scene.frame.GetPixels(), kWidth, kHeight, true);
   scene.Draw(recorder);
-  return recorder.ops;
 }
 
 struct FrameCase {
@@ -216,12 +156,13 @@ void Frame(benchmark::State& state, FrameCase c) {
     return;
   }
   Scene scene(c.busy, c.back);
-  const std::vector<Op> ops = Record(scene);
+  kite_bench::RecordingImage recorded;
+  Record(scene, recorded);
   for (auto _ : state) {
     scene.Draw(scene.frame);
     benchmark::ClobberMemory();
   }
-  Report(state, ops);
+  Report(state, recorded);
 }
 
 void PixmanFrame(benchmark::State& state, FrameCase c) {
@@ -230,47 +171,14 @@ void PixmanFrame(benchmark::State& state, FrameCase c) {
     return;
   }
   Scene scene(c.busy, c.back);
-  const std::vector<Op> ops = Record(scene);
-  std::map<Kite::Image*, std::vector<uint32_t>> bits;
-  std::map<Kite::Image*, pixman_image_t*> sources;
-  for (const Op& op : ops) {
-    if (sources.count(op.source)) continue;
-    auto& memory = static_cast<Kite::MemoryImage&>(*op.source);
-    bits[op.source] = kite_bench::Premultiplied(memory);
-    sources[op.source] = pixman_image_create_bits(PIXMAN_a8r8g8b8, memory.mWidth, memory.mHeight,
-                                                  bits[op.source].data(), memory.mWidth * 4);
-    pixman_image_set_filter(sources[op.source], PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  }
-  std::vector<pixman_image_t*> masks(ops.size(), nullptr);
-  for (size_t i = 0; i < ops.size(); ++i) {
-    if (ops[i].alpha >= 255) continue;
-    const pixman_color_t grey = {0, 0, 0, static_cast<uint16_t>(ops[i].alpha * 257)};
-    masks[i] = pixman_image_create_solid_fill(&grey);
-  }
-  std::vector<uint32_t> frameBits(scene.frame.GetPixels(), scene.frame.GetPixels() + kWidth * kHeight);
-  pixman_image_t* frame = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, frameBits.data(), kWidth * 4);
+  kite_bench::RecordingImage recorded;
+  Record(scene, recorded);
+  kite_bench::PixmanDrawList list(recorded.ops, scene.frame.GetPixels(), kWidth, kHeight);
   for (auto _ : state) {
-    for (size_t i = 0; i < ops.size(); ++i) {
-      const Op& op = ops[i];
-      pixman_image_t* src = sources[op.source];
-      if (op.transformed) {
-        pixman_image_set_transform(src, &op.transform);
-        pixman_image_composite32(PIXMAN_OP_OVER, src, masks[i], frame, op.dest.mX, op.dest.mY, 0, 0, op.dest.mX,
-                                 op.dest.mY, op.dest.mWidth, op.dest.mHeight);
-        pixman_image_set_transform(src, nullptr);
-      } else {
-        pixman_image_composite32(PIXMAN_OP_OVER, src, masks[i], frame, op.src.mX, op.src.mY, 0, 0, op.dest.mX,
-                                 op.dest.mY, op.dest.mWidth, op.dest.mHeight);
-      }
-    }
+    list.Replay();
     benchmark::ClobberMemory();
   }
-  Report(state, ops);
-  for (pixman_image_t* mask : masks) {
-    if (mask) pixman_image_unref(mask);
-  }
-  for (auto& entry : sources) pixman_image_unref(entry.second);
-  pixman_image_unref(frame);
+  Report(state, recorded);
 }
 
 void RegisterAll(std::vector<kite_bench::Pair>& pairs) {

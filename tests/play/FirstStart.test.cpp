@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "Driver.h"
-#include "PlayRun.h"
+#include "play/harness/Driver.h"
+#include "play/harness/PlayRun.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"
 

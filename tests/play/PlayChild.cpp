@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "PlayRun.h"
+#include "play/harness/PlayRun.h"
 
 TEST(PlayChild, DISABLED_Run) {
   const int failures = play::run_scenario_child();

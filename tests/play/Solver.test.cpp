@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Solver.h"
+#include "play/harness/Solver.h"
 #include "data/DataFiles.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/BoardController.h"

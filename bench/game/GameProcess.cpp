@@ -1,0 +1,151 @@
+// bench_game_process: the game as a process, beside the framework's smoke program (kite_smoke)
+// in the same run, both beside this program, headless (SDL's offscreen screen, the dummy
+// audio) in fresh home and XDG folders:
+//   - start-up: from the start of the process to its first update, which follows the first
+//     frame (the main menu's, under the first player's dialog in empty folders), and out again
+//     ("--close-after 1"), the median of five;
+//   - idle: the processor time the game takes at its main menu over 10 s, as a share of a core,
+//     and its peak resident memory after that start;
+// Goals: start-up under 1 s, idle under 5 % of a core, peak resident memory under 100 MB.
+// Figures worth quoting come from one pinned core:
+//   taskset -c 3 bench_game_process
+// Each line reads "name: value unit (goal ...)".
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+// "--quick" (CI: the program must build and run) takes one start and 2 s of idling.
+int g_repetitions = 5;
+double g_idle_seconds = 10.0;
+// Time a program is given to reach its first screen before its idle time is measured.
+constexpr double kSettleSeconds = 3.0;
+
+using Clock = std::chrono::steady_clock;
+
+std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) + "/" + name; }
+
+// Starts the program headless in a fresh home; its output goes nowhere.
+pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments) {
+  std::fflush(stdout);  // the child must not print what this process has not written yet
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_GL_DRIVER=none",
+                        "SDL_VIDEO_EGL_DRIVER=none"})
+    putenv(const_cast<char*>(v));
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+  if (chdir(KITE_BENCH_BIN_DIR) != 0) std::_Exit(101);
+  if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
+  if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  std::_Exit(102);
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// Milliseconds from the start to the end of a run that closes at its first update.
+double StartUp(const char* name) {
+  std::vector<double> times;
+  for (int i = 0; i < g_repetitions; ++i) {
+    const kite_test::TempDir home;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Start(Program(name), home.path(), {"--close-after", "1"});
+    if (Wait(pid) != 0) return -1;
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+// The process's user and system time in seconds, from /proc.
+double CpuSeconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The peak resident set in megabytes (VmHWM).
+double PeakMegabytes(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+
+struct Idle {
+  double core_share = -1;  // percent of one core
+  double peak_mb = -1;
+};
+
+// Starts the program, lets it reach its first screen, and measures it over the idle time.
+Idle IdleRun(const char* name) {
+  const kite_test::TempDir home;
+  const pid_t pid = Start(Program(name), home.path(), {});
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  Idle idle;
+  const double before = CpuSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
+  idle.core_share = (CpuSeconds(pid) - before) / g_idle_seconds * 100.0;
+  idle.peak_mb = PeakMegabytes(pid);
+  kill(pid, SIGTERM);  // the end of the session: the program closes as it would at a log-out
+  Wait(pid);
+  return idle;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--quick") {
+      g_repetitions = 1;
+      g_idle_seconds = 2.0;
+    }
+  }
+  const double game_start = StartUp("vindels");
+  const double smoke_start = StartUp("kite_smoke");
+  std::printf("bench_game_process start-up to the main menu's first frame and out: %.0f ms (goal under 1000 ms; "
+              "kite_smoke %.0f ms)\n",
+              game_start, smoke_start);
+  const Idle game = IdleRun("vindels");
+  const Idle smoke = IdleRun("kite_smoke");
+  std::printf("bench_game_process idle at the main menu over %.0f s: %.1f %% of a core (goal under 5 %%; kite_smoke, "
+              "whose bar always moves, %.1f %%)\n",
+              g_idle_seconds, game.core_share, smoke.core_share);
+  std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
+              game.peak_mb, smoke.peak_mb);
+  return game_start > 0 && smoke_start > 0 ? 0 : 1;
+}
