@@ -2,7 +2,9 @@
 
 #include "Frames.h"
 #include "dravo/kite/gui/Control.h"
+#include "framework/app/Slider.h"
 #include "game/frontend/App.h"
+#include "support/GoldenImage.h"
 
 namespace play {
 
@@ -61,6 +63,42 @@ void Driver::pause(int updates) {
 
 void Driver::then(const std::string& name, std::function<void(Driver&)> act) {
   when(name, [](Driver&) { return true; }, std::move(act));
+}
+
+void Driver::shot(const std::string& name) {
+  then("shot " + name, [name](Driver& d) {
+    std::vector<uint32_t> argb;
+    int width = 0, height = 0;
+    if (!read_primary(*d.app_, d.input_->x(), d.input_->y(), argb, width, height) ||
+        !kite_test::WriteArgbPng(d.out_folder_ + "/screens/" + name + ".png", argb.data(), width, height))
+      d.fail("the screen \"" + name + "\" could not be kept");
+  });
+}
+
+void Driver::drag_slider(const std::string& name, std::function<Kite::Slider*(Driver&)> slider, int percent) {
+  auto stage = std::make_shared<int>(0);
+  add({"slider " + name + " to " + std::to_string(percent), [slider, percent, stage](Driver& d) {
+         Kite::Slider* s = slider(d);
+         if (!s || !s->mThumbImage) return false;
+         const Kite::Point at = s->GetAbsPos();
+         const int thumb = s->mThumbImage->GetWidth();
+         const int room = s->mWidth - thumb;
+         const int y = at.mY + s->mHeight / 2;
+         if (*stage == 0) {
+           // Pressed in the middle of the thumb, which the mouse then holds there.
+           d.input().move_to(at.mX + static_cast<int>((room) * s->mVal) + thumb / 2, y);
+           d.input().button_down();
+           d.settle();
+           *stage = 1;
+           return false;
+         }
+         int along = 0;
+         while (along < room && static_cast<int>(static_cast<double>(along) / room * 100) < percent) ++along;
+         d.input().move_to(at.mX + along + thumb / 2, y);
+         d.input().button_up();
+         d.settle();
+         return true;
+       }});
 }
 
 void Driver::fail(const std::string& what) { failures_.push_back(what); }

@@ -27,6 +27,10 @@ class GameContext;
 }  // namespace vindels
 }  // namespace dravo
 
+namespace Kite {
+class Slider;
+}  // namespace Kite
+
 namespace play {
 
 class Driver;
@@ -51,6 +55,8 @@ class Driver : public Kite::Widget {
   // Joins the application's widgets; the context is filled in when the front end makes it.
   void attach(dravo::vindels::App& app);
   dravo::vindels::GameContext*& context_slot() { return context_; }
+  // Where the screens the script keeps are written ("<folder>/screens/<name>.png").
+  void set_out_folder(const std::string& folder) { out_folder_ = folder; }
 
   void add(Step step) { script_.push_back(std::move(step)); }
   // Waits until `ready`, then acts once.
@@ -63,6 +69,10 @@ class Driver : public Kite::Widget {
   void press(const std::string& screen, const std::string& button, int limit = 6000);
   // Waits a number of updates.
   void pause(int updates);
+  // Keeps the frame the player sees now (the primary, pointer included) as the named screen.
+  void shot(const std::string& name);
+  // Drags the thumb of the framework slider to the first place where its value reads `percent`.
+  void drag_slider(const std::string& name, std::function<Kite::Slider*(Driver&)> slider, int percent);
   // Acts once, at once.
   void then(const std::string& name, std::function<void(Driver&)> act);
 
@@ -107,6 +117,7 @@ class Driver : public Kite::Widget {
   std::vector<std::string> failures_;
   std::vector<std::string> journal_;
   std::vector<uint64_t> digests_;
+  std::string out_folder_;
 };
 
 }  // namespace play

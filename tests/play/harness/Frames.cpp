@@ -6,6 +6,7 @@
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
+#include "support/PrimaryFrame.h"
 
 namespace play {
 
@@ -23,6 +24,17 @@ bool read_frame(Kite::KiteAppBase& app, std::vector<uint32_t>& argb, int& width,
   const bool copied = lent.CopySurfacePixels(argb.data());
   w32::LeaveCriticalSection(&display->Lock());
   return copied;
+}
+
+bool read_primary(Kite::KiteAppBase& app, int pointer_x, int pointer_y, std::vector<uint32_t>& argb, int& width,
+                  int& height) {
+  Kite::DDInterface* display = app.GetDDInterface();
+  if (!display || !display->GetPrimarySurface()) return false;
+  display->MoveCursor(pointer_x, pointer_y);
+  width = app.mWidth;
+  height = app.mHeight;
+  argb = kite_test::PrimaryFrame(*display, app.mMainWindow, width, height);
+  return true;
 }
 
 namespace {

@@ -14,6 +14,11 @@ namespace play {
 // 0xAARRGGBB words, width x height of the display; false without a display.
 bool read_frame(Kite::KiteAppBase& app, std::vector<uint32_t>& argb, int& width, int& height);
 
+// The picture as the player sees it: the primary surface, with the display's own pointer put
+// where the player's is first (the pointer thread follows it in its own time).
+bool read_primary(Kite::KiteAppBase& app, int pointer_x, int pointer_y, std::vector<uint32_t>& argb, int& width,
+                  int& height);
+
 // A 64-bit digest of the frame's bytes as the surface holds them (read in place: it runs at
 // every update); 0 without a display.
 uint64_t frame_digest(Kite::KiteAppBase& app);

@@ -133,6 +133,8 @@ int run_scenario_child() {
   }
   plat::ScopedManualClock clock(kStartMicros);
   Driver driver;
+  driver.set_out_folder(env("PLAY_OUT"));
+  make_folders(env("PLAY_OUT") + "/screens");
   // A played demo brings its own input: the driver only watches.
   const bool playing = command_line.find("-play") != std::string::npos;
   if (!playing) found->second(driver);

@@ -20,6 +20,9 @@ class PlayerInput {
   // A press and release where the pointer is, after a move there. Button: SDL_BUTTON_LEFT or
   // SDL_BUTTON_RIGHT.
   void click(int x, int y, int button = SDL_BUTTON_LEFT);
+  // A press or release where the pointer is.
+  void button_down(int button = SDL_BUTTON_LEFT) { this->button(SDL_MOUSEBUTTONDOWN, button); }
+  void button_up(int button = SDL_BUTTON_LEFT) { this->button(SDL_MOUSEBUTTONUP, button); }
   void key(SDL_Scancode code, uint16_t modifiers = KMOD_NONE);
   void key_down(SDL_Scancode code, uint16_t modifiers = KMOD_NONE);
   void key_up(SDL_Scancode code, uint16_t modifiers = KMOD_NONE);
