@@ -6,6 +6,8 @@
 //     ("--close-after 1"), the median of five;
 //   - idle: the processor time the game takes at its main menu over 10 s, as a share of a core,
 //     and its peak resident memory after that start;
+//   - the peak resident memory after the play-through's run 1 (the application main run by the
+//     play tests' program as the executable runs it, on the manual clock).
 // Goals: start-up under 1 s, idle under 5 % of a core, peak resident memory under 100 MB.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process
@@ -128,6 +130,25 @@ Idle IdleRun(const char* name) {
 
 }  // namespace
 
+// The peak resident memory in megabytes at the end of the play-through's run 1.
+double RunOnePeakMegabytes() {
+  const kite_test::TempDir home;
+  const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
+  const std::string out = home.path() + "/out";
+  if (std::system(("mkdir -p '" + config + "' '" + out + "'").c_str()) != 0) return -1;
+  std::ofstream(config + "/config.cfg.xml") << "<root><debug show_load_progress=\"false\" cheats_enable=\"true\"/></root>";
+  setenv("PLAY_SCENARIO", "run 1", 1);
+  setenv("PLAY_OUT", out.c_str(), 1);
+  setenv("PLAY_COMMAND_LINE", "", 1);
+  const pid_t pid = Start(Program("vindels_play_tests"), home.path(),
+                          {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"});
+  if (Wait(pid) != 0) return -1;
+  std::ifstream peak(out + "/peak.txt");
+  double kilobytes = -1;
+  peak >> kilobytes;
+  return kilobytes / 1024.0;
+}
+
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--quick") {
@@ -147,5 +168,7 @@ int main(int argc, char** argv) {
               g_idle_seconds, game.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
               game.peak_mb, smoke.peak_mb);
-  return game_start > 0 && smoke_start > 0 ? 0 : 1;
+  const double run_one = RunOnePeakMegabytes();
+  std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
+  return game_start > 0 && smoke_start > 0 && run_one > 0 ? 0 : 1;
 }

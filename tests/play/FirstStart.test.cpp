@@ -15,8 +15,6 @@
 namespace play {
 namespace {
 
-bool has_data() { return access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) == 0; }
-
 // A new player's first start: "Ann" typed into the first player's screen, the main menu, its
 // Exit and the exit menu's Exit. Each step waits some seconds after its screen shows: a replay
 // on a real clock loads the data in slices of its own time, and its screens keep time by their
@@ -39,7 +37,7 @@ void first_start(Driver& driver) {
 const bool registered = (register_scenario("first start", first_start), true);
 
 TEST(FirstStart, ReachesTheMainMenuEndsWithZeroAndReplaysExactly) {
-  if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
   const kite_test::TempDir root;
   const PlayFolders folders(root.path());
   folders.keep_home("found");

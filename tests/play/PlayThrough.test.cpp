@@ -121,7 +121,7 @@ void expect_screens(const PlayFolders& folders, const std::string& run, const st
 class PlayThrough : public testing::Test {
  protected:
   void SetUp() override {
-    if (access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0) GTEST_SKIP() << "no main.pak beside the tests";
+    if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
     folders.write_run_config();
   }
   // Records the scenario from the folders as they are, then replays it from a copy of them:

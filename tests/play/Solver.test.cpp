@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "play/harness/PlayRun.h"
 #include "play/harness/Solver.h"
 #include "data/DataFiles.h"
 #include "framework/common/DataFolders.h"
@@ -35,7 +36,7 @@ class NoSelectionDisplay : public SelectionDisplay {
 class SolverTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) != 0) GTEST_SKIP() << "no main.pak beside the tests";
+    if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
     data_test::Pack();
     Kite::SetWritableDataFolder(user.path() + "/");
   }

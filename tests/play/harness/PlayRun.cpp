@@ -74,6 +74,10 @@ void write_outputs(const Driver& driver, const std::string& out) {
   std::ofstream(out + "/rand.txt") << crt::rand_state() << "\n";
   std::ofstream journal(out + "/journal.txt");
   for (const std::string& line : driver.journal()) journal << line << "\n";
+  // The peak resident memory of the run, as the kernel counts it (kB).
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) std::ofstream(out + "/peak.txt") << std::stol(line.substr(6)) << "\n";
   std::ofstream failures(out + "/failures.txt");
   for (const std::string& line : driver.failures()) failures << line << "\n";
 }
@@ -120,6 +124,14 @@ child::Result run_scenario(const std::string& scenario, const PlayFolders& folde
   return child::run("", folders.home(), options);
 }
 
+std::string data_folder() {
+  const std::string given = env("KITE_PLAY_DATA");
+  if (given.empty()) return plat::ModuleFolder();
+  return given.back() == '/' ? given : given + "/";
+}
+
+bool has_game_data() { return access((data_folder() + "main.pak").c_str(), R_OK) == 0; }
+
 void register_scenario(const std::string& name, Scenario scenario) { scenarios()[name] = std::move(scenario); }
 
 int run_scenario_child() {
@@ -150,7 +162,7 @@ int run_scenario_child() {
     program.push_logo_screen(context);
   };
   const int result = dravo::vindels::run_application(nullptr, front_end, [&](dravo::vindels::App& app) {
-    app.mStartFolder = plat::ModuleFolder();
+    app.mStartFolder = data_folder();
     app.mCommandLine = command_line;
     app.mCommandLineRead = command_line.empty();
     driver.attach(app);

@@ -66,6 +66,13 @@ class PlayFolders {
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
                            const std::string& command_line);
 
+// The folder of the game's data (main.pak and the files beside it), where the runs start:
+// $KITE_PLAY_DATA when set (a sanitizer build, which packs no data, plays over the normal
+// build's), else the test program's own folder. With a trailing slash.
+std::string data_folder();
+// Whether the game's pack is there.
+bool has_game_data();
+
 // In the child: the scenario's script, given the driver before the run starts, and whether the
 // driver plays a script at all (a played demo has none: the recording plays).
 using Scenario = std::function<void(Driver&)>;

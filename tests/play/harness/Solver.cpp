@@ -17,6 +17,9 @@
 #include "game/rules/MatchFinder.h"
 #include "game/rules/PuzzleLevel.h"
 #include "game/rules/Selection.h"
+#include "game/rules/ShootVindelsLevel.h"
+#include "game/view/CellView.h"
+#include "game/view/ShootControllers.h"
 
 namespace play {
 
@@ -417,6 +420,30 @@ std::vector<BoardMove> plan_puzzle(Level& level) {
     if (free[i]) corner.push_back(static_cast<int32_t>(i));
   solve_corner(b, corner, plan);
   return plan;
+}
+
+// ---- Shooting.
+
+std::optional<ScreenPoint> choose_shot(ShootVindelsLevel& level, const ArriveCellForShootController& rain, float ahead) {
+  constexpr float kLeastDepth = 0.5f;
+  std::optional<ScreenPoint> best;
+  float best_key = 0;
+  for (const ShootFlightPtr& flight : rain.flights()) {
+    if (!flight->fall || flight->fall->is_finished() || flight->fall->is_fading() || !flight->cell) continue;
+    if (flight->fall->depth() < kLeastDepth || !level.is_kind_wanted(flight->cell->kind)) continue;
+    const CellView& view = *flight->view;
+    const ScreenSize size = view.image_size();
+    const float fall = flight->fall->speed() * ahead + 0.5f * flight->fall->acceleration() * ahead * ahead;
+    const ScreenPoint centre{view.position().x + size.width / 2,
+                             view.position().y + size.height / 2 + static_cast<int32_t>(fall)};
+    if (centre.y < 0 || centre.y >= 600 || rain.flight_at(centre) != flight) continue;
+    const float key = flight->fall->depth() * 1000.0f + static_cast<float>(centre.y);
+    if (!best || key > best_key) {
+      best = centre;
+      best_key = key;
+    }
+  }
+  return best;
 }
 
 // ---- Find pairs.

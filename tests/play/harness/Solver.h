@@ -24,8 +24,10 @@
 
 namespace dravo {
 namespace vindels {
+class ArriveCellForShootController;
 class FindPairsLevel;
 class Level;
+class ShootVindelsLevel;
 }  // namespace vindels
 }  // namespace dravo
 
@@ -68,6 +70,13 @@ void turn(Board& board, const PositionList& cells);
 // The puzzle's moves from the board as it stands to its target; empty when the board already
 // matches. The moves are replayed on a copy as they are planned, so each follows the last.
 std::vector<BoardMove> plan_puzzle(Level& level);
+
+// The shoot level's next shot: where to press to hit a falling vindel of a kind the level still
+// wants, a large one (it falls on top, and its box is easy to hit) low on the screen first,
+// aimed where it will be after `ahead` seconds of falling; none when no wanted one falls. A
+// shot is only taken where the rain's own hit test finds that very vindel.
+std::optional<ScreenPoint> choose_shot(dravo::vindels::ShootVindelsLevel& level,
+                                       const dravo::vindels::ArriveCellForShootController& rain, float ahead);
 
 // The find-pairs player's memory: the pictures it has seen face up.
 class PairsMemory {
