@@ -27,6 +27,7 @@ class MenuGoldensTest : public PackScreensFixture {
  protected:
   void SetUp() override {
     PackScreensFixture::SetUp();
+    if (IsSkipped()) return;
     dravo::kite::Skin::instance()->load_resources("Common");
     screens().request_push_screen(backdrop);
     screens().update();
