@@ -19,6 +19,11 @@ inline CompositeRatio MakeCompositeRatio(uint32_t s, uint32_t d) {
   return {n, s * 255 / n};
 }
 
+// x a / 255 for every x up to 255 and a up to 254, as (x f) >> 16 for this factor f: its excess
+// over a 65536 / 255 adds less than 255 / 65536 to the quotient, short of the 1 / 255 that
+// separates a fraction from the next integer.
+inline uint32_t ShareFactor(uint32_t a) { return (a * 65536 + 254) / 255; }
+
 inline uint32_t MixExact(uint32_t src, uint32_t dst, uint32_t r) { return (src * r + dst * (256 - r)) >> 8; }
 // Two separately truncated products.
 inline uint32_t MixSplit(uint32_t src, uint32_t dst, uint32_t r) { return ((dst * (256 - r)) >> 8) + ((src * r) >> 8); }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "framework/graphics/BilinearSample.h"
+#include "framework/graphics/Composite.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -116,100 +117,158 @@ KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* 
   }
 }
 
-// The two channel pairs of eight pixels, blue and red, and green and alpha, each in its
-// pixel's two 16-bit halves: every product of a channel and a ratio (at most 255 x 256) stays
-// within its half, and no bytes need moving between lanes.
+// The low byte of each pixel's lane (a ratio) in both of its 16-bit halves.
+KITE_AVX2 inline __m256i SpreadByteWide(__m256i v) {
+  const __m256i lowBytes = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
+                                            -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(v, lowBytes);
+}
+
+// The green byte of each pixel alone in the low half of its lane.
+KITE_AVX2 inline __m256i GreensWide(__m256i v) {
+  const __m256i greenBytes = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1,
+                                              -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+  return _mm256_shuffle_epi8(v, greenBytes);
+}
+
+// A translucent fill over eight pixels, on two channel pairs, blue and red, and green, each in
+// a 16-bit half of its pixel's lane: every product of a channel and a ratio (at most 255 x 256)
+// stays within its half, and no bytes move between lanes.
+class FillWide {
+ public:
+  KITE_AVX2 explicit FillWide(uint32_t colour)
+      : mAlpha(colour >> 24),
+        mShare(_mm256_set1_epi32(static_cast<int>(ShareFactor(mAlpha)))),
+        mScaledAlpha(_mm256_set1_ps(static_cast<float>(mAlpha * 255))),
+        mBlueRed(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(colour)), _mm256_set1_epi32(0x00FF00FF))),
+        mGreen(_mm256_set1_epi32(static_cast<int>(colour >> 8 & 0xFF))) {}
+
+  // n = d + (255 - d) a / 255, the division by 255 as a product's high half, and r = a 255 / n
+  // in floats, whose quotient below 256 is never off by as much as the 1 / 255 that separates it
+  // from the next integer, so that truncating it gives the integer quotient. r comes spread.
+  KITE_AVX2 void Ratio(__m256i d, __m256i& n, __m256i& r) const {
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    n = _mm256_add_epi32(da, _mm256_mulhi_epu16(_mm256_xor_si256(da, _mm256_set1_epi32(255)), mShare));
+    r = SpreadByteWide(_mm256_cvttps_epi32(_mm256_div_ps(mScaledAlpha, _mm256_cvtepi32_ps(n))));
+  }
+
+  // (C r + D (256 - r)) >> 8 for each colour channel, n the alpha.
+  KITE_AVX2 void Store(uint32_t* out, __m256i d, __m256i n, __m256i r) const {
+    const __m256i k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
+    const __m256i blueRed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(mBlueRed, r),
+                         _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), k)),
+        8);
+    const __m256i green = _mm256_and_si256(
+        _mm256_add_epi16(_mm256_mullo_epi16(mGreen, r), _mm256_mullo_epi16(GreensWide(d), k)), _mm256_set1_epi32(0xFF00));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_or_si256(_mm256_or_si256(blueRed, green), _mm256_slli_epi32(n, 24)));
+  }
+
+  uint32_t Alpha() const { return mAlpha; }
+
+ private:
+  uint32_t mAlpha;
+  __m256i mShare;
+  __m256 mScaledAlpha;
+  __m256i mBlueRed, mGreen;
+};
+
 KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
-  const uint32_t a = colour >> 24;
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), low = _mm256_set1_epi32(0x00FF00FF),
-                green = _mm256_set1_epi32(0x0000FF00), c255 = _mm256_set1_epi32(255), c256 = _mm256_set1_epi16(256),
-                divide = _mm256_set1_epi32(0x8081), sa = _mm256_set1_epi32(static_cast<int>(a));
-  const __m256i c = _mm256_set1_epi32(static_cast<int>(colour));
-  const __m256i blueRed = _mm256_and_si256(c, low), greenAlpha = _mm256_and_si256(_mm256_srli_epi32(c, 8), low);
-  const __m256i ratio = _mm256_set1_epi16(static_cast<int16_t>(a)),
-                keep = _mm256_set1_epi16(static_cast<int16_t>(256 - a));
-  const __m256i blueRedOpaque = _mm256_mullo_epi16(blueRed, ratio), greenOpaque = _mm256_mullo_epi16(greenAlpha, ratio);
-  const __m256 scaledAlpha = _mm256_set1_ps(static_cast<float>(a * 255));
+  const FillWide fill(colour);
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                ratio = _mm256_set1_epi32(static_cast<int>(fill.Alpha() * 0x10001));
   int i = 0;
+  // Over opaque pixels r is the colour's alpha, for as long as the row stays opaque.
   for (; i + 8 <= count; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-    const __m256i db = _mm256_and_si256(d, low), dg = _mm256_and_si256(_mm256_srli_epi32(d, 8), low);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alphaMask), alphaMask)) == -1) {
-      // Over opaque pixels r is the colour's alpha.
-      const __m256i rb = _mm256_srli_epi16(_mm256_add_epi16(blueRedOpaque, _mm256_mullo_epi16(db, keep)), 8);
-      const __m256i g = _mm256_and_si256(_mm256_add_epi16(greenOpaque, _mm256_mullo_epi16(dg, keep)), green);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(_mm256_or_si256(rb, g), alphaMask));
-      continue;
-    }
-    // n and r as CompositeRowWide works them out.
-    const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i n = _mm256_add_epi32(
-        da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa), divide), 7));
-    __m256i r = _mm256_cvttps_epi32(_mm256_div_ps(scaledAlpha, _mm256_cvtepi32_ps(n)));
-    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
-    const __m256i k = _mm256_sub_epi16(c256, r);
-    const __m256i rb =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(blueRed, r), _mm256_mullo_epi16(db, k)), 8);
-    const __m256i g =
-        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(greenAlpha, r), _mm256_mullo_epi16(dg, k)), green);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
-                        _mm256_or_si256(_mm256_or_si256(rb, g), _mm256_slli_epi32(n, 24)));
+    if (!_mm256_testc_si256(d, alphaMask)) break;
+    fill.Store(dest + i, d, _mm256_set1_epi32(255), ratio);
   }
-  return i;
+  if (i + 8 > count) return i;
+  // The rest of the row with each step's ratio worked out a step ahead, so that its division
+  // runs beside the step before's blend.
+  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i)), n, r;
+  fill.Ratio(d, n, r);
+  for (; i + 16 <= count; i += 8) {
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 8));
+    __m256i nextN, nextR;
+    fill.Ratio(next, nextN, nextR);
+    fill.Store(dest + i, d, n, r);
+    d = next;
+    n = nextN;
+    r = nextR;
+  }
+  fill.Store(dest + i, d, n, r);
+  return i + 8;
 }
 
-// (y r) >> 8 for y below 2^16 and r up to 255, from the high and low halves of the product.
-KITE_AVX2 inline __m256i ScaledProductWide(__m256i y, __m256i r) {
-  return _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(y, r), 8),
-                         _mm256_srli_epi16(_mm256_mullo_epi16(y, r), 8));
-}
-
-// (q + k) >> 8 of two 16-bit values whose sum may pass 2^16.
-KITE_AVX2 inline __m256i JointLevelWide(__m256i q, __m256i k) {
-  const __m256i halved =
-      _mm256_sub_epi16(_mm256_avg_epu16(q, k), _mm256_and_si256(_mm256_xor_si256(q, k), _mm256_set1_epi16(1)));
-  return _mm256_srli_epi16(halved, 7);
-}
-
-// The channel pairs as TintCompositeRow works them.
-KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
+// The channel pairs as TintCompositeRow works them, with U = S t (below 2^16) and k = 256 - r:
+// red and green (U r + 256 k D) >> 16, which is h + (((U r mod 2^16) >> 8) + k D) >> 8 for h
+// the high half of U r, a sum below 2^16; blue h + ((k D) >> 8). A grey tint takes
+// V = (t S) >> 8 for red and blue: red (r V + k D) >> 8, below 2^16 as r + k = 256, blue
+// ((r V) >> 8) + ((k D) >> 8).
+template <bool Grey>
+KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255),
                 c256 = _mm256_set1_epi16(256), divide = _mm256_set1_epi32(0x8081),
-                tintAlpha = _mm256_set1_epi32(tint.mAlpha);
+                redHalves = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  const uint32_t tintAlpha = static_cast<uint32_t>(tint.mAlpha);
+  const __m256i share = _mm256_set1_epi32(static_cast<int>(tintAlpha < 255 ? ShareFactor(tintAlpha) : 0));
   const __m256i blueRedTint = _mm256_set1_epi32(tint.mBlue | tint.mRed << 16),
                 greenTint = _mm256_set1_epi32(tint.mGreen);
-  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 one = _mm256_set1_ps(1.0f), c255f = _mm256_set1_ps(255.0f);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     const __m256i sa = _mm256_srli_epi32(s, 24);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    if (_mm256_testz_si256(sa, sa)) continue;
+    // m = A s / 255.
+    const __m256i m = tintAlpha == 255 ? sa : _mm256_mulhi_epu16(sa, share);
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-    const __m256i m = _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(sa, tintAlpha), divide), 7);
     const __m256i da = _mm256_srli_epi32(d, 24);
-    __m256i n = c255, r = m;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) != -1) {
+    __m256i n, r = m;
+    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(m, zero), _mm256_cmpeq_epi32(m, c255))) == -1) {
+      // m = 0 keeps the pixel (r = 0, n = d); m = 255 makes r = n = 255.
+      n = _mm256_max_epi32(m, da);
+    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
+      n = c255;
+    } else {
+      // n = d + (255 - d) m / 255 with the division as (x 0x8081) >> 23, exact below 2^16, and
+      // r = m 255 / n as FillWide works it out.
       n = _mm256_add_epi32(
-          da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_sub_epi32(c255, da), m), divide), 7));
-      r = _mm256_cvttps_epi32(
-          _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(m, c255)), _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
+          da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(c255, da), m), divide), 7));
+      r = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(m), c255f),
+                                            _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
     }
-    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
+    r = SpreadByteWide(r);
     const __m256i k = _mm256_sub_epi16(c256, r);
     const __m256i blueRed = _mm256_mullo_epi16(_mm256_and_si256(s, pairs), blueRedTint);
-    const __m256i green = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), pairs), greenTint);
-    const __m256i q = grey ? _mm256_mullo_epi16(_mm256_srli_epi16(blueRed, 8), r) : ScaledProductWide(blueRed, r);
+    const __m256i green = _mm256_mullo_epi16(GreensWide(s), greenTint);
     const __m256i kept = _mm256_mullo_epi16(_mm256_and_si256(d, pairs), k);
-    const __m256i keptGreen = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), pairs), k);
-    const __m256i split = _mm256_add_epi16(_mm256_srli_epi16(q, 8), _mm256_srli_epi16(kept, 8));
-    // Blue (the even halves) split, red joint.
-    const __m256i outBlueRed = _mm256_blend_epi16(split, JointLevelWide(q, kept), 0xAA);
-    const __m256i outGreen = _mm256_and_si256(JointLevelWide(ScaledProductWide(green, r), keptGreen), c255);
+    const __m256i keptGreen = _mm256_mullo_epi16(GreensWide(d), k);
+    __m256i outBlueRed;
+    if (Grey) {
+      const __m256i q = _mm256_mullo_epi16(_mm256_srli_epi16(blueRed, 8), r);
+      outBlueRed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(q, redHalves), kept), 8),
+                                    _mm256_andnot_si256(redHalves, _mm256_srli_epi16(q, 8)));
+    } else {
+      const __m256i low = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(blueRed, r), 8), redHalves);
+      outBlueRed = _mm256_add_epi16(_mm256_mulhi_epu16(blueRed, r), _mm256_srli_epi16(_mm256_add_epi16(low, kept), 8));
+    }
+    const __m256i outGreen =
+        _mm256_add_epi16(_mm256_mulhi_epu16(green, r),
+                         _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(green, r), 8), keptGreen), 8));
     _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(dest + i),
         _mm256_or_si256(_mm256_or_si256(outBlueRed, _mm256_slli_epi32(outGreen, 8)), _mm256_slli_epi32(n, 24)));
   }
   return i;
+}
+
+KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
+  return grey ? TintCompositeRowOf<true>(dest, source, count, tint)
+              : TintCompositeRowOf<false>(dest, source, count, tint);
 }
 
 // SumRowLanes (BilinearSample.h) for eight pixels: the totals in 32-bit lanes, the sums of
@@ -385,14 +444,14 @@ KITE_AVX2 int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count
 // pixel's lane: red, green and alpha exact, blue split (its products' low bytes dropped before
 // the sum). The colour channels come back in place, the alpha byte 0.
 KITE_AVX2 inline __m256i MixPairs(__m256i s, __m256i d, __m256i r) {
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), greenByte = _mm256_set1_epi32(0xFF),
-                greenPlace = _mm256_set1_epi32(0xFF00), splitBlue = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)),
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), greenPlace = _mm256_set1_epi32(0xFF00),
+                splitBlue = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)),
                 k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
   const __m256i blueRed =
       _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), r), splitBlue),
                        _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, pairs), k), splitBlue));
-  const __m256i green = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(s, 8), greenByte), r),
-                                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), greenByte), k));
+  const __m256i green =
+      _mm256_add_epi16(_mm256_mullo_epi16(GreensWide(s), r), _mm256_mullo_epi16(GreensWide(d), k));
   return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(green, greenPlace));
 }
 
@@ -440,15 +499,16 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
       continue;
     }
     // n = d + (255 - d) s / 255 and r = s 255 / n, worked out rather than looked up: the first
-    // division as (x 0x8081) >> 23, exact below 2^16; the second in floats, whose quotient below
-    // 256 is never off by as much as the 1 / 255 that separates it from the next integer, so
-    // truncating it gives the integer quotient. A clear source gives r = 0 and n = d, as the
-    // table does.
+    // division as (x 0x8081) >> 23, exact below 2^16; the second as FillWide works it out. A
+    // clear source gives r = 0 and n = d, as the table does, and so does a step of clear and
+    // opaque pixels alone without dividing.
     const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
-    __m256i n, r;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
+    __m256i n, r = sa;
+    if (_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi32(sourceAlpha, zero), _mm256_cmpeq_epi32(sourceAlpha, alphaMask))) == -1) {
+      n = _mm256_max_epi32(sa, da);
+    } else if (_mm256_testc_si256(d, alphaMask)) {
       n = c255;
-      r = sa;
     } else {
       const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
       n = _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 7));
@@ -456,7 +516,7 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
           _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(_mm256_max_epi32(n, one)));
       r = _mm256_cvttps_epi32(quotient);
     }
-    const __m256i out = MixPairs(s, d, _mm256_or_si256(r, _mm256_slli_epi32(r, 16)));
+    const __m256i out = MixPairs(s, d, SpreadByteWide(r));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(out, _mm256_slli_epi32(n, 24)));
   }
   return i;

@@ -61,6 +61,13 @@ uint32_t ExpectedAddTinted(uint32_t s, uint32_t d, bool scaled, uint32_t tr, uin
   return Saturate(d, (tr * r * a) >> 16, (a * g * tg) >> 16, (a * ((tb * b) >> 8)) >> 8);
 }
 
+// A pixel clear, opaque or partial (opaque only if asked), of a random colour.
+uint32_t RandomPixel(std::mt19937& random, bool opaque) {
+  const uint32_t roll = random() % 4, colour = random() & 0xFFFFFF;
+  const uint32_t a = opaque || roll == 0 ? 255 : roll == 1 ? 0 : random() & 0xFF;
+  return a << 24 | colour;
+}
+
 // Runs `draw(dest, source, count)` over a row of 256 pixels for every (outer, middle) pair,
 // the row index being the third value; make(outer, middle, inner, s, d) builds the pixels.
 template <typename Make, typename Draw, typename Expect>
@@ -127,6 +134,26 @@ TEST_P(BlendRowsWidths, NormalBlitsMatchTheFormulasEverywhere) {
       EXPECT_EQ(i < count ? ExpectedComposite(source[i], alphaDest[i]) : alphaDest[i], b[i]) << count << " " << i;
     }
   }
+  // Random rows of clear, opaque and partial pixels, several steps long, onto opaque and
+  // translucent destinations.
+  std::mt19937 random(246);
+  for (int round = 0; round < 4000; ++round) {
+    const int count = static_cast<int>(random() % 40);
+    const bool opaqueDest = round % 2 == 0;
+    std::vector<uint32_t> source(static_cast<size_t>(count)), dest(source.size());
+    for (int i = 0; i < count; ++i) {
+      source[i] = RandomPixel(random, false);
+      dest[i] = RandomPixel(random, opaqueDest);
+    }
+    std::vector<uint32_t> row = dest;
+    if (opaqueDest)
+      BlendRowOntoOpaque(row.data(), source.data(), count);
+    else
+      CompositeRow(row.data(), source.data(), count);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(opaqueDest ? ExpectedOntoOpaque(source[i], dest[i]) : ExpectedComposite(source[i], dest[i]), row[i])
+          << std::hex << "source " << source[i] << " over " << dest[i] << " at " << std::dec << i;
+  }
 }
 
 TEST_P(BlendRowsWidths, AdditiveRowsMatchTheFormulasEverywhere) {
@@ -180,6 +207,21 @@ TEST_P(BlendRowsWidths, TranslucentFillsMatchTheFormulaEverywhere) {
           return a == 0 || a == 255 ? before : ExpectedFill(colour, before);
         });
   }
+  // Rows whose opaque start turns translucent after any number of pixels, opaque pixels still
+  // coming after it, at every length up to a few steps.
+  std::mt19937 random(146);
+  for (int round = 0; round < 4000; ++round) {
+    const uint32_t colour = (1 + random() % 254) << 24 | (random() & 0xFFFFFF);
+    const int count = static_cast<int>(random() % 40), opaqueStart = static_cast<int>(random() % 41);
+    std::vector<uint32_t> dest(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+      dest[i] = (i < opaqueStart || random() % 3 == 0 ? 255 : random() & 0xFF) << 24 | (random() & 0xFFFFFF);
+    std::vector<uint32_t> row = dest;
+    FillRowComposite(row.data(), count, colour);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(ExpectedFill(colour, dest[i]), row[i])
+          << std::hex << "colour " << colour << " over " << dest[i] << " at " << std::dec << i << " of " << count;
+  }
 }
 
 TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
@@ -202,11 +244,6 @@ TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
   // Random tints over random rows whose pixels are clear, opaque or partial, onto opaque and
   // translucent destinations, rows of every length up to a few steps.
   std::mt19937 random(46);
-  auto pixel = [&](bool opaque) {
-    const uint32_t roll = random() % 4, colour = random() & 0xFFFFFF;
-    const uint32_t a = opaque || roll == 0 ? 255 : roll == 1 ? 0 : random() & 0xFF;
-    return a << 24 | colour;
-  };
   for (int round = 0; round < 4000; ++round) {
     const uint32_t t = random();
     const uint32_t grey = t & 0xFF;
@@ -216,8 +253,8 @@ TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
     const bool opaqueDest = round % 2 == 0;
     std::vector<uint32_t> source(static_cast<size_t>(count)), dest(source.size());
     for (int i = 0; i < count; ++i) {
-      source[i] = pixel(false);
-      dest[i] = pixel(opaqueDest);
+      source[i] = RandomPixel(random, false);
+      dest[i] = RandomPixel(random, opaqueDest);
     }
     std::vector<uint32_t> row = dest;
     TintCompositeRow(row.data(), source.data(), count, tint);
