@@ -127,6 +127,33 @@ struct Taps {
           splat[(j / 2) * pair + t * 8 + (j % 2) * 4 + k] = fixedWeight[static_cast<size_t>(j) * perIndex + t];
   }
 
+  // The taps as weights of the four samples from each index's first one on, for the eight-lane
+  // filter (FilterSpansWide), and how many indices from the first (an even number) have their
+  // four samples among `columns`; false when some index reaches further than four samples.
+  std::vector<int> spanFirst;
+  std::vector<int16_t> spanWeight;
+  int spanCount = 0;
+  bool MakeSpans(int columns) {
+    const int count = static_cast<int>(start.size()) - 1;
+    spanFirst.assign(static_cast<size_t>(count), 0);
+    spanWeight.assign(static_cast<size_t>((count + 1) / 2) * 32, 0);
+    for (int i = 0; i < count; ++i) {
+      if (start[i] == start[i + 1]) continue;
+      const int first = *std::min_element(sample.begin() + start[i], sample.begin() + start[i + 1]);
+      spanFirst[i] = first;
+      for (int t = start[i]; t < start[i + 1]; ++t) {
+        const int offset = sample[t] - first;
+        if (offset > 3) return false;
+        int16_t* w = &spanWeight[static_cast<size_t>(i / 2) * 32 + (offset / 2) * 16 + (i % 2) * 8 + offset % 2];
+        for (int k = 0; k < 4; ++k) w[2 * k] = static_cast<int16_t>(w[2 * k] + static_cast<int>(weight[t]));
+      }
+    }
+    spanCount = 0;
+    while (spanCount + 2 <= count && std::max(spanFirst[spanCount], spanFirst[spanCount + 1]) + 4 <= columns)
+      spanCount += 2;
+    return true;
+  }
+
   // The widest span of samples one index reads, or 0 when the spans do not move forward
   // together (a ring of filtered rows would then evict a row still wanted).
   int Window() const {
@@ -160,6 +187,7 @@ struct StretchFilter {
   std::vector<float> sums;         // the destination row being summed
   std::vector<const float*> rows;  // the filtered rows it reads
   int width = 0, slots = 0;
+  bool spans = false;  // the horizontal taps fit FilterSpansWide
 
   void Prepare(int destWidth, int columns, int sourceRows) {
     width = destWidth;
@@ -183,14 +211,16 @@ struct StretchFilter {
   }
 
   void FilterRow(const uint32_t* source, float* out) {
-    int done = WideKernels()
-                   ? FilterTapsWide(source, out, width, across.perIndex, across.fixedSample.data(), across.splat.data())
-                   : 0;
+    int done = 0;
+    if (spans)
+      done = FilterSpansWide(source, out, across.spanCount, across.spanFirst.data(), across.spanWeight.data());
+    else if (WideKernels())
+      done = FilterTapsWide(source, out, width, across.perIndex, across.fixedSample.data(), across.splat.data());
     if (done > 0) {
       FilterTail(source, out, done);
       return;
     }
-    int columns = static_cast<int>(pixels.size() / 4);
+    const int columns = static_cast<int>(pixels.size() / 4);
     float* p = pixels.data();
     int c = WideKernels() ? BytesToFloatsWide(source, p, columns) : 0;
 #if KITE_STRETCH_SSE2
@@ -419,7 +449,8 @@ bool MemoryImage::StretchSmoothRows(MemoryImage* source, int width, int height, 
   filter.across.Build(width, [&](auto add) { FilterPass(columns, x0, area.mX, area.mWidth, width, 257, add); });
   filter.down.Build(height, [&](auto add) { FilterPass(rows, y0, area.mY, area.mHeight, height, 256, add); });
   filter.across.MakeFixed();
-  if (WideKernels()) filter.across.MakeSplat();
+  filter.spans = WideKernels() && filter.across.MakeSpans(columns);
+  if (WideKernels() && !filter.spans) filter.across.MakeSplat();
   filter.Prepare(width, columns, rows);
 
   SourceRows sourceRows(source);

@@ -99,7 +99,7 @@ void FillRowBlend32(uint32_t* dest, int count, uint32_t sum, uint32_t keep) {
 }
 
 void FillRowAdd32(uint32_t* dest, int count, uint32_t add) {
-  int i = 0;
+  int i = WideKernels() ? FillRowAdd32Wide(dest, count, add) : 0;
 #if KITE_SURFACE_SSE2
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF), level = _mm_set1_epi32(static_cast<int>(add & 0xFFFFFF));
   for (; i + 8 <= count; i += 8) {
@@ -160,7 +160,7 @@ void FillRowAdd16(uint16_t* dest, int count, const uint32_t (&add)[3], const Lay
 }
 
 void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count) {
-  int i = 0;
+  int i = WideKernels() ? PremultiplyRow32Wide(out, pixels, count) : 0;
 #if KITE_SURFACE_SSE2
   // Each channel times (alpha + 1) stays within 255 x 256.
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), alphaBits = _mm_set1_epi32(-16777216),

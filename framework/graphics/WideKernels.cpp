@@ -36,6 +36,20 @@ void SetWideKernels(bool on) { gSwitchedOff.store(!on, std::memory_order_relaxed
 
 #if KITE_WIDE
 
+// The low byte of each pixel's lane (a ratio) in both of its 16-bit halves.
+KITE_AVX2 inline __m256i SpreadByteWide(__m256i v) {
+  const __m256i lowBytes = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
+                                            -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(v, lowBytes);
+}
+
+// The green byte of each pixel alone in the low half of its lane.
+KITE_AVX2 inline __m256i GreensWide(__m256i v) {
+  const __m256i greenBytes = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1,
+                                              -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+  return _mm256_shuffle_epi8(v, greenBytes);
+}
+
 template <int Taps>
 KITE_AVX2 int FilterTapsOf(const uint32_t* pixels, float* out, int width, const int* from, const float* splat) {
   int j = 0;
@@ -67,37 +81,74 @@ KITE_AVX2 int FilterTapsWide(const uint32_t* pixels, float* out, int width, int 
   }
 }
 
-// The high 16 bits of the sums of cells j and j + 1, in 32-bit lanes.
+KITE_AVX2 int FilterSpansWide(const uint32_t* pixels, float* out, int width, const int* first,
+                              const int16_t* weights) {
+  // Each half's four pixels with their channels paired: the first two pixels' blue, green, red
+  // and alpha side by side, then the last two's.
+  const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                          8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i zero = _mm256_setzero_si256();
+  int j = 0;
+  for (; j + 2 <= width; j += 2, weights += 32) {
+    const __m256i four = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + first[j]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + first[j + 1])), 1);
+    const __m256i p = _mm256_shuffle_epi8(four, pairUp);
+    const __m256i sums =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(p, zero),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights))),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi8(p, zero),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16))));
+    _mm256_storeu_ps(out + 4 * j, _mm256_cvtepi32_ps(sums));
+  }
+  return j;
+}
+
+// The levels of cells j and j + 1 (blue, green, red, alpha), each sum's high 16 bits: the weights
+// come scaled by 2^-16, which scales every product and sum exactly, so truncating the sum
+// truncates the unscaled sum >> 16.
 template <int Taps>
 KITE_AVX2 inline __m256i Levels(const float* const* rows, const __m256* weights, int j) {
   __m256 v = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + 4 * j), weights[0]);
   for (int t = 1; t < Taps; ++t) v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_loadu_ps(rows[t] + 4 * j), weights[t]));
-  // Sums of 2^31 or more convert to 0x80000000, which still saturates to 255.
-  return _mm256_srli_epi32(_mm256_cvttps_epi32(v), 16);
+  return _mm256_cvttps_epi32(v);
 }
 
+// Eight pixels a step: their levels packed to bytes (saturating at 255) and put in order, then
+// blended on the channel pairs.
 template <int Taps>
 KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, const float* weights) {
   __m256 weight[Taps];
-  for (int t = 0; t < Taps; ++t) weight[t] = _mm256_set1_ps(weights[t]);
-  const __m256i c256 = _mm256_set1_epi16(256), c255 = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1),
-                alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  for (int t = 0; t < Taps; ++t) weight[t] = _mm256_set1_ps(weights[t] * (1.0f / 65536));
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7), pairs = _mm256_set1_epi32(0x00FF00FF),
+                alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                c256 = _mm256_set1_epi16(256), c255 = _mm256_set1_epi32(255), divide = _mm256_set1_epi32(0x8081);
   int j = 0;
-  for (; j + 4 <= width; j += 4) {
-    // 16-bit lanes hold pixels j, j + 2 in the low half and j + 1, j + 3 in the high half.
-    __m256i s =
-        _mm256_min_epi16(_mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)), c255);
-    __m256i t = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
-    __m256i dest = _mm256_cvtepu8_epi16(_mm_shuffle_epi32(four, 0xD8));
-    __m256i colour = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(t, s), 8),
-                                      _mm256_srli_epi16(_mm256_mullo_epi16(dest, _mm256_sub_epi16(c256, t)), 8));
-    __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(c255, dest), t);
-    __m256i alpha = _mm256_add_epi16(
-        dest, _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8));
-    __m256i out = _mm256_blendv_epi8(colour, alpha, alphaLanes);
-    __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(out, out), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_shuffle_epi32(_mm256_castsi256_si128(packed), 0xD8));
+  for (; j + 8 <= width; j += 8) {
+    // Packing leaves cells j, j + 2, j + 4, j + 6 in the low half and the others in the high one.
+    const __m256i levels = _mm256_packus_epi16(
+        _mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)),
+        _mm256_packs_epi32(Levels<Taps>(rows, weight, j + 4), Levels<Taps>(rows, weight, j + 6)));
+    const __m256i s = _mm256_permutevar8x32_epi32(levels, order);
+    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+    // Colours ((t S) >> 8) + ((D (256 - t)) >> 8) for the level's alpha t.
+    const __m256i ta = _mm256_srli_epi32(s, 24), t = SpreadByteWide(ta), k = _mm256_sub_epi16(c256, t);
+    const __m256i blueRed =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), t), 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(dest, pairs), k), 8));
+    const __m256i green = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(GreensWide(s), t), 8),
+                                           _mm256_srli_epi16(_mm256_mullo_epi16(GreensWide(dest), k), 8));
+    // Alpha d + (255 - d) t / 255, the division as (x 0x8081) >> 23, exact below 2^16; 255 stays.
+    __m256i alpha = alphaMask;
+    if (!_mm256_testc_si256(dest, alphaMask)) {
+      const __m256i da = _mm256_srli_epi32(dest, 24);
+      alpha = _mm256_slli_epi32(
+          _mm256_add_epi32(da, _mm256_srli_epi32(
+                                   _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(da, c255), ta), divide), 7)),
+          24);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j),
+                        _mm256_or_si256(_mm256_or_si256(blueRed, _mm256_slli_epi32(green, 8)), alpha));
   }
   return j;
 }
@@ -115,20 +166,6 @@ KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* 
     default:
       return 0;
   }
-}
-
-// The low byte of each pixel's lane (a ratio) in both of its 16-bit halves.
-KITE_AVX2 inline __m256i SpreadByteWide(__m256i v) {
-  const __m256i lowBytes = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
-                                            -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-  return _mm256_shuffle_epi8(v, lowBytes);
-}
-
-// The green byte of each pixel alone in the low half of its lane.
-KITE_AVX2 inline __m256i GreensWide(__m256i v) {
-  const __m256i greenBytes = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1,
-                                              -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
-  return _mm256_shuffle_epi8(v, greenBytes);
 }
 
 // A translucent fill over eight pixels, on two channel pairs, blue and red, and green, each in
@@ -562,6 +599,34 @@ KITE_AVX2 int BlendRowWhite32Wide(uint32_t* dest, const uint32_t* words, int cou
   return i;
 }
 
+// Each channel times (alpha + 1), on the channel pairs.
+KITE_AVX2 int PremultiplyRow32Wide(uint32_t* out, const uint32_t* pixels, int count) {
+  const __m256i one = _mm256_set1_epi32(1), pairs = _mm256_set1_epi32(0x00FF00FF),
+                greenPlace = _mm256_set1_epi32(0xFF00), alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+    __m256i a = _mm256_add_epi32(_mm256_srli_epi32(p, 24), one);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i blueRed = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, pairs), a), 8);
+    const __m256i green = _mm256_and_si256(_mm256_mullo_epi16(GreensWide(p), a), greenPlace);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_or_si256(_mm256_or_si256(blueRed, green), _mm256_and_si256(p, alphaBits)));
+  }
+  return i;
+}
+
+KITE_AVX2 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add) {
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), level = _mm256_set1_epi32(static_cast<int>(add & 0xFFFFFF));
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    __m256i* p = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_and_si256(_mm256_loadu_si256(p), colour), level));
+    _mm256_storeu_si256(p + 1, _mm256_adds_epu8(_mm256_and_si256(_mm256_loadu_si256(p + 1), colour), level));
+  }
+  return i;
+}
+
 KITE_AVX2 int AddRow32Wide(uint32_t* dest, const uint32_t* words, int count) {
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), zero = _mm256_setzero_si256();
   int i = 0;
@@ -640,11 +705,14 @@ int BytesToFloatsWide(const uint32_t*, float*, int) { return 0; }
 int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32_t) { return 0; }
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
 int AddRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
+int FillRowAdd32Wide(uint32_t*, int, uint32_t) { return 0; }
+int PremultiplyRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
 int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
 int FilterTapsWide(const uint32_t*, float*, int, int, const int*, const float*) { return 0; }
+int FilterSpansWide(const uint32_t*, float*, int, const int*, const int16_t*) { return 0; }
 int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }

@@ -19,6 +19,14 @@ void SetWideKernels(bool on);
 // second. Returns the cells done.
 int FilterTapsWide(const uint32_t* pixels, float* out, int width, int taps, const int* from, const float* splat);
 
+// Horizontal filter, cells two at a time, for cells whose taps lie among four neighbouring
+// pixels: cell j is the sum over t < 4 of the bytes of pixels[first[j] + t] (blue first) times
+// its weight, as floats. `weights` holds, for each pair of cells, the 16-bit weights of taps 0
+// and 1 side by side four times for the first cell, then for the second, then those of taps 2
+// and 3 alike; each product and sum is exact. All four pixels of each cell must be there.
+// Returns the cells done.
+int FilterSpansWide(const uint32_t* pixels, float* out, int width, const int* first, const int16_t* weights);
+
 // The most filtered rows CompositeFilteredWide sums.
 constexpr int kWideTaps = 4;
 
@@ -58,6 +66,12 @@ int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);
 // Each 0xAARRGGBB pixel as four floats (blue, green, red, alpha), two pixels a step. Returns
 // the pixels done.
 int BytesToFloatsWide(const uint32_t* pixels, float* out, int count);
+
+// PremultiplyRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
+int PremultiplyRow32Wide(uint32_t* out, const uint32_t* pixels, int count);
+
+// FillRowAdd32 (SurfaceRows.h) sixteen pixels a step. Returns the pixels done.
+int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add);
 
 // AddRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
 int AddRow32Wide(uint32_t* dest, const uint32_t* words, int count);

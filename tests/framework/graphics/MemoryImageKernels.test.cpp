@@ -170,5 +170,41 @@ TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
   SetWideKernels(true);
 }
 
+// The smooth stretch's wide rows (four-pixel spans across, eight pixels blended at a time)
+// against the plain filter, over sizes that reduce into spans of two to four pixels and
+// further, enlarge, and leave odd cells at a row's end; onto opaque and translucent pixels.
+TEST(MemoryImageKernels, SmoothStretchRowsEqualThePlainFilter) {
+  const struct {
+    int sourceWidth, sourceHeight, destWidth, destHeight;
+  } sizes[] = {{200, 150, 160, 120}, {301, 97, 150, 61}, {120, 80, 43, 37}, {64, 48, 13, 11},
+               {90, 70, 201, 133}, {33, 17, 33, 17},   {500, 9, 97, 9},   {17, 250, 9, 101}};
+  Random random(7);
+  for (const auto& size : sizes)
+    for (bool opaqueDest : {true, false}) {
+      MemoryImage source(nullptr);
+      const std::vector<uint32_t> pixels = RandomPixels(random, size.sourceWidth * size.sourceHeight, 35);
+      source.SetPixels(pixels.data(), size.sourceWidth, size.sourceHeight, true);
+      std::vector<uint32_t> start = RandomPixels(random, size.destWidth * size.destHeight, 30);
+      if (opaqueDest)
+        for (uint32_t& p : start) p |= 0xFF000000;
+      std::vector<uint32_t> drawn[2];
+      for (bool wide : {true, false}) {
+        SetWideKernels(wide);
+        MemoryImage dest(nullptr);
+        dest.SetPixels(start.data(), size.destWidth, size.destHeight, true);
+        const Rect whole(0, 0, size.destWidth, size.destHeight);
+        dest.BlitStretched(&source, whole, Rect(0, 0, size.sourceWidth, size.sourceHeight), whole, Color::White, 0,
+                           false);
+        drawn[wide].assign(dest.GetPixels(), dest.GetPixels() + dest.PixelCount());
+      }
+      SetWideKernels(true);
+      for (size_t i = 0; i < start.size(); ++i)
+        ASSERT_EQ(drawn[false][i], drawn[true][i])
+            << size.sourceWidth << "x" << size.sourceHeight << " to " << size.destWidth << "x" << size.destHeight
+            << (opaqueDest ? " onto opaque" : " onto alpha") << " at " << i % size.destWidth << ", "
+            << i / size.destWidth;
+    }
+}
+
 }  // namespace
 }  // namespace Kite

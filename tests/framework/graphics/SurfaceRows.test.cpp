@@ -72,7 +72,7 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
 
 // Fills take no source: every destination word (the 32-bit ones' top byte too), shares kept
 // and a few colours.
-TEST(SurfaceRows, FillRowsEqualTheirPixelRules) {
+TEST_P(SurfaceRowsWidths, FillRowsEqualTheirPixelRules) {
   const Layout16 layouts[] = {{{11, 5, 0}, {5, 6, 5}}, {{10, 5, 0}, {5, 5, 5}}};
   const uint32_t levels[][3] = {{0, 0, 0}, {1, 0, 0}, {3, 5, 7}, {31, 31, 31}};
   std::vector<uint32_t> dest32(256), none(256);
@@ -105,7 +105,7 @@ TEST(SurfaceRows, FillRowsEqualTheirPixelRules) {
   }
 }
 
-TEST(SurfaceRows, PremultipliedRowsAreTheDisplayWordsOfTheirImage) {
+TEST_P(SurfaceRowsWidths, PremultipliedRowsAreTheDisplayWordsOfTheirImage) {
   // Every alpha with every channel, the three channels different.
   std::vector<uint32_t> pixels(256 * 256);
   for (uint32_t a = 0; a < 256; ++a)
