@@ -286,6 +286,9 @@ void GlobalMapScreen::on_entered() {
   mode_message_.reset();
   if (complete_) {
     complete_.reset();
+    // The score ends the game, whose points the navigator shows: the map still draws once
+    // before its pop.
+    navigator_.reset();
     context_.submit_high_score();
     screen_system().request_pop_screen();
     return;

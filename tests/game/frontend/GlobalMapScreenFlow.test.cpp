@@ -174,6 +174,8 @@ TEST_F(MapFlowTest, QueuedLocationsOpenWhenNoneIsLeftThenTheAdventureEnds) {
   map().adventure_complete()->on_enter_key();
   step();
   EXPECT_EQ(map().adventure_complete(), nullptr);
+  EXPECT_FALSE(context->has_game()) << "the score ended the game";
+  EXPECT_EQ(map().navigator(), nullptr) << "nothing drawn from the game's points any more";
   step();
   EXPECT_EQ(top(), base.get()) << "the map popped itself";
   EXPECT_TRUE(context->has_high_score_result()) << "the score went in";
