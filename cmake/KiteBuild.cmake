@@ -104,8 +104,16 @@ function(kite_test_environment out name)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   # Only the home: the program makes its runtime folder itself, closed to others as it must be.
   file(MAKE_DIRECTORY ${home})
-  set(${out} SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=${home}/data
-    XDG_CONFIG_HOME=${home}/config XDG_RUNTIME_DIR=${home}/run HOME=${home} PARENT_SCOPE)
+  set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME=${home}/data
+    XDG_CONFIG_HOME=${home}/config XDG_RUNTIME_DIR=${home}/run HOME=${home})
+  if(KITE_SANITIZE)
+    # The leak checker skips what system libraries keep (see the suppression file), and SDL is
+    # kept from loading the system's GL stack for its renderer: that memory is reported from
+    # libraries already unloaded, so it cannot be told apart by name.
+    list(APPEND env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-system.supp
+      SDL_VIDEO_GL_DRIVER=none SDL_VIDEO_EGL_DRIVER=none)
+  endif()
+  set(${out} ${env} PARENT_SCOPE)
 endfunction()
 
 # kite_fuzz_target(NAME SOURCE file DEPS lib...)

@@ -132,11 +132,13 @@ void KiteAppBase::PurgeSharedImages() {
   for (Image* image : unused) delete image;
 }
 
+// Slots still held (by fonts that outlive the application) pass to their handles. By now the
+// loading thread has ended, so no handle lets go of one on another thread meanwhile.
 void KiteAppBase::DropSharedImages() {
   mSharedPurgeWanted.store(true);
   PurgeSharedImages();
   std::lock_guard<std::recursive_mutex> lock(mSharedImageLock);
-  for (auto& entry : mSharedImages) static_cast<void>(entry.second.release());
+  for (auto& entry : mSharedImages) entry.second.release()->mOrphaned = true;
   mSharedImages.clear();
 }
 

@@ -31,7 +31,14 @@ void SharedImageHandle::Release() {
   if (mOwnsPrivateImage) delete mPrivateImage;
   mPrivateImage = nullptr;
   if (mSlot) {
-    if (--mSlot->mRefCount == 0 && GetImageHost()) GetImageHost()->SetSharedImagesNeedCleaning();
+    if (--mSlot->mRefCount == 0) {
+      if (mSlot->mOrphaned) {
+        delete mSlot->mImage;
+        delete mSlot;
+      } else if (GetImageHost()) {
+        GetImageHost()->SetSharedImagesNeedCleaning();
+      }
+    }
     mSlot = nullptr;
   }
 }

@@ -8,10 +8,12 @@ namespace Kite {
 
 class Image;
 
-// Handles of one slot may live on several threads (fonts load on the loading thread).
+// Handles of one slot may live on several threads (fonts load on the loading thread). A slot
+// still held when its application goes is orphaned: its last handle deletes it with its image.
 struct SharedImageSlot {
   Image* mImage = nullptr;
   std::atomic<int32_t> mRefCount{0};
+  std::atomic<bool> mOrphaned{false};
 };
 
 class SharedImageHandle {
@@ -32,7 +34,7 @@ class SharedImageHandle {
   // Release, then refer to the image; the ownership flag is left as it was.
   void SetPrivateImage(Image* image);
   // Deletes an owned private image and gives back the slot; the last use of a slot raises the
-  // application's shared-image clean-up flag.
+  // application's shared-image clean-up flag, or deletes an orphaned slot and its image.
   void Release();
 
   Image* GetImage() const;

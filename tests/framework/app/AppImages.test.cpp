@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -132,6 +133,50 @@ TEST(AppImages, ASecondCallerWaitsForTheImageStillLoading) {
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(app.loads, 1);
   }
+  plat::ResetWindowSystem();
+}
+
+// A font that outlives its application keeps the image of its shared slot, and deletes it with
+// the slot when it lets go (no leak, no touch of the application that went).
+class WatchedImage : public Kite::MemoryImage {
+ public:
+  explicit WatchedImage(bool* deleted) : deleted_(deleted) {}
+  ~WatchedImage() override { *deleted_ = true; }
+
+ private:
+  bool* deleted_;
+};
+
+// Each image it loads says in the flag named by its file whether it was deleted.
+class WatchingApp : public Kite::KiteAppBase {
+ public:
+  explicit WatchingApp(std::map<std::string, bool>* deleted) : deleted_(deleted) {}
+  Kite::Image* LoadImage(const std::string& fileName, bool commitBits) override {
+    auto* image = new WatchedImage(&(*deleted_)[fileName]);
+    image->Create(2, 2);
+    return image;
+  }
+
+ private:
+  std::map<std::string, bool>* deleted_;
+};
+
+TEST(AppImages, ASlotStillHeldWhenTheApplicationGoesIsDeletedByItsLastHandle) {
+  plat::SetSdlWindowsEnabled(false);
+  std::map<std::string, bool> deleted;
+  auto app = std::make_unique<WatchingApp>(&deleted);
+  Kite::SharedImageHandle held = app->GetSharedImage("held.png", "");
+  app->GetSharedImage("dropped.png", "");
+  Kite::SharedImageHandle copy = held;
+  app.reset();
+  EXPECT_TRUE(deleted["dropped.png"]) << "an unused slot goes with the application";
+  EXPECT_FALSE(deleted["held.png"]) << "a held slot stays";
+  ASSERT_NE(held.GetImage(), nullptr);
+  held.Release();
+  EXPECT_FALSE(deleted["held.png"]) << "the copy still holds it";
+  EXPECT_EQ(copy.GetImage()->GetWidth(), 2);
+  copy.Release();
+  EXPECT_TRUE(deleted["held.png"]) << "the last handle deleted it";
   plat::ResetWindowSystem();
 }
 
