@@ -2,10 +2,10 @@
 
 #include "dravo/kite/ValueParsers.h"
 #include "dravo/kite/gui/ScreenSystem.h"
-#include "dravo/kite/gui/Skin.h"
 #include "dravo/properties/ValueUpdater.h"
 #include "framework/graphics/Image.h"
 #include "game/frontend/App.h"
+#include "game/frontend/DialogParts.h"
 #include "game/frontend/GameContext.h"
 
 namespace dravo {
@@ -14,14 +14,8 @@ namespace {
 
 const char kName[] = "root/game_menu";
 const char kWithoutRestart[] = "/without_restart";
-const char kButtonStyle[] = "root/button_styles/normal";
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
-
-std::string label(const std::string& key) {
-  const kite::Skin* skin = kite::Skin::instance();
-  return skin ? skin->text(key) : key;
-}
 
 }  // namespace
 
@@ -53,34 +47,27 @@ GameMenuScreen::GameMenuScreen(GameContext& context)
 
 GameMenuScreen::~GameMenuScreen() = default;
 
-std::unique_ptr<kite::StringButton> GameMenuScreen::make_button_(const std::string& key, const std::string& label_key,
-                                                                 boost::function<void()> clicked) {
-  std::unique_ptr<kite::StringButton> button(new kite::StringButton(&control(), key, kButtonStyle));
-  button->set_callback(clicked);
-  button->set_text(label(label_key));
-  return button;
-}
-
 void GameMenuScreen::build_buttons(bool with_restart) {
   const std::string path = std::string(kName) + (with_restart ? "" : kWithoutRestart);
   // Each new button replaces the old one: the old goes first, so the new one's properties are
   // the only ones bound to its path.
   exit_.reset();
-  exit_ = make_button_(path + "/exit_game", "root/buttons/exit_game/@label", [this] {
+  exit_ = make_dialog_button(control(), path + "/exit_game", "root/buttons/exit_game/@label", [this] {
     exit_chosen_ = true;
     close_screen();
   });
   restart_.reset();
   if (with_restart) {
-    restart_ = make_button_(std::string(kName) + "/restart", "root/buttons/restart/@label", [this] {
+    restart_ = make_dialog_button(control(), std::string(kName) + "/restart", "root/buttons/restart/@label", [this] {
       restart_chosen_ = true;
       close_screen();
     });
   }
   options_.reset();
-  options_ = make_button_(path + "/options", "root/buttons/options_but/@label", [this] { open_options_(); });
+  options_ =
+      make_dialog_button(control(), path + "/options", "root/buttons/options_but/@label", [this] { open_options_(); });
   return_.reset();
-  return_ = make_button_(path + "/cancel", "root/buttons/return/@label", [this] { close_screen(); });
+  return_ = make_dialog_button(control(), path + "/cancel", "root/buttons/return/@label", [this] { close_screen(); });
 }
 
 void GameMenuScreen::open_options_() {

@@ -59,8 +59,6 @@ class GameMenuScreen : public kite::BasicScreen {
 
  private:
   void build_buttons(bool with_restart);
-  std::unique_ptr<kite::StringButton> make_button_(const std::string& key, const std::string& label_key,
-                                                   boost::function<void()> clicked);
   void close_screen() { screen_system().request_pop_screen(); }
   void open_options_();
 
