@@ -80,5 +80,9 @@ void App::install_cursors() {
   }
 }
 
+float step_seconds(const kite::App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
+
+float step_seconds_by_product(const kite::App& app) { return static_cast<float>(app.update_step_ms()) * 0.001f; }
+
 }  // namespace vindels
 }  // namespace dravo

@@ -59,5 +59,11 @@ class App : public kite::App {
   uint32_t last_tick_;
 };
 
+// The application's update step in seconds: its milliseconds divided by 1000.
+float step_seconds(const kite::App& app);
+// The step as the menus, the map and the introductions take it: its milliseconds times 0.001.
+// That is a bit off step_seconds for most steps (10 ms among them); their timing keeps it.
+float step_seconds_by_product(const kite::App& app);
+
 }  // namespace vindels
 }  // namespace dravo

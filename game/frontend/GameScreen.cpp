@@ -30,8 +30,6 @@ const char kName[] = "root/game";
 constexpr int32_t kBalloonMargin = 15;
 constexpr int32_t kCheatMoney = 100;
 
-float step_seconds(const App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
-
 }  // namespace
 
 kite::EventResult GameScreen::InputHandler::wants(kite::events::Event& event) {

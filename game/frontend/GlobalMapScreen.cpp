@@ -43,7 +43,7 @@ GlobalMapScreen::GlobalMapScreen(GameContext& context)
     : MapScreen(context.app().screens(), kName),
       context_(context),
       view_centre_(size().width / 2, size().height / 2),
-      step_(static_cast<float>(context.app().update_step_ms()) * 0.001f),
+      step_(step_seconds_by_product(context.app())),
       scroller_(*this),
       fade_in_(*this, context.app(), kFadeInSeconds),
       menu_button_(new MenuButton(&control(), under_name("menu_button"))),

@@ -111,7 +111,7 @@ MainMenuScreen::Impl::Impl(MainMenuScreen& menu, GameContext& game)
       options(&menu.control(), under_name("/options"), kMenuButtonStyle),
       exit(&menu.control(), under_name("/exit"), kMenuButtonStyle),
       log_off(&menu.control()),
-      step(static_cast<float>(game.app().update_step_ms()) * 0.001f),
+      step(step_seconds_by_product(game.app())),
       log_off_holder(under_name("/logoff")) {
   play.set_callback([&menu] { menu.on_play(); });
   survival.set_callback([&menu] { menu.on_survival(); });

@@ -11,6 +11,7 @@
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/frontend/App.h"
 #include "game/frontend/FadedDrawing.h"
 #include "platform/base/Rand.h"
 
@@ -25,8 +26,6 @@ const char kArriveSound[] = "data/sounds/screen/modal_screen_arrive";
 struct NoDelete {
   void operator()(kite::PushScreenEffect*) const {}
 };
-
-float step_of(const kite::App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
 
 // Adds the step to a progress, capped at 1.
 void advance(float& progress, float step) { progress = std::min(1.0f, progress + step); }
@@ -44,7 +43,7 @@ boost::shared_ptr<kite::PushScreenEffect> borrow_effect(kite::PushScreenEffect& 
 
 ArriveOutsidePushScreenEffect::ArriveOutsidePushScreenEffect(kite::BasicScreen& screen, const kite::App& app,
                                                              float duration, int32_t side)
-    : PushScreenEffect(screen), app_(app), dt_(step_of(app)), duration_(duration), side_(side) {}
+    : PushScreenEffect(screen), app_(app), dt_(step_seconds(app)), duration_(duration), side_(side) {}
 
 ArriveOutsidePushScreenEffect::~ArriveOutsidePushScreenEffect() = default;
 
@@ -98,7 +97,7 @@ void ArriveOutsidePushScreenEffect::draw(Kite::Graphics* g) {
 
 NonModalFaderPushScreenEffect::NonModalFaderPushScreenEffect(kite::BasicScreen& screen, const kite::App& app,
                                                              float duration)
-    : PushScreenEffect(screen), app_(app), speed_(duration > 0 ? 1.0f / duration : 0.0f), dt_(step_of(app)) {}
+    : PushScreenEffect(screen), app_(app), speed_(duration > 0 ? 1.0f / duration : 0.0f), dt_(step_seconds(app)) {}
 
 NonModalFaderPushScreenEffect::~NonModalFaderPushScreenEffect() = default;
 
@@ -151,7 +150,7 @@ void NonModalFaderPushScreenEffect::draw(Kite::Graphics* g) {
 
 AdventureStartLevelPushScreenEffect::AdventureStartLevelPushScreenEffect(kite::BasicScreen& screen,
                                                                          const kite::App& app)
-    : PushScreenEffect(screen), app_(app), dt_(step_of(app)) {}
+    : PushScreenEffect(screen), app_(app), dt_(step_seconds(app)) {}
 
 AdventureStartLevelPushScreenEffect::~AdventureStartLevelPushScreenEffect() = default;
 

@@ -36,7 +36,7 @@ StartLocationScreen::StartLocationScreen(GameContext& context, const std::string
       read_(read),
       location_(location),
       level_(level),
-      step_(static_cast<float>(context.app().update_step_ms()) * 0.001f),
+      step_(step_seconds_by_product(context.app())),
       push_effect_(*this, context.app(), kArrivalSeconds, ArriveOutsidePushScreenEffect::any_side),
       holder_(kName) {
   ok_ = make_dialog_button(control(), under_name("ok"), "root/buttons/ok/@label", [this] { close_(); });

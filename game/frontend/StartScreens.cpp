@@ -9,6 +9,7 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/frontend/App.h"
 #include "game/frontend/FadedDrawing.h"
 #include "game/frontend/ScreenSlot.h"
 
@@ -19,8 +20,6 @@ namespace {
 const char* const kImageSuffixes[] = {"", ".png", ".jpg"};
 const char kLoadingGroup[] = "Loading";
 const char kCommonGroup[] = "Common";
-
-float step_seconds(const kite::App& app) { return static_cast<float>(app.update_step_ms()) * 0.001f; }
 
 kite::ScreenSystem& screens_of(kite::App& app) { return *app.screen_system(); }
 
@@ -57,7 +56,7 @@ boost::shared_ptr<kite::LogoFaderObject> probe_logo_file(kite::App& app, const s
 
 LogoScreen::LogoScreen(kite::App& app, boost::function<void()> done, ScreenSlot* slot)
     : LogoFaderScreen(screens_of(app)), done_(std::move(done)), slot_(slot) {
-  set_time_step(step_seconds(app));
+  set_time_step(step_seconds_by_product(app));
   set_on_done([this] { on_done_(); });
   const kite::Skin* skin = kite::Skin::instance();
   for (const char* key : kLogoKeys) {
@@ -81,7 +80,7 @@ LS::LS(kite::App& app, boost::function<void()> done, ScreenSlot* slot)
           screens_of(app), kCommonGroup, [this](Kite::Graphics*, float fraction) { set_progress_(fraction); },
           [this] { on_done_(); }, kBudgetMs),
       app_(app),
-      step_(step_seconds(app)),
+      step_(step_seconds_by_product(app)),
       done_(std::move(done)),
       slot_(slot) {
   kite::Skin* skin = kite::Skin::instance();

@@ -14,7 +14,6 @@
 #include "game/rules/Level.h"
 #include "game/view/BoardControl.h"
 #include "game/view/BouquetsControl.h"
-#include "game/view/SlidingBoardControls.h"
 #include "game/view/TutorialShade.h"
 
 namespace dravo {
@@ -58,9 +57,7 @@ TutorialBouquetsScreen::TutorialBouquetsScreen(GameContext& context)
   shade_.Create(size().width, size().height);
   shade_image(shade_);
   cut_shade_hole(shade_, kPanelHoleAt, *kite::Skin::instance()->image("root/bouquets/roll"));
-  if (auto* board = level_ ? dynamic_cast<SlidingBoardControls*>(level_->sliding_board()) : nullptr) {
-    board->board_control().selection().reset();
-  }
+  if (BoardControl* board = game_board_control(level_)) board->selection().reset();
 }
 
 TutorialBouquetsScreen::~TutorialBouquetsScreen() {

@@ -21,7 +21,6 @@
 #include "game/view/BoardView.h"
 #include "game/view/CellSkin.h"
 #include "game/view/CellView.h"
-#include "game/view/SlidingBoardControls.h"
 #include "game/view/TutorialShade.h"
 
 namespace dravo {
@@ -120,9 +119,9 @@ BoardView& board_view(Level& level) {
 }
 
 BoardControl& board_control(Level& level) {
-  auto* board = dynamic_cast<SlidingBoardControls*>(level.sliding_board());
+  BoardControl* board = game_board_control(&level);
   if (!board) throw std::logic_error("The first tutorial needs the game's board control");
-  return board->board_control();
+  return *board;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "framework/graphics/Graphics.h"
 #include "game/frontend/App.h"
 #include "game/frontend/FadedDrawing.h"
+#include "game/rules/Level.h"
+#include "game/view/SlidingBoardControls.h"
 
 namespace dravo {
 namespace vindels {
@@ -14,7 +16,10 @@ void cover_window(kite::BasicScreen& screen, const App& app) {
   screen.set_dim(0);
 }
 
-float step_seconds(const App& app) { return static_cast<float>(app.update_step_ms()) / 1000.0f; }
+BoardControl* game_board_control(Level* level) {
+  auto* board = level ? dynamic_cast<SlidingBoardControls*>(level->sliding_board()) : nullptr;
+  return board ? &board->board_control() : nullptr;
+}
 
 bool ShadeFade::fade_in(float dt) {
   alpha_ += kSpeed * dt;

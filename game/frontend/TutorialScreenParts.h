@@ -1,7 +1,7 @@
 #pragma once
 // What the tutorial screens share: they lie over the whole window without dimming what is
-// below (their shade darkens it), advance by the application's fixed step, and fade their
-// shade in and out at 2 per second (half a second each way).
+// below (their shade darkens it), reach the game's own board control under the level, and fade
+// their shade in and out at 2 per second (half a second each way).
 namespace Kite {
 class Graphics;
 class Image;
@@ -15,11 +15,14 @@ class BasicScreen;
 namespace vindels {
 
 class App;
+class BoardControl;
+class Level;
 
 // The screen's root at (0, 0) with the application's size; the screens below undimmed.
 void cover_window(kite::BasicScreen& screen, const App& app);
-// The application's update step in seconds.
-float step_seconds(const App& app);
+// The board control of the level's sliding board when that is the game's own; null without a
+// level or on another board.
+BoardControl* game_board_control(Level* level);
 
 class ShadeFade {
  public:

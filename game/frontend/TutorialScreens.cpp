@@ -10,11 +10,11 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/TutorialBouquetsScreen.h"
 #include "game/frontend/TutorialFirstScreen.h"
+#include "game/frontend/TutorialScreenParts.h"
 #include "game/frontend/TutorialSimpleScreen.h"
 #include "game/rules/BoardRecords.h"
 #include "game/rules/Level.h"
 #include "game/view/BoardView.h"
-#include "game/view/SlidingBoardControls.h"
 #include "game/view/TutorialRequestShade.h"
 
 namespace dravo {
@@ -52,8 +52,7 @@ bool read_tutorial_board(const std::string& path, Board& out) {
 // The first tutorial drives the game's own board control and views.
 bool has_game_board(Level& level) {
   BoardController* controller = level.board_controller();
-  return controller && dynamic_cast<BoardView*>(&controller->board_view()) &&
-         dynamic_cast<SlidingBoardControls*>(level.sliding_board());
+  return controller && dynamic_cast<BoardView*>(&controller->board_view()) && game_board_control(&level);
 }
 
 }  // namespace

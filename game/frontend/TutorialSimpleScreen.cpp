@@ -11,7 +11,6 @@
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/Level.h"
 #include "game/view/BoardControl.h"
-#include "game/view/SlidingBoardControls.h"
 
 namespace dravo {
 namespace vindels {
@@ -30,9 +29,7 @@ TutorialSimpleScreen::TutorialSimpleScreen(GameContext& context, boost::shared_p
       shade_(std::move(shade)) {
   cover_window(*this, context.app());
   Level* level = context.current_level();
-  if (auto* board = level ? dynamic_cast<SlidingBoardControls*>(level->sliding_board()) : nullptr) {
-    board->board_control().selection().reset();
-  }
+  if (BoardControl* board = game_board_control(level)) board->selection().reset();
   if (Game* game = context.game()) game->set_in_tutorial(true);
 }
 
