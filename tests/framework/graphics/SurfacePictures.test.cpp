@@ -94,11 +94,34 @@ void Plain(Random& r, Scene& s, int mode, int tintKind) {
   s.dest->Blit(s.source.get(), x, y, src, tint, mode);
 }
 
-void Fill(Random& r, Scene& s, int mode) {
+void Fill(Random& r, Scene& s, int mode, int colourKind) {
   const int x = Between(r, -5, 40), y = Between(r, -5, 30), w = Between(r, 0, 30), h = Between(r, 0, 30);
   const Rect rect(x, y, w, h);
-  const Color colour = RandomColour(r, 2);
+  const Color colour = RandomColour(r, colourKind);
   s.dest->FillRect(rect.Intersection(Rect(0, 0, kWidth, kHeight)), colour, mode);
+}
+
+void FastStretched(Random& r, Scene& s, int mode, int tintKind) {
+  const bool mirrored = Between(r, 0, 1) == 1;
+  Stretched(r, s, mode, tintKind, true, mirrored);
+}
+
+void SmoothStretched(Random& r, Scene& s, int mode, int tintKind) { Stretched(r, s, mode, tintKind, false, false); }
+
+using Draw = std::function<void(Random&, Scene&, int mode, int tintKind)>;
+
+// Each draw with the mode and the tint's kind given.
+Round Fixed(Draw draw, int mode, int tintKind) {
+  return [=](Random& r, Scene& s) { draw(r, s, mode, tintKind); };
+}
+
+// Each draw with a mode from 0 to `lastMode` and a kind of tint drawn first, in that order.
+Round AnyMode(Draw draw, int lastMode) {
+  return [=](Random& r, Scene& s) {
+    const int mode = Between(r, 0, lastMode);
+    const int kind = Between(r, 0, 2);
+    draw(r, s, mode, kind);
+  };
 }
 
 struct Case {
@@ -126,57 +149,39 @@ class SurfacePicturesTest : public SurfaceKernelTest {
 
 TEST_F(SurfacePicturesTest, RandomGeometryDrawsTheKnownPictures) {
   const Case cases[] = {
-      {"rotated",
-       false,
-       [](Random& r, Scene& s) { Rotated(r, s, 0, 0); },
-       {0x819b19875e12384cull, 0xc3652519a79acc08ull, 0xbe1d37c73eb51e88ull}},
+      {"rotated", false, Fixed(Rotated, 0, 0), {0x819b19875e12384cull, 0xc3652519a79acc08ull, 0xbe1d37c73eb51e88ull}},
       {"rotated grey tint",
        false,
-       [](Random& r, Scene& s) { Rotated(r, s, 0, 1); },
+       Fixed(Rotated, 0, 1),
        {0x6e4833e2a8c0f8ull, 0x200692ec99987093ull, 0xd95e5782d7358333ull}},
       {"rotated colour tint",
        false,
-       [](Random& r, Scene& s) { Rotated(r, s, 0, 2); },
+       Fixed(Rotated, 0, 2),
        {0xd95ee8bffe3d4e4ull, 0x162f0772ced3e65cull, 0x1b1e97696e90fb9cull}},
       {"rotated additive",
        false,
-       [](Random& r, Scene& s) { Rotated(r, s, 1, 2); },
+       Fixed(Rotated, 1, 2),
        {0x5cbb664ddaddd887ull, 0x9db9cfca107cc7bfull, 0x795ff9ed996a5e7full}},
       {"rotated palette",
        true,
-       [](Random& r, Scene& s) {
-         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2);
-         Rotated(r, s, mode, kind);
-       },
+       AnyMode(Rotated, 1),
        {0x7a66a882dd13107eull, 0x5130931b0347ee27ull, 0xe434af9e326e9ae7ull}},
       {"fill translucent",
        false,
-       [](Random& r, Scene& s) { Fill(r, s, 0); },
+       Fixed(Fill, 0, 2),
        {0xaaaa46f7d04e1003ull, 0x97dc032d749eae79ull, 0x53ee473282f06e79ull}},
       {"fill additive",
        false,
-       [](Random& r, Scene& s) { Fill(r, s, 1); },
+       Fixed(Fill, 1, 2),
        {0xadbf4dcb8bbb4420ull, 0xeeb65e53defadcd1ull, 0x963ba23a893e9bb1ull}},
-      {"blit",
-       false,
-       [](Random& r, Scene& s) {
-         const int mode = Between(r, 0, 2), kind = Between(r, 0, 2);
-         Plain(r, s, mode, kind);
-       },
-       {0xaac66fd5333eef38ull, 0x47e1ba7a4a19fad3ull, 0xa7377b1478692c65ull}},
+      {"blit", false, AnyMode(Plain, 2), {0xaac66fd5333eef38ull, 0x47e1ba7a4a19fad3ull, 0xa7377b1478692c65ull}},
       {"fast stretch",
        false,
-       [](Random& r, Scene& s) {
-         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2), mirrored = Between(r, 0, 1);
-         Stretched(r, s, mode, kind, true, mirrored == 1);
-       },
+       AnyMode(FastStretched, 1),
        {0xf5ae920f6ec9b8d7ull, 0xed916792b0bc0aafull, 0x1ee6ece8416fcafull}},
       {"smooth stretch",
        false,
-       [](Random& r, Scene& s) {
-         const int mode = Between(r, 0, 1), kind = Between(r, 0, 2);
-         Stretched(r, s, mode, kind, false, false);
-       },
+       AnyMode(SmoothStretched, 1),
        {0x3a601cdc4855ff5cull, 0x4903e990bba2a932ull, 0x340f14609003dbb2ull}},
   };
   const plat::PixelFormat formats[] = {plat::kFormat8888, plat::kFormat565, plat::kFormat555};
