@@ -2,7 +2,6 @@
 // screen: mouse motion pushed as SDL events travels through the window procedure and the GUI
 // layer's step to the cursor control, which reads the cursor back from the window system and
 // sows its stars.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/ChildProcess.h"
+#include "support/SdlEvents.h"
 #include "support/TempDir.h"
 #include "tests/game/view/StarSkin.h"
 
@@ -82,14 +82,7 @@ class TrailApp : public kite::App {
     }
     return screens_.get();
   }
-  void push_motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = plat::SdlWindowIdOf(mMainWindow);
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
+  void push_motion(int x, int y) { kite_test::PushMotion(plat::SdlWindowIdOf(mMainWindow), x, y); }
 
   std::unique_ptr<ScriptedScreens> screens_;
 };

@@ -1,7 +1,6 @@
 // A GUI application's run recorded from SDL input and played back: the screens receive the
 // same events at the same steps of the GUI layer, and the pointer's hover shows the same
 // tooltip at the same step, although in the replay no input reaches the window.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/base/Registry.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
+#include "support/SdlEvents.h"
 #include "support/TempDir.h"
 #include "tests/dravo/kite/gui/TestApp.h"
 
@@ -102,38 +102,20 @@ class GuiDemoReplayTest : public ::testing::Test {
       const int update = app.mUpdateCount;
       app.StepUntilUpdated();
       if (!record || app.mUpdateCount == update) continue;
-      SDL_Event e{};
       switch (app.mUpdateCount) {
         case 10:
-          e.type = SDL_MOUSEMOTION;
-          e.motion.windowID = window;
-          e.motion.x = 300;
-          e.motion.y = 200;
-          SDL_PushEvent(&e);
+          kite_test::PushMotion(window, 300, 200);
           break;
         case 20:
         case 21:
-          e.type = app.mUpdateCount == 20 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-          e.button.windowID = window;
-          e.button.button = SDL_BUTTON_RIGHT;
-          e.button.clicks = 1;
-          e.button.x = 300;
-          e.button.y = 200;
-          SDL_PushEvent(&e);
+          kite_test::PushButton(window, app.mUpdateCount == 20, SDL_BUTTON_RIGHT, 300, 200);
           break;
         case 30:
         case 31:
-          e.type = app.mUpdateCount == 30 ? SDL_KEYDOWN : SDL_KEYUP;
-          e.key.windowID = window;
-          e.key.keysym.scancode = SDL_SCANCODE_A;
-          e.key.keysym.sym = SDLK_a;
-          SDL_PushEvent(&e);
+          kite_test::PushKey(window, app.mUpdateCount == 30, SDLK_a, SDL_SCANCODE_A);
           break;
         case 32:
-          e.type = SDL_TEXTINPUT;
-          e.text.windowID = window;
-          SDL_strlcpy(e.text.text, "a", sizeof e.text.text);
-          SDL_PushEvent(&e);
+          kite_test::PushText(window, "a");
           break;
         default:
           break;
