@@ -11,66 +11,44 @@
 #include "game/frontend/NewOrContinueGameScreen.h"
 #include "game/frontend/OptionsScreen.h"
 #include "game/frontend/StartLocationScreen.h"
-#include "game/rules/EngineFakes.h"
-#include "game/rules/GameStat.h"
 #include "platform/base/Rand.h"
 #include "tests/game/frontend/GameScreensFixture.h"
-#include "tests/game/frontend/ScreenAppFixture.h"
+#include "tests/game/frontend/MenuDialogGoldens.h"
 
 namespace frontend_test {
 namespace {
 
 using namespace dravo::vindels;
-using dravo::kite::BasicScreen;
 
-class MenuGoldensTest : public PackScreensFixture {
+class MenuGoldensTest : public MenuDialogGoldensFixture {
  protected:
+  MenuGoldensTest() : MenuDialogGoldensFixture(Ground::black) {}
   void SetUp() override {
-    PackScreensFixture::SetUp();
-    if (IsSkipped()) return;
-    dravo::kite::Skin::instance()->load_resources("Common");
-    screens().request_push_screen(backdrop);
-    screens().update();
+    MenuDialogGoldensFixture::SetUp();
     crt::srand(1);
   }
-  // Pushed modal over the rest, its arrival played out.
-  void push_modal(BasicScreen& screen) {
-    screens().request_push_modal_screen(screen);
-    screens().update();
-    for (int i = 0; i < 10; ++i) frame();
-  }
-  void pop() {
-    screens().request_pop_screen();
-    screens().update();
-  }
   std::string text(const char* id) { return dravo::kite::Skin::instance()->text(id); }
-
-  BasicScreen backdrop{screens(), "root/main_menu"};
 };
 
 TEST_F(MenuGoldensTest, TheExitMenuAndBothMessages) {
   MenuExitScreen exit_menu(*app, screens(), [] {});
-  push_modal(exit_menu);
-  draw();
+  show(exit_menu);
   EXPECT_TRUE(matches("exit_menu"));
   pop();
 
   MessageScreen ok(*app, screens(), MessageScreen::ok_only, text("root/survival_disabled/@text"), {});
-  push_modal(ok);
-  draw();
+  show(ok);
   EXPECT_TRUE(matches("message_ok"));
   pop();
 
   MessageScreen yes_no(*app, screens(), MessageScreen::yes_no, text("root/rotate_ill_warning/@text"), {});
-  push_modal(yes_no);
-  draw();
+  show(yes_no);
   EXPECT_TRUE(matches("message_yes_no"));
 }
 
 TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
   NewOrContinueGameScreen dialog(*app, screens(), {});
-  push_modal(dialog);
-  draw();
+  show(dialog);
   EXPECT_TRUE(matches("new_or_continue"));
   dialog.on_new_game();
   screens().update();
@@ -80,19 +58,8 @@ TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
 }
 
 TEST_F(MenuGoldensTest, AdventureComplete) {
-  rules_test::TestGame game;
-  GameStat stat(game);
-  LevelStat level;
-  level.points = 48210;
-  level.moves = 912;
-  level.best_chain = 9;
-  level.combs = 37;
-  level.butterflies = 12;
-  stat.add_level_stat(level);
-  stat.set_play_time(4321.5f);
-  AdventureCompleteScreen complete(*app, stat);
-  push_modal(complete);
-  draw();
+  AdventureCompleteScreen complete(*app, one_level_game(48210, 912, 9, 37, 12, 4321.5f));
+  show(complete);
   EXPECT_TRUE(matches("adventure_complete"));
 }
 

@@ -13,6 +13,7 @@
 #include "dravo/File.h"
 #include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/PathManager.h"
+#include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/ScreenSystem.h"
 #include "dravo/kite/gui/Skin.h"
@@ -88,6 +89,12 @@ class ScreenAppFixture : public ::testing::Test {
   void frame() {
     draw();
     screens().update();
+  }
+  // Pushed modal over the rest and shown; `frames` of its arrival drawn (all of it by default).
+  void push_modal(dravo::kite::BasicScreen& screen, int frames = 10) {
+    screens().request_push_modal_screen(screen);
+    screens().update();
+    for (int i = 0; i < frames; ++i) frame();
   }
   // Within `tolerance` in every channel: each blit of the framework may lose one step.
   static ::testing::AssertionResult near_colour(uint32_t actual, uint32_t expected, int tolerance = 3) {

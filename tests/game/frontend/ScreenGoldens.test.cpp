@@ -30,12 +30,6 @@ class SteppingClock : public plat::Clock {
 
 class ScreenGoldensTest : public PackScreensFixture {
  protected:
-  // Pushed modal over the rest and shown; `frames` of its arrival drawn.
-  void push_modal(BasicScreen& screen, int frames = 10) {
-    screens().request_push_modal_screen(screen);
-    screens().update();
-    for (int i = 0; i < frames; ++i) frame();
-  }
   GameMenuScreen::OptionsMaker no_options() { return GameMenuScreen::OptionsMaker(); }
 };
 
