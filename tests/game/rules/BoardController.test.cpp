@@ -11,6 +11,7 @@
 namespace {
 
 using namespace dravo::vindels;
+using rules_test::EngineJournal;
 using rules_test::make_board;
 using rules_test::TestGame;
 using rules_test::TestLevel;
@@ -29,15 +30,6 @@ std::string kinds(const Board& board) {
   }
   return out;
 }
-
-struct IdleCounter : GameEventsListener {
-  void on_board_idle(BoardController&) override { ++idle; }
-  void on_rotation_done(BoardController&, const PositionList& p) override { moves.push_back(p); }
-  void on_chain_submitted(BoardController&, const PositionSet&) override { ++chains; }
-  int idle = 0;
-  int chains = 0;
-  std::vector<PositionList> moves;
-};
 
 struct EngineTest : testing::Test {
   TestGame game;
@@ -73,7 +65,7 @@ TEST_F(EngineTest, AMoveCountsItsPositionsUntilTheSwapEndsThenMovesEachVindelOne
 
 TEST_F(EngineTest, AMoveThatFormsNothingGivesOneIdleEventAndAnEmptyMoveNothing) {
   TestLevel level(game, make_board(kQuiet));
-  IdleCounter counter;
+  EngineJournal counter;
   game.events().add_listener(&counter);
   BoardController& engine = level.attach();
   level.settle_all();
@@ -88,7 +80,7 @@ TEST_F(EngineTest, AMoveThatFormsNothingGivesOneIdleEventAndAnEmptyMoveNothing) 
   engine.rotate({{0, 0}, {1, 0}, {0, 1}});
   for (int i = 0; i < 5; ++i) level.step();
   EXPECT_EQ(counter.idle, 1);
-  EXPECT_EQ(counter.chains, 0);
+  EXPECT_TRUE(counter.chains.empty());
   ASSERT_EQ(counter.moves.size(), 1u);
   EXPECT_EQ(game.played, (std::vector<std::string>{"/board/rotate"}));
   game.events().remove_listener(&counter);
@@ -261,7 +253,7 @@ TEST_F(EngineTest, ArrivalsTakeALocalBonusAndAvoidReadyChains) {
 TEST_F(EngineTest, DetachingWhileCellsFallArriveAndVanishFinishesTheirAnimationsUncalled) {
   TestLevel level(game, make_board({"A.C", "D.F", "GHA"}));
   level.generator.set({7, 6});
-  IdleCounter counter;
+  EngineJournal counter;
   game.events().add_listener(&counter);
   BoardController& engine = level.attach();
   engine.remove(0, 2, remove_fade);

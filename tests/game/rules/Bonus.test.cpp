@@ -86,16 +86,11 @@ struct BonusApplyTest : testing::Test {
   TestGame game;
 };
 
-struct ChainJournal : GameEventsListener {
-  void on_chain_submitted(BoardController&, const PositionSet& cells) override { chains.push_back(cells); }
-  std::vector<PositionSet> chains;
-};
-
 TEST_F(BonusApplyTest, CutReportsEachCellAsAChainOfOneAndRemovesIt) {
   TestLevel level(game, make_board({"ABCD", "EFGH", "ABCD"}));
   BoardController& engine = level.attach();
   level.settle_all();
-  ChainJournal journal;
+  rules_test::EngineJournal journal;
   game.events().add_listener(&journal);
   CutBonus cut;
   EXPECT_TRUE(cut.apply_to_selection(engine, {{2, 1}, {0, 0}, {1, 0}}));

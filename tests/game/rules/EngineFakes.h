@@ -312,6 +312,18 @@ class TestGame : public GameServices, public SoundPlayer {
   GameEvents events_;
 };
 
+// Notes what the board engine tells the game's listeners: its rests, its finished moves and
+// its chains.
+class EngineJournal : public GameEventsListener {
+ public:
+  void on_board_idle(BoardController&) override { ++idle; }
+  void on_rotation_done(BoardController&, const PositionList& cells) override { moves.push_back(cells); }
+  void on_chain_submitted(BoardController&, const PositionSet& cells) override { chains.push_back(cells); }
+  int idle = 0;
+  std::vector<PositionList> moves;
+  std::vector<PositionSet> chains;
+};
+
 // Records what the level hears directly and through the dispatcher.
 class LevelListener : public GameEventsListener {
  public:

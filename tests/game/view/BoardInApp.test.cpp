@@ -107,13 +107,6 @@ class BoardScreen : public dravo::kite::BasicScreen {
   Game*& game_;
 };
 
-struct Journal : GameEventsListener {
-  void on_chain_submitted(BoardController&, const PositionSet& cells) override { chains.push_back(cells); }
-  void on_board_idle(BoardController&) override { ++idle; }
-  std::vector<PositionSet> chains;
-  int idle = 0;
-};
-
 w32::LPARAM at(int x, int y) { return static_cast<w32::LPARAM>((y << 16) | x); }
 
 // The back board and the board control as the screen shows them, the board's area only.
@@ -171,7 +164,7 @@ int board_turns_in_app(const std::string& folder) {
     Game game("adventure", presentation);
     failures += child::check(game.make_level_current("fairy_wood", 0), "fairy_wood level 0 made");
     Level& level = *game.level();
-    Journal journal;
+    rules_test::EngineJournal journal;
     game.events().add_listener(&journal);
     level.attach_controls();
     {

@@ -10,11 +10,6 @@
 namespace view_test {
 namespace {
 
-struct IdleCounter : GameEventsListener {
-  void on_board_idle(BoardController&) override { ++idle; }
-  int idle = 0;
-};
-
 bool full(const Board& board) {
   for (const Cell& cell : board.cells()) {
     if (cell.flags != 0 && cell.kind == kind_none) return false;
@@ -31,7 +26,7 @@ class EngineWithViews : public ViewSkinFixture {
 TEST_F(EngineWithViews, DetachingWhileCellsFallArriveAndVanishLeavesNothingRunning) {
   ViewLevel level(game, make_board({"A.C", "D.F", "GHA"}), skin);
   level.generator.set({7, 6});
-  IdleCounter counter;
+  rules_test::EngineJournal counter;
   game.events().add_listener(&counter);
   BoardController& engine = level.attach();
   engine.remove(0, 2, remove_fade);
