@@ -19,6 +19,10 @@ using dravo::math::Point2;
 
 class BouquetsTutorial : public TutorialFixture {
  protected:
+  void TearDown() override {
+    own.reset();  // before the context it reads from goes
+    TutorialFixture::TearDown();
+  }
   // The tutorial pushed by the play screen of "polyana_06"; null when none came.
   TutorialBouquetsScreen* start() {
     play("polyana_06");
@@ -107,8 +111,10 @@ TEST_F(BouquetsTutorial, AClickOnTheFirstBalloonClosesItAndRecordsOnlyTheOrders)
   EXPECT_TRUE(shown("bouquets_buers_order"));
   EXPECT_FALSE(shown("bouquets_buers_comb"));
   EXPECT_FALSE(context->game()->in_tutorial());
-  ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
+  // Read before its pop is carried out: the play screen then lets it go.
+  ASSERT_TRUE(step_until([&] { return tutorial->mode() == TutorialBouquetsScreen::kDone; }));
   EXPECT_EQ(tutorial->shade_alpha(), 0.0f);
+  ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
 }
 
 TEST_F(BouquetsTutorial, AUserWhoSawItGetsNone) {

@@ -168,8 +168,9 @@ TEST_F(FirstTutorial, ASaveMeanwhileWritesNothingAndTheTutorialIsRecordedAtItsEn
   to_second_move();
   right_on({0, 6});
   EXPECT_FALSE(shown("first_screen"));
+  // Its last step is read before its pop is carried out: the play screen then lets it go.
+  ASSERT_TRUE(reach_step(TutorialFirstScreen::kLastStep));
   ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
-  EXPECT_EQ(tutorial->step(), TutorialFirstScreen::kLastStep);
   EXPECT_TRUE(shown("first_screen"));
   EXPECT_TRUE(context->game()->saving_allowed()) << "the play screen dropped it when it was entered again";
   context->save();

@@ -95,10 +95,10 @@ TEST_F(SimpleTutorial, OnlyAClickOnTheBalloonClosesItAndTheIdentifierIsRecordedO
 
 TEST_F(SimpleTutorial, AScreenDroppedWithItsBalloonUpLetsTheGameGoOn) {
   TutorialSimpleScreen& simple = open({400, 300}, false, false);
-  const dravo::kite::Tooltip* balloon = &simple.balloon()->tooltip();
+  const Kite::Widget* balloon = &simple.balloon()->tooltip().widget();
   close_screen();
   EXPECT_FALSE(context->game()->in_tutorial());
-  EXPECT_FALSE(app->mWidgetManager->HasWidget(&balloon->widget()));
+  EXPECT_FALSE(app->mWidgetManager->HasWidget(balloon));
   EXPECT_FALSE(shown("ill_vindel"));
 }
 
