@@ -36,6 +36,15 @@ void SetWideKernels(bool on) { gSwitchedOff.store(!on, std::memory_order_relaxed
 
 #if KITE_WIDE
 
+// Keeps constants in registers (or on the stack) for the whole loop: GCC otherwise builds
+// them again from immediates inside every branch that uses them, three instructions apiece.
+KITE_AVX2 inline void PinWide(__m256i& v) { __asm__("" : "+x"(v)); }
+template <typename... Vectors>
+KITE_AVX2 inline void PinWide(__m256i& v, Vectors&... more) {
+  PinWide(v);
+  PinWide(more...);
+}
+
 // The low byte of each pixel's lane (a ratio) in both of its 16-bit halves.
 KITE_AVX2 inline __m256i SpreadByteWide(__m256i v) {
   const __m256i lowBytes = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
@@ -517,44 +526,41 @@ KITE_AVX2 int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int
 }
 
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256(),
-                c255 = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1),
-                divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+  __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), alphaStep = _mm256_set1_epi32(0x01000000),
+          partialBits = _mm256_set1_epi32(static_cast<int>(0xFE000000u)), c255 = _mm256_set1_epi32(255),
+          divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)), redGreenMask = _mm256_set1_epi32(0x00FFFF00),
+          lowBits = _mm256_set1_epi32(0x00010101);
+  PinWide(alphaMask, alphaStep, partialBits, c255, divide, redGreenMask, lowBits);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    __m256i sourceAlpha = _mm256_and_si256(s, alphaMask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, zero)) == -1) continue;
-    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, alphaMask)) == -1) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    if (_mm256_testz_si256(s, alphaMask)) continue;
+    __m256i* out = reinterpret_cast<__m256i*>(dest + i);
+    const __m256i d = _mm256_loadu_si256(out);
+    if (_mm256_testc_si256(s, alphaMask)) {
       // n = r = 255: red and green are S less one where S > D, blue S less one where S > 0.
-      __m256i redGreen = _mm256_and_si256(d, _mm256_set1_epi32(0x00FFFF00));
-      __m256i greater =
-          _mm256_andnot_si256(_mm256_cmpeq_epi8(_mm256_subs_epu8(s, redGreen), zero), _mm256_set1_epi32(0x00010101));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
-                          _mm256_or_si256(_mm256_sub_epi8(s, greater), alphaMask));
+      const __m256i redGreen = _mm256_and_si256(d, redGreenMask);
+      const __m256i notGreater = _mm256_cmpeq_epi8(_mm256_min_epu8(s, redGreen), s);
+      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_sub_epi8(s, _mm256_andnot_si256(notGreater, lowBits)), alphaMask));
       continue;
     }
     // n = d + (255 - d) s / 255 and r = s 255 / n, worked out rather than looked up: the first
     // division as (x 0x8081) >> 23, exact below 2^16; the second as FillWide works it out. A
-    // clear source gives r = 0 and n = d, as the table does, and so does a step of clear and
-    // opaque pixels alone without dividing.
+    // clear source gives r = 0 and n = d, as the table does: over a clear destination too,
+    // where 0 / 0 converts to 0x80000000, whose low byte is the 0 taken. A step of clear and
+    // opaque pixels alone (alpha + 1 is then 1 or 256) does so without dividing.
     const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
     __m256i n, r = sa;
-    if (_mm256_movemask_epi8(
-            _mm256_or_si256(_mm256_cmpeq_epi32(sourceAlpha, zero), _mm256_cmpeq_epi32(sourceAlpha, alphaMask))) == -1) {
+    if (_mm256_testz_si256(_mm256_add_epi32(s, alphaStep), partialBits)) {
       n = _mm256_max_epi32(sa, da);
     } else if (_mm256_testc_si256(d, alphaMask)) {
       n = c255;
     } else {
-      const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(c255, da), sa);
+      const __m256i x = _mm256_mullo_epi16(_mm256_xor_si256(c255, da), sa);
       n = _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 7));
-      const __m256 quotient =
-          _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(_mm256_max_epi32(n, one)));
-      r = _mm256_cvttps_epi32(quotient);
+      r = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(n)));
     }
-    const __m256i out = MixPairs(s, d, SpreadByteWide(r));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_or_si256(out, _mm256_slli_epi32(n, 24)));
+    _mm256_storeu_si256(out, _mm256_or_si256(MixPairs(s, d, SpreadByteWide(r)), _mm256_slli_epi32(n, 24)));
   }
   return i;
 }
