@@ -28,6 +28,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 #include "support/ChildProcess.h"
+#include "support/SdlEvents.h"
 #include "support/TempDir.h"
 
 namespace frontend_test {
@@ -83,46 +84,19 @@ class SdlPlayer : public Kite::Widget {
 
   uint32_t window() const { return plat::SdlWindowIdOf(app_->mMainWindow); }
   void push_key(uint32_t type, SDL_Scancode code, uint16_t mod) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = window();
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    kite_test::PushKey(window(), type == SDL_KEYDOWN, SDL_GetKeyFromScancode(code), code, mod);
   }
   // Pressed and released.
   void key(SDL_Scancode code, uint16_t mod = KMOD_NONE) {
     push_key(SDL_KEYDOWN, code, mod);
     push_key(SDL_KEYUP, code, mod);
   }
-  void text(const char* typed) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = window();
-    SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
+  void text(const char* typed) { kite_test::PushText(window(), typed); }
   // The mouse moves to the window point and the button goes down and up there.
   void click_at(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = window();
-    move.motion.x = x;
-    move.motion.y = y;
-    SDL_PushEvent(&move);
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window();
-      e.button.button = button;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
+    kite_test::PushMotion(window(), x, y);
+    kite_test::PushButton(window(), true, button, x, y);
+    kite_test::PushButton(window(), false, button, x, y);
   }
   // A left click in the middle of a control.
   void click(const dravo::kite::Control& control) {
