@@ -31,11 +31,13 @@ inline void PushButton(uint32_t window, bool down, uint8_t button, int x, int y,
   SDL_PushEvent(&e);
 }
 
-inline void PushKey(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE) {
+inline void PushKey(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE,
+                    bool repeat = false) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.windowID = window;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
   e.key.keysym.sym = sym;
   e.key.keysym.scancode = scancode;
   e.key.keysym.mod = mod;

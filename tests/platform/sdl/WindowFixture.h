@@ -9,6 +9,7 @@
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
+#include "support/SdlEvents.h"
 
 namespace kite_test {
 
@@ -73,45 +74,11 @@ class WindowTest : public ::testing::Test {
   uint32_t Id() const { return plat::SdlWindowIdOf(hwnd_); }
 
   void Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = Id();
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    PushKey(Id(), down, sym, scancode, mod, repeat);
   }
-
-  void Text(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = Id();
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    SDL_PushEvent(&e);
-  }
-
-  void Motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = Id();
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
-
-  void Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = Id();
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = clicks;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
+  void Text(const char* utf8) { PushText(Id(), utf8); }
+  void Motion(int x, int y) { PushMotion(Id(), x, y); }
+  void Button(bool down, Uint8 button, int x, int y, Uint8 clicks = 1) { PushButton(Id(), down, button, x, y, clicks); }
 
   void Wheel(int y, bool flipped = false) {
     SDL_Event e{};
