@@ -474,17 +474,14 @@ bool DDImage::StretchSmoothOnto32(MemoryImage* from, const Rect& clipped, const 
   // the rest by their alpha.
   std::vector<uint32_t> row(static_cast<size_t>(clipped.mWidth)), words(static_cast<size_t>(to.mWidth));
   const int skip = to.mX - clipped.mX;
-  auto rowAt = [&](int) {
-    std::fill(row.begin(), row.end(), 0u);
-    return row.data();
-  };
+  auto rowAt = [&](int) { return row.data(); };
   auto done = [&](int k) {
     const int y = clipped.mY + k;
     if (y < to.mY || y >= to.mY + to.mHeight) return;
     PremultiplyRow32(words.data(), row.data() + skip, to.mWidth);
     BlendRowWhite32(s.Row32(y) + to.mX, words.data(), to.mWidth);
   };
-  StretchSmoothRows(from, clipped.mWidth, clipped.mHeight, visible, rowAt, done);
+  StretchSmoothRows(from, clipped.mWidth, clipped.mHeight, visible, rowAt, done, true);
   UnlockSurface();
   return true;
 }

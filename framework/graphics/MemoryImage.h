@@ -102,10 +102,12 @@ class MemoryImage : public Image {
   // Fills destRect (already clipped) with a filtered stretch of the source area; untinted.
   void StretchSmooth(MemoryImage* source, const Rect& destRect, const DoubleRect& srcArea, const Color& color);
   // The same over width x height pixels row by row: each row is composited over the pixels
-  // `rowAt(k)` gives, then `done(k)` is told; rows that no source row reaches are left out.
-  // False when nothing of the source is visible.
+  // `rowAt(k)` gives (over clear pixels, whatever they hold, with `clearRows`), then `done(k)` is
+  // told; rows that no source row reaches are left out. False when nothing of the source is
+  // visible.
   static bool StretchSmoothRows(MemoryImage* source, int width, int height, const DoubleRect& srcArea,
-                                const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done);
+                                const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done,
+                                bool clearRows = false);
   // destRect clipped, and the part of the source it shows; false when nothing is visible.
   static bool GetStretchClip(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& visible,
                              Rect& clipped);

@@ -348,14 +348,16 @@ void CompositeCells(uint32_t* d, int width, CellSum cell) {
 }
 #endif
 
-// Sums the destination row's taps over the filtered rows and composites them.
-void CompositeFilteredRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps,
-                          float* sums) {
+// Sums the destination row's taps over the filtered rows and composites them, over clear
+// pixels whatever the row holds when `clear` is set.
+void CompositeFilteredRow(uint32_t* d, int width, const float* const* rows, const float* weights, int taps, float* sums,
+                          bool clear) {
 #if KITE_STRETCH_SSE2
   bool wide = WideKernels();
+  const int done = wide ? CompositeFilteredWide(d, width, rows, weights, taps, clear) : 0;
+  if (clear) std::fill(d + done, d + width, 0u);
   if (taps == 2) {
     const float *r0 = rows[0], *r1 = rows[1];
-    int done = wide ? CompositeFilteredWide(d, width, rows, weights, 2) : 0;
     const __m128 w0 = _mm_set1_ps(weights[0]), w1 = _mm_set1_ps(weights[1]);
     CompositeCells(d + done, width - done, [=](int j) {
       j += done;
@@ -363,11 +365,11 @@ void CompositeFilteredRow(uint32_t* d, int width, const float* const* rows, cons
     });
     return;
   }
-  int done = wide ? CompositeFilteredWide(d, width, rows, weights, taps) : 0;
   if (done < width)
     for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
   CompositeCells(d + done, width - done, [=](int j) { return _mm_loadu_ps(sums + 4 * (j + done)); });
 #else
+  if (clear) std::fill(d, d + width, 0u);
   for (int t = 0; t < taps; ++t) AccumulateRow(sums, rows[t], weights[t], width, t == 0);
   for (int j = 0; j < width; ++j) CompositeCell(d[j], sums + 4 * j);
 #endif
@@ -436,7 +438,8 @@ void MemoryImage::BlitStretched(Image* source, const Rect& destRect, const Rect&
 }
 
 bool MemoryImage::StretchSmoothRows(MemoryImage* source, int width, int height, const DoubleRect& area,
-                                    const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done) {
+                                    const std::function<uint32_t*(int)>& rowAt, const std::function<void(int)>& done,
+                                    bool clearRows) {
   if (width <= 0 || height <= 0) return false;
   double floorX = std::floor(area.mX), floorY = std::floor(area.mY);
   int x0 = std::max(0, static_cast<int>(floorX)), y0 = std::max(0, static_cast<int>(floorY));
@@ -463,7 +466,8 @@ bool MemoryImage::StretchSmoothRows(MemoryImage* source, int width, int height, 
       int sample = taps.sample[taps.start[k] + t];
       filter.rows[t] = filter.FilteredRow(sample, [&] { return sourceRows.Row(y0 + sample, x0, columns); });
     }
-    CompositeFilteredRow(rowAt(k), width, filter.rows.data(), &taps.weight[taps.start[k]], count, filter.sums.data());
+    CompositeFilteredRow(rowAt(k), width, filter.rows.data(), &taps.weight[taps.start[k]], count, filter.sums.data(),
+                         clearRows);
     done(k);
   }
   return true;

@@ -124,8 +124,9 @@ KITE_AVX2 inline __m256i Levels(const float* const* rows, const __m256* weights,
 }
 
 // Eight pixels a step: their levels packed to bytes (saturating at 255) and put in order, then
-// blended on the channel pairs.
-template <int Taps>
+// blended on the channel pairs. Over clear pixels (Clear: the row's contents are not read) the
+// blend comes to the colours (t S) >> 8 and the alpha t.
+template <int Taps, bool Clear>
 KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, const float* weights) {
   __m256 weight[Taps];
   for (int t = 0; t < Taps; ++t) weight[t] = _mm256_set1_ps(weights[t] * (1.0f / 65536));
@@ -139,9 +140,18 @@ KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, cons
         _mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)),
         _mm256_packs_epi32(Levels<Taps>(rows, weight, j + 4), Levels<Taps>(rows, weight, j + 6)));
     const __m256i s = _mm256_permutevar8x32_epi32(levels, order);
+    const __m256i ta = _mm256_srli_epi32(s, 24), t = SpreadByteWide(ta);
+    if (Clear) {
+      const __m256i blueRed = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), t), 8);
+      const __m256i green = _mm256_srli_epi16(_mm256_mullo_epi16(GreensWide(s), t), 8);
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(d + j),
+          _mm256_or_si256(_mm256_or_si256(blueRed, _mm256_slli_epi32(green, 8)), _mm256_slli_epi32(ta, 24)));
+      continue;
+    }
     const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
     // Colours ((t S) >> 8) + ((D (256 - t)) >> 8) for the level's alpha t.
-    const __m256i ta = _mm256_srli_epi32(s, 24), t = SpreadByteWide(ta), k = _mm256_sub_epi16(c256, t);
+    const __m256i k = _mm256_sub_epi16(c256, t);
     const __m256i blueRed =
         _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), t), 8),
                          _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(dest, pairs), k), 8));
@@ -162,19 +172,26 @@ KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, cons
   return j;
 }
 
-KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps) {
+template <bool Clear>
+KITE_AVX2 int CompositeFilteredOf(uint32_t* d, int width, const float* const* rows, const float* weights, int taps) {
   switch (taps) {
     case 1:
-      return CompositeOf<1>(d, width, rows, weights);
+      return CompositeOf<1, Clear>(d, width, rows, weights);
     case 2:
-      return CompositeOf<2>(d, width, rows, weights);
+      return CompositeOf<2, Clear>(d, width, rows, weights);
     case 3:
-      return CompositeOf<3>(d, width, rows, weights);
+      return CompositeOf<3, Clear>(d, width, rows, weights);
     case 4:
-      return CompositeOf<4>(d, width, rows, weights);
+      return CompositeOf<4, Clear>(d, width, rows, weights);
     default:
       return 0;
   }
+}
+
+KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps,
+                                    bool clear) {
+  return clear ? CompositeFilteredOf<true>(d, width, rows, weights, taps)
+               : CompositeFilteredOf<false>(d, width, rows, weights, taps);
 }
 
 // A translucent fill over eight pixels, on two channel pairs, blue and red, and green, each in
@@ -719,7 +736,7 @@ int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
 int FilterTapsWide(const uint32_t*, float*, int, int, const int*, const float*) { return 0; }
 int FilterSpansWide(const uint32_t*, float*, int, const int*, const int16_t*) { return 0; }
-int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int) { return 0; }
+int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int, bool) { return 0; }
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }
 int TintCompositeRowWide(uint32_t*, const uint32_t*, int, const Color&, bool) { return 0; }

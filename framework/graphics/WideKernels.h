@@ -31,8 +31,9 @@ int FilterSpansWide(const uint32_t* pixels, float* out, int width, const int* fi
 constexpr int kWideTaps = 4;
 
 // Composites destination pixels from the weighted sums of `taps` filtered rows (four floats a
-// cell). Returns the pixels done: none for more than kWideTaps rows.
-int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps);
+// cell), over clear pixels whatever the row holds when `clear` is set. Returns the pixels done:
+// none for more than kWideTaps rows.
+int CompositeFilteredWide(uint32_t* d, int width, const float* const* rows, const float* weights, int taps, bool clear);
 
 // FillRowComposite (BlendRows.h) eight pixels a step. Returns the pixels done.
 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour);
