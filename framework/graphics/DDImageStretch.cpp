@@ -271,6 +271,34 @@ inline __m128i Compose32(__m128i levelLow, __m128i levelHigh, __m128i dest, __m1
   return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
 }
 
+// The 16-bit rules of four pixels in 32-bit lanes: the levels S >> 8 cut to the display's
+// channels, the destination spread (green in the high half) and scaled by inv >> 3, folded
+// back. The product of a spread word and inv >> 3 (at most 32) fits in 32 bits, and is put
+// together from the 16-bit halves' products.
+template <bool Six>
+inline void Compose16(uint16_t* out, __m128i low, __m128i high, __m128i total) {
+  const __m128i spread = _mm_set1_epi32(static_cast<int>(Six ? kSpread565 : kSpread555));
+  const __m128i w = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+  const __m128i source = Six ? _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 8), _mm_set1_epi32(0xF800)),
+                                                         _mm_and_si128(_mm_srli_epi32(w, 5), _mm_set1_epi32(0x07E0))),
+                                            _mm_and_si128(_mm_srli_epi32(w, 3), _mm_set1_epi32(0x001F)))
+                             : _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 9), _mm_set1_epi32(0x7C00)),
+                                                         _mm_and_si128(_mm_srli_epi32(w, 6), _mm_set1_epi32(0x03E0))),
+                                            _mm_and_si128(_mm_srli_epi32(w, 3), _mm_set1_epi32(0x001F)));
+  const __m128i d = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), _mm_setzero_si128());
+  const __m128i spreadDest = _mm_and_si128(_mm_or_si128(d, _mm_slli_epi32(d, 16)), spread);
+  __m128i k = _mm_srli_epi32(_mm_sub_epi32(_mm_set1_epi32(256), total), 3);
+  k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+  const __m128i product =
+      _mm_add_epi32(_mm_mullo_epi16(spreadDest, k), _mm_slli_epi32(_mm_mulhi_epu16(spreadDest, k), 16));
+  const __m128i e = _mm_and_si128(_mm_srli_epi32(product, 5), spread);
+  __m128i v = _mm_add_epi32(e, _mm_and_si128(_mm_or_si128(source, _mm_slli_epi32(source, 16)), spread));
+  v = _mm_or_si128(v, _mm_srli_epi32(v, 16));
+  // The low halves, sign-extended so that the signed pack keeps them as they are.
+  v = _mm_srai_epi32(_mm_slli_epi32(v, 16), 16);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(v, v));
+}
+
 // The 32-bit rule's row from plain pixels, each sample summed and composed in lanes.
 void RotatedRow32(uint32_t* row, const RotatedSpan& span, const uint32_t* origin, size_t pitch, uint32_t tintAlpha) {
   int32_t u = span.u, v = span.v;
@@ -310,6 +338,10 @@ void TranslatedSpanRow(Word* row, const RotatedSpan& span, const RotatedKernel& 
       const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                        Compose32(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8), dest, invLow, invHigh));
+      continue;
+    }
+    if constexpr ((K == RotatedKernel::k565 || K == RotatedKernel::k555) && sizeof(Word) == 2) {
+      Compose16<K == RotatedKernel::k565>(reinterpret_cast<uint16_t*>(out), low, high, total);
       continue;
     }
     alignas(16) uint32_t totals[4];
