@@ -63,10 +63,21 @@ TEST_F(MenuGoldensTest, AdventureComplete) {
   EXPECT_TRUE(matches("adventure_complete"));
 }
 
-class GameMenuGoldensTest : public PackGameScreensFixture {};
+class GameMenuGoldensTest : public PackGameScreensFixture {
+ protected:
+  void SetUp() override {
+    PackGameScreensFixture::SetUp();
+    crt::srand(1);
+  }
+  // The context with Ann as its player.
+  GameContext& context_with_a_player() {
+    GameContext& context = make_context();
+    context.set_current_user(context.user_list().create_user("Ann"));
+    return context;
+  }
+};
 
 TEST_F(GameMenuGoldensTest, TheOptions) {
-  crt::srand(1);
   OptionsScreen options(make_context());
   open(options);
   draw();
@@ -74,9 +85,7 @@ TEST_F(GameMenuGoldensTest, TheOptions) {
 }
 
 TEST_F(GameMenuGoldensTest, TheMainMenuAfterItsFade) {
-  crt::srand(1);
-  GameContext& context = make_context();
-  context.set_current_user(context.user_list().create_user("Ann"));
+  GameContext& context = context_with_a_player();
   MainMenuScreen menu(context);
   screens().request_push_screen(menu);
   screens().update();
@@ -87,9 +96,7 @@ TEST_F(GameMenuGoldensTest, TheMainMenuAfterItsFade) {
 }
 
 TEST_F(GameMenuGoldensTest, AnIntroductionsFirstAndLastPage) {
-  crt::srand(1);
-  GameContext& context = make_context();
-  context.set_current_user(context.user_list().create_user("Ann"));
+  GameContext& context = context_with_a_player();
   ReadDialogs read;
   StartLocationScreen intro(context, "prehistory", 0, read);
   open(intro);
