@@ -1,6 +1,6 @@
 #pragma once
 // What the goldens of the main menu's dialogs share: the game's data with "Common" loaded and
-// the main menu's screen at the bottom of the stack, the dialogs pushed modal over it, and the
+// the main menu's screen at the bottom of the stack for the dialogs to show over, and the
 // statistics of a game of one level for the screens that end a game.
 #include <cstdint>
 #include <memory>
@@ -27,17 +27,6 @@ class MenuDialogGoldensFixture : public PackScreensFixture {
     dravo::kite::Skin::instance()->load_resources("Common");
     if (ground_ == Ground::main_menu) make_backdrop();
     screens().request_push_screen(*backdrop);
-    screens().update();
-  }
-
-  // Pushed modal over the rest, arrived and drawn.
-  void show(dravo::kite::BasicScreen& screen) {
-    push_modal(screen);
-    draw();
-  }
-  // The top screen popped.
-  void pop() {
-    screens().request_pop_screen();
     screens().update();
   }
 

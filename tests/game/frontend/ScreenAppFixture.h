@@ -96,6 +96,16 @@ class ScreenAppFixture : public ::testing::Test {
     screens().update();
     for (int i = 0; i < frames; ++i) frame();
   }
+  // Pushed modal, `frames` of its arrival played, then drawn.
+  void show(dravo::kite::BasicScreen& screen, int frames = 10) {
+    push_modal(screen, frames);
+    draw();
+  }
+  // The top screen popped.
+  void pop() {
+    screens().request_pop_screen();
+    screens().update();
+  }
   // Within `tolerance` in every channel: each blit of the framework may lose one step.
   static ::testing::AssertionResult near_colour(uint32_t actual, uint32_t expected, int tolerance = 3) {
     for (int shift = 0; shift < 32; shift += 8) {

@@ -60,23 +60,18 @@ TEST_F(ScreenGoldensTest, TheLoadingScreenAtHalfFade) {
 TEST_F(ScreenGoldensTest, TheMenusAndThePause) {
   dravo::kite::Skin::instance()->load_resources("Common");
   GameMenuScreen menu(*app, screens(), no_options());
-  push_modal(menu);
-  draw();
+  show(menu);
   EXPECT_TRUE(matches("game_menu"));
-  screens().request_pop_screen();
-  screens().update();
+  pop();
 
   GameMenuScreen three(*app, screens(), no_options());
   three.remove_restart();
-  push_modal(three);
-  draw();
+  show(three);
   EXPECT_TRUE(matches("game_menu_without_restart"));
-  screens().request_pop_screen();
-  screens().update();
+  pop();
 
   PauseScreen pause(screens());
-  push_modal(pause, 1);
-  draw();
+  show(pause, 1);
   EXPECT_TRUE(matches("pause"));
 }
 
@@ -88,12 +83,10 @@ TEST_F(ScreenGoldensTest, TransitionsHalfWay) {
 
   GameMenuScreen menu(*app, screens(), no_options());
   crt::srand(1);  // from the right
-  push_modal(menu, 3);
-  draw();
+  show(menu, 3);
   EXPECT_TRUE(matches("arrival_half_way"));
   for (int i = 0; i < 5; ++i) frame();
-  screens().request_pop_screen();
-  screens().update();
+  pop();
 
   class Options : public BasicScreen {
    public:
