@@ -143,6 +143,7 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
                           static_cast<uint32_t>(sy), tintAlpha, b.untinted ? nullptr : tintBlueFirst, b.additive);
     col += done;
     top += done;
+    if (col > last) return;
   }
   const RowProducts products(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
   for (; col + 3 <= last; col += 4, top += 4) {

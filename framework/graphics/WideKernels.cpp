@@ -345,14 +345,20 @@ struct RowProductsWide {
   }
 };
 
+// Eight pixels, or those of the lanes set (the others 0) without touching the rest.
+KITE_AVX2 inline __m256i LoadLanes(const uint32_t* p, const __m256i* lanes) {
+  return lanes ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p), *lanes)
+               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, const RowProductsWide& products,
-                                         uint32_t tintAlpha, __m256i& low, __m256i& high) {
+                                         uint32_t tintAlpha, __m256i& low, __m256i& high,
+                                         const __m256i* lanes = nullptr) {
   const __m256i zero = _mm256_setzero_si256();
   const uint32_t* bottom = top + pitch;
-  const __m256i corner[4] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + 1)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom)),
-                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + 1))};
+  // With `lanes`, only the pixels of the lanes set are read (the rest sum to nothing).
+  const __m256i corner[4] = {LoadLanes(top, lanes), LoadLanes(top + 1, lanes), LoadLanes(bottom, lanes),
+                             LoadLanes(bottom + 1, lanes)};
   __m256i total = zero;
   low = high = zero;
   for (int k = 0; k < 4; ++k) {
@@ -382,46 +388,77 @@ KITE_AVX2 inline __m256i KeptWide(__m256i destHalf, __m256i e) {
   return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(destHalf, c255), 8), e), 8);
 }
 
-KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
-                                uint32_t tintAlpha, const uint32_t* tint, bool additive) {
-  const RowProductsWide products(sx, sy);
-  const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
-                colour = _mm256_set1_epi32(0x00FFFFFF), c256 = _mm256_set1_epi32(256), full = _mm256_set1_epi32(250);
-  const __m256i tints = tint ? _mm256_setr_epi16(static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]),
-                                                 static_cast<int16_t>(tint[2]), 0, static_cast<int16_t>(tint[0]),
-                                                 static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0,
-                                                 static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]),
-                                                 static_cast<int16_t>(tint[2]), 0, static_cast<int16_t>(tint[0]),
-                                                 static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0)
-                             : zero;
-  int i = 0;
-  for (; i + 8 <= count; i += 8, top += 8) {
+// One step of TranslatedRowWide, over the pixels of the lanes set when `lanes` is given; false
+// when it needs the division and leaves the pixels as they were.
+class TranslatedStepWide {
+ public:
+  KITE_AVX2 TranslatedStepWide(uint32_t sx, uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive)
+      : mProducts(sx, sy),
+        mTintAlpha(tintAlpha),
+        mTinted(tint != nullptr),
+        mAdditive(additive),
+        mTints(tint
+                   ? _mm256_setr_epi16(
+                         static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0,
+                         static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0,
+                         static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0,
+                         static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0)
+                   : _mm256_setzero_si256()) {}
+
+  KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, const uint32_t* top, int pitch,
+                                                           const __m256i* lanes = nullptr) const {
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     __m256i sumLow, sumHigh;
-    const __m256i total = SumRowLanesWide(top, pitch, products, tintAlpha, sumLow, sumHigh);
+    const __m256i total = SumRowLanesWide(top, pitch, mProducts, mTintAlpha, sumLow, sumHigh, lanes);
     const __m256i none = _mm256_cmpeq_epi32(total, zero);
-    if (_mm256_movemask_epi8(none) == -1) continue;
-    const __m256i levelLow = tint ? _mm256_mulhi_epu16(sumLow, tints) : _mm256_srli_epi16(sumLow, 8);
-    const __m256i levelHigh = tint ? _mm256_mulhi_epu16(sumHigh, tints) : _mm256_srli_epi16(sumHigh, 8);
-    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    if (_mm256_movemask_epi8(none) == -1) return true;
+    const __m256i levelLow = mTinted ? _mm256_mulhi_epu16(sumLow, mTints) : _mm256_srli_epi16(sumLow, 8);
+    const __m256i levelHigh = mTinted ? _mm256_mulhi_epu16(sumHigh, mTints) : _mm256_srli_epi16(sumHigh, 8);
+    const __m256i dest = LoadLanes(out, lanes);
     __m256i result;
-    if (additive) {
-      result = _mm256_adds_epu8(dest, _mm256_and_si256(_mm256_packus_epi16(levelLow, levelHigh), colour));
+    if (mAdditive) {
+      result = _mm256_adds_epu8(
+          dest, _mm256_and_si256(_mm256_packus_epi16(levelLow, levelHigh), _mm256_set1_epi32(0x00FFFFFF)));
     } else {
-      const __m256i whole = _mm256_cmpgt_epi32(total, full);
-      const bool opaqueDest =
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, alphaMask), alphaMask)) == -1;
-      if (!opaqueDest && _mm256_movemask_epi8(_mm256_or_si256(whole, none)) != -1) break;
+      const __m256i whole = _mm256_cmpgt_epi32(total, _mm256_set1_epi32(250));
+      // Lanes left out sum to nothing, so that they count as untouched.
+      const bool opaqueDest = _mm256_movemask_epi8(_mm256_or_si256(
+                                  none, _mm256_cmpeq_epi32(_mm256_and_si256(dest, alphaMask), alphaMask))) == -1;
+      if (!opaqueDest && _mm256_movemask_epi8(_mm256_or_si256(whole, none)) != -1) return false;
       // Over an opaque pixel F = 256: ((((D 255) >> 8) E) >> 8) + S.
       __m256i keepLow, keepHigh;
-      SpreadWide(_mm256_sub_epi32(c256, total), keepLow, keepHigh);
-
+      SpreadWide(_mm256_sub_epi32(_mm256_set1_epi32(256), total), keepLow, keepHigh);
       const __m256i blended =
           _mm256_packus_epi16(_mm256_add_epi16(KeptWide(_mm256_unpacklo_epi8(dest, zero), keepLow), levelLow),
                               _mm256_add_epi16(KeptWide(_mm256_unpackhi_epi8(dest, zero), keepHigh), levelHigh));
       const __m256i covered = _mm256_packus_epi16(levelLow, levelHigh);
       result = _mm256_or_si256(_mm256_blendv_epi8(blended, covered, whole), alphaMask);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(result, dest, none));
+    result = _mm256_blendv_epi8(result, dest, none);
+    if (lanes)
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out), *lanes, result);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    return true;
+  }
+
+ private:
+  RowProductsWide mProducts;
+  uint32_t mTintAlpha;
+  bool mTinted, mAdditive;
+  __m256i mTints;
+};
+
+KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
+                                uint32_t tintAlpha, const uint32_t* tint, bool additive) {
+  const TranslatedStepWide step(sx, sy, tintAlpha, tint, additive);
+  int i = 0;
+  for (; i + 8 <= count; i += 8, top += 8)
+    if (!step(out + i, top, pitch)) return i;
+  // The last few pixels as one step over that many lanes, reading and writing nothing past them.
+  if (i < count) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    if (step(out + i, top, pitch, &lanes)) i = count;
   }
   return i;
 }

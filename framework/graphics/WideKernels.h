@@ -46,7 +46,8 @@ int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, cons
 // the lower row `pitch` pixels on, (sx, sy) the 16.16 position of the first sample and
 // tintAlpha the tint's alpha (kNoTintAlpha for none). Each returns the pixels done.
 // The memory image's rule (tint: the colour channels + 1, blue first, or none), stopping at
-// the first step that needs the division over pixels with alpha.
+// the first step that needs the division over pixels with alpha; the last few pixels of the
+// row go as one step too, reading no source or destination pixel past them.
 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
                       uint32_t tintAlpha, const uint32_t* tint, bool additive);
 // The display surface's 32-bit rule.
