@@ -14,6 +14,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels a step with AVX2 where the processor has it, built function by function so that
+// the library still runs on any x86-64.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KITE_SPAN_AVX2 1
+#define KITE_SPAN_TARGET __attribute__((target("avx2")))
+#else
+#define KITE_SPAN_AVX2 0
+#endif
 
 namespace Kite {
 namespace d3d {
@@ -127,6 +136,66 @@ inline __m128i Blend4(__m128i d, __m128i s) {
 }
 #endif
 
+#if KITE_SPAN_AVX2
+inline bool Wide() {
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present;
+}
+
+// Div255x8, AlphaLanes, BlendHalf and Blend4 on eight pixels: AVX2 unpacks and packs within
+// each 128-bit half, so the pixels come back in their places.
+KITE_SPAN_TARGET inline __m256i Div255x16(__m256i x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+template <SpanBlend B>
+KITE_SPAN_TARGET inline __m256i BlendHalfWide(__m256i d, __m256i s) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  if constexpr (B == SpanBlend::kAlpha) {
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+  } else if constexpr (B == SpanBlend::kAlphaAdd) {
+    return Div255x16(_mm256_mullo_epi16(s, a));
+  } else {
+    return Div255x16(_mm256_mullo_epi16(d, s));
+  }
+}
+
+// Returns the pixels done, a multiple of eight.
+template <SpanBlend B>
+KITE_SPAN_TARGET int BlendSpanWide(uint8_t* dest, const uint32_t* source, int n) {
+  const __m256i keepMask = _mm256_set1_epi32(int32_t(0xFF000000u)), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(dest + 4 * i);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    if constexpr (B == SpanBlend::kAlpha || B == SpanBlend::kAlphaAdd) {
+      // Clear sources leave the pixels; opaque ones replace them under plain alpha blending.
+      if (_mm256_testz_si256(s, keepMask)) continue;
+      if (B == SpanBlend::kAlpha && _mm256_testc_si256(s, keepMask)) {
+        const __m256i d = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(s, d, keepMask));
+        continue;
+      }
+    }
+    const __m256i d = _mm256_loadu_si256(p);
+    __m256i rgb;
+    if constexpr (B == SpanBlend::kReplace) {
+      rgb = s;
+    } else if constexpr (B == SpanBlend::kAdd) {
+      rgb = _mm256_adds_epu8(d, s);
+    } else {
+      const __m256i lo = BlendHalfWide<B>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
+      const __m256i hi = BlendHalfWide<B>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+      rgb = _mm256_packus_epi16(lo, hi);
+      if constexpr (B == SpanBlend::kAlphaAdd) rgb = _mm256_adds_epu8(d, rgb);
+    }
+    _mm256_storeu_si256(p, _mm256_blendv_epi8(rgb, d, keepMask));
+  }
+  return i;
+}
+#endif
+
 }  // namespace span
 
 // out[i] = the stage's combination of texels[i] and diffuse[i].
@@ -150,6 +219,9 @@ inline void CombineSpan(uint32_t* out, const uint32_t* texels, const uint32_t* d
 template <SpanBlend B>
 inline void BlendSpan(uint8_t* dest, const uint32_t* source, int n) {
   int i = 0;
+#if KITE_SPAN_AVX2
+  if (n >= 8 && span::Wide()) i = span::BlendSpanWide<B>(dest, source, n);
+#endif
 #if defined(__SSE2__)
   for (; i + 4 <= n; i += 4) {
     __m128i* p = reinterpret_cast<__m128i*>(dest + 4 * i);
