@@ -68,6 +68,18 @@ uint32_t RandomPixel(std::mt19937& random, bool opaque) {
   return a << 24 | colour;
 }
 
+// A row of up to 39 source pixels, clear, opaque or partial, over destination pixels of the
+// same kinds (opaque only if asked).
+void RandomRows(std::mt19937& random, bool opaqueDest, std::vector<uint32_t>& source, std::vector<uint32_t>& dest) {
+  const size_t count = random() % 40;
+  source.resize(count);
+  dest.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    source[i] = RandomPixel(random, false);
+    dest[i] = RandomPixel(random, opaqueDest);
+  }
+}
+
 // Runs `draw(dest, source, count)` over a row of 256 pixels for every (outer, middle) pair,
 // the row index being the third value; make(outer, middle, inner, s, d) builds the pixels.
 template <typename Make, typename Draw, typename Expect>
@@ -137,14 +149,11 @@ TEST_P(BlendRowsWidths, NormalBlitsMatchTheFormulasEverywhere) {
   // Random rows of clear, opaque and partial pixels, several steps long, onto opaque and
   // translucent destinations.
   std::mt19937 random(246);
+  std::vector<uint32_t> source, dest;
   for (int round = 0; round < 4000; ++round) {
-    const int count = static_cast<int>(random() % 40);
     const bool opaqueDest = round % 2 == 0;
-    std::vector<uint32_t> source(static_cast<size_t>(count)), dest(source.size());
-    for (int i = 0; i < count; ++i) {
-      source[i] = RandomPixel(random, false);
-      dest[i] = RandomPixel(random, opaqueDest);
-    }
+    RandomRows(random, opaqueDest, source, dest);
+    const int count = static_cast<int>(source.size());
     std::vector<uint32_t> row = dest;
     if (opaqueDest)
       BlendRowOntoOpaque(row.data(), source.data(), count);
@@ -249,13 +258,9 @@ TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
     const uint32_t grey = t & 0xFF;
     const Color tint = round % 3 == 0 ? Color(grey, grey, grey, t >> 24)
                                       : Color(t & 0xFF, t >> 8 & 0xFF, t >> 16 & 0xFF, round % 5 ? t >> 24 : 255);
-    const int count = static_cast<int>(random() % 40);
-    const bool opaqueDest = round % 2 == 0;
-    std::vector<uint32_t> source(static_cast<size_t>(count)), dest(source.size());
-    for (int i = 0; i < count; ++i) {
-      source[i] = RandomPixel(random, false);
-      dest[i] = RandomPixel(random, opaqueDest);
-    }
+    std::vector<uint32_t> source, dest;
+    RandomRows(random, round % 2 == 0, source, dest);
+    const int count = static_cast<int>(source.size());
     std::vector<uint32_t> row = dest;
     TintCompositeRow(row.data(), source.data(), count, tint);
     const NormalComposite composite(tint);
