@@ -16,6 +16,7 @@
 #include "game/view/TimeControl.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
 #include "game/view/SelectBonusControl.h"
+#include "game/view/SpotWhirlStar.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
@@ -132,6 +133,18 @@ TEST_F(PlayLevelViewTest, AnEnabledBonusGetsThePlayScreensBonusPanel) {
   const auto* panel = dynamic_cast<SelectBonusControl*>(context->current_level()->select_bonus_control());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->button_count(), 1u);
+}
+
+TEST_F(PlayLevelViewTest, AWhirlShowsItsStarsOverTheBoard) {
+  play_first_level();
+  Level& level = *context->current_level();
+  level.start_whirl({400, 300});
+  steps(4);
+  ASSERT_TRUE(level.whirl().is_active());
+  ASSERT_FALSE(level.whirl().stars().empty());
+  for (const WhirlEffect::Star& star : level.whirl().stars())
+    EXPECT_NE(dynamic_cast<const dravo::vindels::SpotWhirlStar*>(star.spot.get()), nullptr) << "the skin's star";
+  EXPECT_TRUE(matches("whirl_stars_over_the_board"));
 }
 
 }  // namespace
