@@ -11,16 +11,24 @@ CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo tools/build.
 tools/check-tests.sh build-asan
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-shopt -s nullglob
-for fuzzer in build-asan/bin/fuzz_*; do
-  name=${fuzzer##*/fuzz_}
+# Each target fuzzes on one core, as many at once as there are cores (the logs the targets write
+# beside themselves are no targets); a failing one shows the end of its log.
+logs=$(mktemp -d)
+fuzz() {
+  local fuzzer=$1 name=${1##*/fuzz_} corpus
   corpus=$(mktemp -d)
-  seeds=tests/fuzz/corpus/$name
+  local dirs=("$corpus")
+  [ -d "tests/fuzz/corpus/$name" ] && dirs+=("tests/fuzz/corpus/$name")
   echo "fuzzing $name for ${seconds}s"
-  dirs=("$corpus")
-  [ -d "$seeds" ] && dirs+=("$seeds")
-  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >/tmp/fuzz_$name.log 2>&1 \
-    || { tail -40 /tmp/fuzz_$name.log; exit 1; }
+  local status=0
+  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$logs/$name.log" 2>&1 || status=$?
   rm -rf "$corpus"
-done
+  [ "$status" -eq 0 ] || { tail -40 "$logs/$name.log"; echo "fuzz_$name failed"; }
+  return "$status"
+}
+export -f fuzz
+export seconds logs
+find build-asan/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z |
+  xargs -0 -r -n1 -P"$(nproc)" bash -c 'fuzz "$1"' _
+rm -rf "$logs"
 tools/ctest-home.sh build-asan -L sanitize --no-tests=error --output-on-failure -j"$(nproc)"
