@@ -16,6 +16,7 @@
 #include "game/view/DeadLimitControl.h"
 #include "game/view/FairyControl.h"
 #include "game/view/GatheredVindelsControl.h"
+#include "game/view/HighlightCoverControl.h"
 #include "game/view/PuzzleSampleControl.h"
 #include "game/view/SelectBonusControl.h"
 #include "tests/game/view/ViewLevel.h"
@@ -283,6 +284,33 @@ TYPED_TEST(BonusPanelContract, SlidesOutOnlyOnceClosed) {
 
 std::unique_ptr<DeadLimitGauge> FakeGaugeOf::make(ContractTest& t, int32_t limit, int32_t count) {
   return std::make_unique<rules_test::FakeGauge>(limit, count, t.log);
+}
+
+// The cover sparkles: idle until started, then running through every update, so the level
+// (which starts them only while they are not running) never restarts their wait.
+struct FakeHighlightOf {
+  static std::unique_ptr<CoverHighlight> make(ContractTest&) { return std::make_unique<rules_test::FakeHighlight>(); }
+};
+struct RealHighlightOf {
+  static std::unique_ptr<CoverHighlight> make(ContractTest& t) {
+    return std::make_unique<HighlightWebControl>(nullptr, t.level);
+  }
+};
+
+template <class Maker>
+class HighlightContract : public ContractTest {};
+using Highlights = ::testing::Types<FakeHighlightOf, RealHighlightOf>;
+TYPED_TEST_SUITE(HighlightContract, Highlights);
+
+TYPED_TEST(HighlightContract, IdleUntilStartedThenRunningThroughItsUpdates) {
+  const auto highlight = TypeParam::make(*this);
+  EXPECT_FALSE(highlight->is_running());
+  highlight->update(5.0f);
+  EXPECT_FALSE(highlight->is_running()) << "updates alone start nothing";
+  highlight->start(2.0f);
+  EXPECT_TRUE(highlight->is_running());
+  for (int i = 0; i < 10; ++i) highlight->update(1.0f);
+  EXPECT_TRUE(highlight->is_running()) << "still running after its passes";
 }
 
 }  // namespace
