@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -209,9 +210,14 @@ std::vector<HttpRecord> HttpRecords(Kite::Buffer stream) {
   return records;
 }
 
+// The server answers only once the first status was recorded as running: a busy machine may
+// let the transfer finish before the test's first look.
 TEST(HTTPTransferDemo, RecordingKeepsEachResultAndCutsTheBody) {
-  LoopbackServer server([](int fd) {
+  std::promise<void> looked;
+  std::shared_future<void> first_look = looked.get_future().share();
+  LoopbackServer server([first_look](int fd) {
     loopback::ReadUntil(fd, "\r\n\r\n");
+    first_look.wait();
     loopback::Write(fd, "HTTP/1.1 200 OK\r\n\r\n" + std::string(40000, 'b'));
   });
   int updates = 0;
@@ -221,6 +227,7 @@ TEST(HTTPTransferDemo, RecordingKeepsEachResultAndCutsTheBody) {
   t.UseDemo(&recorder);
   t.SendRequest(server.Url("/"), kRequest);
   t.UpdateStatus();
+  looked.set_value();
   ASSERT_EQ(WaitForResult(t), HTTPTransfer::kDone);
   t.UpdateStatus();
   t.UpdateStatus();  // no change, no record
