@@ -59,7 +59,7 @@ class Player : public SdlPlayer {
     dravo::screens::Screen* top = follow_top();
     if (auto* tutorial = dynamic_cast<TutorialFirstScreen*>(top)) {
       saw_tutorial = true;
-      play(*tutorial);
+      if (since() > 0) play(*tutorial);
     } else if (dynamic_cast<GameScreen*>(top)) {
       // Shown again after the tutorial, or long enough without one.
       if (since() == (saw_tutorial ? 20 : 200)) {

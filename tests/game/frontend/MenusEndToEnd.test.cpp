@@ -125,7 +125,7 @@ int first_run_through_the_menus(const std::string& folder) {
   failures += child::check(player.paged == 2, "the introduction was paged to its end: " + std::to_string(player.paged));
   const std::string user = kite_test::ReadFileBytes(config + "config_user.cfg.xml");
   failures += child::check(user.find("music_volume=\"20\"") != std::string::npos, "the music volume stored: " + user);
-  failures += child::check(player.journal.find("GameMenuScreen") != std::string::npos, "the game menu was used");
+  failures += child::check(player.journal.find("GameMenuScreen") != std::string::npos, "the game menu was used; screens" + player.journal);
   return failures;
 }
 

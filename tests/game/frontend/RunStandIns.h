@@ -68,7 +68,9 @@ class SdlPlayer : public Kite::Widget {
 
  protected:
   // The screen on top, written into the journal when it changed; since() then counts the
-  // updates it has been shown (0 while it is hidden: its arrival takes every event).
+  // updates it has been settled: shown, its arrival over and no screen command pending (0
+  // before: its arrival takes every event). The arrival runs on the screens' own clock, which
+  // a busy machine lets fall behind the updates, so no count of updates stands in for it.
   dravo::screens::Screen* follow_top() {
     dravo::screens::Screen* top = app_->screens().top_screen();
     if (top != top_) {
@@ -77,7 +79,7 @@ class SdlPlayer : public Kite::Widget {
       journal += std::string(" > ") + (top ? typeid(*top).name() : "none");
     }
     auto* shown = dynamic_cast<dravo::kite::BasicScreen*>(top);
-    since_ = shown && shown->control().is_visible() ? since_ + 1 : 0;
+    since_ = shown && settled(*shown) ? since_ + 1 : 0;
     return top;
   }
   int since() const { return since_; }
@@ -108,6 +110,11 @@ class SdlPlayer : public Kite::Widget {
   dravo::vindels::App* app_ = nullptr;
 
  private:
+  bool settled(const dravo::kite::BasicScreen& screen) const {
+    const auto& arrival = screen.push_effect();
+    return screen.control().is_visible() && !(arrival && arrival->is_running()) && app_->screens().commands_empty();
+  }
+
   dravo::screens::Screen* top_ = nullptr;
   int since_ = 0;
 };
