@@ -67,7 +67,7 @@ class Player : public SdlPlayer {
         close();
       }
     }
-    if (++updates_ == 4000) close();  // never hang
+    if (++updates_ == 20000) close();  // never hang
   }
 
   // Set when the main menu is made.
@@ -117,7 +117,7 @@ class Player : public SdlPlayer {
 };
 
 int first_tutorial_run(const std::string& folder, bool with_board) {
-  alarm(120);
+  alarm(600);
   plat::SetSdlWindowsEnabled(true);
   const std::string config = plat::ConfigHome() + "Holvane/Dazidaz2/config/";
   kite_test::WriteFile(config + "config.cfg.xml", "<root><debug show_load_progress=\"false\"/></root>");

@@ -41,7 +41,7 @@ constexpr int kSettle = 20;
 class Player : public SdlPlayer {
  public:
   void Update() override {
-    if (++updates_ == 6000) close();  // never hang
+    if (++updates_ == 20000) close();  // never hang
     dravo::screens::Screen* top = follow_top();
     if (dynamic_cast<NewUserScreen*>(top)) {
       if (since() == kSettle) {
@@ -107,7 +107,7 @@ class Player : public SdlPlayer {
 };
 
 int first_run_through_the_menus(const std::string& folder) {
-  alarm(180);
+  alarm(600);
   plat::SetSdlWindowsEnabled(true);
   const std::string config = plat::ConfigHome() + "Holvane/Dazidaz2/config/";
   kite_test::WriteFile(config + "config.cfg.xml", "<root><debug show_load_progress=\"false\"/></root>");

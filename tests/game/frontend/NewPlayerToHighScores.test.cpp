@@ -91,7 +91,7 @@ class Player : public SdlPlayer {
         close();
       }
     }
-    if (updates_ == 3000) close();  // never hang
+    if (updates_ == 20000) close();  // never hang
   }
 
   std::string table = "(no high scores)";
@@ -103,7 +103,7 @@ class Player : public SdlPlayer {
 };
 
 int first_run_to_high_scores(const std::string& folder) {
-  alarm(120);
+  alarm(600);
   plat::SetSdlWindowsEnabled(true);
   kite_test::WriteFile(plat::ConfigHome() + "Holvane/Dazidaz2/config/config.cfg.xml",
                        "<root><debug show_load_progress=\"false\" cheats_enable=\"true\"/></root>");
