@@ -30,8 +30,10 @@
 
 namespace {
 
-// "--quick" (CI: the program must build and run) takes one start and 2 s of idling.
+// "--quick" (CI: the program must build and run) takes one start and 2 s of idling, and leaves
+// run 1 (minutes long) to the play tests.
 int g_repetitions = 5;
+bool g_run_one = true;
 double g_idle_seconds = 10.0;
 // Time a program is given to reach its first screen before its idle time is measured.
 constexpr double kSettleSeconds = 3.0;
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--quick") {
       g_repetitions = 1;
       g_idle_seconds = 2.0;
+      g_run_one = false;
     }
   }
   const double game_start = StartUp("vindels");
@@ -168,6 +171,7 @@ int main(int argc, char** argv) {
               g_idle_seconds, game.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
               game.peak_mb, smoke.peak_mb);
+  if (!g_run_one) return game_start > 0 && smoke_start > 0 ? 0 : 1;
   const double run_one = RunOnePeakMegabytes();
   std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
   return game_start > 0 && smoke_start > 0 && run_one > 0 ? 0 : 1;

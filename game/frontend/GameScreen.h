@@ -121,6 +121,8 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   float decor_alpha() const { return decor_alpha_; }
   MenuButton* menu_button() const { return menu_button_.get(); }
   PressAnyKeyToContinueControl* press_any_key() const { return press_any_key_.get(); }
+  // The local bonus tutorial's balloon; null while none shows.
+  TooltipWithDagger* balloon() const { return balloon_.get(); }
   const WarningBalloons& warnings() const { return warnings_; }
   GameMenuScreen* game_menu() const { return game_menu_.get(); }
   kite::BasicScreen* modal_question() const;

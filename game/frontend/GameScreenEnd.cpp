@@ -44,9 +44,9 @@ void GameScreen::check_end() {
     start_end(lose);
     return;
   }
-  // The goal is looked at first, and only once a bouquets panel has gone.
-  const bool goal = current->is_goal_reached() && current->has_no_bouquets_control();
-  if (current->poll_end(won, lost)) start_end(!goal);
+  // The goal is looked at first, and only once a bouquets panel has gone; only the level asks
+  // it, once a step: a puzzle answers it once after each move.
+  if (current->poll_end(won, lost)) start_end(!current->is_won());
 }
 
 void GameScreen::start_end(bool lost) {

@@ -225,6 +225,7 @@ bool Level::poll_end(const LevelAction& won_action, const LevelAction& lost_acti
   if (finished_) return false;
   if (is_goal_reached() && has_no_bouquets_control()) {
     finished_ = true;
+    won_ = true;
     finish(won_action, false);
   } else if (is_lost()) {
     finished_ = true;

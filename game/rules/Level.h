@@ -85,6 +85,9 @@ class Level : public BoardLevel, public GameEventsListener {
   // one finish stores. Returns whether the level finished in this call.
   bool poll_end(const LevelAction& won_action, const LevelAction& lost_action);
   bool is_finished() const { return finished_; }
+  // Whether poll_end finished the level as won: the goal is asked only there, since a kind may
+  // answer it once per move (the puzzle).
+  bool is_won() const { return won_; }
 
   // BoardLevel.
   GameServices& game() override;
@@ -244,6 +247,7 @@ class Level : public BoardLevel, public GameEventsListener {
   bool slides_out_ = true;
   int32_t bouquets_slide_speed_ = 0;
   bool finished_ = false;
+  bool won_ = false;
 };
 
 }  // namespace vindels

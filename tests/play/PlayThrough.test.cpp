@@ -1,7 +1,17 @@
 // The whole game played end to end by the driver, in the program's own folders, headless:
 //
 // Run 1, in empty folders: "Ann" typed into the first player's screen; the options set to
-// music 20, sound 60 and the game's cursor; the high scores; the exit menu's Exit.
+// music 20, sound 60 and the game's cursor; the high scores; Play, the first location's
+// introduction paged; a level of each adventure kind won by the solver (the first tutorial
+// among them, the others passed by the developer key), the fairy's clock run out and the level
+// tried again and won; a level left by Escape and the game menu's Exit game; the exit menu's
+// Exit.
+//
+// Run 2, in the folders run 1 left: Ann chosen at the start; Continue goes straight into the
+// level left, on the board saved, and the solver wins it; the adventure ends by the developer
+// key (adventure complete, high scores); survival played to its game over (high scores); the
+// high scores show both games; the options are still as set; log off, "Bob" made and deleted,
+// Ann chosen again; Exit.
 //
 // Every run is recorded and played back from a copy of the folders it found: the replay draws
 // the same frame at every update, ends with the same random state and writes the same files.
@@ -15,29 +25,52 @@
 #include <vector>
 
 #include "game/frontend/HighScoresScreen.h"
+#include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/OptionsScreen.h"
+#include "game/frontend/SelectUserScreen.h"
+#include "game/view/ListBoxControl.h"
 #include "play/harness/Driver.h"
+#include "play/harness/LevelPlayer.h"
 #include "play/harness/PlayRun.h"
 #include "platform/base/Paths.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 #include "support/TempDir.h"
 #include "dravo/kite/gui/Slidebar.h"
+#include "dravo/kite/gui/StringPushButton.h"
+#include "framework/graphics/Font.h"
 
 namespace play {
 namespace {
 
+using dravo::vindels::MainMenuScreen;
 using dravo::vindels::OptionsScreen;
+using dravo::vindels::SelectUserScreen;
 
 const char kNewUser[] = "root/new_user";
 const char kMainMenu[] = "root/main_menu";
 const char kOptions[] = "root/options";
 const char kHighScores[] = "root/highscores";
 const char kMenuExit[] = "root/menu_exit";
+const char kMessage[] = "root/message_screen";
+const char kGameMenu[] = "root/game_menu";
+const char kNewOrContinue[] = "root/new_or_continue_game";
+const char kAdventureComplete[] = "root/adventure_complete_screen";
+const char kGameOver[] = "root/game_over";
+const char kSelectUser[] = "root/select_user";
 
 // The screens run 1 keeps, in the order it passes them.
-const std::vector<std::string> kRunOneScreens = {"new_user", "main_menu", "options", "options_set", "high_scores",
-                                                  "menu_exit"};
+const std::vector<std::string> kRunOneScreens = {
+    "new_user",       "main_menu",      "options",    "options_set", "high_scores", "introduction_0", "introduction_1",
+    "introduction_2", "map",            "play_gather", "play_weed",  "play_web",    "play_fairy",     "level_failed",
+    "play_puzzle",    "survival_open", "play_pairs",     "play_shoot", "play_pairs_left", "game_menu",   "menu_exit"};
+
+// Starts the location and plays its level (counted from 1) as planned.
+void level(Driver& d, const std::string& location, int number, LevelPlan plan, const std::string& shot = "",
+           const std::string& map_shot = "") {
+  start_location(d, location, map_shot);
+  play_level(d, location + " " + std::to_string(number), plan, shot);
+}
 
 void run_one(Driver& d) {
   d.on_screen(kNewUser, [](Driver&) {});
@@ -74,13 +107,159 @@ void run_one(Driver& d) {
   d.shot("high_scores");
   d.press(kHighScores, "ok");
 
+  // The adventure: its first location is a talk, then a level of each kind is won by the
+  // solver, the others by the developer key.
+  d.press(kMainMenu, "play");
+  page_introduction(d, "introduction");
+  level(d, "fairy_wood", 1, LevelPlan::solve, "play_gather", "map");
+  level(d, "fairy_wood", 2, LevelPlan::solve, "play_weed");
+  level(d, "fairy_wood", 3, LevelPlan::win_key);
+  level(d, "polyana_06", 1, LevelPlan::win_key);
+  level(d, "polyana_06", 2, LevelPlan::solve, "play_web");
+  level(d, "polyana_06", 3, LevelPlan::win_key);
+  start_location(d, "old_mill");
+  page_introduction(d);
+  // The fairy's clock runs out; the level is tried again and won.
+  level(d, "fairy_glade", 1, LevelPlan::run_out, "play_fairy");
+  d.on_screen(kMessage, [](Driver&) {});
+  d.shot("level_failed");
+  d.press(kMessage, "yes");
+  play_level(d, "fairy_glade 1 again", LevelPlan::solve);
+  level(d, "fairy_glade", 2, LevelPlan::win_key);
+  level(d, "fairy_glade", 3, LevelPlan::solve, "play_puzzle");
+  // The glade opens survival: the map says so once.
+  d.on_screen(kMessage, [](Driver&) {});
+  d.shot("survival_open");
+  d.press(kMessage, "ok");
+  level(d, "sunny_hill", 1, LevelPlan::win_key);
+  level(d, "sunny_hill", 2, LevelPlan::win_key);
+  level(d, "sunny_hill", 3, LevelPlan::solve, "play_pairs");
+  level(d, "star_lake", 1, LevelPlan::solve, "play_shoot");
+  // Left in the middle of a level: the game menu's Exit game, then the main menu's Exit.
+  level(d, "star_lake", 2, LevelPlan::rest, "play_pairs_left");
+  note_board(d);
+  d.then("Escape", [](Driver& driver) { driver.input().key(SDL_SCANCODE_ESCAPE); });
+  d.on_screen(kGameMenu, [](Driver&) {});
+  d.shot("game_menu");
+  d.press(kGameMenu, "exit_game");
+
   d.press(kMainMenu, "exit");
   d.on_screen(kMenuExit, [](Driver&) {});
   d.shot("menu_exit");
   d.press(kMenuExit, "exit");
 }
 
-const bool registered = (register_scenario("run 1", run_one), true);
+// The screens run 2 keeps, in the order it passes them.
+const std::vector<std::string> kRunTwoScreens = {
+    "main_menu_ann",   "new_or_continue",      "play_pairs_continued", "adventure_complete",
+    "high_scores_adventure", "play_survival", "game_over",            "high_scores_survival",
+    "high_scores_both", "options_kept",       "select_user",          "main_menu_bob",
+    "delete_bob",       "select_ann"};
+
+// Clicks the main menu's log-off line.
+void log_off(Driver& d) {
+  d.when("log off", [](Driver& driver) { return driver.probes().top_as<MainMenuScreen>() != nullptr &&
+                                                driver.probes().top_name() == kMainMenu; },
+         [](Driver& driver) {
+           const dravo::kite::Control& line = driver.probes().top_as<MainMenuScreen>()->log_off_button();
+           const auto at = line.absolute_position();
+           driver.input().click(at.x + line.size().width / 2, at.y + line.size().height / 2);
+         });
+}
+
+// Types a name into the new player's screen and confirms it.
+void type_name(Driver& d, const std::string& name) {
+  d.on_screen(kNewUser, [name](Driver& driver) {
+    driver.input().type(name);
+    driver.input().key(SDL_SCANCODE_RETURN);
+  });
+}
+
+// Run 2 starts in the folders run 1 left: Ann comes back, continues her adventure where she
+// left it and ends it, plays survival to its end, finds both games in the high scores and her
+// options as she set them; then a second player is made and deleted again.
+void run_two(Driver& d) {
+  d.on_screen(kMainMenu, [](Driver&) {});
+  d.pause(150);
+  d.shot("main_menu_ann");
+  d.press(kMainMenu, "play");
+  d.on_screen(kNewOrContinue, [](Driver&) {});
+  d.shot("new_or_continue");
+  d.press(kNewOrContinue, "continue_game");
+  // Straight into the level left: its board as it was saved.
+  note_board(d);
+  play_level(d, "star_lake 2 continued", LevelPlan::solve, "play_pairs_continued");
+  level(d, "star_lake", 3, LevelPlan::win_key);
+  d.on_screen(kAdventureComplete, [](Driver&) {});
+  d.pause(20);
+  d.shot("adventure_complete");
+  d.press(kAdventureComplete, "ok");
+  d.on_screen(kHighScores, [](Driver&) {});
+  d.pause(20);
+  d.shot("high_scores_adventure");
+  d.press(kHighScores, "ok");
+
+  d.press(kMainMenu, "survival");
+  play_level(d, "survival", LevelPlan::solve, "play_survival");
+  d.on_screen(kGameOver, [](Driver&) {});
+  d.pause(20);
+  d.shot("game_over");
+  d.press(kGameOver, "ok");
+  d.on_screen(kHighScores, [](Driver&) {});
+  d.pause(20);
+  d.shot("high_scores_survival");
+  d.press(kHighScores, "ok");
+
+  d.press(kMainMenu, "highscores");
+  d.on_screen(kHighScores, [](Driver&) {});
+  d.pause(20);
+  d.shot("high_scores_both");
+  d.press(kHighScores, "ok");
+  d.press(kMainMenu, "options");
+  d.on_screen(kOptions, [](Driver&) {});
+  d.pause(20);
+  d.shot("options_kept");
+  d.press(kOptions, "cancel");
+
+  // "Bob" made, then deleted; Ann chosen again.
+  log_off(d);
+  d.on_screen(kSelectUser, [](Driver&) {});
+  d.pause(20);
+  d.shot("select_user");
+  d.press(kSelectUser, "new");
+  type_name(d, "Bob");
+  d.on_screen(kMainMenu, [](Driver&) {});
+  d.pause(20);
+  d.shot("main_menu_bob");
+  log_off(d);
+  // The last player's line is selected.
+  d.press(kSelectUser, "delete");
+  d.on_screen(kMessage, [](Driver&) {});
+  d.shot("delete_bob");
+  d.press(kMessage, "yes");
+  d.on_screen(kSelectUser, [](Driver& driver) {
+    Kite::ListWidget& list = driver.probes().top_as<SelectUserScreen>()->list();
+    const Kite::Point at = list.GetAbsPos();
+    const int line = list.mItemHeight != -1 ? list.mItemHeight : list.mFont->GetHeight();
+    driver.input().click(at.mX + 20, at.mY + 4 + line / 2);
+  });
+  d.pause(20);
+  d.shot("select_ann");
+  d.press(kSelectUser, "ok");
+  d.on_screen(kMainMenu, [](Driver&) {});
+  d.press(kMainMenu, "exit");
+  d.on_screen(kMenuExit, [](Driver&) {});
+  d.press(kMenuExit, "exit");
+}
+
+const bool registered = (register_scenario("run 1", run_one), register_scenario("run 2", run_two), true);
+
+// The last board the run's journal noted; the first with `first`.
+std::string noted_board(const std::string& journal, bool first) {
+  const size_t at = first ? journal.find("board: ") : journal.rfind("board: ");
+  if (at == std::string::npos) return std::string();
+  return journal.substr(at, journal.find('\n', at) - at);
+}
 
 // The text of an attribute in the user configuration ("" when missing).
 std::string user_option(const PlayFolders& folders, const std::string& name) {
@@ -143,9 +322,20 @@ class PlayThrough : public testing::Test {
   const PlayFolders folders{root.path()};
 };
 
-TEST_F(PlayThrough, RunOneSetsTheOptionsShowsTheScoresAndEndsWithZeroAndItsReplayIsExact) {
+// Both runs, the second over the folders the first (and its replay) left.
+TEST_F(PlayThrough, TwoRunsPlayTheWholeGameEndWithZeroAndTheirReplaysAreExact) {
   record_and_replay("run 1", "run1");
   expect_screens(folders, "run1", kRunOneScreens);
+  EXPECT_EQ(user_option(folders, "music_volume"), "20");
+  EXPECT_EQ(user_option(folders, "sound_volume"), "60");
+  EXPECT_EQ(user_option(folders, "custom_cursor"), "true");
+  if (HasFatalFailure()) return;
+
+  record_and_replay("run 2", "run2");
+  expect_screens(folders, "run2", kRunTwoScreens);
+  const std::string left = noted_board(folders.journal("run1"), false);
+  EXPECT_FALSE(left.empty());
+  EXPECT_EQ(noted_board(folders.journal("run2"), true), left) << "the continued level is the one saved";
   EXPECT_EQ(user_option(folders, "music_volume"), "20");
   EXPECT_EQ(user_option(folders, "sound_volume"), "60");
   EXPECT_EQ(user_option(folders, "custom_cursor"), "true");

@@ -261,6 +261,18 @@ TEST_F(PlayScreenTest, EscapeOpensTheMenuReturnResumesAndExitLeavesBothScreens) 
   EXPECT_TRUE(app->screens().stack_empty()) << "the play screen and the map";
 }
 
+// The goal is asked once a step, by the level's own check: a goal answered only once (the
+// puzzle's, after the move that completes it) wins.
+TEST_F(PlayScreenTest, AGoalAnsweredOnceWinsTheLevel) {
+  play();
+  steps(5);
+  level->goal_answered_once = true;
+  level->goal = true;
+  ASSERT_TRUE(step_until([&] { return screen->is_winning() || screen->is_losing(); }, 3));
+  EXPECT_TRUE(screen->is_winning());
+  EXPECT_TRUE(level->is_won());
+}
+
 TEST_F(PlayScreenTest, TheMenuOfAWonLevelHasNoRestart) {
   play();
   steps(5);

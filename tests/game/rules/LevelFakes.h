@@ -599,12 +599,19 @@ class TestKind : public Level {
 
   CellGenerator& cell_generator() override { return generator; }
   const CellOperationRules& cell_rules() const override { return rules; }
-  bool is_goal_reached() override { return goal; }
+  bool is_goal_reached() override {
+    const bool reached = goal;
+    if (goal_answered_once) goal = false;
+    return reached;
+  }
   bool is_lost() override { return lost || Level::is_lost(); }
 
   ScriptedGenerator generator{{7, 6}};
   SimpleCellOperationRules rules;
   bool goal = false;
+  // The goal is answered true once, then false until set again (as the puzzle answers it once
+  // after each move).
+  bool goal_answered_once = false;
   bool lost = false;
   int vetoes = 0;  // steps still vetoed
   int32_t extra = 42;

@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <cstdio>
+
 #include "Frames.h"
 #include "dravo/kite/gui/Control.h"
 #include "framework/app/Slider.h"
@@ -66,13 +68,15 @@ void Driver::then(const std::string& name, std::function<void(Driver&)> act) {
 }
 
 void Driver::shot(const std::string& name) {
-  then("shot " + name, [name](Driver& d) {
-    std::vector<uint32_t> argb;
-    int width = 0, height = 0;
-    if (!read_primary(*d.app_, d.input_->x(), d.input_->y(), argb, width, height) ||
-        !kite_test::WriteArgbPng(d.out_folder_ + "/screens/" + name + ".png", argb.data(), width, height))
-      d.fail("the screen \"" + name + "\" could not be kept");
-  });
+  then("shot " + name, [name](Driver& d) { d.keep_screen(name); });
+}
+
+void Driver::keep_screen(const std::string& name) {
+  std::vector<uint32_t> argb;
+  int width = 0, height = 0;
+  if (!read_primary(*app_, input_->x(), input_->y(), argb, width, height) ||
+      !kite_test::WriteArgbPng(out_folder_ + "/screens/" + name + ".png", argb.data(), width, height))
+    fail("the screen \"" + name + "\" could not be kept");
 }
 
 void Driver::drag_slider(const std::string& name, std::function<Kite::Slider*(Driver&)> slider, int percent) {
@@ -103,6 +107,12 @@ void Driver::drag_slider(const std::string& name, std::function<Kite::Slider*(Dr
 
 void Driver::fail(const std::string& what) { failures_.push_back(what); }
 
+void Driver::note(const std::string& line) {
+  journal_.push_back(line);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 void Driver::Update() {
   ++updates_;
   note_frame();
@@ -126,7 +136,7 @@ void Driver::run_script() {
   }
   Step& step = script_.front();
   if (step.poll(*this)) {
-    journal_.push_back("done: " + step.name + " after " + std::to_string(step_updates_) + " updates");
+    note("done: " + step.name + " after " + std::to_string(step_updates_) + " updates (" + std::to_string(updates_) + ")");
     script_.pop_front();
     step_updates_ = 0;
     return;

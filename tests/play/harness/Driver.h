@@ -81,14 +81,17 @@ class Driver : public Kite::Widget {
   Probes& probes() { return *probes_; }
   PlayerInput& input() { return *input_; }
   dravo::vindels::App& app() { return *app_; }
+  // Keeps the frame the player sees now as the named screen, at once.
+  void keep_screen(const std::string& name);
   // Clicks the middle of the top screen's control of the skin path; false when there is none.
   bool click_control(const std::string& path);
   // Puts the script off for the settling time after an action.
   void settle(int updates = kSettleUpdates) { settle_ = updates; }
   // Notes a failed check; the run goes on.
   void fail(const std::string& what);
-  // Notes a line of the run's journal.
-  void note(const std::string& line) { journal_.push_back(line); }
+  // Notes a line of the run's journal, also printed at once (a run stopped for hanging still
+  // shows how far it came).
+  void note(const std::string& line);
 
   // What the run leaves for its checks.
   bool script_done() const { return script_.empty(); }

@@ -1,0 +1,346 @@
+#include "LevelPlayer.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Driver.h"
+#include "Solver.h"
+#include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/Control.h"
+#include "dravo/kite/gui/Tooltip.h"
+#include "game/frontend/GameScreen.h"
+#include "game/frontend/GlobalMapScreen.h"
+#include "game/frontend/StartLocationScreen.h"
+#include "game/frontend/TutorialBalloon.h"
+#include "game/frontend/TutorialBouquetsScreen.h"
+#include "game/frontend/TutorialFirstScreen.h"
+#include "game/frontend/TutorialSimpleScreen.h"
+#include "game/rules/FairyLevel.h"
+#include "game/rules/FindPairsLevel.h"
+#include "game/rules/Level.h"
+#include "game/rules/PuzzleLevel.h"
+#include "game/rules/Selection.h"
+#include "game/rules/ShootVindelsLevel.h"
+#include "game/view/LocationControl.h"
+#include "game/view/ShootControllers.h"
+#include "game/view/TooltipWithDagger.h"
+
+namespace play {
+
+using namespace dravo::vindels;
+
+namespace {
+
+const char kMap[] = "root/global_map";
+const char kIntroduction[] = "root/start_location";
+const char kPlay[] = "root/game";
+const char kMessage[] = "root/message_screen";
+const char kGameOver[] = "root/game_over";
+
+// A tutorial's step is acted on this many updates after it began, once its balloon shows.
+constexpr int kTutorialDelay = 10;
+constexpr int kTutorialRetry = 100;
+// A shot is aimed where the vindel will be when the click is taken (the GUI layer's next
+// step or so), and the next waits a little.
+constexpr float kShotAhead = 0.04f;
+constexpr int kShotSettle = 4;
+// A level that takes long notes what it waits for this often.
+constexpr int kDescribeEvery = 1000;
+// Updates after the goal is reached before a level still going on is ended by the win key.
+constexpr int kGoalWait = 300;
+
+void click_at(Driver& d, ScreenPoint at, bool right = false) {
+  d.input().click(at.x, at.y, right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
+}
+
+ScreenPoint centre_of(const dravo::kite::Control& control) {
+  const auto at = control.absolute_position();
+  return {at.x + control.size().width / 2, at.y + control.size().height / 2};
+}
+
+// The triangle pointing down whose first cell is the given one.
+ScreenPoint down_triangle(Level& level, const Position& first) {
+  for (const Candidate& c : build_candidates(level.presentation().geometry(), level.board().width(), level.board().height()))
+    if (c.type == selection_down && c.first == first) return c.point;
+  return {};
+}
+
+// What a level's play keeps between updates.
+struct LevelState {
+  // Updates since the tutorial step (or the tutorial screen) last changed.
+  const void* tutorial = nullptr;
+  int32_t tutorial_step = -1;
+  int tutorial_updates = 0;
+  bool played = false;     // the play screen has been on top
+  bool shot_taken = false;
+  bool key_sent = false;   // the win key, or the click on "press any key"
+  bool continued = false;
+  int updates = 0;
+  int goal_updates = 0;
+  PairsMemory pairs;
+  std::deque<BoardMove> plan;
+};
+
+// The first tutorial asks for two moves and two clicks on its balloon, in its own steps.
+void follow_first_tutorial(Driver& d, TutorialFirstScreen& tutorial, LevelState& state) {
+  if (tutorial.step() != state.tutorial_step || state.tutorial != &tutorial) {
+    state.tutorial = &tutorial;
+    state.tutorial_step = tutorial.step();
+    state.tutorial_updates = 0;
+  }
+  if (++state.tutorial_updates != kTutorialDelay) return;
+  Level* level = d.probes().level();
+  if (!level) return;
+  switch (state.tutorial_step) {
+    case 2:
+      click_at(d, down_triangle(*level, {4, 7}));
+      break;
+    case 3:
+    case 7:
+      if (tutorial.balloon()) click_at(d, centre_of(tutorial.balloon()->content()));
+      break;
+    case 8:
+      click_at(d, down_triangle(*level, {0, 6}), true);
+      break;
+    default:
+      return;
+  }
+  d.note("first tutorial: step " + std::to_string(state.tutorial_step) + " done");
+}
+
+// Other tutorials and the bonus balloons close by a click on their balloon, tried again while
+// the balloon stays.
+void follow_tutorial(Driver& d, const dravo::kite::Control* balloon, LevelState& state) {
+  if (!balloon) return;
+  if (state.tutorial != balloon) {
+    state.tutorial = balloon;
+    state.tutorial_updates = 0;
+  }
+  if (++state.tutorial_updates % kTutorialRetry != kTutorialDelay) return;
+  click_at(d, centre_of(*balloon));
+  d.note("balloon clicked");
+}
+
+// One move of the solver on the resting board.
+void solve_step(Driver& d, Level& level, LevelState& state) {
+  if (auto* pairs = dynamic_cast<FindPairsLevel*>(&level)) {
+    state.pairs.look(*pairs);
+    if (const std::optional<Position> spot = state.pairs.next_spot(*pairs)) {
+      click_at(d, PairsMemory::press_point(*pairs, *spot));
+      d.settle();
+    }
+    return;
+  }
+  if (auto* shoot = dynamic_cast<ShootVindelsLevel*>(&level)) {
+    for (const auto& controller : level.controllers()) {
+      const auto* rain = dynamic_cast<const ArriveCellForShootController*>(controller.get());
+      if (!rain) continue;
+      if (const std::optional<ScreenPoint> at = choose_shot(*shoot, *rain, kShotAhead)) {
+        click_at(d, *at);
+        d.settle(kShotSettle);
+      }
+      return;
+    }
+    return;
+  }
+  if (!d.probes().board_idle()) return;
+  std::optional<BoardMove> move;
+  if (dynamic_cast<PuzzleLevel*>(&level)) {
+    // Planned once and followed: a plan made again after each move need not go on from the
+    // last one.
+    if (state.plan.empty()) {
+      const std::vector<BoardMove> plan = plan_puzzle(level);
+      state.plan.assign(plan.begin(), plan.end());
+      d.note("puzzle plan of " + std::to_string(plan.size()) + " moves");
+    }
+    if (state.plan.empty()) return;
+    move = state.plan.front();
+    state.plan.pop_front();
+  } else {
+    move = choose_board_move(level);
+  }
+  if (!move) return;
+  click_at(d, move->press, move->right);
+  d.settle();
+}
+
+// Whether the level's goal is reached, asked without touching the level: the puzzle's own
+// question books its points and is answered once per move, so it is never asked here (the
+// puzzle ends on the move that completes it).
+bool goal_reached(Level& level) { return !dynamic_cast<PuzzleLevel*>(&level) && level.is_goal_reached(); }
+
+// The level shows and waits for the player: its board rests, or, without a board to turn, its
+// controls are there and in place.
+bool level_rests(Driver& d, Level& level) {
+  if (level.board_controller()) return d.probes().board_idle();
+  return level.controls_attached() && !level.slide_in_running();
+}
+
+// What a level waits for, for the journal of a level that takes long.
+std::string describe(Driver& d) {
+  std::string line = "  top \"" + d.probes().top_name() + "\" settled " + std::to_string(d.probes().top_settled());
+  if (Level* level = d.probes().level()) {
+    line += ", board idle " + std::to_string(d.probes().board_idle()) + ", finished " +
+            std::to_string(level->is_finished()) + ", goal " + std::to_string(goal_reached(*level));
+    if (auto* fairy = dynamic_cast<FairyLevel*>(level)) line += ", time left " + std::to_string(fairy->time_left());
+    if (d.probes().board_idle()) line += ", a move " + std::to_string(choose_board_move(*level).has_value());
+  }
+  return line;
+}
+
+}  // namespace
+
+void start_location(Driver& driver, const std::string& location, const std::string& shot) {
+  driver.add({"start " + location, [location, shot](Driver& d) {
+                auto* map = d.probes().top_as<GlobalMapScreen>();
+                if (!map || d.probes().top_name() != kMap || map->scroller().is_scrolling()) return false;
+                for (const auto& spot : map->open_locations()) {
+                  if (spot->id() != location) continue;
+                  if (!shot.empty()) d.keep_screen(shot);
+                  click_at(d, centre_of(*spot));
+                  d.settle();
+                  return true;
+                }
+                return false;
+              }});
+}
+
+void page_introduction(Driver& driver, const std::string& shots) {
+  auto page = std::make_shared<int>(-1);
+  driver.add({"introduction", [shots, page](Driver& d) {
+                auto* intro = d.probes().top_as<StartLocationScreen>();
+                if (!intro || d.probes().top_name() != kIntroduction) return false;
+                if (intro->page() == *page) return false;  // the click not taken yet
+                *page = intro->page();
+                if (!shots.empty()) d.keep_screen(shots + "_" + std::to_string(*page));
+                if (d.click_control(std::string(kIntroduction) + "/dialog_next")) {
+                  d.settle();
+                  return false;
+                }
+                if (!d.click_control(std::string(kIntroduction) + "/ok")) return false;
+                d.settle();
+                return true;
+              }});
+}
+
+std::string board_text(Level& level) {
+  std::string text;
+  if (auto* pairs = dynamic_cast<FindPairsLevel*>(&level)) {
+    for (const auto& spot : pairs->grid().spots())
+      text += std::to_string(spot->picture()) + (pairs->logic().is_submitted(spot) ? "+" : "") + " ";
+    return text;
+  }
+  const Board& board = level.board();
+  for (int32_t r = 0; r < board.height(); ++r) {
+    for (int32_t c = 0; c < board.width(); ++c) {
+      const Cell& cell = board.at(c, r);
+      text += std::to_string(cell.flags) + ":" + std::to_string(cell.kind) + ":" + std::to_string(cell.cover) + ":" +
+              std::to_string(cell.state) + " ";
+    }
+    text += "/ ";
+  }
+  return text;
+}
+
+void note_board(Driver& driver) {
+  driver.when("the level at rest",
+              [](Driver& d) {
+                Level* level = d.probes().level();
+                return level && d.probes().top_name() == kPlay && d.probes().top_settled() && level_rests(d, *level);
+              },
+              [](Driver& d) { d.note("board: " + board_text(*d.probes().level())); });
+}
+
+void play_level(Driver& driver, const std::string& name, LevelPlan plan, const std::string& shot, int limit) {
+  auto state = std::make_shared<LevelState>();
+  driver.add({"level " + name, [plan, shot, state](Driver& d) {
+                if (++state->updates % kDescribeEvery == 0) d.note(describe(d));
+                dravo::kite::BasicScreen* top = d.probes().top();
+                if (!top) return false;
+                if (auto* first = dynamic_cast<TutorialFirstScreen*>(top)) {
+                  follow_first_tutorial(d, *first, *state);
+                  return false;
+                }
+                if (auto* simple = dynamic_cast<TutorialSimpleScreen*>(top)) {
+                  follow_tutorial(d, simple->mode() == 1 && simple->balloon() ? &simple->balloon()->content() : nullptr, *state);
+                  return false;
+                }
+                if (auto* bouquets = dynamic_cast<TutorialBouquetsScreen*>(top)) {
+                  follow_tutorial(d, bouquets->balloon() ? &bouquets->balloon()->content() : nullptr, *state);
+                  return false;
+                }
+                if (!d.probes().top_settled()) return false;
+                const std::string top_name = d.probes().top_name();
+                // Won: the play screen has popped after its "press any key" (to the map, or to
+                // what the map shows next).
+                if (state->continued && top_name != kPlay) return true;
+                // Survival is never won: it ends in the game over.
+                if (state->played && top_name == kGameOver) return true;
+                if (top_name == kMessage) {
+                  // The question after a loss ends a level left to run out; the question
+                  // before a move of ill vindels is answered Yes.
+                  if (plan == LevelPlan::run_out) return state->played;
+                  if (!d.click_control(std::string(kMessage) + "/yes")) d.click_control(std::string(kMessage) + "/ok");
+                  d.settle();
+                  return false;
+                }
+                auto* screen = dynamic_cast<GameScreen*>(top);
+                if (!screen) return false;
+                state->played = true;
+                // A local bonus's balloon stops the game until it is clicked.
+                if (TooltipWithDagger* balloon = screen->balloon()) {
+                  follow_tutorial(d, balloon->tooltip->content().get(), *state);
+                  return false;
+                }
+                if (screen->press_any_key()) {
+                  if (!state->continued) {
+                    state->continued = true;
+                    d.input().click(400, 300);
+                    d.settle();
+                  }
+                  return false;
+                }
+                Level* level = d.probes().level();
+                if (!level || screen->is_level_over() || screen->is_winning() || screen->is_losing() ||
+                    level->is_finished())
+                  return false;
+                const bool rests = level_rests(d, *level);
+                if (!state->shot_taken && !shot.empty() && rests) {
+                  state->shot_taken = true;
+                  d.keep_screen(shot);
+                }
+                switch (plan) {
+                  case LevelPlan::solve:
+                    // A goal reached ends the level once the bouquet buyers have gone, and
+                    // they come while combs can be ordered: the solver plays no bouquets, so
+                    // the developer key ends a level whose goal it has reached.
+                    if (goal_reached(*level)) {
+                      if (++state->goal_updates == kGoalWait) {
+                        d.note("goal reached, the level waits: the win key");
+                        d.input().key(SDL_SCANCODE_F11);
+                        d.settle();
+                      }
+                      break;
+                    }
+                    solve_step(d, *level, *state);
+                    break;
+                  case LevelPlan::win_key:
+                    if (!state->key_sent && rests) {
+                      state->key_sent = true;
+                      d.input().key(SDL_SCANCODE_F11);
+                      d.settle();
+                    }
+                    break;
+                  case LevelPlan::run_out:
+                    break;
+                  case LevelPlan::rest:
+                    return rests;
+                }
+                return false;
+              },
+              limit});
+}
+
+}  // namespace play

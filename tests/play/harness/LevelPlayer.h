@@ -1,0 +1,51 @@
+#pragma once
+// The play-through's steps on the adventure map and the play screen: starting an open location
+// by a click on its spot, paging a location's introduction, and playing the current level to
+// its end as a player would: every tutorial on the way followed (the first one move by move, the
+// others by a click on their balloon), the level played by the solver, ended by the developer
+// win key, or left to run out of time, then its "press any key" clicked.
+//
+//   start_location(driver, "fairy_wood");
+//   play_level(driver, "fairy_wood 1", LevelPlan::solve);
+#include <string>
+
+namespace dravo {
+namespace vindels {
+class Level;
+}  // namespace vindels
+}  // namespace dravo
+
+namespace play {
+
+class Driver;
+
+enum class LevelPlan {
+  // The solver's moves until the level is won; the play screen pops back to the map.
+  solve,
+  // The developer win key once the board rests; the play screen pops back to the map.
+  win_key,
+  // Nothing played: the level's clock runs out; over when the question after the loss shows.
+  run_out,
+  // Nothing played: over once the level rests on the play screen, its tutorials followed.
+  rest,
+};
+
+// Waits for the map at rest with the location open, then clicks its spot (the map first kept
+// as the screen `shot` when one is named).
+void start_location(Driver& driver, const std::string& location, const std::string& shot = std::string());
+// Waits for the location's introduction, pages it to its end (each page kept as the screen
+// "<shots>_<page>" when `shots` is given) and closes it with OK.
+void page_introduction(Driver& driver, const std::string& shots = std::string());
+// Plays the current level as planned (see LevelPlan). The play screen, once it rests first, is
+// kept as the screen `shot` when one is named.
+void play_level(Driver& driver, const std::string& name, LevelPlan plan, const std::string& shot = std::string(),
+                int limit = 60000);
+
+// What the player sees of the level's board, as text: each cell's kind, cover and state, or
+// each find-pairs spot's picture and whether it is found.
+std::string board_text(dravo::vindels::Level& level);
+// Waits for the current level at rest on the play screen, then notes "board: " and its text in
+// the journal.
+void note_board(Driver& driver);
+
+}  // namespace play
