@@ -63,7 +63,7 @@ const char kSelectUser[] = "root/select_user";
 const std::vector<std::string> kRunOneScreens = {
     "new_user",       "main_menu",      "options",    "options_set", "high_scores", "introduction_0", "introduction_1",
     "introduction_2", "map",            "play_gather", "play_weed",  "play_web",    "play_fairy",
-    "play_puzzle",    "survival_open", "play_pairs",     "play_shoot", "level_failed", "play_pairs_left", "game_menu",   "menu_exit"};
+    "play_puzzle",    "survival_open",     "play_shoot", "level_failed", "play_pairs_left", "game_menu",   "menu_exit"};
 
 // Starts the location and plays its level (counted from 1) as planned.
 void level(Driver& d, const std::string& location, int number, LevelPlan plan, const std::string& shot = "",
@@ -128,7 +128,8 @@ void run_one(Driver& d) {
   d.press(kMessage, "ok");
   level(d, "sunny_hill", 1, LevelPlan::win_key);
   level(d, "sunny_hill", 2, LevelPlan::win_key);
-  level(d, "sunny_hill", 3, LevelPlan::solve, "play_pairs");
+  // (Its first screen is not kept: the level's hint slides in at a moment that varies.)
+  level(d, "sunny_hill", 3, LevelPlan::solve);
   // The shooting's clock (the shortest of the timed levels) runs out; the level is tried again
   // and won.
   level(d, "star_lake", 1, LevelPlan::run_out, "play_shoot");
