@@ -2,6 +2,7 @@
 
 #include "framework/app/KiteAppBase.h"
 #include "platform/sdl/Sdl.h"
+#include "support/SdlEvents.h"
 
 #include <utility>
 
@@ -50,15 +51,7 @@ void PlayerInput::move_to(int x, int y) {
 
 void PlayerInput::button(uint32_t type, int which) {
   const SDL_Point at = window_point(x_, y_);
-  SDL_Event e{};
-  e.type = type;
-  e.button.windowID = window_id();
-  e.button.button = static_cast<uint8_t>(which);
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  e.button.x = at.x;
-  e.button.y = at.y;
-  SDL_PushEvent(&e);
+  kite_test::PushButton(window_id(), type == SDL_MOUSEBUTTONDOWN, static_cast<uint8_t>(which), at.x, at.y);
 }
 
 void PlayerInput::click(int x, int y, int which) {
@@ -68,25 +61,11 @@ void PlayerInput::click(int x, int y, int which) {
 }
 
 void PlayerInput::key_down(SDL_Scancode code, uint16_t modifiers) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.windowID = window_id();
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  e.key.keysym.mod = modifiers;
-  SDL_PushEvent(&e);
+  kite_test::PushKey(window_id(), true, SDL_GetKeyFromScancode(code), code, modifiers);
 }
 
 void PlayerInput::key_up(SDL_Scancode code, uint16_t modifiers) {
-  SDL_Event e{};
-  e.type = SDL_KEYUP;
-  e.key.windowID = window_id();
-  e.key.state = SDL_RELEASED;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  e.key.keysym.mod = modifiers;
-  SDL_PushEvent(&e);
+  kite_test::PushKey(window_id(), false, SDL_GetKeyFromScancode(code), code, modifiers);
 }
 
 void PlayerInput::key(SDL_Scancode code, uint16_t modifiers) {
@@ -94,12 +73,6 @@ void PlayerInput::key(SDL_Scancode code, uint16_t modifiers) {
   key_up(code, modifiers);
 }
 
-void PlayerInput::type(const std::string& text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  e.text.windowID = window_id();
-  SDL_strlcpy(e.text.text, text.c_str(), sizeof e.text.text);
-  SDL_PushEvent(&e);
-}
+void PlayerInput::type(const std::string& text) { kite_test::PushText(window_id(), text.c_str()); }
 
 }  // namespace play
