@@ -15,6 +15,8 @@
 //
 // Every run is recorded and played back from a copy of the folders it found: the replay draws
 // the same frame at every update, ends with the same random state and writes the same files.
+// Each run and each replay is a test of its own; a test started alone needs the ones before it
+// (CTest runs them first), whose folders stay in "play-through" of the build folder.
 // The screens the runs pass are held to their goldens in expected/ (KITE_UPDATE_GOLDEN=1
 // writes them) and laid out side by side in "play-contact-sheet.png" of the build folder.
 // Skipped without main.pak beside the tests.
@@ -35,7 +37,6 @@
 #include "platform/base/Paths.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
-#include "support/TempDir.h"
 #include "dravo/kite/gui/Slidebar.h"
 #include "dravo/kite/gui/StringPushButton.h"
 #include "framework/graphics/Font.h"
@@ -322,48 +323,84 @@ void expect_same_frames(const std::vector<uint64_t>& recorded, const std::vector
   EXPECT_LE(windows.size(), kMostWindows) << "replayed frames differ in " << windows.size() << " places";
 }
 
+// The folders of a step of the play-through, kept in the build tree between its tests: run 1
+// leaves what its replay and run 2 start from, run 2 what its replay starts from. (CTest runs
+// a step's setup first, and what can go side by side does: the replay of run 1 beside run 2.)
+PlayFolders step_folders(const std::string& step) { return PlayFolders(plat::ModuleFolder() + "../play-through/" + step); }
+
 class PlayThrough : public testing::Test {
  protected:
   void SetUp() override {
     if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
-    folders.write_run_config();
   }
-  // Records the scenario from the folders as they are, then replays it from a copy of them:
-  // frames, random state and files equal.
-  void record_and_replay(const std::string& scenario, const std::string& run) {
-    folders.keep_home(run + "-found");
+
+  // Records the scenario from the folders as they are (kept as "found"); what it leaves is
+  // kept as "recorded".
+  static void record(const std::string& scenario, const std::string& run, const PlayFolders& folders) {
+    folders.keep_home("found");
     const child::Result recorded = run_scenario(scenario, folders, run, "-record -demofile=" + folders.demo(run));
     ASSERT_EQ(recorded.status, 0) << recorded.output << folders.journal(run);
-    folders.keep_home(run + "-recorded");
-    folders.restore_home(run + "-found");
-    const child::Result played = run_scenario(scenario, folders, run + "-replay", "-play -demofile=" + folders.demo(run));
-    ASSERT_EQ(played.status, 0) << played.output;
-    expect_same_frames(folders.digests(run), folders.digests(run + "-replay"));
-    EXPECT_EQ(folders.rand_state(run + "-replay"), folders.rand_state(run));
-    EXPECT_EQ(folders.files(), folders.files(run + "-recorded"));
+    folders.keep_home("recorded");
   }
 
-  const kite_test::TempDir root;
-  const PlayFolders folders{root.path()};
+  // Replays the recording in a copy of the folders it found: frames, random state and files
+  // equal.
+  static void replay(const std::string& scenario, const std::string& run, const PlayFolders& recording,
+                     const PlayFolders& folders) {
+    ASSERT_TRUE(recording.kept("recorded")) << "no recording of " << scenario << " in " << recording.root();
+    folders.restore_home(recording, "found");
+    const child::Result played =
+        run_scenario(scenario, folders, run + "-replay", "-play -demofile=" + recording.demo(run));
+    ASSERT_EQ(played.status, 0) << played.output;
+    expect_same_frames(recording.digests(run), folders.digests(run + "-replay"));
+    EXPECT_EQ(folders.rand_state(run + "-replay"), recording.rand_state(run));
+    EXPECT_EQ(folders.files(), recording.files("recorded"));
+  }
+
+  static void expect_options_kept(const PlayFolders& folders) {
+    EXPECT_EQ(user_option(folders, "music_volume"), "20");
+    EXPECT_EQ(user_option(folders, "sound_volume"), "60");
+    EXPECT_EQ(user_option(folders, "custom_cursor"), "true");
+  }
 };
 
-// Both runs, the second over the folders the first (and its replay) left.
-TEST_F(PlayThrough, TwoRunsPlayTheWholeGameEndWithZeroAndTheirReplaysAreExact) {
-  record_and_replay("run 1", "run1");
-  expect_screens(folders, "run1", kRunOneScreens);
-  EXPECT_EQ(user_option(folders, "music_volume"), "20");
-  EXPECT_EQ(user_option(folders, "sound_volume"), "60");
-  EXPECT_EQ(user_option(folders, "custom_cursor"), "true");
+// Run 1 in empty folders (but for the run's own switches).
+TEST_F(PlayThrough, RunOnePlaysFromEmptyFoldersAndEndsWithZero) {
+  const PlayFolders folders = step_folders("run1");
+  folders.clear();
+  folders.write_run_config();
+  record("run 1", "run1", folders);
   if (HasFatalFailure()) return;
+  expect_screens(folders, "run1", kRunOneScreens);
+  expect_options_kept(folders);
+}
 
-  record_and_replay("run 2", "run2");
+TEST_F(PlayThrough, ReplayOfRunOneIsExact) {
+  const PlayFolders folders = step_folders("replay1");
+  folders.clear();
+  replay("run 1", "run1", step_folders("run1"), folders);
+}
+
+// Run 2 in the folders run 1 left.
+TEST_F(PlayThrough, RunTwoPlaysOnInRunOnesFoldersAndEndsWithZero) {
+  const PlayFolders run_one = step_folders("run1");
+  ASSERT_TRUE(run_one.kept("recorded")) << "no folders of run 1 in " << run_one.root();
+  const PlayFolders folders = step_folders("run2");
+  folders.clear();
+  folders.restore_home(run_one, "recorded");
+  record("run 2", "run2", folders);
+  if (HasFatalFailure()) return;
   expect_screens(folders, "run2", kRunTwoScreens);
-  const std::string left = noted_board(folders.journal("run1"), false);
+  const std::string left = noted_board(run_one.journal("run1"), false);
   EXPECT_FALSE(left.empty());
   EXPECT_EQ(noted_board(folders.journal("run2"), true), left) << "the continued level is the one saved";
-  EXPECT_EQ(user_option(folders, "music_volume"), "20");
-  EXPECT_EQ(user_option(folders, "sound_volume"), "60");
-  EXPECT_EQ(user_option(folders, "custom_cursor"), "true");
+  expect_options_kept(folders);
+}
+
+TEST_F(PlayThrough, ReplayOfRunTwoIsExact) {
+  const PlayFolders folders = step_folders("replay2");
+  folders.clear();
+  replay("run 2", "run2", step_folders("run2"), folders);
 }
 
 }  // namespace

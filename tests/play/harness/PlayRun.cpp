@@ -1,6 +1,7 @@
 #include "PlayRun.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ namespace {
 constexpr uint64_t kStartMicros = 20000000;
 // A run that takes longer on the wall clock has hung.
 constexpr unsigned kWallSeconds = 900;
+// The descriptor under which a child finds the root of its folders.
+constexpr int kRootDescriptor = 231;
 
 std::map<std::string, Scenario>& scenarios() {
   static std::map<std::string, Scenario> all;
@@ -91,9 +94,25 @@ void PlayFolders::write_run_config() const {
                        "<root><debug show_load_progress=\"false\" cheats_enable=\"true\"/></root>");
 }
 
+std::string PlayFolders::child_home() { return "/proc/self/fd/" + std::to_string(kRootDescriptor) + "/home"; }
+
 void PlayFolders::keep_home(const std::string& name) const { copy_tree(home_, root_ + "/" + name); }
 
-void PlayFolders::restore_home(const std::string& name) const { copy_tree(root_ + "/" + name, home_); }
+void PlayFolders::restore_home(const std::string& name) const { restore_home(*this, name); }
+
+void PlayFolders::restore_home(const PlayFolders& from, const std::string& name) const {
+  copy_tree(from.root_ + "/" + name, home_);
+}
+
+bool PlayFolders::kept(const std::string& name) const {
+  struct stat st;
+  return stat((root_ + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void PlayFolders::clear() const {
+  if (std::system(("rm -rf '" + root_ + "'").c_str()) != 0) std::fprintf(stderr, "cannot clear %s\n", root_.c_str());
+  make_folders(home_);
+}
 
 std::map<std::string, std::string> PlayFolders::files(const std::string& kept) const {
   std::map<std::string, std::string> files;
@@ -117,11 +136,18 @@ child::Result run_scenario(const std::string& scenario, const PlayFolders& folde
   make_folders(folders.out(run));
   child::Options options;
   options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"};
-  options.environment = child::headless_environment(folders.home());
+  options.environment = child::headless_environment(PlayFolders::child_home());
   options.environment.push_back("PLAY_SCENARIO=" + scenario);
   options.environment.push_back("PLAY_OUT=" + folders.out(run));
   options.environment.push_back("PLAY_COMMAND_LINE=" + command_line);
-  return child::run("", folders.home(), options);
+  // The child inherits the root under its descriptor (this process runs one child at a time).
+  const int root = open(folders.root().c_str(), O_RDONLY | O_DIRECTORY);
+  const bool lent = root >= 0 && dup2(root, kRootDescriptor) == kRootDescriptor;
+  if (root >= 0 && root != kRootDescriptor) close(root);
+  if (!lent) return child::Result{-1, 0, "cannot open " + folders.root()};
+  child::Result result = child::run("", folders.home(), options);
+  close(kRootDescriptor);
+  return result;
 }
 
 std::string data_folder() {
@@ -148,7 +174,8 @@ int run_scenario_child() {
   driver.set_out_folder(env("PLAY_OUT"));
   make_folders(env("PLAY_OUT") + "/screens");
   // A played demo brings its own input: the driver only watches.
-  const bool playing = command_line.find("-play") != std::string::npos;
+  // (The switch itself, not a folder whose name holds "-play".)
+  const bool playing = (" " + command_line + " ").find(" -play ") != std::string::npos;
   if (!playing) found->second(driver);
   const dravo::vindels::FrontEnd program = dravo::vindels::program_front_end();
   dravo::vindels::FrontEnd front_end = program;

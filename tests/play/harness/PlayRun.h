@@ -21,14 +21,19 @@ namespace play {
 
 class Driver;
 
-// The folders of the runs under a root: "home" (HOME with its XDG folders, the same for every
-// run, so that files which name their folder are the same too), copies of it kept aside under
-// their names, and one output folder per run (what its child leaves for the checks).
+// The folders of the runs under a root: "home" (HOME with its XDG folders), copies of it kept
+// aside under their names, and one output folder per run (what its child leaves for the
+// checks). A child sees its home by the same path whatever the root (the root is open in the
+// child under a fixed descriptor), so that files which name their folder are the same in
+// every run, and runs under different roots can go on side by side.
 class PlayFolders {
  public:
   explicit PlayFolders(const std::string& root);
 
+  const std::string& root() const { return root_; }
   const std::string& home() const { return home_; }
+  // The home by the path a child finds it at.
+  static std::string child_home();
   std::string config_folder() const { return home_ + "/config/Holvane/Dazidaz2/config"; }
   std::string user_config() const { return config_folder() + "/config_user.cfg.xml"; }
   std::string data_folder() const { return home_ + "/data/Holvane/Dazidaz2"; }
@@ -40,9 +45,15 @@ class PlayFolders {
   // The program's own switches for a play-through: no loading screen (it loads in slices of
   // real time) and the developer keys of the play screen.
   void write_run_config() const;
-  // Keeps a copy of the home under the name; makes the home a copy of the one kept.
+  // Keeps a copy of the home under the name; makes the home a copy of the one kept (here, or
+  // under another root).
   void keep_home(const std::string& name) const;
   void restore_home(const std::string& name) const;
+  void restore_home(const PlayFolders& from, const std::string& name) const;
+  // Whether a copy of that name is kept.
+  bool kept(const std::string& name) const;
+  // Removes everything under the root and makes the home again, empty.
+  void clear() const;
   // Every file under the home (or under the copy of that name), by its path inside it.
   std::map<std::string, std::string> files(const std::string& kept = "") const;
 
