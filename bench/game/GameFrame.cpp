@@ -5,7 +5,10 @@
 // points and grade word of a chain rising, texts), and then, with the game held still, the
 // widget tree drawn
 // whole into the display: in 2-D and in the default software 3-D mode (its scene ended each
-// frame), beside pixman compositing the same draw list (recorded from one frame of ours).
+// frame), beside pixman compositing the same draw list (recorded from one frame of ours). The
+// software device finds a scene that repeats the last one over the pixels it left already
+// drawn: the 3-D figure writes into its target before each frame, so that every frame is drawn
+// as a changing one is; "3-D unchanged" shows the repeated frame.
 //
 // Goal: at most 2 ms a frame on one core. Figures worth quoting, medians of five:
 //   taskset -c 3 bench_game_frame
@@ -52,6 +55,16 @@ constexpr double kGoalMs = 2.0;
 
 dravo::vindels::App* g_app = nullptr;
 
+// The display's draw surface written outside the scene, as a frame that changes is drawn.
+void TouchDrawSurface(dravo::vindels::App& app) {
+  w32::IDirectDrawSurface* surface = app.GetDDInterface()->GetDrawSurface();
+  w32::DDSURFACEDESC2 desc{};
+  desc.dwSize = w32::kSurfaceDesc2Size;
+  if (surface->Lock(nullptr, &desc, w32::DDLOCK_WAIT, nullptr) >= 0) surface->Unlock(nullptr);
+}
+
+enum class Mode { k2D, k3D, k3DUnchanged };
+
 // One frame drawn whole into the display, as the run loop draws it.
 void DrawWholeFrame(dravo::vindels::App& app) {
   Kite::WidgetManager& wm = *app.mWidgetManager;
@@ -63,14 +76,16 @@ void DrawWholeFrame(dravo::vindels::App& app) {
   if (display->Is3D()) display->GetD3DInterface()->EndFrame();
 }
 
-void GameFrame(benchmark::State& state, bool three_d) {
+void GameFrame(benchmark::State& state, Mode mode) {
   dravo::vindels::App& app = *g_app;
+  const bool three_d = mode != Mode::k2D;
   if (app.GetDDInterface()->Is3D() != three_d) app.SwitchDisplayMode(three_d, true);
   if (app.GetDDInterface()->Is3D() != three_d) {
     state.SkipWithError("the display did not take the mode");
     return;
   }
   for (auto _ : state) {
+    if (mode == Mode::k3D) TouchDrawSurface(app);
     DrawWholeFrame(app);
     benchmark::ClobberMemory();
   }
@@ -129,7 +144,7 @@ void PrintFigures(const MedianReporter& reporter) {
     return found == reporter.medians.end() ? -1.0 : found->second;
   };
   const double pixman = figure("pixman_OVER/play_screen_frame");
-  for (const char* mode : {"2-D", "3-D"}) {
+  for (const char* mode : {"2-D", "3-D", "3-D unchanged"}) {
     const double ours = figure((std::string("GameFrame/") + mode).c_str());
     std::printf("bench_game_frame %s: %.3f ms (goal at most %.1f ms; pixman composing the same draw list %.3f ms)\n",
                 mode, ours, kGoalMs, pixman);
@@ -178,8 +193,10 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, {repetitions, aggregates, min_time});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  benchmark::RegisterBenchmark("GameFrame/2-D", GameFrame, false)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("GameFrame/3-D", GameFrame, true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GameFrame/2-D", GameFrame, Mode::k2D)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GameFrame/3-D", GameFrame, Mode::k3D)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GameFrame/3-D unchanged", GameFrame, Mode::k3DUnchanged)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("pixman_OVER/play_screen_frame", PixmanFrame)->Unit(benchmark::kMillisecond);
 
   if (chdir(KITE_BENCH_BIN_DIR) != 0 || access("main.pak", R_OK) != 0) {

@@ -1,6 +1,6 @@
 #include "framework/d3d/SoftwareDevice.h"
 
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "framework/d3d/SoftwareDirect3D.h"
@@ -8,12 +8,6 @@
 
 namespace Kite {
 namespace d3d {
-
-namespace {
-
-DeviceVertex FromTL(const w32::D3DTLVERTEX& v) { return DeviceVertex{v.sx, v.sy, v.tu, v.tv, v.color}; }
-
-}  // namespace
 
 SoftwareDevice::SoftwareDevice(w32::IDirectDrawSurface7* target) : target_(target) {
   target_->AddRef();
@@ -37,6 +31,7 @@ SoftwareDevice::SoftwareDevice(w32::IDirectDrawSurface7* target) : target_(targe
 }
 
 SoftwareDevice::~SoftwareDevice() {
+  Finish();
   if (texture_) texture_->Release();
   target_->Release();
 }
@@ -85,6 +80,7 @@ w32::HRESULT SoftwareDevice::BeginScene() {
   if (const w32::HRESULT hr = Check("BeginScene"); w32::FAILED(hr)) return hr;
   if (in_scene_) return w32::D3DERR_SCENE_IN_SCENE;
   in_scene_ = true;
+  holding_ = true;
   return w32::D3D_OK;
 }
 
@@ -92,6 +88,7 @@ w32::HRESULT SoftwareDevice::EndScene() {
   if (const w32::HRESULT hr = Check("EndScene"); w32::FAILED(hr)) return hr;
   if (!in_scene_) return w32::D3DERR_SCENE_NOT_IN_SCENE;
   in_scene_ = false;
+  EndHeldScene();
   return w32::D3D_OK;
 }
 
@@ -100,19 +97,15 @@ w32::HRESULT SoftwareDevice::Clear(w32::DWORD count, w32::D3DRECT* rects, w32::D
   if (const w32::HRESULT hr = Check("Clear"); w32::FAILED(hr)) return hr;
   if (count > 0 && !rects) return w32::DDERR_INVALIDPARAMS;
   if (!(flags & w32::D3DCLEAR_TARGET)) return w32::D3D_OK;
-  const DrawState s = CurrentState();
-  const int32_t w = target_->Width(), h = target_->Height();
-  const w32::D3DVIEWPORT7& v = viewport_;
-  const int32_t vx = int32_t(v.dwX), vy = int32_t(v.dwY), vr = vx + int32_t(v.dwWidth), vb = vy + int32_t(v.dwHeight);
-  if (count == 0) {
-    FillTarget(s.target, vx, vy, vr - vx, vb - vy, w, h, color);
-  } else {
-    for (w32::DWORD i = 0; i < count; ++i) {
-      const int32_t x0 = std::max(rects[i].x1, vx), y0 = std::max(rects[i].y1, vy);
-      const int32_t x1 = std::min(rects[i].x2, vr), y1 = std::min(rects[i].y2, vb);
-      if (x1 > x0 && y1 > y0) FillTarget(s.target, x0, y0, x1 - x0, y1 - y0, w, h, color);
-    }
+  if (holding_ && Holds(nullptr)) {
+    SceneCommand command = Command();
+    command.clearColour = color;
+    pending_.AddClear(command, rects, count);
+    return w32::D3D_OK;
   }
+  Finish();
+  ClearRects(CurrentState(), target_->Width(), target_->Height(), rects, count, color);
+  target_->MarkWritten();
   return w32::D3D_OK;
 }
 
@@ -120,6 +113,8 @@ w32::HRESULT SoftwareDevice::SetRenderTarget(w32::IDirectDrawSurface7* surface, 
   if (!surface) return w32::DDERR_INVALIDPARAMS;
   if (const w32::HRESULT hr = Check("SetRenderTarget"); w32::FAILED(hr)) return hr;
   if (!(surface->Caps() & w32::DDSCAPS_3DDEVICE)) return w32::DDERR_INVALIDCAPS;
+  // The waiting draws go to the target they were made for.
+  Finish();
   surface->AddRef();
   target_->Release();
   target_ = surface;
@@ -193,21 +188,124 @@ w32::HRESULT SoftwareDevice::SetTexture(w32::DWORD stage, w32::IDirectDrawSurfac
   return w32::D3D_OK;
 }
 
-DrawState SoftwareDevice::CurrentState() {
-  DrawState s{};
-  s.target = PixelTarget{target_->Pixels(),
-                         target_->Pitch(),
-                         target_->BitCount() / 8,
-                         {target_->Format().dwRBitMask, target_->Format().dwGBitMask, target_->Format().dwBBitMask}};
-  s.viewport =
+PixelTarget SoftwareDevice::Target() {
+  return PixelTarget{target_->Pixels(),
+                     target_->Pitch(),
+                     target_->BitCount() / 8,
+                     {target_->Format().dwRBitMask, target_->Format().dwGBitMask, target_->Format().dwBBitMask}};
+}
+
+SceneCommand SoftwareDevice::Command() {
+  SceneCommand c{};
+  c.viewport =
       Viewport{int32_t(viewport_.dwX), int32_t(viewport_.dwY), int32_t(viewport_.dwWidth), int32_t(viewport_.dwHeight)};
-  if (texture_) s.texture = Texels{texture_->ArgbTexels(), texture_->Width(), texture_->Height()};
-  s.blend = BlendState{render_[w32::D3DRENDERSTATE_ALPHABLENDENABLE] != 0, render_[w32::D3DRENDERSTATE_SRCBLEND],
+  c.blend = BlendState{render_[w32::D3DRENDERSTATE_ALPHABLENDENABLE] != 0, render_[w32::D3DRENDERSTATE_SRCBLEND],
                        render_[w32::D3DRENDERSTATE_DESTBLEND]};
-  s.stage = StageState{
+  c.stage = StageState{
       stage_[w32::D3DTSS_COLOROP], stage_[w32::D3DTSS_ALPHAOP],
       stage_[w32::D3DTSS_MAGFILTER] == w32::D3DTFG_LINEAR || stage_[w32::D3DTSS_MINFILTER] == w32::D3DTFN_LINEAR};
+  if (texture_) {
+    c.texture = texture_;
+    c.textureSerial = texture_->Serial();
+    c.textureVersion = texture_->ContentVersion();
+    c.paletteVersion = texture_->Palette() ? texture_->Palette()->Version() : 0;
+  }
+  return c;
+}
+
+DrawState SoftwareDevice::CurrentState() {
+  const SceneCommand c = Command();
+  DrawState s{Target(), c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
+  if (texture_) s.texture = Texels{texture_->ArgbTexels(), texture_->Width(), texture_->Height()};
   return s;
+}
+
+bool SoftwareDevice::Holds(w32::IDirectDrawSurface7* texture) {
+  // Pixels reached through a lock held now would be written around the waiting draws.
+  if (target_->Locked() || (texture && texture->Locked())) return false;
+  Hold(target_);
+  if (!texture) return true;
+  Hold(texture);
+  if (w32::IDirectDrawPalette* palette = texture->Palette(); palette && palette->Held() != this) {
+    if (palette->Held()) palette->Held()->Finish();
+    palette->Hold(this);
+    held_palettes_.push_back(palette);
+  }
+  return true;
+}
+
+void SoftwareDevice::Hold(w32::IDirectDrawSurface7* surface) {
+  if (surface->Held() == this) return;
+  if (surface->Held()) surface->Held()->Finish();
+  surface->Hold(this);
+  held_.push_back(surface);
+}
+
+void SoftwareDevice::ReleaseHolds() {
+  for (w32::IDirectDrawSurface7* surface : held_)
+    if (surface->Held() == this) surface->Hold(nullptr);
+  for (w32::IDirectDrawPalette* palette : held_palettes_)
+    if (palette->Held() == this) palette->Hold(nullptr);
+  held_.clear();
+  held_palettes_.clear();
+}
+
+void SoftwareDevice::Finish() {
+  if (!holding_) return;
+  holding_ = false;
+  ReleaseHolds();
+  last_valid_ = false;
+  Draw(pending_);
+  pending_.Clear();
+}
+
+void SoftwareDevice::Draw(const SceneCommands& commands) {
+  if (commands.Empty()) return;
+  const PixelTarget target = Target();
+  for (const SceneCommand& c : commands.Commands()) {
+    DrawState s{target, c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
+    if (c.texture) s.texture = Texels{c.texture->ArgbTexels(), c.texture->Width(), c.texture->Height()};
+    if (c.type == kClearCommand)
+      ClearRects(s, target_->Width(), target_->Height(), commands.Rects(c), c.count, c.clearColour);
+    else
+      DrawVertices(s, static_cast<w32::D3DPRIMITIVETYPE>(c.type), commands.Vertices(c), c.count);
+  }
+  target_->MarkWritten();
+}
+
+void SoftwareDevice::EndHeldScene() {
+  if (!holding_) {
+    last_valid_ = false;  // drawn as it came: nothing to compare the next one with
+    return;
+  }
+  holding_ = false;
+  ReleaseHolds();
+  const bool same = last_valid_ && last_target_ == target_->Serial() && last_version_ == target_->ContentVersion() &&
+                    !target_->Locked() && pending_ == last_;
+  if (same && last_kept_) {
+    ++scenes_kept_;
+  } else if (same && !last_tried_) {
+    // The scene drawn over its own result: when that changes nothing, it never will.
+    const size_t size = static_cast<size_t>(target_->Pitch()) * target_->Height();
+    const uint8_t* pixels = target_->ReadPixels();
+    const std::vector<uint8_t> before(pixels, pixels + size);
+    Draw(pending_);
+    ++scenes_drawn_;
+    last_tried_ = true;
+    last_kept_ = std::memcmp(before.data(), target_->ReadPixels(), size) == 0;
+  } else {
+    Draw(pending_);
+    ++scenes_drawn_;
+    if (!same) {
+      pending_.Swap(last_);
+      last_.Forget();
+      last_tried_ = last_kept_ = false;
+    }
+  }
+  pending_.Clear();
+  last_valid_ = true;
+  last_target_ = target_->Serial();
+  last_version_ = target_->ContentVersion();
 }
 
 w32::HRESULT SoftwareDevice::DrawPrimitive(w32::D3DPRIMITIVETYPE type, w32::DWORD vertexFormat, void* vertices,
@@ -216,35 +314,15 @@ w32::HRESULT SoftwareDevice::DrawPrimitive(w32::D3DPRIMITIVETYPE type, w32::DWOR
   if (!vertices && count > 0) return w32::DDERR_INVALIDPARAMS;
   if (vertexFormat != w32::D3DFVF_TLVERTEX) return w32::D3DERR_INVALIDVERTEXTYPE;
   if (!in_scene_) return w32::D3DERR_SCENE_NOT_IN_SCENE;
+  if (type < w32::D3DPT_POINTLIST || type > w32::D3DPT_TRIANGLEFAN) return w32::D3DERR_INVALIDPRIMITIVETYPE;
   const auto* v = static_cast<const w32::D3DTLVERTEX*>(vertices);
-  const DrawState s = CurrentState();
-  switch (type) {
-    case w32::D3DPT_TRIANGLELIST:
-      for (w32::DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(s, FromTL(v[i]), FromTL(v[i + 1]), FromTL(v[i + 2]));
-      break;
-    case w32::D3DPT_TRIANGLESTRIP:
-      for (w32::DWORD i = 0; i + 2 < count; ++i) DrawTriangle(s, FromTL(v[i]), FromTL(v[i + 1]), FromTL(v[i + 2]));
-      break;
-    case w32::D3DPT_TRIANGLEFAN:
-      for (w32::DWORD i = 1; i + 1 < count; ++i) DrawTriangle(s, FromTL(v[0]), FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_LINELIST:
-      for (w32::DWORD i = 0; i + 1 < count; i += 2) DrawLine(s, FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_LINESTRIP:
-      for (w32::DWORD i = 0; i + 1 < count; ++i) DrawLine(s, FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_POINTLIST:
-      for (w32::DWORD i = 0; i < count; ++i) {
-        const w32::D3DTLVERTEX& p = v[i];
-        w32::D3DTLVERTEX q = p;
-        q.sx += 0.5f;
-        DrawLine(s, FromTL(p), FromTL(q));
-      }
-      break;
-    default:
-      return w32::D3DERR_INVALIDPRIMITIVETYPE;
+  if (holding_ && Holds(texture_)) {
+    pending_.AddDraw(type, Command(), v, count);
+    return w32::D3D_OK;
   }
+  Finish();
+  DrawVertices(CurrentState(), type, v, count);
+  target_->MarkWritten();
   return w32::D3D_OK;
 }
 

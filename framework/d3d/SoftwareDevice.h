@@ -3,15 +3,24 @@
 // and DrawPrimitive of transformed-and-lit vertices (lists, strips and fans of triangles, line
 // lists and strips), drawn by DeviceRaster into the render target surface's own pixels. No GPU
 // and no SDL: the result is exact and the same on every machine.
+//
+// A scene's draws wait until EndScene, held on the target and the textures they use: any other
+// use of those surfaces' pixels (a lock, a blit, a flip, a palette change) lets them be drawn
+// first, and the rest of that scene draws at once. At EndScene a scene that repeats the last
+// one exactly (the same draws, states, vertices and texels, over a target nothing else wrote
+// since) is drawn only until it is seen to leave the target as it found it; after that the
+// target already holds what it would draw, and it is not drawn again.
 #include <atomic>
+#include <vector>
 
 #include "framework/d3d/DeviceRaster.h"
+#include "framework/d3d/SceneCommands.h"
 #include "platform/sdl/Direct3D.h"
 
 namespace Kite {
 namespace d3d {
 
-class SoftwareDevice : public w32::IDirect3DDevice7 {
+class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
  public:
   // Holds a reference to the render target.
   explicit SoftwareDevice(w32::IDirectDrawSurface7* target);
@@ -37,11 +46,23 @@ class SoftwareDevice : public w32::IDirect3DDevice7 {
                              w32::DWORD flags) override;
 
   bool InScene() const { return in_scene_; }
+  // Scenes drawn and scenes found already on the target, for tests.
+  int ScenesDrawn() const { return scenes_drawn_; }
+  int ScenesKept() const { return scenes_kept_; }
 
  private:
   ~SoftwareDevice() override;
   w32::HRESULT Check(const char* call);
   DrawState CurrentState();
+  PixelTarget Target();
+  SceneCommand Command();
+  // Whether a draw may wait: else the waiting ones are drawn and it draws at once.
+  bool Holds(w32::IDirectDrawSurface7* texture);
+  void Hold(w32::IDirectDrawSurface7* surface);
+  void Finish() override;
+  void ReleaseHolds();
+  void Draw(const SceneCommands& commands);
+  void EndHeldScene();
 
   std::atomic<int> refs_{1};
   w32::IDirectDrawSurface7* target_;             // owned reference
@@ -50,6 +71,19 @@ class SoftwareDevice : public w32::IDirect3DDevice7 {
   bool in_scene_ = false;
   w32::DWORD render_[w32::kRenderStateCount] = {};
   w32::DWORD stage_[w32::kStageStateCount] = {};
+  // This scene's waiting draws, and the last scene drawn (forgotten: for comparing).
+  bool holding_ = false;
+  SceneCommands pending_;
+  std::vector<w32::IDirectDrawSurface7*> held_;
+  std::vector<w32::IDirectDrawPalette*> held_palettes_;
+  SceneCommands last_;
+  bool last_valid_ = false;
+  uint64_t last_target_ = 0;
+  uint64_t last_version_ = 0;
+  bool last_tried_ = false;  // the last scene was drawn again over its own result
+  bool last_kept_ = false;   // and left the target as it was
+  int scenes_drawn_ = 0;
+  int scenes_kept_ = 0;
 };
 
 }  // namespace d3d

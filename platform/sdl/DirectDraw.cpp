@@ -46,6 +46,22 @@ void WritePixel(uint8_t* p, int bytes, uint32_t v) {
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+uint64_t NextSurfaceSerial() {
+  static std::atomic<uint64_t> serial{0};
+  return ++serial;
+}
+
+// Versions are drawn from one count for all surfaces, so a version names one content of the
+// pixels wherever a flip takes them.
+uint64_t NextContentVersion() {
+  static std::atomic<uint64_t> version{0};
+  return ++version;
+}
+
 }  // namespace
 
 // --- palette ---
@@ -66,6 +82,7 @@ HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD start, DWORD count, PALETTEE
 
 HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) {
   if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+  if (held_) held_->Finish();
   std::memcpy(entries_ + start, entries, count * sizeof(PALETTEENTRY));
   ++version_;
   return DD_OK;
@@ -90,7 +107,8 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
 
 IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps,
                                          const DDPIXELFORMAT* format)
-    : owner_(owner), width_(width), height_(height), caps_(caps) {
+    : owner_(owner), width_(width), height_(height), caps_(caps), content_version_(NextContentVersion()),
+      serial_(NextSurfaceSerial()) {
   owner_->AddRef();
   if (format) {
     format_ = *format;
@@ -138,24 +156,34 @@ HRESULT IDirectDrawSurface7::QueryInterface(const IID& iid, void** out) {
 bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generation_ != owner_->video_->Generation(); }
 
 void IDirectDrawSurface7::Touched() {
-  ++content_version_;
+  content_version_ = NextContentVersion();
   if (owner_->primary_ == this) owner_->video_->RequestPresent();
 }
 
+uint8_t* IDirectDrawSurface7::Pixels() {
+  FinishHeld();
+  // The caller may write through the pointer; only a present shows the primary's pixels.
+  content_version_ = NextContentVersion();
+  return pixels_.data();
+}
+
 uint32_t IDirectDrawSurface7::PixelAt(int x, int y) const {
+  FinishHeld();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return ReadPixel(pixels_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);
 }
 
-HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDLE) {
+HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
   if (!desc) return DDERR_INVALIDPARAMS;
   if (const HRESULT hr = owner_->video_->Check("Lock"); FAILED(hr)) return hr;
   if (Lost()) return DDERR_SURFACELOST;
   if (rect && (rect->left != 0 || rect->top != 0 || rect->right != width_ || rect->bottom != height_))
     return DDERR_INVALIDRECT;
+  FinishHeld();
   GetSurfaceDesc(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = pixels_.data();
+  if (!(flags & DDLOCK_READONLY)) lock_writes_ = true;
   ++locks_;
   return DD_OK;
 }
@@ -164,7 +192,9 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
   if (const HRESULT hr = owner_->video_->Check("Unlock"); FAILED(hr)) return hr;
   if (locks_ == 0) return DDERR_NOTLOCKED;
   --locks_;
-  Touched();
+  // A lock taken only to read leaves the pixels, and caches of them, as they were.
+  if (lock_writes_) Touched();
+  if (locks_ == 0) lock_writes_ = false;
   return DD_OK;
 }
 
@@ -190,6 +220,8 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
                                  DDBLTFX* fx) {
   if (const HRESULT hr = owner_->video_->Check("Blt"); FAILED(hr)) return hr;
   if (Lost() || (source && source->Lost())) return DDERR_SURFACELOST;
+  FinishHeld();
+  if (source) source->FinishHeld();
   RECT dest = dest_rect ? *dest_rect : RECT{0, 0, width_, height_};
   const int bytes = bits_ / 8;
   if (flags & DDBLT_COLORFILL) {
@@ -198,10 +230,12 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
       dest = RECT{std::max<LONG>(dest.left, 0), std::max<LONG>(dest.top, 0), std::min<LONG>(dest.right, width_),
                   std::min<LONG>(dest.bottom, height_)};
     if (EmptyRect(dest) || !Inside(dest, width_, height_)) return DDERR_INVALIDRECT;
+    if (RepeatsLastBlit(dest, nullptr, dest, false, fx->dwFillColor)) return DD_OK;
     for (LONG y = dest.top; y < dest.bottom; ++y)
       for (LONG x = dest.left; x < dest.right; ++x)
         WritePixel(&pixels_[static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * bytes], bytes, fx->dwFillColor);
     Touched();
+    last_blit_ = BlitMemo{true, 0, 0, dest, dest, false, {0, 0}, fx->dwFillColor, content_version_};
     return DD_OK;
   }
   if (!source) return DDERR_INVALIDPARAMS;
@@ -210,6 +244,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
   if (const HRESULT hr = CheckRects(dest, source, src); FAILED(hr)) return hr;
   const bool keyed = (flags & DDBLT_KEYSRC) != 0;
   if (keyed && !source->has_key_) return DDERR_NOCOLORKEY;
+  if (RepeatsLastBlit(dest, source, src, keyed, 0)) return DD_OK;
   const uint32_t key_low = source->key_.dwColorSpaceLowValue, key_high = source->key_.dwColorSpaceHighValue;
   // A copy of the source keeps overlapping blits within one surface right.
   const std::vector<uint8_t> copy = source == this ? pixels_ : std::vector<uint8_t>();
@@ -233,15 +268,47 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
     }
   }
   Touched();
+  if (source != this)
+    last_blit_ = BlitMemo{true,           source->serial_, source->content_version_, dest, src, keyed,
+                          keyed ? source->key_ : DDCOLORKEY{0, 0}, 0, content_version_};
   return DD_OK;
+}
+
+// The same copy or fill again, from a source as it was, over what the last one left: the
+// pixels would not change, so neither does the version (the primary is still presented).
+bool IDirectDrawSurface7::RepeatsLastBlit(const RECT& dest, const IDirectDrawSurface7* source, const RECT& src,
+                                          bool keyed, DWORD fill) const {
+  const BlitMemo& m = last_blit_;
+  if (!m.valid || m.dest_version != content_version_ || locks_ > 0 || source == this) return false;
+  if (source ? (source->locks_ > 0 || m.source != source->serial_ || m.source_version != source->content_version_)
+             : (m.source != 0 || m.fill != fill))
+    return false;
+  if (!SameRect(m.dest, dest) || !SameRect(m.src, src) || m.keyed != keyed) return false;
+  if (keyed && (m.key.dwColorSpaceLowValue != source->key_.dwColorSpaceLowValue ||
+                m.key.dwColorSpaceHighValue != source->key_.dwColorSpaceHighValue))
+    return false;
+  if (owner_->primary_ == this) owner_->video_->RequestPresent();
+  return true;
 }
 
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   if (const HRESULT hr = owner_->video_->Check("Flip"); FAILED(hr)) return hr;
   if (!back_) return DDERR_NOTFLIPPABLE;
   if (Lost() || back_->Lost()) return DDERR_SURFACELOST;
+  FinishHeld();
+  back_->FinishHeld();
+  owner_->video_->RequestPresent();
+  // Both made whole by the same copy of the same source as it is: the swap would change nothing.
+  const BlitMemo& m = last_blit_;
+  const BlitMemo& b = back_->last_blit_;
+  if (m.valid && b.valid && m.dest_version == content_version_ && b.dest_version == back_->content_version_ &&
+      m.source != 0 && m.source == b.source && m.source_version == b.source_version && !m.keyed && !b.keyed &&
+      SameRect(m.dest, RECT{0, 0, width_, height_}) && SameRect(b.dest, m.dest) && SameRect(b.src, m.src))
+    return DD_OK;
+  // The versions and what made the pixels go with them.
   pixels_.swap(back_->pixels_);
-  Touched();
+  std::swap(content_version_, back_->content_version_);
+  std::swap(last_blit_, back_->last_blit_);
   return DD_OK;
 }
 
@@ -275,8 +342,11 @@ HRESULT IDirectDrawSurface7::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 HRESULT IDirectDrawSurface7::SetPalette(IDirectDrawPalette* palette) {
   if (const HRESULT hr = owner_->video_->Check("SetPalette"); FAILED(hr)) return hr;
   if (palette && !(format_.dwFlags & DDPF_PALETTEINDEXED8)) return DDERR_INVALIDPIXELFORMAT;
+  FinishHeld();
   if (palette) palette->AddRef();
   if (palette_) palette_->Release();
+  // Other entries give the texels other colours.
+  if (palette != palette_) Touched();
   palette_ = palette;
   return DD_OK;
 }
@@ -307,13 +377,15 @@ uint32_t Widen(uint32_t pixel, uint32_t mask) {
 }  // namespace
 
 const uint32_t* IDirectDrawSurface7::ArgbTexels() {
+  FinishHeld();
   const DDPIXELFORMAT& f = format_;
   const bool paletted = (f.dwFlags & DDPF_PALETTEINDEXED8) != 0;
   if (!paletted && bits_ == 32 && f.dwRGBAlphaBitMask == 0xFF000000u && f.dwRBitMask == 0xFF0000 &&
       f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF && pitch_ == width_ * 4)
     return reinterpret_cast<const uint32_t*>(pixels_.data());
-  const uint64_t version = (uint64_t(palette_ ? palette_->Version() : 0) << 32) | content_version_;
-  if (argb_version_ == version && !argb_.empty()) return argb_.data();
+  const uint32_t palette_version = palette_ ? palette_->Version() : 0;
+  if (argb_version_ == content_version_ && argb_palette_version_ == palette_version && !argb_.empty())
+    return argb_.data();
   argb_.assign(static_cast<size_t>(width_) * height_, 0);
   const bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
   for (int y = 0; y < height_; ++y) {
@@ -331,7 +403,8 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
       out[x] = a << 24 | Widen(p, f.dwRBitMask) << 16 | Widen(p, f.dwGBitMask) << 8 | Widen(p, f.dwBBitMask);
     }
   }
-  argb_version_ = version;
+  argb_version_ = content_version_;
+  argb_palette_version_ = palette_version;
   return argb_.data();
 }
 

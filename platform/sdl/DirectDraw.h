@@ -173,6 +173,17 @@ struct DDDEVICEIDENTIFIER2 {
 
 class IDirectDraw7;
 
+// A writer that holds back drawing into or from surfaces (the software 3-D device keeps a
+// scene's draws until the scene ends): a surface or palette it holds lets it finish before its
+// pixels or entries are used or changed any other way. Main thread only.
+class HeldDraws {
+ public:
+  virtual void Finish() = 0;
+
+ protected:
+  ~HeldDraws() = default;
+};
+
 // 256 entries of an 8-bit palette.
 class IDirectDrawPalette {
  public:
@@ -184,11 +195,15 @@ class IDirectDrawPalette {
   // Native helpers: the entries, and a number that changes with every SetEntries.
   const PALETTEENTRY* Entries() const { return entries_; }
   uint32_t Version() const { return version_; }
+  // The writer the entries wait for (null: none).
+  void Hold(HeldDraws* writer) { held_ = writer; }
+  HeldDraws* Held() const { return held_; }
 
  private:
   friend class IDirectDraw7;
   IDirectDrawPalette() = default;
   std::atomic<int> refs_{1};
+  HeldDraws* held_ = nullptr;
   PALETTEENTRY entries_[256] = {};
   uint32_t version_ = 0;
 };
@@ -239,15 +254,31 @@ class IDirectDrawSurface7 {
   int Pitch() const { return pitch_; }
   int BitCount() const { return bits_; }
   DWORD Caps() const { return caps_; }
-  uint8_t* Pixels() { return pixels_.data(); }
+  // A writable view of the pixels: counts as a change of them (ContentVersion).
+  uint8_t* Pixels();
+  // The pixels only to read them.
+  const uint8_t* ReadPixels() const {
+    FinishHeld();
+    return pixels_.data();
+  }
   // Reads one pixel as stored (16 or 32 bits), for tests.
   uint32_t PixelAt(int x, int y) const;
   // The surface's own pixel format: the display's, or the one a texture was made with.
   const DDPIXELFORMAT& Format() const { return format_; }
   IDirectDrawPalette* Palette() const { return palette_; }
   IDirectDraw7* Owner() const { return owner_; }
-  // Changes with every Unlock and every blit into the surface (for caches of its pixels).
-  uint32_t ContentVersion() const { return content_version_; }
+  // Names the pixels' content (for caches of them): a new version, never used before by any
+  // surface, with every Unlock of a lock that may write, every blit that alters the pixels,
+  // every palette change, Pixels() and MarkWritten; a flip exchanges the two surfaces'.
+  uint64_t ContentVersion() const { return content_version_; }
+  // Process-wide and never reused: tells a surface from a later one at the same address.
+  uint64_t Serial() const { return serial_; }
+  bool Locked() const { return locks_ > 0; }
+  // A writer through Pixels() (the software 3-D device) changed the pixels.
+  void MarkWritten() { Touched(); }
+  // The writer the pixels wait for (null: none).
+  void Hold(HeldDraws* writer) { held_ = writer; }
+  HeldDraws* Held() const { return held_; }
   // The texels as 0xAARRGGBB words, rows of Width() with no gap (A4R4G4B4 widened by 17,
   // R5G6B5 with alpha 255, 8-bit through the palette, whose flags give the alpha). Kept until
   // the pixels or the palette change; a 32-bit surface with an alpha mask and no row padding
@@ -260,6 +291,12 @@ class IDirectDrawSurface7 {
   ~IDirectDrawSurface7();
   bool Lost() const;
   void Touched();
+  // The held writer's drawing done first.
+  void FinishHeld() const {
+    if (held_) held_->Finish();
+  }
+  bool RepeatsLastBlit(const RECT& dest, const IDirectDrawSurface7* source, const RECT& src, bool keyed,
+                       DWORD fill) const;
   HRESULT CheckRects(RECT& dest, IDirectDrawSurface7* source, RECT& src) const;
 
   std::atomic<int> refs_{1};
@@ -273,9 +310,25 @@ class IDirectDrawSurface7 {
   DDPIXELFORMAT format_{};
   std::vector<uint8_t> pixels_;
   IDirectDrawPalette* palette_ = nullptr;  // owned reference
-  uint32_t content_version_ = 0;
+  uint64_t content_version_;
+  uint64_t serial_;
+  HeldDraws* held_ = nullptr;
+  bool lock_writes_ = false;  // some lock now held may write
+  // The last blit or fill into the surface: repeating it over what it left changes nothing.
+  struct BlitMemo {
+    bool valid = false;
+    uint64_t source = 0;  // serial; 0: a colour fill
+    uint64_t source_version = 0;
+    RECT dest{0, 0, 0, 0};
+    RECT src{0, 0, 0, 0};
+    bool keyed = false;
+    DDCOLORKEY key{0, 0};
+    DWORD fill = 0;
+    uint64_t dest_version = 0;  // after the blit
+  } last_blit_;
   std::vector<uint32_t> argb_;
-  uint64_t argb_version_ = ~uint64_t(0);
+  uint64_t argb_version_ = 0;
+  uint32_t argb_palette_version_ = 0;
   int locks_ = 0;
   bool has_key_ = false;
   DDCOLORKEY key_{0, 0};

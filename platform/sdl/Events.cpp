@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/Video.h"
 #include "platform/sdl/WindowState.h"
 
 namespace plat {
@@ -281,6 +282,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
       w->needs_paint = true;
+      if (plat::Video* video = plat::InstalledVideo()) video->ScreenDamaged();
       break;
     case SDL_WINDOWEVENT_MOVED: {
       const w32::POINT origin = ClientOrigin(*w);
@@ -298,6 +300,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
       w->rect.bottom += e.data2 - ClientHeight(*w);
       if (!w->maximized) w->normal = w->rect;
       w->needs_paint = true;
+      if (plat::Video* video = plat::InstalledVideo()) video->ScreenDamaged();
       const w32::WPARAM kind = w->maximized ? w32::SIZE_MAXIMIZED : w32::SIZE_RESTORED;
       lock.unlock();
       Post(hwnd, w32::WM_SIZE, kind, PackPoint(e.data1, e.data2));
@@ -324,6 +327,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
       if (w->maximized && !w->minimized) w->rect = w->normal;
       w->minimized = w->maximized = false;
       w->needs_paint = true;
+      if (plat::Video* video = plat::InstalledVideo()) video->ScreenDamaged();
       const w32::LPARAM size = PackPoint(ClientWidth(*w), ClientHeight(*w));
       lock.unlock();
       Post(hwnd, w32::WM_SIZE, w32::SIZE_RESTORED, size);

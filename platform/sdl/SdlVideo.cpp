@@ -18,11 +18,17 @@ struct SdlVideo::Sdl {
   int texture_w = 0;
   int texture_h = 0;
   std::atomic<bool> reset{false};
+  // What the renderer last presented: the primary (serial), its pixels' version and the part.
+  bool shown = false;
+  uint64_t shown_serial = 0;
+  uint64_t shown_version = 0;
+  SDL_Rect shown_area{0, 0, 0, 0};
 
   void DropTexture() {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     texture_w = texture_h = 0;
+    shown = false;
   }
   void Drop() {
     DropTexture();
@@ -80,6 +86,7 @@ w32::HRESULT SdlVideo::ScanLine(w32::DWORD*) { return w32::DDERR_UNSUPPORTED; }
 w32::HRESULT SdlVideo::WaitForVerticalBlank() { return w32::DD_OK; }
 
 void SdlVideo::OnModeChange() {
+  sdl_->shown = false;
   SDL_Window* window = SdlWindowOf(Window());
   if (window != sdl_->window) sdl_->Drop();
   if (!window) return;
@@ -118,6 +125,12 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     area = SDL_Rect{origin.x, origin.y, client.right, client.bottom};
   }
   if (area.w <= 0 || area.h <= 0) return;
+  // The same picture again: the renderer still shows it, so nothing is uploaded or presented.
+  const bool damaged = TakeScreenDamage();
+  if (!damaged && sdl_->shown && sdl_->shown_serial == primary->Serial() &&
+      sdl_->shown_version == primary->ContentVersion() && SDL_RectEquals(&sdl_->shown_area, &area))
+    return;
+  sdl_->shown = false;
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
     sdl_->DropTexture();
     sdl_->texture =
@@ -131,6 +144,7 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   int pitch = 0;
   if (SDL_LockTexture(sdl_->texture, nullptr, &target, &pitch) != 0) return;
   const int bytes = primary->BitCount() / 8;
+  const uint8_t* pixels = primary->ReadPixels();
   for (int y = 0; y < area.h; ++y) {
     auto* row = static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch;
     std::memset(row, 0, static_cast<size_t>(area.w) * bytes);
@@ -139,13 +153,17 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     const int x0 = std::max(0, area.x), x1 = std::min(primary->Width(), area.x + area.w);
     if (x1 <= x0) continue;
     std::memcpy(row + static_cast<size_t>(x0 - area.x) * bytes,
-                primary->Pixels() + static_cast<size_t>(sy) * primary->Pitch() + static_cast<size_t>(x0) * bytes,
+                pixels + static_cast<size_t>(sy) * primary->Pitch() + static_cast<size_t>(x0) * bytes,
                 static_cast<size_t>(x1 - x0) * bytes);
   }
   SDL_UnlockTexture(sdl_->texture);
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
   SDL_RenderPresent(sdl_->renderer);
+  sdl_->shown = true;
+  sdl_->shown_serial = primary->Serial();
+  sdl_->shown_version = primary->ContentVersion();
+  sdl_->shown_area = area;
 }
 
 }  // namespace plat

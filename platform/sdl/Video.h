@@ -77,6 +77,9 @@ class Video {
   void RequestPresent();
   // Shows the primary when a change waits (presenting thread only).
   void PresentPending();
+  // What the screen showed was spoiled (an expose): the next presentation shows it all again,
+  // even a picture that did not change.
+  void ScreenDamaged() { damaged_.store(true); }
   int Presents() const { return presents_; }
 
   // Hooks of the screen behind it.
@@ -92,6 +95,7 @@ class Video {
   virtual void OnModeChange() {}
   virtual void OnDetach() {}
   bool OnPresentingThread() const;
+  bool TakeScreenDamage() { return damaged_.exchange(false); }
 
  private:
   int desktop_w_ = 1024;
@@ -103,6 +107,7 @@ class Video {
   w32::HWND window_ = nullptr;
   std::atomic<uint32_t> generation_{1};
   std::atomic<bool> present_wanted_{false};
+  std::atomic<bool> damaged_{false};
   w32::IDirectDrawSurface7* primary_ = nullptr;  // borrowed; cleared by the primary
   int presents_ = 0;
   std::mutex failures_lock_;

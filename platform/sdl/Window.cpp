@@ -10,6 +10,7 @@
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SystemInfo.h"
+#include "platform/sdl/Video.h"
 #include "platform/sdl/WindowState.h"
 
 namespace plat {
@@ -158,6 +159,7 @@ void ApplyRect(HWND hwnd, const RECT& rect) {
     maximized = w->maximized;
     SyncSdlGeometry(*w);
     w->needs_paint = true;
+    if (plat::Video* video = plat::InstalledVideo()) video->ScreenDamaged();
   }
   if (old_origin.x != new_origin.x || old_origin.y != new_origin.y)
     SendMessageA(hwnd, WM_MOVE, 0, PackPoint(new_origin.x, new_origin.y));
@@ -471,6 +473,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     width = ClientWidth(*w);
     height = ClientHeight(*w);
     if (w->visible) w->needs_paint = true;
+    if (plat::Video* video = plat::InstalledVideo()) video->ScreenDamaged();
   }
   if (show_changed) SendMessageA(hwnd, WM_SHOWWINDOW, command != SW_HIDE, 0);
   if (minimize) SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
