@@ -1,6 +1,7 @@
 #include "framework/d3d/SoftwareDevice.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "framework/d3d/SoftwareDirect3D.h"
@@ -273,6 +274,32 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
   target_->MarkWritten();
 }
 
+void SoftwareDevice::KnownScene::Reset() {
+  commands.Clear();
+  tried = kept = over_other = false;
+  std::vector<uint8_t>().swap(pixels);
+}
+
+void SoftwareDevice::KnownScene::Swap(KnownScene& other) {
+  commands.Swap(other.commands);
+  std::swap(tried, other.tried);
+  std::swap(kept, other.kept);
+  pixels.swap(other.pixels);
+  std::swap(over_other, other.over_other);
+}
+
+// The scene drawn over its own result: when that changes nothing, it never will.
+void SoftwareDevice::TryAgain(KnownScene& scene) {
+  const size_t size = static_cast<size_t>(target_->Pitch()) * target_->Height();
+  const uint8_t* pixels = target_->ReadPixels();
+  std::vector<uint8_t> before(pixels, pixels + size);
+  Draw(pending_);
+  ++scenes_drawn_;
+  scene.tried = true;
+  scene.kept = std::memcmp(before.data(), target_->ReadPixels(), size) == 0;
+  if (scene.kept) scene.pixels.swap(before);
+}
+
 void SoftwareDevice::EndHeldScene() {
   if (!holding_) {
     last_valid_ = false;  // drawn as it came: nothing to compare the next one with
@@ -280,27 +307,48 @@ void SoftwareDevice::EndHeldScene() {
   }
   holding_ = false;
   ReleaseHolds();
-  const bool same = last_valid_ && last_target_ == target_->Serial() && last_version_ == target_->ContentVersion() &&
-                    !target_->Locked() && pending_ == last_;
-  if (same && last_kept_) {
-    ++scenes_kept_;
-  } else if (same && !last_tried_) {
-    // The scene drawn over its own result: when that changes nothing, it never will.
-    const size_t size = static_cast<size_t>(target_->Pitch()) * target_->Height();
-    const uint8_t* pixels = target_->ReadPixels();
-    const std::vector<uint8_t> before(pixels, pixels + size);
-    Draw(pending_);
-    ++scenes_drawn_;
-    last_tried_ = true;
-    last_kept_ = std::memcmp(before.data(), target_->ReadPixels(), size) == 0;
+  if (!last_valid_ || last_target_ != target_->Serial() || last_version_ != target_->ContentVersion() ||
+      target_->Locked()) {
+    // What the target holds is not what a known scene left.
+    current_.Reset();
+    other_.Reset();
+  }
+  if (pending_ == current_.commands && !pending_.Empty()) {
+    if (current_.kept) {
+      ++scenes_kept_;
+    } else if (!current_.tried) {
+      TryAgain(current_);
+    } else {
+      Draw(pending_);
+      ++scenes_drawn_;
+    }
+  } else if (current_.kept && other_.kept && pending_ == other_.commands) {
+    // The other kept scene's turn.
+    uint8_t* pixels = target_->Pixels();
+    if (other_.over_other) {
+      std::memcpy(pixels, other_.pixels.data(), other_.pixels.size());
+      target_->MarkWritten();
+      ++scenes_kept_;
+    } else {
+      Draw(pending_);
+      ++scenes_drawn_;
+      other_.over_other = std::memcmp(pixels, other_.pixels.data(), other_.pixels.size()) == 0;
+      if (!other_.over_other) {
+        other_.Reset();
+        other_.commands.Swap(pending_);
+        other_.commands.Forget();
+      }
+    }
+    current_.Swap(other_);
   } else {
     Draw(pending_);
     ++scenes_drawn_;
-    if (!same) {
-      pending_.Swap(last_);
-      last_.Forget();
-      last_tried_ = last_kept_ = false;
-    }
+    // A new scene: the kept one it follows becomes the other.
+    if (current_.kept) current_.Swap(other_);
+    current_.Reset();
+    other_.over_other = false;
+    current_.commands.Swap(pending_);
+    current_.commands.Forget();
   }
   pending_.Clear();
   last_valid_ = true;

@@ -9,7 +9,9 @@
 // first, and the rest of that scene draws at once. At EndScene a scene that repeats the last
 // one exactly (the same draws, states, vertices and texels, over a target nothing else wrote
 // since) is drawn only until it is seen to leave the target as it found it; after that the
-// target already holds what it would draw, and it is not drawn again.
+// target already holds what it would draw, and it is not drawn again. Two such scenes that
+// take turns (a blinking caret) keep their pixels: once one is seen to leave over the other's
+// exactly what it left before, a turn copies them instead of drawing.
 #include <atomic>
 #include <vector>
 
@@ -63,6 +65,17 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   void ReleaseHolds();
   void Draw(const SceneCommands& commands);
   void EndHeldScene();
+  // A scene as the target last held it.
+  struct KnownScene {
+    SceneCommands commands;       // forgotten
+    bool tried = false;           // drawn again over its own result
+    bool kept = false;            // which changed nothing: its pixels are these
+    std::vector<uint8_t> pixels;  // the target's, once kept
+    bool over_other = false;      // drawn over the other scene's pixels it gives its own
+    void Reset();
+    void Swap(KnownScene& other);
+  };
+  void TryAgain(KnownScene& scene);
 
   std::atomic<int> refs_{1};
   w32::IDirectDrawSurface7* target_;             // owned reference
@@ -71,17 +84,16 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   bool in_scene_ = false;
   w32::DWORD render_[w32::kRenderStateCount] = {};
   w32::DWORD stage_[w32::kStageStateCount] = {};
-  // This scene's waiting draws, and the last scene drawn (forgotten: for comparing).
+  // This scene's waiting draws; the scene on the target and the kept one before it.
   bool holding_ = false;
   SceneCommands pending_;
   std::vector<w32::IDirectDrawSurface7*> held_;
   std::vector<w32::IDirectDrawPalette*> held_palettes_;
-  SceneCommands last_;
-  bool last_valid_ = false;
+  KnownScene current_;
+  KnownScene other_;
+  bool last_valid_ = false;  // the target holds what current_ left, written by nothing else
   uint64_t last_target_ = 0;
   uint64_t last_version_ = 0;
-  bool last_tried_ = false;  // the last scene was drawn again over its own result
-  bool last_kept_ = false;   // and left the target as it was
   int scenes_drawn_ = 0;
   int scenes_kept_ = 0;
 };

@@ -116,6 +116,46 @@ TEST_F(HeldSceneTest, ASceneThatChangesItsOwnResultIsDrawnEveryTime) {
   EXPECT_EQ(Device().ScenesKept(), 0);
 }
 
+TEST_F(HeldSceneTest, TwoScenesTakingTurnsAreCopiedOnceEachIsSeenToLeaveItsOwnPixels) {
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  device_->SetTexture(0, nullptr);
+  device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  // No clear: each scene leaves the other's half as it finds it.
+  const auto scene = [&](char which) {
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(which == 'A' ? Quad(0, 0, 4, 8, 0xFF0000AA) : Quad(4, 0, 4, 8, 0xFF00BB00), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+  };
+  const struct {
+    char scene;
+    bool drawn;
+    uint32_t right;  // what the target then holds at (6, 1); (1, 1) is always A's
+  } steps[] = {
+      {'A', true, 0},        {'A', true, 0},        {'A', false, 0},
+      {'B', true, 0xBB00},   {'B', true, 0xBB00},   {'B', false, 0xBB00},
+      // A over B's pixels does not give what A left before: drawn again until kept anew.
+      {'A', true, 0xBB00},   {'A', true, 0xBB00},   {'A', false, 0xBB00},
+      {'B', true, 0xBB00},   {'A', true, 0xBB00},   {'B', false, 0xBB00},
+      {'A', false, 0xBB00},  {'B', false, 0xBB00},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    const int drawn = Device().ScenesDrawn();
+    scene(s.scene);
+    EXPECT_EQ(Device().ScenesDrawn() - drawn, s.drawn ? 1 : 0) << "step " << step;
+    EXPECT_EQ(Rgb(1, 1), 0xAAu) << "step " << step;
+    EXPECT_EQ(Rgb(6, 1), s.right) << "step " << step;
+    ++step;
+  }
+  // Written between the turns: drawn again.
+  Fill(0xFF000000);
+  const int drawn = Device().ScenesDrawn();
+  scene('A');
+  EXPECT_EQ(Device().ScenesDrawn() - drawn, 1);
+  EXPECT_EQ(Rgb(1, 1), 0xAAu);
+  EXPECT_EQ(Rgb(6, 1), 0u);
+}
+
 TEST_F(HeldSceneTest, HeldDrawsAreDrawnBeforeTheirSurfacesAreUsedOtherwise) {
   // Still in the fixture's scene: a draw waits, then its texture changes and another draw follows.
   device_->SetTexture(0, texture_);
