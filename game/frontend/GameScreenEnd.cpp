@@ -44,6 +44,10 @@ void GameScreen::check_end() {
     start_end(lose);
     return;
   }
+  // A level ends only once the tutorial over it is done: the first tutorial waits for moves
+  // that a finished level no longer takes, and a new player's first chain, falling in its
+  // middle, can well reach the first level's goal.
+  if (tutorial_) return;
   // The goal is looked at first, and only once a bouquets panel has gone; only the level asks
   // it, once a step: a puzzle answers it once after each move.
   if (current->poll_end(won, lost)) start_end(!current->is_won());
