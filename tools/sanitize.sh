@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Builds with clang, AddressSanitizer and UBSan into build-asan/, runs the tests of the parsers,
-# file readers and kernels (label "sanitize") after a short run of each libFuzzer target.
+# file readers and kernels and a short run of the game (label "sanitize") after a short run of
+# each libFuzzer target. This build packs no data: the game plays over the normal build's
+# main.pak, in $KITE_PLAY_DATA, else the bin folder of $BUILD_DIR (build/ by default); without
+# one there that test is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+play_data=${KITE_PLAY_DATA:-${BUILD_DIR:-build}/bin}
+if [ -d "$play_data" ]; then
+  KITE_PLAY_DATA=$(cd "$play_data" && pwd)
+  export KITE_PLAY_DATA
+fi
 seconds=${FUZZ_SECONDS:-10}
 # -O1 with line tables: quick to build, fast enough to run, and readable stack traces.
 CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo tools/build.sh \
