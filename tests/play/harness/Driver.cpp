@@ -123,9 +123,9 @@ void Driver::note_frame() {
   // A frame is read only when one was drawn since the last update.
   if (app_->mDrawCount != last_draw_count_) {
     last_draw_count_ = app_->mDrawCount;
-    last_digest_ = frame_digest(*app_);
+    frame_digest(*app_, last_frame_);
   }
-  digests_.push_back(last_digest_);
+  digests_.push_back(last_frame_.digest);
 }
 
 void Driver::run_script() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "PlayerInput.h"
 #include "Probes.h"
 #include "framework/app/Widget.h"
@@ -115,7 +116,7 @@ class Driver : public Kite::Widget {
   int settle_ = 0;
   int updates_ = 0;
   int last_draw_count_ = -1;
-  uint64_t last_digest_ = 0;
+  FrameDigest last_frame_;
   bool abandoned_ = false;
   std::vector<std::string> failures_;
   std::vector<std::string> journal_;

@@ -54,23 +54,29 @@ void hash_row(const uint8_t* row, size_t bytes, uint64_t (&hash)[4]) {
 
 }  // namespace
 
-uint64_t frame_digest(Kite::KiteAppBase& app) {
+uint64_t frame_digest(Kite::KiteAppBase& app, FrameDigest& last) {
   Kite::DDInterface* display = app.GetDDInterface();
-  if (!display || !display->GetScreenImage() || !display->GetScreenImage()->GetSurface()) return 0;
-  uint64_t hash[4] = {1469598103934665603ull, 1469598103934665603ull, 1469598103934665603ull, 1469598103934665603ull};
+  if (!display || !display->GetScreenImage() || !display->GetScreenImage()->GetSurface()) return last.digest = 0;
   w32::EnterCriticalSection(&display->Lock());
   if (display->Is3D()) display->GetD3DInterface()->EndFrame();
   w32::IDirectDrawSurface* surface = display->GetScreenImage()->GetSurface();
-  w32::DDSURFACEDESC2 desc{};
-  desc.dwSize = w32::kSurfaceDesc2Size;
-  if (surface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_READONLY, nullptr) >= 0) {
-    const size_t row_bytes = static_cast<size_t>(desc.dwWidth) * desc.ddpfPixelFormat.dwRGBBitCount / 8;
-    for (w32::DWORD y = 0; y < desc.dwHeight; ++y)
-      hash_row(static_cast<const uint8_t*>(desc.lpSurface) + static_cast<size_t>(y) * desc.lPitch, row_bytes, hash);
-    surface->Unlock(nullptr);
+  if (surface->Serial() != last.surface || surface->ContentVersion() != last.version) {
+    uint64_t hash[4] = {1469598103934665603ull, 1469598103934665603ull, 1469598103934665603ull, 1469598103934665603ull};
+    w32::DDSURFACEDESC2 desc{};
+    desc.dwSize = w32::kSurfaceDesc2Size;
+    const bool read = surface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_READONLY, nullptr) >= 0;
+    if (read) {
+      const size_t row_bytes = static_cast<size_t>(desc.dwWidth) * desc.ddpfPixelFormat.dwRGBBitCount / 8;
+      for (w32::DWORD y = 0; y < desc.dwHeight; ++y)
+        hash_row(static_cast<const uint8_t*>(desc.lpSurface) + static_cast<size_t>(y) * desc.lPitch, row_bytes, hash);
+      surface->Unlock(nullptr);
+    }
+    // (The version as the pixels were read: held draws are done by then.)
+    last = {read ? surface->Serial() : 0, surface->ContentVersion(),
+            ((hash[0] * 31 + hash[1]) * 31 + hash[2]) * 31 + hash[3]};
   }
   w32::LeaveCriticalSection(&display->Lock());
-  return ((hash[0] * 31 + hash[1]) * 31 + hash[2]) * 31 + hash[3];
+  return last.digest;
 }
 
 }  // namespace play

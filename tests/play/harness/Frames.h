@@ -19,8 +19,16 @@ bool read_frame(Kite::KiteAppBase& app, std::vector<uint32_t>& argb, int& width,
 bool read_primary(Kite::KiteAppBase& app, int pointer_x, int pointer_y, std::vector<uint32_t>& argb, int& width,
                   int& height);
 
+// The digest of a frame, with the surface and the version of its pixels it was taken of.
+struct FrameDigest {
+  uint64_t surface = 0;  // the surface's serial; 0: none
+  uint64_t version = 0;
+  uint64_t digest = 0;
+};
+
 // A 64-bit digest of the frame's bytes as the surface holds them (read in place: it runs at
-// every update); 0 without a display.
-uint64_t frame_digest(Kite::KiteAppBase& app);
+// every update); 0 without a display. `last` is the digest taken before: pixels that have not
+// changed since (most frames repeat the one before) are not read again.
+uint64_t frame_digest(Kite::KiteAppBase& app, FrameDigest& last);
 
 }  // namespace play
