@@ -276,28 +276,77 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
 
 void SoftwareDevice::KnownScene::Reset() {
   commands.Clear();
-  tried = kept = over_other = false;
-  std::vector<uint8_t>().swap(pixels);
+  tried = kept = banded = over_other = false;
+  top = bottom = 0;
+  std::vector<uint8_t>().swap(rows);
 }
 
 void SoftwareDevice::KnownScene::Swap(KnownScene& other) {
   commands.Swap(other.commands);
   std::swap(tried, other.tried);
   std::swap(kept, other.kept);
-  pixels.swap(other.pixels);
+  std::swap(banded, other.banded);
+  std::swap(top, other.top);
+  std::swap(bottom, other.bottom);
+  rows.swap(other.rows);
   std::swap(over_other, other.over_other);
+}
+
+// One buffer serves every look back, so that memory does not grow with each.
+const std::vector<uint8_t>& SoftwareDevice::Snapshot() {
+  const uint8_t* pixels = target_->ReadPixels();
+  snapshot_.assign(pixels, pixels + static_cast<size_t>(target_->Pitch()) * target_->Height());
+  return snapshot_;
 }
 
 // The scene drawn over its own result: when that changes nothing, it never will.
 void SoftwareDevice::TryAgain(KnownScene& scene) {
-  const size_t size = static_cast<size_t>(target_->Pitch()) * target_->Height();
-  const uint8_t* pixels = target_->ReadPixels();
-  std::vector<uint8_t> before(pixels, pixels + size);
+  const std::vector<uint8_t>& before = Snapshot();
   Draw(pending_);
   ++scenes_drawn_;
   scene.tried = true;
-  scene.kept = std::memcmp(before.data(), target_->ReadPixels(), size) == 0;
-  if (scene.kept) scene.pixels.swap(before);
+  const uint8_t* pixels = target_->ReadPixels();
+  scene.kept = std::memcmp(before.data(), pixels, before.size()) == 0;
+  if (scene.kept && scene.banded) {
+    const size_t pitch = static_cast<size_t>(target_->Pitch());
+    scene.rows.assign(pixels + scene.top * pitch, pixels + scene.bottom * pitch);
+  }
+}
+
+// The scene drawn now becomes the one the target holds.
+void SoftwareDevice::NewScene(KnownScene& scene) {
+  scene.Reset();
+  scene.commands.Swap(pending_);
+  scene.commands.Forget();
+}
+
+// `now` was drawn over the pixels `was` left (before): the rows where they differ, and
+// `was`'s pixels there.
+void SoftwareDevice::Band(const std::vector<uint8_t>& before, KnownScene& was, KnownScene& now) {
+  const size_t pitch = static_cast<size_t>(target_->Pitch());
+  const uint8_t* after = target_->ReadPixels();
+  const auto same_row = [&](int32_t y) { return std::memcmp(before.data() + y * pitch, after + y * pitch, pitch) == 0; };
+  int32_t top = 0, bottom = target_->Height();
+  while (top < bottom && same_row(top)) ++top;
+  while (bottom > top && same_row(bottom - 1)) --bottom;
+  // Neither has been drawn over this other yet.
+  was.over_other = now.over_other = false;
+  was.banded = now.banded = true;
+  was.top = now.top = top;
+  was.bottom = now.bottom = bottom;
+  was.rows.assign(before.data() + top * pitch, before.data() + bottom * pitch);
+  now.rows.clear();
+}
+
+// Whether the target holds what the scene left: its rows in its band, elsewhere the pixels
+// before it was drawn over the other's.
+bool SoftwareDevice::Shows(const KnownScene& scene, const std::vector<uint8_t>& before) {
+  const size_t pitch = static_cast<size_t>(target_->Pitch());
+  const size_t top = scene.top * pitch, bottom = scene.bottom * pitch;
+  const uint8_t* after = target_->ReadPixels();
+  return std::memcmp(after, before.data(), top) == 0 &&
+         std::memcmp(after + top, scene.rows.data(), bottom - top) == 0 &&
+         std::memcmp(after + bottom, before.data() + bottom, before.size() - bottom) == 0;
 }
 
 void SoftwareDevice::EndHeldScene() {
@@ -313,7 +362,7 @@ void SoftwareDevice::EndHeldScene() {
     current_.Reset();
     other_.Reset();
   }
-  if (pending_ == current_.commands && !pending_.Empty()) {
+  if (!pending_.Empty() && pending_ == current_.commands) {
     if (current_.kept) {
       ++scenes_kept_;
     } else if (!current_.tried) {
@@ -322,33 +371,39 @@ void SoftwareDevice::EndHeldScene() {
       Draw(pending_);
       ++scenes_drawn_;
     }
-  } else if (current_.kept && other_.kept && pending_ == other_.commands) {
+  } else if (current_.kept && current_.banded && other_.kept && other_.banded && pending_ == other_.commands) {
     // The other kept scene's turn.
-    uint8_t* pixels = target_->Pixels();
     if (other_.over_other) {
-      std::memcpy(pixels, other_.pixels.data(), other_.pixels.size());
+      const size_t pitch = static_cast<size_t>(target_->Pitch());
+      std::memcpy(target_->Pixels() + other_.top * pitch, other_.rows.data(), other_.rows.size());
       target_->MarkWritten();
       ++scenes_kept_;
     } else {
+      const std::vector<uint8_t>& before = Snapshot();
       Draw(pending_);
       ++scenes_drawn_;
-      other_.over_other = std::memcmp(pixels, other_.pixels.data(), other_.pixels.size()) == 0;
+      other_.over_other = Shows(other_, before);
       if (!other_.over_other) {
-        other_.Reset();
-        other_.commands.Swap(pending_);
-        other_.commands.Forget();
+        NewScene(other_);
+        Band(before, current_, other_);
       }
     }
     current_.Swap(other_);
   } else {
-    Draw(pending_);
+    // A new scene; the kept one it is drawn over becomes the other.
+    if (current_.kept) {
+      const std::vector<uint8_t>& before = Snapshot();
+      Draw(pending_);
+      other_.Reset();
+      other_.Swap(current_);
+      NewScene(current_);
+      Band(before, other_, current_);
+    } else {
+      Draw(pending_);
+      other_.Reset();
+      NewScene(current_);
+    }
     ++scenes_drawn_;
-    // A new scene: the kept one it follows becomes the other.
-    if (current_.kept) current_.Swap(other_);
-    current_.Reset();
-    other_.over_other = false;
-    current_.commands.Swap(pending_);
-    current_.commands.Forget();
   }
   pending_.Clear();
   last_valid_ = true;

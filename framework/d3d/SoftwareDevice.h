@@ -10,8 +10,9 @@
 // one exactly (the same draws, states, vertices and texels, over a target nothing else wrote
 // since) is drawn only until it is seen to leave the target as it found it; after that the
 // target already holds what it would draw, and it is not drawn again. Two such scenes that
-// take turns (a blinking caret) keep their pixels: once one is seen to leave over the other's
-// exactly what it left before, a turn copies them instead of drawing.
+// take turns (a blinking caret) keep the rows where their pixels differ: once each is seen to
+// leave over the other's exactly what it left before, a turn copies those rows instead of
+// drawing.
 #include <atomic>
 #include <vector>
 
@@ -67,15 +68,24 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   void EndHeldScene();
   // A scene as the target last held it.
   struct KnownScene {
-    SceneCommands commands;       // forgotten
-    bool tried = false;           // drawn again over its own result
-    bool kept = false;            // which changed nothing: its pixels are these
-    std::vector<uint8_t> pixels;  // the target's, once kept
-    bool over_other = false;      // drawn over the other scene's pixels it gives its own
+    SceneCommands commands;  // forgotten
+    bool tried = false;      // drawn again over its own result
+    bool kept = false;       // which changed nothing
+    // The rows top to bottom where its pixels and the other's differ, and its own pixels
+    // there once kept; elsewhere the two leave the same.
+    bool banded = false;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    std::vector<uint8_t> rows;
+    bool over_other = false;  // drawn over the other's pixels it leaves its own
     void Reset();
     void Swap(KnownScene& other);
   };
+  const std::vector<uint8_t>& Snapshot();
   void TryAgain(KnownScene& scene);
+  void NewScene(KnownScene& scene);
+  void Band(const std::vector<uint8_t>& before, KnownScene& was, KnownScene& now);
+  bool Shows(const KnownScene& scene, const std::vector<uint8_t>& before);
 
   std::atomic<int> refs_{1};
   w32::IDirectDrawSurface7* target_;             // owned reference
@@ -91,6 +101,7 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   std::vector<w32::IDirectDrawPalette*> held_palettes_;
   KnownScene current_;
   KnownScene other_;
+  std::vector<uint8_t> snapshot_;
   bool last_valid_ = false;  // the target holds what current_ left, written by nothing else
   uint64_t last_target_ = 0;
   uint64_t last_version_ = 0;
