@@ -36,6 +36,40 @@ w32::UINT DemoButtonMessage(int code, bool down) {
   }
 }
 
+// The button record of a button message, the other way round; false for a message that has
+// none (a move, the middle double click).
+bool DemoClickOf(w32::UINT msg, bool* down, int* code) {
+  switch (msg) {
+    case w32::WM_LBUTTONDOWN:
+    case w32::WM_LBUTTONUP:
+      *code = 1;
+      break;
+    case w32::WM_LBUTTONDBLCLK:
+      *code = 2;
+      break;
+    case w32::WM_RBUTTONDOWN:
+    case w32::WM_RBUTTONUP:
+      *code = -1;
+      break;
+    case w32::WM_RBUTTONDBLCLK:
+      *code = -2;
+      break;
+    case w32::WM_MBUTTONDOWN:
+    case w32::WM_MBUTTONUP:
+      *code = 3;
+      break;
+    default:
+      return false;
+  }
+  *down = msg != w32::WM_LBUTTONUP && msg != w32::WM_RBUTTONUP && msg != w32::WM_MBUTTONUP;
+  return true;
+}
+
+// The wheel message's notches as its record holds them (8 bits, two's complement).
+int DemoWheelNotches(w32::WPARAM wparam) {
+  return static_cast<int8_t>(static_cast<uint8_t>(static_cast<int16_t>(w32::HIWORD(wparam)) / 120));
+}
+
 }  // namespace
 
 void KiteAppBase::BeginDemo() {
@@ -119,7 +153,7 @@ void KiteAppBase::RecordQueuedMessage(const QueuedMessage& m) {
       mDemo.WriteChar(static_cast<char>(m.wparam));
       return;
     case w32::WM_MOUSEWHEEL:
-      mDemo.WriteCommand(kDemoWheel, static_cast<uint32_t>(static_cast<int16_t>(w32::HIWORD(m.wparam)) / 120), 8);
+      mDemo.WriteCommand(kDemoWheel, static_cast<uint32_t>(DemoWheelNotches(m.wparam)), 8);
       return;
     default:
       break;
@@ -131,34 +165,42 @@ void KiteAppBase::RecordQueuedMessage(const QueuedMessage& m) {
   mWidgetManager->WindowToAppCoords(&x, &y);
   mDemoMouseMoved = x != mDemo.CursorX() || y != mDemo.CursorY();
   mDemo.WriteMousePosition(x, y);
+  bool down = false;
+  int code = 0;
+  if (DemoClickOf(m.msg, &down, &code)) mDemo.WriteMouseButton(down, code);
+}
+
+void KiteAppBase::PassRecordedMessage(const QueuedMessage& m) {
+  DemoEvent e;
   switch (m.msg) {
-    case w32::WM_LBUTTONDOWN:
-      mDemo.WriteMouseButton(true, 1);
+    case w32::WM_KEYDOWN:
+    case w32::WM_SYSKEYDOWN:
+      e.mCode = kDemoKeyDown;
+      e.mValue = static_cast<int>(m.wparam & 0xFF);
       break;
-    case w32::WM_LBUTTONUP:
-      mDemo.WriteMouseButton(false, 1);
+    case w32::WM_KEYUP:
+    case w32::WM_SYSKEYUP:
+      e.mCode = kDemoKeyUp;
+      e.mValue = static_cast<int>(m.wparam & 0xFF);
       break;
-    case w32::WM_LBUTTONDBLCLK:
-      mDemo.WriteMouseButton(true, 2);
+    case w32::WM_CHAR:
+      e.mCode = kDemoChar;
+      e.mValue = static_cast<uint8_t>(m.wparam);
       break;
-    case w32::WM_RBUTTONDOWN:
-      mDemo.WriteMouseButton(true, -1);
-      break;
-    case w32::WM_RBUTTONUP:
-      mDemo.WriteMouseButton(false, -1);
-      break;
-    case w32::WM_RBUTTONDBLCLK:
-      mDemo.WriteMouseButton(true, -2);
-      break;
-    case w32::WM_MBUTTONDOWN:
-      mDemo.WriteMouseButton(true, 3);
-      break;
-    case w32::WM_MBUTTONUP:
-      mDemo.WriteMouseButton(false, 3);
+    case w32::WM_MOUSEWHEEL:
+      e.mCode = kDemoWheel;
+      e.mValue = DemoWheelNotches(m.wparam);
       break;
     default:
+      if (m.msg < w32::WM_MOUSEMOVE || m.msg > w32::WM_MBUTTONUP) return;
+      // A move to where the mouse already was has no record, and so no message.
+      e.mMouse = true;
+      if (mDemoMouseMoved) PassDemoEvent(e);
+      e.mButton = DemoClickOf(m.msg, &e.mDown, &e.mCode);
+      if (!e.mButton) return;
       break;
   }
+  PassDemoEvent(e);
 }
 
 void KiteAppBase::PlayDemoEvents() {
@@ -178,21 +220,18 @@ void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
   if (e.mMouse) {
     if (!e.mButton) {
       wm.OnMouseMove(x, y);
-      PlayDemoMouseMessage(w32::WM_MOUSEMOVE);
     } else if (e.mDown) {
       wm.OnMouseDown(x, y, e.mCode);
-      PlayDemoMouseMessage(DemoButtonMessage(e.mCode, true));
     } else {
       wm.OnMouseUp(x, y, e.mCode);
-      PlayDemoMouseMessage(DemoButtonMessage(e.mCode, false));
     }
+    PassDemoEvent(e);
     return;
   }
   switch (e.mCode) {
     case kDemoMousePosition:
     case kDemoMousePositionWide:
       wm.OnMouseMove(x, y);
-      PlayDemoMouseMessage(w32::WM_MOUSEMOVE);
       break;
     case kDemoActivate:
       mActive = e.mValue != 0;
@@ -213,22 +252,16 @@ void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
       break;
     case kDemoKeyDown:
       wm.OnKeyDown(e.mValue);
-      DemoMessagePlayed(w32::WM_KEYDOWN, e.mValue, 1);
       break;
     case kDemoKeyUp:
       wm.OnKeyUp(e.mValue);
-      DemoMessagePlayed(w32::WM_KEYUP, e.mValue, static_cast<w32::LPARAM>(0xC0000001u));
       break;
     case kDemoChar:
       wm.OnKeyChar(static_cast<char>(e.mValue & 0xFF));
-      DemoMessagePlayed(w32::WM_CHAR, e.mValue & 0xFF, 1);
       break;
-    case kDemoWheel: {
+    case kDemoWheel:
       wm.OnMouseWheel(e.mValue);
-      const int delta = e.mValue * w32::WHEEL_DELTA;
-      DemoMessagePlayed(w32::WM_MOUSEWHEEL, static_cast<w32::WPARAM>(static_cast<w32::WORD>(delta)) << 16, 0);
       break;
-    }
     case kDemoClosed:
       Shutdown();
       break;
@@ -246,6 +279,36 @@ void KiteAppBase::PlayDemoEvent(const DemoEvent& e) {
       break;
     default:
       break;  // loading completed is kept by the recorder; synchronised data was skipped
+  }
+  PassDemoEvent(e);
+}
+
+void KiteAppBase::PassDemoEvent(const DemoEvent& e) {
+  if (e.mMouse) {
+    PlayDemoMouseMessage(e.mButton ? DemoButtonMessage(e.mCode, e.mDown) : w32::WM_MOUSEMOVE);
+    return;
+  }
+  switch (e.mCode) {
+    case kDemoMousePosition:
+    case kDemoMousePositionWide:
+      PlayDemoMouseMessage(w32::WM_MOUSEMOVE);
+      break;
+    case kDemoKeyDown:
+      DemoMessagePlayed(w32::WM_KEYDOWN, e.mValue, 1);
+      break;
+    case kDemoKeyUp:
+      DemoMessagePlayed(w32::WM_KEYUP, e.mValue, static_cast<w32::LPARAM>(0xC0000001u));
+      break;
+    case kDemoChar:
+      DemoMessagePlayed(w32::WM_CHAR, e.mValue & 0xFF, 1);
+      break;
+    case kDemoWheel: {
+      const int delta = e.mValue * w32::WHEEL_DELTA;
+      DemoMessagePlayed(w32::WM_MOUSEWHEEL, static_cast<w32::WPARAM>(static_cast<w32::WORD>(delta)) << 16, 0);
+      break;
+    }
+    default:
+      break;
   }
 }
 

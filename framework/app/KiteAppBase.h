@@ -257,9 +257,11 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool OpenDemoFile(std::string* error);
   // Plays every record due at the current update count.
   void PlayDemoEvents();
-  // Each played input record also comes here as the window message it was recorded from
-  // (positions in the main window's client coordinates), so that a layer that takes its input
-  // from the window procedure sees the replay too.
+  // Each input record, played or just recorded, also comes here as the window message a
+  // replay makes of it (positions in the main window's client coordinates): a layer that takes
+  // its input from the window procedure takes it from here instead while a demo is recorded or
+  // played, so that the recorded run sees only what its replay will (a move to where the mouse
+  // already was, which has no record, reaches neither).
   virtual void DemoMessagePlayed(w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam) {}
   // The player's keys: characters typed while a demo plays.
   void HandleDemoPlayerKey(char c);
@@ -533,7 +535,11 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void ReadDemoDisplayRecord();
   void ApplyDemoDisplay(const DemoEvent& e);
   void RecordQueuedMessage(const QueuedMessage& m);
+  // The records just written for the message, handed on as they will be played.
+  void PassRecordedMessage(const QueuedMessage& m);
   void PlayDemoEvent(const DemoEvent& e);
+  // The message of an input record to DemoMessagePlayed; other records pass nothing.
+  void PassDemoEvent(const DemoEvent& e);
   // The played mouse record as its window message at the demo cursor.
   void PlayDemoMouseMessage(w32::UINT msg);
   void ToggleDemoSound();

@@ -226,10 +226,12 @@ bool KiteAppBase::DispatchQueuedMessages(bool one_only) {
   while (!mMessageQueue.empty()) {
     const QueuedMessage m = mMessageQueue.front();
     mMessageQueue.pop_front();
-    if (mDemo.IsRecording() && !mShutdown.load()) RecordQueuedMessage(m);
+    const bool recorded = mDemo.IsRecording() && !mShutdown.load();
+    if (recorded) RecordQueuedMessage(m);
     // A played demo feeds the widgets from the recording; live input reaches only an open
     // player dialog.
     if (!mDemo.IsPlaying() || mDemoDialogOpen) DispatchOne(m);
+    if (recorded) PassRecordedMessage(m);
     if (m.msg == w32::WM_CLOSE && (m.hwnd == mMainWindow || m.hwnd == mHiddenWindow)) {
       mClosed = true;
       Shutdown();

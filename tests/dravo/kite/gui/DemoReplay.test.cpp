@@ -1,6 +1,7 @@
 // A GUI application's run recorded from SDL input and played back: the screens receive the
 // same events at the same steps of the GUI layer, and the pointer's hover shows the same
-// tooltip at the same step, although in the replay no input reaches the window.
+// tooltip at the same step, although in the replay no input reaches the window. A move to
+// where the pointer already is has no record: the recorded run's screens do not see it either.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +105,7 @@ class GuiDemoReplayTest : public ::testing::Test {
       if (!record || app.mUpdateCount == update) continue;
       switch (app.mUpdateCount) {
         case 10:
+        case 40:
           kite_test::PushMotion(window, 300, 200);
           break;
         case 20:

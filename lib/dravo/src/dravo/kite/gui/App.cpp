@@ -184,8 +184,11 @@ w32::LRESULT App::window_proc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpa
 w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {
   if (message == w32::WM_CLOSE && wparam == 0 && !can_close()) return 0;
   const w32::LRESULT result = w32::CallWindowProcA(impl_->previous_proc, hwnd, message, wparam, lparam);
-  // A played demo brings the input: the player's own reaches only the player's dialogs.
-  if (IsPlayingDemo() && !mDemoDialogOpen && (is_queued_input(message) || message == w32::WM_MOUSELEAVE)) return result;
+  // A played demo brings the input: the player's own reaches only the player's dialogs. While
+  // a demo is recorded the input comes as its records will be played (DemoMessagePlayed), so
+  // that nothing the recording leaves out steers the recorded run alone.
+  const bool from_demo = IsRecordingDemo() || (IsPlayingDemo() && !mDemoDialogOpen);
+  if (from_demo && (is_queued_input(message) || message == w32::WM_MOUSELEAVE)) return result;
   if (message == w32::WM_MOUSEMOVE || message == w32::WM_MOUSELEAVE) {
     // The leave notice is asked for again only from inside the window: asked for from outside
     // it comes at once, and answering it with another request would never let the message
@@ -201,12 +204,15 @@ w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpar
 void App::DemoMessagePlayed(w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {
   if (!mMainWindow) return;
   if (message == w32::WM_MOUSEMOVE) {
-    // The pointer goes where the recording had it, and rests there as long, so the hover that
-    // shows tooltips comes at the same moment as in the recorded run.
-    w32::POINT at{static_cast<int16_t>(w32::LOWORD(static_cast<w32::DWORD>(lparam))),
-                  static_cast<int16_t>(w32::HIWORD(static_cast<w32::DWORD>(lparam)))};
-    w32::ClientToScreen(mMainWindow, &at);
-    w32::SetCursorPos(at.x, at.y);
+    // The pointer goes where the recording had it (while recording it is there already), and
+    // rests there as long, so the hover that shows tooltips comes at the same moment as in the
+    // recorded run.
+    if (IsPlayingDemo()) {
+      w32::POINT at{static_cast<int16_t>(w32::LOWORD(static_cast<w32::DWORD>(lparam))),
+                    static_cast<int16_t>(w32::HIWORD(static_cast<w32::DWORD>(lparam)))};
+      w32::ClientToScreen(mMainWindow, &at);
+      w32::SetCursorPos(at.x, at.y);
+    }
     w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), w32::TME_HOVER, mMainWindow, w32::HOVER_DEFAULT};
     w32::TrackMouseEvent(&track);
   }
