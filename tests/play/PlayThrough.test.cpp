@@ -300,27 +300,18 @@ void expect_screens(const PlayFolders& folders, const std::string& run, const st
                           kColumns * kThumbWidth, rows * kThumbHeight);
 }
 
-// The replay draws the frame of every update as the recording did. In run 1 the frames of two
-// dialogs arriving over the map (the old mill's introduction, the survival message) differ
-// for 10 and 16 updates, the same ones every time, the run going on identically (random state
-// and files equal): a cause not found yet. Such short windows are reported, not failed;
-// anything longer, or more of them, fails.
+// The replay draws the frame of every update as the recording did; where it does not, the
+// updates whose frames differ are reported in windows (first update, last update).
 void expect_same_frames(const std::vector<uint64_t>& recorded, const std::vector<uint64_t>& replayed) {
-  constexpr size_t kLongestWindow = 20, kMostWindows = 3;
   ASSERT_EQ(replayed.size(), recorded.size()) << "the replay ran another number of updates";
-  std::vector<std::pair<size_t, size_t>> windows;  // first update, length
+  std::string windows;
   for (size_t i = 0; i < recorded.size(); ++i) {
     if (recorded[i] == replayed[i]) continue;
-    if (!windows.empty() && windows.back().first + windows.back().second == i)
-      ++windows.back().second;
-    else
-      windows.push_back({i, 1});
+    const size_t first = i;
+    while (i + 1 < recorded.size() && recorded[i + 1] != replayed[i + 1]) ++i;
+    windows += " " + std::to_string(first) + "-" + std::to_string(i);
   }
-  for (const auto& [first, length] : windows) {
-    std::printf("replayed frames differ at updates %zu to %zu\n", first, first + length - 1);
-    EXPECT_LE(length, kLongestWindow) << "replayed frames differ from update " << first;
-  }
-  EXPECT_LE(windows.size(), kMostWindows) << "replayed frames differ in " << windows.size() << " places";
+  EXPECT_EQ(windows, "") << "replayed frames differ at updates";
 }
 
 // The folders of a step of the play-through, kept in the build tree between its tests: run 1
