@@ -118,10 +118,14 @@ struct Shader {
   const DrawState* state;
   Dest dest;
 
+  static uint32_t At(const Texels& t, int32_t row, int32_t column) {
+    return t.argb ? t.argb[row * t.width + column] : WidenR5G6B5(t.rgb565[row * t.stride + column]);
+  }
+
   uint32_t Fetch(int32_t u, int32_t v) const {
     const Texels& t = state->texture;
     if constexpr (!kLinear) {
-      return t.argb[ClampIndex(v >> 16, t.height) * t.width + ClampIndex(u >> 16, t.width)];
+      return At(t, ClampIndex(v >> 16, t.height), ClampIndex(u >> 16, t.width));
     } else {
       const int32_t us = int32_t(uint32_t(u) - 0x8000u), vs = int32_t(uint32_t(v) - 0x8000u);
       int32_t iu = us >> 16, iv = vs >> 16;
@@ -129,11 +133,9 @@ struct Shader {
       if (fu == 16) ++iu, fu = 0;
       if (fv == 16) ++iv, fv = 0;
       const int32_t u0 = ClampIndex(iu, t.width), v0 = ClampIndex(iv, t.height);
-      const uint32_t* row0 = t.argb + v0 * t.width;
-      if (fu == 0 && fv == 0) return row0[u0];
+      if (fu == 0 && fv == 0) return At(t, v0, u0);
       const int32_t u1 = ClampIndex(iu + 1, t.width), v1 = ClampIndex(iv + 1, t.height);
-      const uint32_t* row1 = t.argb + v1 * t.width;
-      const uint32_t t00 = row0[u0], t01 = row0[u1], t10 = row1[u0], t11 = row1[u1];
+      const uint32_t t00 = At(t, v0, u0), t01 = At(t, v0, u1), t10 = At(t, v1, u0), t11 = At(t, v1, u1);
 #if defined(__SSE2__)
       return span::Bilinear(t00, t01, t10, t11, fu, fv);
 #endif
@@ -261,12 +263,17 @@ struct Shader {
         const int64_t rowDrift = int64_t(v & 0xFFFF) + int64_t(n - 1) * int64_t(int32_t(gv));
         const bool oneRow = rowDrift >= 0 && rowDrift < 0x10000;
         if (!kLinear && oneRow && drift >= 0 && drift < 0x10000 && first >= 0 && first <= t.width - n) {
-          gathered = t.argb + ClampIndex(int32_t(v) >> 16, t.height) * t.width + first;
+          const int32_t row = ClampIndex(int32_t(v) >> 16, t.height);
+          if (t.argb) {
+            gathered = t.argb + row * t.width + first;
+          } else {
+            WidenR5G6B5Span(texels, t.rgb565 + row * t.stride + first, n);
+          }
           u += uint32_t(n) * gu;
           v += uint32_t(n) * gv;
         } else if (!kLinear && oneRow) {
-          const uint32_t* row = t.argb + ClampIndex(int32_t(v) >> 16, t.height) * t.width;
-          for (int i = 0; i < n; ++i, u += gu) texels[i] = row[ClampIndex(int32_t(u) >> 16, t.width)];
+          const int32_t row = ClampIndex(int32_t(v) >> 16, t.height);
+          for (int i = 0; i < n; ++i, u += gu) texels[i] = At(t, row, ClampIndex(int32_t(u) >> 16, t.width));
           v += uint32_t(n) * gv;
         } else {
           for (int i = 0; i < n; ++i, u += gu, v += gv) texels[i] = Fetch(int32_t(u), int32_t(v));
@@ -461,7 +468,7 @@ struct Picked {
 
 Picked PickShader(const DrawState& s) {
   Picked p{nullptr, nullptr, MakeDest(s.target)};
-  const bool tex = s.texture.argb && s.texture.width > 0 && s.texture.height > 0;
+  const bool tex = (s.texture.argb || s.texture.rgb565) && s.texture.width > 0 && s.texture.height > 0;
   const BlendKind b = KindOf(s.blend);
   const PixelTarget& t = s.target;
   if (t.bytes == 4 && t.mask[0] == 0xFF0000 && t.mask[1] == 0xFF00 && t.mask[2] == 0xFF)

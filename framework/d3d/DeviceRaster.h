@@ -40,11 +40,21 @@ struct PixelTarget {
   uint32_t mask[3];  // red, green, blue
 };
 
+// The texture: 0xAARRGGBB words in rows of `width`, or, without them, R5G6B5 words in rows of
+// `stride` read as opaque colours (each channel widened by repeating its top bits); neither: no
+// texture.
 struct Texels {
-  const uint32_t* argb;  // null: no texture
+  const uint32_t* argb;
   int32_t width;
   int32_t height;
+  const uint16_t* rgb565 = nullptr;
+  int32_t stride = 0;
 };
+
+inline uint32_t WidenR5G6B5(uint16_t q) {
+  const uint32_t r = q >> 11, g = (q >> 5) & 63, b = q & 31;
+  return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
 
 // The blend factors (D3DBLEND values), or enabled = false.
 struct BlendState {

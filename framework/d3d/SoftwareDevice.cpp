@@ -9,6 +9,23 @@
 
 namespace Kite {
 namespace d3d {
+namespace {
+
+bool IsR5G6B5(const w32::DDPIXELFORMAT& f) {
+  return !(f.dwFlags & w32::DDPF_PALETTEINDEXED8) && f.dwRGBBitCount == 16 && f.dwRBitMask == 0xF800 &&
+         f.dwGBitMask == 0x07E0 && f.dwBBitMask == 0x001F &&
+         (!(f.dwFlags & w32::DDPF_ALPHAPIXELS) || f.dwRGBAlphaBitMask == 0);
+}
+
+// R5G6B5 texels are sampled as they stand: a converted copy would take twice their memory.
+Texels TexelsOf(w32::IDirectDrawSurface7* texture) {
+  if (IsR5G6B5(texture->Format()))
+    return Texels{nullptr, texture->Width(), texture->Height(), reinterpret_cast<const uint16_t*>(texture->ReadPixels()),
+                  texture->Pitch() / 2};
+  return Texels{texture->ArgbTexels(), texture->Width(), texture->Height()};
+}
+
+}  // namespace
 
 SoftwareDevice::SoftwareDevice(w32::IDirectDrawSurface7* target) : target_(target) {
   target_->AddRef();
@@ -90,6 +107,7 @@ w32::HRESULT SoftwareDevice::EndScene() {
   if (!in_scene_) return w32::D3DERR_SCENE_NOT_IN_SCENE;
   in_scene_ = false;
   EndHeldScene();
+  w32::IDirectDrawSurface7::EndArgbRound(kScenesTexelsKept);
   return w32::D3D_OK;
 }
 
@@ -217,7 +235,7 @@ SceneCommand SoftwareDevice::Command() {
 DrawState SoftwareDevice::CurrentState() {
   const SceneCommand c = Command();
   DrawState s{Target(), c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
-  if (texture_) s.texture = Texels{texture_->ArgbTexels(), texture_->Width(), texture_->Height()};
+  if (texture_) s.texture = TexelsOf(texture_);
   return s;
 }
 
@@ -265,7 +283,7 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
   const PixelTarget target = Target();
   for (const SceneCommand& c : commands.Commands()) {
     DrawState s{target, c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
-    if (c.texture) s.texture = Texels{c.texture->ArgbTexels(), c.texture->Width(), c.texture->Height()};
+    if (c.texture) s.texture = TexelsOf(c.texture);
     if (c.type == kClearCommand)
       ClearRects(s, target_->Width(), target_->Height(), commands.Rects(c), c.count, c.clearColour);
     else

@@ -25,6 +25,10 @@ namespace d3d {
 
 class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
  public:
+  // A texture's texels stay converted for sampling while one of this many scenes drew it: a
+  // second or so of frames, so that a picture drawn now and then is not converted each time.
+  static constexpr uint32_t kScenesTexelsKept = 60;
+
   // Holds a reference to the render target.
   explicit SoftwareDevice(w32::IDirectDrawSurface7* target);
 

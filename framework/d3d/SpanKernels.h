@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/d3d/DeviceRaster.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -197,6 +199,28 @@ KITE_SPAN_TARGET int BlendSpanWide(uint8_t* dest, const uint32_t* source, int n)
 #endif
 
 }  // namespace span
+
+// out[i] = the R5G6B5 word from[i] as an opaque colour, each channel widened by repeating its
+// top bits (WidenR5G6B5), eight words a step.
+inline void WidenR5G6B5Span(uint32_t* out, const uint16_t* from, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63), opaque = _mm_set1_epi16(int16_t(0xFF00));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i r = _mm_srli_epi16(q, 11);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(q, 5), six);
+    const __m128i b = _mm_and_si128(q, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8), high = _mm_or_si128(opaque, r8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(low, high));
+  }
+#endif
+  for (; i < n; ++i) out[i] = WidenR5G6B5(from[i]);
+}
 
 // out[i] = the stage's combination of texels[i] and diffuse[i].
 inline void CombineSpan(uint32_t* out, const uint32_t* texels, const uint32_t* diffuse, int n, StageMasks m) {

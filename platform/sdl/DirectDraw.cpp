@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/sdl/Direct3D.h"
 #include "platform/sdl/Modules.h"
@@ -21,6 +23,20 @@ namespace {
 
 constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDDResult(564);
 constexpr DWORD kVideoCaps = DDSCAPS_VIDEOMEMORY | DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER;
+
+// The surfaces that hold a texel cache, and the rounds of drawing (ArgbTexels, EndArgbRound):
+// drawing runs on one thread, but a surface may be released on a loading thread.
+struct ArgbCaches {
+  std::mutex lock;
+  std::unordered_set<IDirectDrawSurface7*> holders;
+  uint64_t round = 1;
+  size_t bytes = 0;
+};
+
+ArgbCaches& Caches() {
+  static ArgbCaches* caches = new ArgbCaches();  // never destroyed: surfaces may outlive static destruction
+  return *caches;
+}
 
 bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -126,6 +142,7 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
+  DropArgbTexels();
   if (back_) back_->Release();
   if (palette_) palette_->Release();
   if (clipper_) clipper_->Release();
@@ -384,9 +401,18 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
       f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF && pitch_ == width_ * 4)
     return reinterpret_cast<const uint32_t*>(pixels_.data());
   const uint32_t palette_version = palette_ ? palette_->Version() : 0;
-  if (argb_version_ == content_version_ && argb_palette_version_ == palette_version && !argb_.empty())
-    return argb_.data();
-  argb_.assign(static_cast<size_t>(width_) * height_, 0);
+  {
+    ArgbCaches& caches = Caches();
+    std::lock_guard<std::mutex> hold(caches.lock);
+    argb_round_ = caches.round;
+    if (argb_version_ == content_version_ && argb_palette_version_ == palette_version && !argb_.empty())
+      return argb_.data();
+    if (argb_.empty()) {
+      caches.holders.insert(this);
+      caches.bytes += static_cast<size_t>(width_) * height_ * sizeof(uint32_t);
+    }
+    argb_.assign(static_cast<size_t>(width_) * height_, 0);
+  }
   const bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * pitch_;
@@ -406,6 +432,41 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
   argb_version_ = content_version_;
   argb_palette_version_ = palette_version;
   return argb_.data();
+}
+
+void IDirectDrawSurface7::DropArgbTexels() {
+  ArgbCaches& caches = Caches();
+  std::lock_guard<std::mutex> hold(caches.lock);
+  if (argb_.empty()) return;
+  caches.holders.erase(this);
+  caches.bytes -= FreeArgbTexels();
+}
+
+size_t IDirectDrawSurface7::FreeArgbTexels() {
+  const size_t bytes = argb_.size() * sizeof(uint32_t);
+  std::vector<uint32_t>().swap(argb_);
+  return bytes;
+}
+
+size_t IDirectDrawSurface7::ArgbTexelBytes() {
+  ArgbCaches& caches = Caches();
+  std::lock_guard<std::mutex> hold(caches.lock);
+  return caches.bytes;
+}
+
+void IDirectDrawSurface7::EndArgbRound(uint32_t kept) {
+  ArgbCaches& caches = Caches();
+  std::lock_guard<std::mutex> hold(caches.lock);
+  for (auto it = caches.holders.begin(); it != caches.holders.end();) {
+    IDirectDrawSurface7* surface = *it;
+    if (surface->argb_round_ + kept > caches.round) {
+      ++it;
+      continue;
+    }
+    caches.bytes -= surface->FreeArgbTexels();
+    it = caches.holders.erase(it);
+  }
+  ++caches.round;
 }
 
 HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, DDCOLORKEY* key) {

@@ -281,9 +281,15 @@ class IDirectDrawSurface7 {
   HeldDraws* Held() const { return held_; }
   // The texels as 0xAARRGGBB words, rows of Width() with no gap (A4R4G4B4 widened by 17,
   // R5G6B5 with alpha 255, 8-bit through the palette, whose flags give the alpha). Kept until
-  // the pixels or the palette change; a 32-bit surface with an alpha mask and no row padding
-  // answers its own pixels.
+  // the pixels or the palette change, or until a round of drawing passes without it (below); a
+  // 32-bit surface with an alpha mask and no row padding answers its own pixels.
   const uint32_t* ArgbTexels();
+  // The bytes held by the texel caches of all surfaces.
+  static size_t ArgbTexelBytes();
+  // Ends a round of drawing (a device's scene): the caches that none of the last `kept` rounds
+  // asked for go, so that only the textures still drawn stay converted. A cache comes back the
+  // same when its surface is drawn again.
+  static void EndArgbRound(uint32_t kept);
 
  private:
   friend class IDirectDraw7;
@@ -291,6 +297,8 @@ class IDirectDrawSurface7 {
   ~IDirectDrawSurface7();
   bool Lost() const;
   void Touched();
+  void DropArgbTexels();
+  size_t FreeArgbTexels();  // the caller holds the caches' lock; answers the bytes freed
   // The held writer's drawing done first.
   void FinishHeld() const {
     if (held_) held_->Finish();
@@ -329,6 +337,7 @@ class IDirectDrawSurface7 {
   std::vector<uint32_t> argb_;
   uint64_t argb_version_ = 0;
   uint32_t argb_palette_version_ = 0;
+  uint64_t argb_round_ = 0;  // the last round that asked for the cache
   int locks_ = 0;
   bool has_key_ = false;
   DDCOLORKEY key_{0, 0};
