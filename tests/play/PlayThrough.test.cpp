@@ -317,7 +317,9 @@ void expect_same_frames(const std::vector<uint64_t>& recorded, const std::vector
 // The folders of a step of the play-through, kept in the build tree between its tests: run 1
 // leaves what its replay and run 2 start from, run 2 what its replay starts from. (CTest runs
 // a step's setup first, and what can go side by side does: the replay of run 1 beside run 2.)
-PlayFolders step_folders(const std::string& step) { return PlayFolders(plat::ModuleFolder() + "../play-through/" + step); }
+PlayFolders step_folders(const std::string& step) {
+  return PlayFolders(plat::ModuleFolder() + "../play-through/" + step);
+}
 
 class PlayThrough : public testing::Test {
  protected:
@@ -329,7 +331,8 @@ class PlayThrough : public testing::Test {
   // kept as "recorded".
   static void record(const std::string& scenario, const std::string& run, const PlayFolders& folders) {
     folders.keep_home("found");
-    const child::Result recorded = run_scenario(scenario, folders, run, "-record -demofile=" + folders.demo(run));
+    const child::Result recorded =
+        run_scenario(scenario, folders, run, "-record -demofile=" + folders.demo(run), false);
     ASSERT_EQ(recorded.status, 0) << recorded.output << folders.journal(run);
     folders.keep_home("recorded");
   }
@@ -341,7 +344,7 @@ class PlayThrough : public testing::Test {
     ASSERT_TRUE(recording.kept("recorded")) << "no recording of " << scenario << " in " << recording.root();
     folders.restore_home(recording, "found");
     const child::Result played =
-        run_scenario(scenario, folders, run + "-replay", "-play -demofile=" + recording.demo(run));
+        run_scenario(scenario, folders, run + "-replay", "-play -demofile=" + recording.demo(run), false);
     ASSERT_EQ(played.status, 0) << played.output;
     expect_same_frames(recording.digests(run), folders.digests(run + "-replay"));
     EXPECT_EQ(folders.rand_state(run + "-replay"), recording.rand_state(run));

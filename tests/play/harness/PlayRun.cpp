@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Driver.h"
@@ -19,6 +20,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Rand.h"
+#include "platform/sdl/SdlVideo.h"
 #include "support/FileFixtures.h"
 
 namespace play {
@@ -69,6 +71,12 @@ void copy_tree(const std::string& from, const std::string& to) {
   const std::string command = "rm -rf '" + to + "' && cp -a '" + from + "' '" + to + "'";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot copy %s to %s\n", from.c_str(), to.c_str());
 }
+
+// SDL's screen but for the picture, which it is not given.
+class UnseenVideo : public plat::SdlVideo {
+ protected:
+  void Show(w32::IDirectDrawSurface7*) override {}
+};
 
 void write_outputs(const Driver& driver, const std::string& out) {
   make_folders(out);
@@ -132,7 +140,7 @@ std::string PlayFolders::failures(const std::string& run) const { return kite_te
 std::string PlayFolders::journal(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/journal.txt"); }
 
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line) {
+                           const std::string& command_line, bool shown) {
   make_folders(folders.out(run));
   child::Options options;
   options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"};
@@ -140,6 +148,7 @@ child::Result run_scenario(const std::string& scenario, const PlayFolders& folde
   options.environment.push_back("PLAY_SCENARIO=" + scenario);
   options.environment.push_back("PLAY_OUT=" + folders.out(run));
   options.environment.push_back("PLAY_COMMAND_LINE=" + command_line);
+  if (!shown) options.environment.push_back("PLAY_UNSEEN=1");
   // The child inherits the root under its descriptor (this process runs one child at a time).
   const int root = open(folders.root().c_str(), O_RDONLY | O_DIRECTORY);
   const bool lent = root >= 0 && dup2(root, kRootDescriptor) == kRootDescriptor;
@@ -170,6 +179,7 @@ int run_scenario_child() {
     return 1;
   }
   plat::ScopedManualClock clock(kStartMicros);
+  if (!env("PLAY_UNSEEN").empty()) plat::InstallVideo(std::make_unique<UnseenVideo>());
   Driver driver;
   driver.set_out_folder(env("PLAY_OUT"));
   make_folders(env("PLAY_OUT") + "/screens");
@@ -195,6 +205,7 @@ int run_scenario_child() {
     driver.attach(app);
   });
   driver.context_slot() = nullptr;
+  plat::InstallVideo(nullptr);
   if (result != 0) driver.fail("the program ended with " + std::to_string(result));
   if (!playing && !driver.script_done()) driver.fail("the program ended before the script did");
   write_outputs(driver, env("PLAY_OUT"));

@@ -73,9 +73,11 @@ class PlayFolders {
 
 // Starts the scenario in a child of the test program, its outputs going to the run's folder;
 // `command_line` goes to the program as its own (for example "-record -demofile=/abs/run.dmo").
-// A run that never ends is stopped.
+// A run that never ends is stopped. Not `shown`, the frames go as far as the primary surface but
+// not on into SDL's offscreen window, whose picture nothing reads (the checks read the
+// surfaces), which spares a long run a quarter of its time.
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line);
+                           const std::string& command_line, bool shown = true);
 
 // The folder of the game's data (main.pak and the files beside it), where the runs start:
 // $KITE_PLAY_DATA when set (a sanitizer build, which packs no data, plays over the normal
