@@ -78,6 +78,7 @@ class StartLocationScreen : public kite::BasicScreen {
   void draw(Kite::Graphics* g) override;
   boost::shared_ptr<kite::PushScreenEffect> create_push_effect() override { return borrow_effect(push_effect_); }
 
+  const std::string& location() const { return location_; }
   int32_t page() const { return page_; }
   kite::StringButton& ok_button() const { return *ok_; }
   kite::ImagePushButton& previous_button() const { return *previous_; }

@@ -26,10 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/GameContext.h"
 #include "game/frontend/HighScoresScreen.h"
 #include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/OptionsScreen.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
+#include "game/frontend/UserList.h"
+#include "game/rules/Level.h"
 #include "game/view/ListBoxControl.h"
 #include "play/harness/Driver.h"
 #include "play/harness/LevelPlayer.h"
@@ -44,8 +48,11 @@
 namespace play {
 namespace {
 
+using dravo::vindels::HighScoresScreen;
 using dravo::vindels::MainMenuScreen;
 using dravo::vindels::OptionsScreen;
+using dravo::vindels::score_table;
+using dravo::vindels::ScoreTable;
 using dravo::vindels::SelectUserScreen;
 
 const char kNewUser[] = "root/new_user";
@@ -111,7 +118,7 @@ void run_one(Driver& d) {
   // The adventure: its first location is a talk, then a level of each kind is won by the
   // solver, the others by the developer key.
   d.press(kMainMenu, "play");
-  page_introduction(d, "introduction");
+  page_introduction(d, "prehistory", "introduction", 3);
   level(d, "fairy_wood", 1, LevelPlan::solve, "play_gather", "map");
   level(d, "fairy_wood", 2, LevelPlan::solve, "play_weed");
   level(d, "fairy_wood", 3, LevelPlan::win_key);
@@ -119,7 +126,7 @@ void run_one(Driver& d) {
   level(d, "polyana_06", 2, LevelPlan::solve, "play_web");
   level(d, "polyana_06", 3, LevelPlan::win_key);
   start_location(d, "old_mill");
-  page_introduction(d);
+  page_introduction(d, "old_mill");
   level(d, "fairy_glade", 1, LevelPlan::solve, "play_fairy");
   level(d, "fairy_glade", 2, LevelPlan::win_key);
   level(d, "fairy_glade", 3, LevelPlan::solve, "play_puzzle");
@@ -159,6 +166,24 @@ const std::vector<std::string> kRunTwoScreens = {
     "high_scores_both", "options_kept",       "select_user",          "main_menu_bob",
     "delete_bob",       "select_ann"};
 
+// Waits for the high scores; the run fails unless they mark the finished game's row in its
+// table.
+void high_scores_marking(Driver& d, const std::string& table) {
+  d.on_screen(kHighScores, [table](Driver& driver) {
+    const HighScoresScreen* screen = driver.probes().top_as<HighScoresScreen>();
+    if (!screen || screen->highlighted_table() != table || screen->highlighted_index() < 0)
+      driver.fail("the high scores do not mark the finished " + table + " game");
+  });
+}
+
+// Whether the table holds a finished game of the player.
+bool has_finished_game(const std::string& table, const std::string& player) {
+  const ScoreTable& scores = score_table(table);
+  for (int32_t i = 0; i < scores.size(); ++i)
+    if (scores.entry(i).name == player && !scores.entry(i).in_game) return true;
+  return false;
+}
+
 // Clicks the main menu's log-off line.
 void log_off(Driver& d) {
   d.when("log off", [](Driver& driver) { return driver.probes().top_as<MainMenuScreen>() != nullptr &&
@@ -189,7 +214,15 @@ void run_two(Driver& d) {
   d.on_screen(kNewOrContinue, [](Driver&) {});
   d.shot("new_or_continue");
   d.press(kNewOrContinue, "continue_game");
-  // Straight into the level left: its board as it was saved.
+  // Straight into the level left, no map between: its board as it was saved.
+  d.when("the first screen after Continue",
+         [](Driver& driver) { return driver.probes().top_settled() && driver.probes().top_name() != kNewOrContinue; },
+         [](Driver& driver) {
+           const dravo::vindels::Level* level = driver.probes().level();
+           if (driver.probes().top_name() != "root/game" || !level || level->location_name() != "star_lake" ||
+               level->index() != 1)
+             driver.fail("Continue did not go straight into the level left");
+         });
   note_board(d);
   play_level(d, "star_lake 2 continued", LevelPlan::solve, "play_pairs_continued");
   level(d, "star_lake", 3, LevelPlan::win_key);
@@ -197,7 +230,7 @@ void run_two(Driver& d) {
   d.pause(20);
   d.shot("adventure_complete");
   d.press(kAdventureComplete, "ok");
-  d.on_screen(kHighScores, [](Driver&) {});
+  high_scores_marking(d, "adventure");
   d.pause(20);
   d.shot("high_scores_adventure");
   d.press(kHighScores, "ok");
@@ -208,13 +241,16 @@ void run_two(Driver& d) {
   d.pause(20);
   d.shot("game_over");
   d.press(kGameOver, "ok");
-  d.on_screen(kHighScores, [](Driver&) {});
+  high_scores_marking(d, "survival");
   d.pause(20);
   d.shot("high_scores_survival");
   d.press(kHighScores, "ok");
 
   d.press(kMainMenu, "highscores");
-  d.on_screen(kHighScores, [](Driver&) {});
+  d.on_screen(kHighScores, [](Driver& driver) {
+    for (const char* table : {"adventure", "survival"})
+      if (!has_finished_game(table, "Ann")) driver.fail(std::string("no finished ") + table + " game of Ann's in the high scores");
+  });
   d.pause(20);
   d.shot("high_scores_both");
   d.press(kHighScores, "ok");
@@ -241,6 +277,8 @@ void run_two(Driver& d) {
   d.shot("delete_bob");
   d.press(kMessage, "yes");
   d.on_screen(kSelectUser, [](Driver& driver) {
+    const auto& names = driver.probes().context()->user_list().users_by_name();
+    if (names.count("Bob") || !names.count("Ann")) driver.fail("Bob was not deleted, or Ann went with him");
     Kite::ListWidget& list = driver.probes().top_as<SelectUserScreen>()->list();
     const Kite::Point at = list.GetAbsPos();
     const int line = list.mItemHeight != -1 ? list.mItemHeight : list.mFont->GetHeight();
@@ -367,6 +405,11 @@ TEST_F(PlayThrough, RunOnePlaysFromEmptyFoldersAndEndsWithZero) {
   if (HasFatalFailure()) return;
   expect_screens(folders, "run1", kRunOneScreens);
   expect_options_kept(folders);
+  // A level of each adventure kind won by the solver, the first tutorial followed on the way.
+  const std::string journal = folders.journal("run1");
+  for (const char* kind : {"gather_vindels", "clear_weed", "clear_web", "fairy", "puzzle", "find_pairs", "shoot_vindels"})
+    EXPECT_NE(journal.find(std::string("won by play: ") + kind), std::string::npos) << kind;
+  EXPECT_NE(journal.find("fairy_wood 1: first tutorial followed, 4 steps"), std::string::npos);
 }
 
 TEST_F(PlayThrough, ReplayOfRunOneIsExact) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <boost/make_shared.hpp>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "play/harness/PlayRun.h"
@@ -13,6 +16,8 @@
 #include "data/DataFiles.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/BoardController.h"
+#include "game/rules/Comb.h"
+#include "game/rules/CombsManager.h"
 #include "game/rules/FindPairsLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/LevelFakes.h"
@@ -146,6 +151,101 @@ TEST_F(SolverTest, InSurvivalEveryChosenMoveMakesAChainWhileOneCan) {
     EXPECT_EQ(!outcome_of(level, *move).chained.empty(), any);
     press(*move);
   }
+}
+
+// A comb a buyer orders is never one the board already holds: the planner carries vindels
+// into it by moves that make no chain, so that its last move forms it.
+TEST_F(SolverTest, TheCombPlanFormsAnOrderedCombAndMakesNoChainOnTheWay) {
+  struct Case {
+    const char* name;
+    std::function<boost::shared_ptr<Comb>(int32_t, int32_t)> make;
+  };
+  const Case cases[] = {
+      {"small", [](int32_t a, int32_t) { return boost::make_shared<SmallComb>(a); }},
+      {"quadro", [](int32_t a, int32_t b) { return boost::make_shared<QuadroComb>(a, b); }},
+      {"penta", [](int32_t a, int32_t b) { return boost::make_shared<PentaComb>(a, b); }},
+      {"large", [](int32_t a, int32_t b) { return boost::make_shared<LargeComb>(a, b, a); }},
+  };
+  for (uint32_t seed : {5u, 11u, 17u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      // The clear-web level with buyers, its goal reached or not: what counts is the comb.
+      Level& level = start("polyana_06", 1, seed);
+      BoardController& engine = *level.board_controller();
+      // Of the kinds in play, as the buyers order them.
+      std::set<int32_t> kinds;
+      for (int32_t r = 0; r < level.board().height(); ++r)
+        for (int32_t col = 0; col < level.board().width(); ++col)
+          if (level.board().at(col, r).flags != 0) kinds.insert(level.board().at(col, r).kind);
+      boost::shared_ptr<Comb> comb;
+      std::vector<Placement> placements;
+      for (auto a = kinds.begin(); a != kinds.end() && !comb; ++a) {
+        for (auto b = kinds.rbegin(); b != kinds.rend() && !comb; ++b) {
+          if (*a == *b) continue;
+          comb = c.make(*a, *b);
+          comb->find(level.board(), engine.board_view(), placements);
+          if (!placements.empty()) comb.reset();
+        }
+      }
+      ASSERT_TRUE(comb);
+      level.combs_manager().add_comb(comb);
+      const int32_t remaining = level.combs_manager().remaining();
+      CombPlanner planner;
+      int moves = 0;
+      for (; moves < 40 && level.combs_manager().remaining() == remaining; ++moves) {
+        const std::optional<BoardMove> move = planner.next(level);
+        ASSERT_TRUE(move) << "no move after " << moves;
+        const Outcome outcome = outcome_of(level, *move);
+        if (outcome.combs == 0) {
+          EXPECT_TRUE(outcome.chained.empty()) << "move " << moves << " makes a chain";
+        }
+        press(*move);
+      }
+      // (Without the buyers' panel the formed comb stays active and may be taken again.)
+      EXPECT_LT(level.combs_manager().remaining(), remaining) << moves << " moves";
+      // One plan served every move (none when a move formed it at once).
+      EXPECT_LE(planner.plans(), 1);
+    }
+  }
+}
+
+// Survival's chains fall into chains for long; meanwhile the player turns cells at rest: the
+// press is taken at once, and the chain it was chosen for is made.
+TEST_F(SolverTest, WhileTheBoardIsBusyAMoveOfRestingCellsIsTakenAndMakesItsChain) {
+  Level& level = start("survival", 0, 5, "survival");
+  BoardController& engine = *level.board_controller();
+  int taken = 0;
+  for (int round = 0; round < 60 && taken < 5; ++round) {
+    const std::optional<BoardMove> chain = choose_board_move(level);
+    ASSERT_TRUE(chain);
+    engine.rotate(chain->cells);
+    // A few steps into the chain's removal and fall.
+    std::optional<BoardMove> move;
+    Outcome promised;
+    for (int i = 0; i < 12 && !move; ++i) {
+      game->update(0.05f);
+      if (!engine.is_idle()) move = choose_resting_move(level, &promised);
+    }
+    if (!move) {
+      ASSERT_TRUE(settle());
+      continue;
+    }
+    // The vindels of the promised chains, where the press puts them.
+    Board turned = level.board();
+    turn(turned, move->cells);
+    ASSERT_FALSE(promised.chained.empty());
+    std::vector<int32_t> chained;
+    for (const Position& p : promised.chained) chained.push_back(turned.at(p).serial);
+    engine.rotate(move->cells);
+    EXPECT_GT(engine.rotating_count(), 0) << "the press was not taken";
+    ASSERT_TRUE(settle());
+    std::set<int32_t> left;
+    for (int32_t r = 0; r < level.board().height(); ++r)
+      for (int32_t c = 0; c < level.board().width(); ++c) left.insert(level.board().at(c, r).serial);
+    for (int32_t serial : chained) EXPECT_FALSE(left.count(serial)) << "a promised chain was not made";
+    ++taken;
+  }
+  EXPECT_GE(taken, 3);
 }
 
 TEST_F(SolverTest, ThePuzzlePlanEndsOnTheTargetAndIsTheSameEveryTime) {

@@ -17,12 +17,16 @@
 #include "game/frontend/TutorialBouquetsScreen.h"
 #include "game/frontend/TutorialFirstScreen.h"
 #include "game/frontend/TutorialSimpleScreen.h"
+#include "game/rules/BoardController.h"
 #include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
 #include "game/rules/Level.h"
 #include "game/rules/PuzzleLevel.h"
 #include "game/rules/Selection.h"
 #include "game/rules/ShootVindelsLevel.h"
+#include "game/rules/SurvivalLevel.h"
+#include "game/view/BouquetsBuyer.h"
+#include "game/view/BouquetsControl.h"
 #include "game/view/LocationControl.h"
 #include "game/view/ShootControllers.h"
 #include "game/view/TooltipWithDagger.h"
@@ -48,8 +52,8 @@ constexpr float kShotAhead = 0.04f;
 constexpr int kShotSettle = 4;
 // A level that takes long notes what it waits for this often.
 constexpr int kDescribeEvery = 1000;
-// Updates after the goal is reached before a level still going on is ended by the win key.
-constexpr int kGoalWait = 300;
+// Where the pointer rests after serving a buyer: below the board, away from the panels.
+constexpr ScreenPoint kRestingPointer{400, 590};
 
 void click_at(Driver& d, ScreenPoint at, bool right = false) {
   d.input().click(at.x, at.y, right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
@@ -78,10 +82,52 @@ struct LevelState {
   bool key_sent = false;   // the win key, or the click on "press any key"
   bool continued = false;
   int updates = 0;
-  int goal_updates = 0;
+  bool goal_noted = false;
   PairsMemory pairs;
   std::deque<BoardMove> plan;
+  CombPlanner combs;
+  // The moves and clicks the solver made.
+  int moves = 0;
+  int buyer_clicks = 0;
+  int first_tutorial_steps = 0;
+  // How the level stood when last seen on the play screen.
+  std::string mode;
+  bool finished = false;
+  bool won = false;
+  std::optional<float> time_left;
 };
+
+// The clock of a timed level; none for the others.
+std::optional<float> time_left(Level& level) {
+  if (auto* fairy = dynamic_cast<FairyLevel*>(&level)) return fairy->time_left();
+  if (auto* shoot = dynamic_cast<ShootVindelsLevel*>(&level)) return shoot->time_left();
+  if (auto* survival = dynamic_cast<SurvivalLevel*>(&level)) return survival->time_left();
+  return std::nullopt;
+}
+
+void look_at(Level& level, LevelState& state) {
+  state.mode = level.record().mode;
+  state.finished = level.is_finished();
+  state.won = level.is_won();
+  state.time_left = time_left(level);
+}
+
+// How the level ended, in the journal; a level that did not end as planned fails the run.
+void check_end(Driver& d, const std::string& name, LevelPlan plan, const LevelState& state) {
+  const bool timed_out = state.time_left && *state.time_left <= 0;
+  std::string how = plan == LevelPlan::win_key ? "ended by the win key" : state.won ? "won" : state.finished ? "lost" : "left";
+  if (plan == LevelPlan::solve) how += " by play";
+  if (timed_out) how += ", its clock run out";
+  d.note(name + ": " + how + ": " + state.mode + ", " + std::to_string(state.moves) + " moves, " +
+         std::to_string(state.buyer_clicks) + " clicks on buyers, " + std::to_string(state.combs.plans()) +
+         " comb plans");
+  if (state.first_tutorial_steps > 0) d.note(name + ": first tutorial followed, " + std::to_string(state.first_tutorial_steps) + " steps");
+  const bool survival = state.mode == "survival";
+  if (plan == LevelPlan::solve && !survival && !state.won) d.fail(name + " was not won by play");
+  if (plan == LevelPlan::solve && survival && !(state.finished && timed_out && state.moves > 0))
+    d.fail(name + " was not played until its clock ran out");
+  if (plan == LevelPlan::run_out && !(state.finished && !state.won && timed_out)) d.fail(name + " did not run out");
+}
 
 // The first tutorial asks for two moves and two clicks on its balloon, in its own steps.
 void follow_first_tutorial(Driver& d, TutorialFirstScreen& tutorial, LevelState& state) {
@@ -107,6 +153,7 @@ void follow_first_tutorial(Driver& d, TutorialFirstScreen& tutorial, LevelState&
     default:
       return;
   }
+  ++state.first_tutorial_steps;
   d.note("first tutorial: step " + std::to_string(state.tutorial_step) + " done");
 }
 
@@ -123,12 +170,18 @@ void follow_tutorial(Driver& d, const dravo::kite::Control* balloon, LevelState&
   d.note("balloon clicked");
 }
 
+// Whether the level's goal is reached, asked without touching the level: the puzzle's own
+// question books its points and is answered once per move, so it is never asked here (the
+// puzzle ends on the move that completes it).
+bool goal_reached(Level& level) { return !dynamic_cast<PuzzleLevel*>(&level) && level.is_goal_reached(); }
+
 // One move of the solver on the resting board.
 void solve_step(Driver& d, Level& level, LevelState& state) {
   if (auto* pairs = dynamic_cast<FindPairsLevel*>(&level)) {
     state.pairs.look(*pairs);
     if (const std::optional<Position> spot = state.pairs.next_spot(*pairs)) {
       click_at(d, PairsMemory::press_point(*pairs, *spot));
+      ++state.moves;
       d.settle();
     }
     return;
@@ -139,15 +192,23 @@ void solve_step(Driver& d, Level& level, LevelState& state) {
       if (!rain) continue;
       if (const std::optional<ScreenPoint> at = choose_shot(*shoot, *rain, kShotAhead)) {
         click_at(d, *at);
+        ++state.moves;
         d.settle(kShotSettle);
       }
       return;
     }
     return;
   }
-  if (!d.probes().board_idle()) return;
   std::optional<BoardMove> move;
-  if (dynamic_cast<PuzzleLevel*>(&level)) {
+  if (!d.probes().board_idle()) {
+    // Survival's chains go on falling into chains for long: meanwhile the player turns cells
+    // at rest.
+    if (dynamic_cast<SurvivalLevel*>(&level) && level.controls_attached() && !level.slide_in_running())
+      move = choose_resting_move(level);
+  } else if (goal_reached(level)) {
+    // What is left are the buyers' combs; without one ordered the player waits for the buyers.
+    move = state.combs.next(level);
+  } else if (dynamic_cast<PuzzleLevel*>(&level)) {
     // Planned once and followed: a plan made again after each move need not go on from the
     // last one.
     if (state.plan.empty()) {
@@ -163,13 +224,28 @@ void solve_step(Driver& d, Level& level, LevelState& state) {
   }
   if (!move) return;
   click_at(d, move->press, move->right);
+  ++state.moves;
   d.settle();
 }
 
-// Whether the level's goal is reached, asked without touching the level: the puzzle's own
-// question books its points and is answered once per move, so it is never asked here (the
-// puzzle ends on the move that completes it).
-bool goal_reached(Level& level) { return !dynamic_cast<PuzzleLevel*>(&level) && level.is_goal_reached(); }
+// The bouquet buyers as a player serves them: a buyer offering to order is clicked for its
+// order, a paid one for its payment; the pointer then leaves the buyer (a buyer under it does
+// not offer). False when no buyer waits for a click.
+bool serve_buyers(Driver& d, Level& level, LevelState& state) {
+  auto* panel = dynamic_cast<BouquetsControl*>(level.bouquets_control());
+  if (!panel || panel->is_closing()) return false;
+  for (const auto& buyer : panel->buyers()) {
+    const bool offers = buyer->is_present() && !buyer->order() && buyer->reward().empty() && buyer->balloon();
+    if (!offers && buyer->reward().empty()) continue;
+    const auto at = buyer->centre();
+    d.input().click(at.x, at.y);
+    d.input().move_to(kRestingPointer.x, kRestingPointer.y);
+    ++state.buyer_clicks;
+    d.settle();
+    return true;
+  }
+  return false;
+}
 
 // The level shows and waits for the player: its board rests, or, without a board to turn, its
 // controls are there and in place.
@@ -184,6 +260,11 @@ std::string describe(Driver& d) {
   if (Level* level = d.probes().level()) {
     line += ", board idle " + std::to_string(d.probes().board_idle()) + ", finished " +
             std::to_string(level->is_finished()) + ", goal " + std::to_string(goal_reached(*level));
+    if (BoardController* engine = level->board_controller())
+      line += " (falling " + std::to_string(engine->falling_count()) + ", removing " +
+              std::to_string(engine->removing_count()) + ", arriving " + std::to_string(engine->arriving_count()) +
+              ", rotating " + std::to_string(engine->rotating_count()) + ", to match " +
+              std::to_string(engine->finder().pending().size()) + ")";
     if (auto* fairy = dynamic_cast<FairyLevel*>(level)) line += ", time left " + std::to_string(fairy->time_left());
     if (d.probes().board_idle()) line += ", a move " + std::to_string(choose_board_move(*level).has_value());
   }
@@ -207,12 +288,13 @@ void start_location(Driver& driver, const std::string& location, const std::stri
               }});
 }
 
-void page_introduction(Driver& driver, const std::string& shots) {
+void page_introduction(Driver& driver, const std::string& location, const std::string& shots, int least_pages) {
   auto page = std::make_shared<int>(-1);
-  driver.add({"introduction", [shots, page](Driver& d) {
+  driver.add({"introduction of " + location, [location, shots, least_pages, page](Driver& d) {
                 auto* intro = d.probes().top_as<StartLocationScreen>();
                 if (!intro || d.probes().top_name() != kIntroduction) return false;
                 if (intro->page() == *page) return false;  // the click not taken yet
+                if (*page < 0 && intro->location() != location) d.fail("the introduction of " + intro->location());
                 *page = intro->page();
                 if (!shots.empty()) d.keep_screen(shots + "_" + std::to_string(*page));
                 if (d.click_control(std::string(kIntroduction) + "/dialog_next")) {
@@ -220,6 +302,8 @@ void page_introduction(Driver& driver, const std::string& shots) {
                   return false;
                 }
                 if (!d.click_control(std::string(kIntroduction) + "/ok")) return false;
+                d.note("introduction of " + location + ": " + std::to_string(*page + 1) + " pages");
+                if (*page + 1 < least_pages) d.fail("the introduction of " + location + " was not paged");
                 d.settle();
                 return true;
               }});
@@ -255,7 +339,7 @@ void note_board(Driver& driver) {
 
 void play_level(Driver& driver, const std::string& name, LevelPlan plan, const std::string& shot, int limit) {
   auto state = std::make_shared<LevelState>();
-  driver.add({"level " + name, [plan, shot, state](Driver& d) {
+  driver.add({"level " + name, [name, plan, shot, state](Driver& d) {
                 if (++state->updates % kDescribeEvery == 0) d.note(describe(d));
                 dravo::kite::BasicScreen* top = d.probes().top();
                 if (!top) return false;
@@ -275,13 +359,19 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                 const std::string top_name = d.probes().top_name();
                 // Won: the play screen has popped after its "press any key" (to the map, or to
                 // what the map shows next).
-                if (state->continued && top_name != kPlay) return true;
                 // Survival is never won: it ends in the game over.
-                if (state->played && top_name == kGameOver) return true;
+                if ((state->continued && top_name != kPlay) || (state->played && top_name == kGameOver)) {
+                  check_end(d, name, plan, *state);
+                  return true;
+                }
                 if (top_name == kMessage) {
                   // The question after a loss ends a level left to run out; the question
                   // before a move of ill vindels is answered Yes.
-                  if (plan == LevelPlan::run_out) return state->played;
+                  if (plan == LevelPlan::run_out) {
+                    if (!state->played) return false;
+                    check_end(d, name, plan, *state);
+                    return true;
+                  }
                   if (!d.click_control(std::string(kMessage) + "/yes")) d.click_control(std::string(kMessage) + "/ok");
                   d.settle();
                   return false;
@@ -289,6 +379,7 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                 auto* screen = dynamic_cast<GameScreen*>(top);
                 if (!screen) return false;
                 state->played = true;
+                if (Level* seen = d.probes().level()) look_at(*seen, *state);
                 // A local bonus's balloon stops the game until it is clicked.
                 if (TooltipWithDagger* balloon = screen->balloon()) {
                   follow_tutorial(d, balloon->tooltip->content().get(), *state);
@@ -313,18 +404,13 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                 }
                 switch (plan) {
                   case LevelPlan::solve:
-                    // A goal reached ends the level once the bouquet buyers have gone, and
-                    // they come while combs can be ordered: the solver plays no bouquets, so
-                    // the developer key ends a level whose goal it has reached.
-                    if (goal_reached(*level)) {
-                      if (++state->goal_updates == kGoalWait) {
-                        d.note("goal reached, the level waits: the win key");
-                        d.input().key(SDL_SCANCODE_F11);
-                        d.settle();
-                      }
-                      break;
+                    // A goal reached ends the level once the bouquet buyers have been served
+                    // and have gone: their combs are formed on the board.
+                    if (goal_reached(*level) && !state->goal_noted) {
+                      state->goal_noted = true;
+                      d.note("goal reached after " + std::to_string(state->moves) + " moves");
                     }
-                    solve_step(d, *level, *state);
+                    if (!serve_buyers(d, *level, *state)) solve_step(d, *level, *state);
                     break;
                   case LevelPlan::win_key:
                     if (!state->key_sent && rests) {

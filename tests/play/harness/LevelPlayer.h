@@ -20,7 +20,9 @@ namespace play {
 class Driver;
 
 enum class LevelPlan {
-  // The solver's moves until the level is won; the play screen pops back to the map.
+  // The solver's moves until the level is won, the bouquet buyers served (ordered from, their
+  // combs formed, paid) so that they leave; the play screen pops back to the map. Survival is
+  // played until its clock runs out and the game is over.
   solve,
   // The developer win key once the board rests; the play screen pops back to the map.
   win_key,
@@ -33,11 +35,15 @@ enum class LevelPlan {
 // Waits for the map at rest with the location open, then clicks its spot (the map first kept
 // as the screen `shot` when one is named).
 void start_location(Driver& driver, const std::string& location, const std::string& shot = std::string());
-// Waits for the location's introduction, pages it to its end (each page kept as the screen
-// "<shots>_<page>" when `shots` is given) and closes it with OK.
-void page_introduction(Driver& driver, const std::string& shots = std::string());
+// Waits for the introduction of the location, pages it to its end (each page kept as the
+// screen "<shots>_<page>" when `shots` is given) and closes it with OK; another location's, or
+// fewer pages than `least_pages`, fails the run.
+void page_introduction(Driver& driver, const std::string& location, const std::string& shots = std::string(),
+                       int least_pages = 1);
 // Plays the current level as planned (see LevelPlan). The play screen, once it rests first, is
-// kept as the screen `shot` when one is named.
+// kept as the screen `shot` when one is named. The journal notes how the level ended and the
+// moves the solver made; a level to solve that is not won (survival: not played until its clock
+// ran out) or a level to run out that is not lost fails the run.
 void play_level(Driver& driver, const std::string& name, LevelPlan plan, const std::string& shot = std::string(),
                 int limit = 60000);
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 
 #include "game/rules/BoardController.h"
 #include "game/rules/Cell.h"
 #include "game/rules/CellOperationRules.h"
+#include "game/rules/Comb.h"
 #include "game/rules/ClearCoverLevel.h"
 #include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
@@ -184,16 +187,18 @@ Outcome outcome_of(Level& level, const BoardMove& move) { return outcome_on(leve
 std::optional<BoardMove> choose_board_move(Level& level) {
   const std::vector<BoardMove> moves = allowed_moves(level);
   const Board& board = level.board();
+  // The puzzle books its points when asked: it is planned, never ranked.
+  const bool goal_open = dynamic_cast<PuzzleLevel*>(&level) || !level.is_goal_reached();
   std::optional<BoardMove> best;
-  // Ranked by: not turning ill vindels, the goal, formed combs, chained cells, then the least
-  // ageing of vindels that stay on the board. The first of equals wins.
+  // Ranked by: not turning ill vindels, the goal while it is open, formed combs, chained
+  // cells, then the least ageing of vindels that stay on the board. The first of equals wins.
   std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t> best_rank;
   for (const BoardMove& move : moves) {
     const Outcome outcome = outcome_of(level, move);
     int32_t ageing = 0;
     for (const Position& p : move.cells)
       if (!outcome.chained.count(p)) ageing += board.at(p).age;
-    const auto rank = std::make_tuple(moves_ill(board, move) ? 0 : 1, goal_after(level, board, move, outcome),
+    const auto rank = std::make_tuple(moves_ill(board, move) ? 0 : 1, goal_open ? goal_after(level, board, move, outcome) : 0,
                                       outcome.combs, static_cast<int32_t>(outcome.chained.size()), -ageing);
     if (!best || rank > best_rank) {
       best = move;
@@ -201,8 +206,64 @@ std::optional<BoardMove> choose_board_move(Level& level) {
     }
   }
   // Nothing gains now, but two moves in a row may.
-  if (best && std::get<1>(best_rank) == 0 && std::get<2>(best_rank) == 0 && has_goal_cells(level)) {
+  if (goal_open && best && std::get<1>(best_rank) == 0 && std::get<2>(best_rank) == 0 && has_goal_cells(level)) {
     if (std::optional<BoardMove> first = set_up_move(level, moves)) return first;
+  }
+  return best;
+}
+
+namespace {
+
+// The cells at rest that stay so: not busy, holding a vindel, and each cell they could fall into
+// rests too (the bottom row and the cells over holes rest on the board's edge).
+std::vector<bool> resting_cells(Level& level) {
+  const Board& board = level.board();
+  const BoardViewState& view = level.board_controller()->board_view();
+  const int32_t width = board.width();
+  std::vector<bool> rests(static_cast<std::size_t>(width * board.height()), false);
+  const auto rests_at = [&](const Position& p) {
+    return !board.contains(p) || !present(board, p) || rests[static_cast<std::size_t>(p.column + p.row * width)];
+  };
+  for (int32_t r = board.height() - 1; r >= 0; --r) {
+    for (int32_t c = 0; c < width; ++c) {
+      const Position p(c, r);
+      const Cell& cell = board.at(p);
+      rests[static_cast<std::size_t>(c + r * width)] = present(board, p) && !view.is_busy(p) && cell.kind != kind_none &&
+                                                       rests_at(lower_left(p)) && rests_at(lower_right(p));
+    }
+  }
+  return rests;
+}
+
+}  // namespace
+
+std::optional<BoardMove> choose_resting_move(Level& level, Outcome* promised) {
+  if (!level.board_controller()) return std::nullopt;
+  const std::vector<bool> rests = resting_cells(level);
+  const Board& board = level.board();
+  const auto at_rest = [&](const Position& p) { return rests[static_cast<std::size_t>(p.column + p.row * board.width())]; };
+  // The cells not at rest match nothing.
+  Board resting = board;
+  for (int32_t r = 0; r < board.height(); ++r) {
+    for (int32_t c = 0; c < board.width(); ++c) {
+      if (at_rest({c, r})) continue;
+      Cell cell = board.at(c, r);
+      cell.kind = -1;
+      resting.set(c, r, cell);
+    }
+  }
+  std::optional<BoardMove> best;
+  std::pair<int32_t, int32_t> best_rank;
+  for (const BoardMove& move : allowed_moves(level)) {
+    if (!std::all_of(move.cells.begin(), move.cells.end(), at_rest) || moves_ill(board, move)) continue;
+    const Outcome outcome = outcome_on(level, resting, move);
+    if (outcome.chained.empty()) continue;
+    const auto rank = std::make_pair(outcome.combs, static_cast<int32_t>(outcome.chained.size()));
+    if (!best || rank > best_rank) {
+      best = move;
+      best_rank = rank;
+      if (promised) *promised = outcome;
+    }
   }
   return best;
 }
@@ -420,6 +481,177 @@ std::vector<BoardMove> plan_puzzle(Level& level) {
     if (free[i]) corner.push_back(static_cast<int32_t>(i));
   solve_corner(b, corner, plan);
   return plan;
+}
+
+// ---- Combs.
+
+namespace {
+
+// The kinds a comb's shape wants (A, B, C as 0, 1, 2), cell by cell in the order the rules list
+// a placement.
+std::vector<int32_t> comb_roles(const Comb& comb) {
+  const std::string name = comb.kind_name();
+  if (name == "small") return {0, 0, 0};
+  if (name == "quadro") return {0, 1, 1, 0};
+  if (name == "penta") return {0, 0, 1, 0, 0};
+  return {0, 1, 0, 1, 0, 1, 2};
+}
+
+// A comb of the same shape that wants one kind everywhere.
+std::unique_ptr<Comb> same_shape(const Comb& comb, int32_t kind) {
+  const std::string name = comb.kind_name();
+  if (name == "small") return std::make_unique<SmallComb>(kind);
+  if (name == "quadro") return std::make_unique<QuadroComb>(kind, kind);
+  if (name == "penta") return std::make_unique<PentaComb>(kind, kind);
+  return std::make_unique<LargeComb>(kind, kind, kind);
+}
+
+// A place where a comb could lie: its cells and the kind each wants.
+struct CombPlace {
+  PositionList cells;
+  std::vector<int32_t> kinds;
+  int32_t wrong = 0;  // cells that hold another kind now
+};
+
+// Every place of the comb on the board, found by the rules' own search on a copy of the board
+// where every vindel is of one kind.
+std::vector<CombPlace> comb_places(Level& level, const Comb& comb) {
+  const Board& board = level.board();
+  Board uniform = board;
+  for (int32_t r = 0; r < board.height(); ++r) {
+    for (int32_t c = 0; c < board.width(); ++c) {
+      Cell cell = board.at(c, r);
+      cell.kind = cell.flags != 0 ? comb.kind_a() : -1;
+      cell.state = state_healthy;
+      uniform.set(c, r, cell);
+    }
+  }
+  std::vector<Placement> placements;
+  same_shape(comb, comb.kind_a())->find(uniform, level.board_controller()->board_view(), placements);
+  const std::vector<int32_t> roles = comb_roles(comb);
+  const int32_t kinds[3] = {comb.kind_a(), comb.kind_b(), comb.kind_c()};
+  std::vector<CombPlace> places;
+  for (const Placement& cells : placements) {
+    if (cells.size() != roles.size()) continue;
+    CombPlace place{cells, {}, 0};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      place.kinds.push_back(kinds[roles[i]]);
+      const Cell& cell = board.at(cells[i]);
+      place.wrong += cell.kind != place.kinds.back() || cell.state == state_dead;
+    }
+    places.push_back(std::move(place));
+  }
+  return places;
+}
+
+// Plays the plan on a copy of the board: every move but the last makes no chain, turns no ill
+// vindel and ages none into illness, and the last forms an active comb. A plan that forms one
+// sooner is cut there.
+bool certain(Level& level, std::vector<BoardMove>& plan) {
+  Board trial = level.board();
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const BoardMove& move = plan[i];
+    if (moves_ill(trial, move)) return false;
+    const Outcome outcome = outcome_on(level, trial, move);
+    if (outcome.combs > 0) {
+      plan.resize(i + 1);
+      return true;
+    }
+    if (!outcome.chained.empty()) return false;
+    turn(trial, move.cells);
+    for (const Position& p : move.cells) {
+      Cell cell = trial.at(p);
+      if (cell.state == state_dead || cell.kind == kind_grass) continue;
+      if (++cell.age >= level.turns_to_ill()) return false;
+      trial.set(p.column, p.row, cell);
+    }
+  }
+  return false;
+}
+
+bool same_kinds(const Board& a, const Board& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int32_t r = 0; r < a.height(); ++r)
+    for (int32_t c = 0; c < a.width(); ++c)
+      if (a.at(c, r).kind != b.at(c, r).kind || a.at(c, r).state != b.at(c, r).state) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<BoardMove> plan_comb(Level& level) {
+  BoardController* engine = level.board_controller();
+  if (!engine || level.combs_manager().empty()) return {};
+  const Board& board = level.board();
+  // The vindels that may move: those the rules let turn, healthy.
+  PuzzleBoard base;
+  base.width = board.width();
+  base.height = board.height();
+  std::vector<bool> movable;
+  for (int32_t i = 0; i < base.width * base.height; ++i) {
+    const Position p = base.at(i);
+    const bool here = present(board, p);
+    base.kind.push_back(here ? board.at(p).kind : -1);
+    base.wanted.push_back(-1);
+    movable.push_back(here && board.at(p).state == state_healthy &&
+                      level.cell_rules().can_rotate(engine->board_view(), p));
+  }
+  for (const BoardMove& move : allowed_moves(level))
+    if (!move.right) base.triangles.push_back(move);
+  std::vector<CombPlace> places;
+  for (const auto& comb : level.combs_manager().active()) {
+    std::vector<CombPlace> more = comb_places(level, *comb);
+    places.insert(places.end(), more.begin(), more.end());
+  }
+  std::stable_sort(places.begin(), places.end(), [](const CombPlace& a, const CombPlace& b) { return a.wrong < b.wrong; });
+  // The nearest places are tried: the fewest cells to fill make the shortest plans.
+  constexpr std::size_t kPlacesTried = 40;
+  std::vector<BoardMove> best;
+  for (std::size_t k = 0; k < places.size() && k < kPlacesTried; ++k) {
+    const CombPlace& place = places[k];
+    // Cells filled early may wall in the last ones, and carrying vindels past others may make
+    // a chain: the cells are filled in each turn of their order, both ways round.
+    const std::size_t n = place.cells.size();
+    for (std::size_t order = 0; order < 2 * n; ++order) {
+      PuzzleBoard b = base;
+      std::vector<bool> free = movable;
+      // Cells already right stay; the others are filled one after the other and stay then.
+      for (std::size_t i = 0; i < n; ++i)
+        if (b.kind[static_cast<std::size_t>(b.index(place.cells[i]))] == place.kinds[i])
+          free[static_cast<std::size_t>(b.index(place.cells[i]))] = false;
+      std::vector<BoardMove> plan;
+      bool planned = true;
+      for (std::size_t step = 0; step < n && planned; ++step) {
+        const std::size_t i = order < n ? (order + step) % n : (order - n + n - step) % n;
+        const int32_t cell = b.index(place.cells[i]);
+        if (!free[static_cast<std::size_t>(cell)]) continue;
+        b.wanted[static_cast<std::size_t>(cell)] = place.kinds[i];
+        planned = bring(b, free, cell, plan) && (best.empty() || plan.size() < best.size());
+        free[static_cast<std::size_t>(cell)] = false;
+      }
+      if (planned && !plan.empty() && certain(level, plan)) best = std::move(plan);
+    }
+  }
+  return best;
+}
+
+std::optional<BoardMove> CombPlanner::next(Level& level) {
+  if (!level.board_controller() || level.combs_manager().empty()) return std::nullopt;
+  if (const std::optional<BoardMove> now = choose_board_move(level); now && outcome_of(level, *now).combs > 0) {
+    plan_.clear();
+    return now;
+  }
+  if (next_ >= plan_.size() || !expected_ || !same_kinds(*expected_, level.board())) {
+    plan_ = plan_comb(level);
+    next_ = 0;
+    ++plans_;
+  }
+  // Without a plan a chain brings other vindels, and the next plan may find them.
+  if (next_ >= plan_.size()) return choose_board_move(level);
+  const BoardMove move = plan_[next_++];
+  expected_ = level.board();
+  turn(*expected_, move.cells);
+  return move;
 }
 
 // ---- Shooting.

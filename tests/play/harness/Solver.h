@@ -7,8 +7,9 @@
 // gives the same choice.
 //
 // The kinds of level rank their moves by their goals: covers freed (clear web and weed),
-// fairy cells freed (fairy), wanted kinds taken (gather), otherwise chains (survival). The
-// puzzle is planned whole: its target cells filled one after the other, each by the shortest
+// fairy cells freed (fairy), wanted kinds taken (gather), otherwise chains (survival); once the
+// goal is reached, the combs the bouquet buyers ordered come first, formed at once or planned
+// by moves that make no chain on the way (CombPlanner). The puzzle is planned whole: its target cells filled one after the other, each by the shortest
 // rotations that bring a vindel of the wanted kind there past the cells already right, and
 // the last corner searched as a whole.
 //
@@ -60,9 +61,46 @@ struct Outcome {
 };
 Outcome outcome_of(Level& level, const BoardMove& move);
 
-// The move ranked first for the level's goal; none when the board allows no move. Moves that
-// would turn ill vindels (which asks the player first) come last.
+// The move ranked first for the level's goal (the ordered combs first once the goal is
+// reached); none when the board allows no move. Moves that would turn ill vindels (which asks
+// the player first) come last.
 std::optional<BoardMove> choose_board_move(Level& level);
+
+// While the board is busy (survival's chains go on falling into chains for long): the move
+// ranked first among those that turn only cells at rest, on a board where nothing can fall
+// into their places or theirs out before the press is taken (every cell under them down to
+// the bottom rests too), counting only the chains of such cells; none when no such move makes
+// a chain. The chains it is chosen for go to `promised` when given.
+std::optional<BoardMove> choose_resting_move(Level& level, Outcome* promised = nullptr);
+
+// The moves that form one of the level's active combs on the board as it stands: vindels of the
+// wanted kinds carried one cell a move into the place that needs the fewest, along moves that
+// make no chain and age no vindel into illness, so that nothing falls before the comb is
+// formed (the last move forms it). The shortest such plan over the few best places; empty
+// when none is found.
+std::vector<BoardMove> plan_comb(Level& level);
+
+// Follows a comb plan over the moves of a level: the plan is made again whenever the board is
+// not the one it expected (a chain fell, a comb was taken, another comb was ordered).
+//
+//   CombPlanner combs;
+//   if (probes.board_idle()) if (const std::optional<BoardMove> move = combs.next(*level)) press(*move);
+class CombPlanner {
+ public:
+  // The next move towards an active comb: one that forms it at once, else the plan's next,
+  // else (no plan found) the best chain, which brings other vindels; none without an active
+  // comb.
+  std::optional<BoardMove> next(Level& level);
+  // Plans made so far.
+  int plans() const { return plans_; }
+
+ private:
+  std::vector<BoardMove> plan_;
+  std::size_t next_ = 0;
+  // The board the plan's next move expects.
+  std::optional<Board> expected_;
+  int plans_ = 0;
+};
 
 // Turns the cells on a board as the press of the move does.
 void turn(Board& board, const PositionList& cells);

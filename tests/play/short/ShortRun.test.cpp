@@ -54,7 +54,7 @@ void short_run(Driver& d) {
     driver.input().key(SDL_SCANCODE_RETURN);
   });
   d.press(kMainMenu, "play");
-  page_introduction(d);
+  page_introduction(d, "prehistory");
   // The first level: its tutorial followed, then won (its goal is small, and the tutorial's
   // chain may reach it already).
   start_location(d, "fairy_wood");
