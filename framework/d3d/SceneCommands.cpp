@@ -74,9 +74,11 @@ bool SceneCommands::operator==(const SceneCommands& other) const {
   for (size_t i = 0; i < commands_.size(); ++i)
     if (!SameState(commands_[i], other.commands_[i]) || commands_[i].first != other.commands_[i].first) return false;
   // Bytes, not values: stricter (a -0 against a 0 differs), never looser.
-  return std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(w32::D3DTLVERTEX)) == 0 &&
-         std::memcmp(rects_.data(), other.rects_.data(), rects_.size() * sizeof(w32::D3DRECT)) == 0;
+  return SameBytes(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(w32::D3DTLVERTEX)) &&
+         SameBytes(rects_.data(), other.rects_.data(), rects_.size() * sizeof(w32::D3DRECT));
 }
+
+bool SameBytes(const void* a, const void* b, size_t size) { return size == 0 || std::memcmp(a, b, size) == 0; }
 
 void DrawVertices(const DrawState& s, w32::D3DPRIMITIVETYPE type, const w32::D3DTLVERTEX* v, w32::DWORD count) {
   switch (type) {

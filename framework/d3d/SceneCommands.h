@@ -4,6 +4,7 @@
 // its texels. Two lists that compare equal draw the same pixels over the same target pixels.
 // While a list waits to be drawn it holds a reference on each texture; a list kept only to be
 // compared (Forget) holds none.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,10 @@ class SceneCommands {
 
 // The device's drawing of a primitive (its DrawPrimitive without the checks) and of a Clear.
 void DrawVertices(const DrawState& state, w32::D3DPRIMITIVETYPE type, const w32::D3DTLVERTEX* v, w32::DWORD count);
+
+// Whether the bytes are the same; an empty range is, whatever its pointers (an empty list may
+// hold no storage at all, which memcmp must not be given).
+bool SameBytes(const void* a, const void* b, size_t size);
 void ClearRects(const DrawState& state, int32_t targetWidth, int32_t targetHeight, const w32::D3DRECT* rects,
                 w32::DWORD count, uint32_t colour);
 

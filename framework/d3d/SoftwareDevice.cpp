@@ -362,9 +362,8 @@ bool SoftwareDevice::Shows(const KnownScene& scene, const std::vector<uint8_t>& 
   const size_t pitch = static_cast<size_t>(target_->Pitch());
   const size_t top = scene.top * pitch, bottom = scene.bottom * pitch;
   const uint8_t* after = target_->ReadPixels();
-  return std::memcmp(after, before.data(), top) == 0 &&
-         std::memcmp(after + top, scene.rows.data(), bottom - top) == 0 &&
-         std::memcmp(after + bottom, before.data() + bottom, before.size() - bottom) == 0;
+  return SameBytes(after, before.data(), top) && SameBytes(after + top, scene.rows.data(), bottom - top) &&
+         SameBytes(after + bottom, before.data() + bottom, before.size() - bottom);
 }
 
 void SoftwareDevice::EndHeldScene() {
@@ -393,7 +392,8 @@ void SoftwareDevice::EndHeldScene() {
     // The other kept scene's turn.
     if (other_.over_other) {
       const size_t pitch = static_cast<size_t>(target_->Pitch());
-      std::memcpy(target_->Pixels() + other_.top * pitch, other_.rows.data(), other_.rows.size());
+      if (!other_.rows.empty())
+        std::memcpy(target_->Pixels() + other_.top * pitch, other_.rows.data(), other_.rows.size());
       target_->MarkWritten();
       ++scenes_kept_;
     } else {
