@@ -41,7 +41,7 @@ void solver_move(Driver& d) {
          [](Driver& driver) {
            const std::optional<BoardMove> move = choose_board_move(*driver.probes().level());
            if (!move) {
-             driver.fail("the solver finds no move on the first level");
+             driver.fail("the solver finds no move");
              return;
            }
            driver.input().click(move->press.x, move->press.y, move->right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
@@ -95,7 +95,7 @@ class ShortRun : public testing::Test {
   const PlayFolders folders{root.path()};
 };
 
-TEST_F(ShortRun, NewPlayerLeavesTheFirstLevelSavedAndTheProgramEndsWithZero) {
+TEST_F(ShortRun, NewPlayerLeavesALevelSavedAndTheProgramEndsWithZero) {
   const child::Result run = run_scenario("short run", folders, "short", "");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(folders.journal("short").find("board: "), std::string::npos) << "the level was never at rest";
