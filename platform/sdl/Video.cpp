@@ -54,8 +54,8 @@ void Video::ClearFailures() {
 
 std::vector<std::string> Video::TakeCallLog() {
   std::lock_guard<std::mutex> lock(failures_lock_);
-  std::vector<std::string> calls;
-  calls.swap(calls_);
+  std::vector<std::string> calls(calls_.begin(), calls_.end());
+  std::vector<const char*>().swap(calls_);
   return calls;
 }
 

@@ -54,8 +54,8 @@ class Video {
   bool FullScreen() const { return full_screen_; }
   w32::HWND Window() const { return window_; }
 
-  // A call by its DirectDraw name ("CreateSurface", "Blt", "Lock", ...): logged, and the
-  // injected failure when one is due, else DD_OK.
+  // A call by its DirectDraw name ("CreateSurface", "Blt", "Lock", ...; a literal, which the
+  // log keeps): logged, and the injected failure when one is due, else DD_OK.
   w32::HRESULT Check(const char* call);
   // The next `times` calls of that name fail with the result (-1: every one).
   void FailCall(const std::string& call, w32::HRESULT result, int times = -1);
@@ -112,7 +112,7 @@ class Video {
   int presents_ = 0;
   std::mutex failures_lock_;
   std::map<std::string, std::pair<w32::HRESULT, int>> failures_;
-  std::vector<std::string> calls_;
+  std::vector<const char*> calls_;
   uint64_t presenting_thread_;
 };
 
