@@ -32,6 +32,7 @@
 #include "game/frontend/OptionsScreen.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
+#include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "game/rules/Level.h"
 #include "game/view/ListBoxControl.h"
@@ -73,6 +74,14 @@ const std::vector<std::string> kRunOneScreens = {
     "introduction_2", "map",            "play_gather", "play_weed",  "play_web",    "play_fairy",
     "play_puzzle",    "survival_open",     "play_shoot", "level_failed", "play_pairs_left", "game_menu",   "menu_exit"};
 
+// Waits for the main menu; the run fails unless the player is the one named.
+void main_menu_of(Driver& d, const std::string& player) {
+  d.on_screen(kMainMenu, [player](Driver& driver) {
+    const auto user = driver.probes().context()->current_user();
+    if (!user || user->name != player) driver.fail("the main menu is not " + player + "'s");
+  });
+}
+
 // Starts the location and plays its level (counted from 1) as planned.
 void level(Driver& d, const std::string& location, int number, LevelPlan plan, const std::string& shot = "",
            const std::string& map_shot = "") {
@@ -87,7 +96,7 @@ void run_one(Driver& d) {
     driver.input().type("Ann");
     driver.input().key(SDL_SCANCODE_RETURN);
   });
-  d.on_screen(kMainMenu, [](Driver&) {});
+  main_menu_of(d, "Ann");
   // The first entry with a player fades in from black.
   d.pause(150);
   d.shot("main_menu");
@@ -207,7 +216,7 @@ void type_name(Driver& d, const std::string& name) {
 // left it and ends it, plays survival to its end, finds both games in the high scores and her
 // options as she set them; then a second player is made and deleted again.
 void run_two(Driver& d) {
-  d.on_screen(kMainMenu, [](Driver&) {});
+  main_menu_of(d, "Ann");
   d.pause(150);
   d.shot("main_menu_ann");
   d.press(kMainMenu, "play");
@@ -267,7 +276,7 @@ void run_two(Driver& d) {
   d.shot("select_user");
   d.press(kSelectUser, "new");
   type_name(d, "Bob");
-  d.on_screen(kMainMenu, [](Driver&) {});
+  main_menu_of(d, "Bob");
   d.pause(20);
   d.shot("main_menu_bob");
   log_off(d);
@@ -287,7 +296,7 @@ void run_two(Driver& d) {
   d.pause(20);
   d.shot("select_ann");
   d.press(kSelectUser, "ok");
-  d.on_screen(kMainMenu, [](Driver&) {});
+  main_menu_of(d, "Ann");
   d.press(kMainMenu, "exit");
   d.on_screen(kMenuExit, [](Driver&) {});
   d.press(kMenuExit, "exit");
