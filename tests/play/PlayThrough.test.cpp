@@ -39,6 +39,7 @@
 #include "play/harness/Driver.h"
 #include "play/harness/LevelPlayer.h"
 #include "play/harness/PlayRun.h"
+#include "play/harness/ScreenPaths.h"
 #include "platform/base/Paths.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
@@ -56,17 +57,6 @@ using dravo::vindels::score_table;
 using dravo::vindels::ScoreTable;
 using dravo::vindels::SelectUserScreen;
 
-const char kNewUser[] = "root/new_user";
-const char kMainMenu[] = "root/main_menu";
-const char kOptions[] = "root/options";
-const char kHighScores[] = "root/highscores";
-const char kMenuExit[] = "root/menu_exit";
-const char kMessage[] = "root/message_screen";
-const char kGameMenu[] = "root/game_menu";
-const char kNewOrContinue[] = "root/new_or_continue_game";
-const char kAdventureComplete[] = "root/adventure_complete_screen";
-const char kGameOver[] = "root/game_over";
-const char kSelectUser[] = "root/select_user";
 
 // The screens run 1 keeps, in the order it passes them.
 const std::vector<std::string> kRunOneScreens = {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ScreenPaths.h"
 #include "Solver.h"
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/Control.h"
@@ -37,11 +38,6 @@ using namespace dravo::vindels;
 
 namespace {
 
-const char kMap[] = "root/global_map";
-const char kIntroduction[] = "root/start_location";
-const char kPlay[] = "root/game";
-const char kMessage[] = "root/message_screen";
-const char kGameOver[] = "root/game_over";
 
 // A tutorial's step is acted on this many updates after it began, once its balloon shows.
 constexpr int kTutorialDelay = 10;

@@ -20,17 +20,13 @@
 #include "play/harness/LevelPlayer.h"
 #include "play/harness/PlayRun.h"
 #include "play/harness/Solver.h"
+#include "play/harness/ScreenPaths.h"
 #include "support/FileFixtures.h"
 #include "support/TempDir.h"
 
 namespace play {
 namespace {
 
-const char kNewUser[] = "root/new_user";
-const char kMainMenu[] = "root/main_menu";
-const char kPlay[] = "root/game";
-const char kGameMenu[] = "root/game_menu";
-const char kMenuExit[] = "root/menu_exit";
 // Updates a level's step may take (100 a second): a short run that waits longer has hung.
 constexpr int kLevelLimit = 6000;
 
