@@ -23,14 +23,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIO
 # beside themselves are no targets); a failing one shows the end of its log.
 logs=$(mktemp -d)
 fuzz() {
-  local fuzzer=$1 name=${1##*/fuzz_} corpus
+  local fuzzer=$1 name=${1##*/fuzz_} corpus home
   corpus=$(mktemp -d)
+  # Readers that keep files (a manifest's data folder) write them into a home of the run's own.
+  home=$(mktemp -d)
   local dirs=("$corpus")
   [ -d "tests/fuzz/corpus/$name" ] && dirs+=("tests/fuzz/corpus/$name")
   echo "fuzzing $name for ${seconds}s"
   local status=0
-  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$logs/$name.log" 2>&1 || status=$?
-  rm -rf "$corpus"
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$logs/$name.log" 2>&1 || status=$?
+  rm -rf "$corpus" "$home"
   [ "$status" -eq 0 ] || { tail -40 "$logs/$name.log"; echo "fuzz_$name failed"; }
   return "$status"
 }
