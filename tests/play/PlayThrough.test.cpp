@@ -175,6 +175,18 @@ void high_scores_marking(Driver& d, const std::string& table) {
   });
 }
 
+// A finished game's own screen, then the high scores marking it; each kept as a shot.
+void finished_game(Driver& d, const char* screen, const std::string& shot, const std::string& table) {
+  d.on_screen(screen, [](Driver&) {});
+  d.pause(20);
+  d.shot(shot);
+  d.press(screen, "ok");
+  high_scores_marking(d, table);
+  d.pause(20);
+  d.shot("high_scores_" + table);
+  d.press(kHighScores, "ok");
+}
+
 // Whether the table holds a finished game of the player.
 bool has_finished_game(const std::string& table, const std::string& player) {
   const ScoreTable& scores = score_table(table);
@@ -218,32 +230,18 @@ void run_two(Driver& d) {
          [](Driver& driver) { return driver.probes().top_settled() && driver.probes().top_name() != kNewOrContinue; },
          [](Driver& driver) {
            const dravo::vindels::Level* level = driver.probes().level();
-           if (driver.probes().top_name() != "root/game" || !level || level->location_name() != "star_lake" ||
+           if (driver.probes().top_name() != kPlay || !level || level->location_name() != "star_lake" ||
                level->index() != 1)
              driver.fail("Continue did not go straight into the level left");
          });
   note_board(d);
   play_level(d, "star_lake 2 continued", LevelPlan::solve, "play_pairs_continued");
   level(d, "star_lake", 3, LevelPlan::win_key);
-  d.on_screen(kAdventureComplete, [](Driver&) {});
-  d.pause(20);
-  d.shot("adventure_complete");
-  d.press(kAdventureComplete, "ok");
-  high_scores_marking(d, "adventure");
-  d.pause(20);
-  d.shot("high_scores_adventure");
-  d.press(kHighScores, "ok");
+  finished_game(d, kAdventureComplete, "adventure_complete", "adventure");
 
   d.press(kMainMenu, "survival");
   play_level(d, "survival", LevelPlan::solve, "play_survival");
-  d.on_screen(kGameOver, [](Driver&) {});
-  d.pause(20);
-  d.shot("game_over");
-  d.press(kGameOver, "ok");
-  high_scores_marking(d, "survival");
-  d.pause(20);
-  d.shot("high_scores_survival");
-  d.press(kHighScores, "ok");
+  finished_game(d, kGameOver, "game_over", "survival");
 
   d.press(kMainMenu, "highscores");
   d.on_screen(kHighScores, [](Driver& driver) {
