@@ -19,6 +19,7 @@
 #include "game/frontend/Options.h"
 #include "game/frontend/Paths.h"
 #include "game/frontend/ScoreTable.h"
+#include "platform/base/MemoryUse.h"
 #include "platform/base/MessageBox.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Window.h"
@@ -130,6 +131,7 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
 int run_application(w32::HINSTANCE instance) { return run_application(instance, program_front_end(), nullptr); }
 
 int run_application(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<void(App&)>& prepare) {
+  plat::ReturnLargeBlocksToSystem();
   limit_log_levels(log_all_kinds, kLogsOff);
   Kite::SetAppDataSubfolder(kAppDataSubfolder);
   try {
