@@ -1,23 +1,77 @@
 #include "framework/d3d/SceneCommands.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Kite {
 namespace d3d {
 
 namespace {
 
-DeviceVertex FromTL(const w32::D3DTLVERTEX& v) { return DeviceVertex{v.sx, v.sy, v.tu, v.tv, v.color}; }
+DeviceVertex ToDevice(const w32::D3DTLVERTEX& v) { return DeviceVertex{v.sx, v.sy, v.tu, v.tv, v.color}; }
+const DeviceVertex& ToDevice(const DeviceVertex& v) { return v; }
 
-bool SameState(const SceneCommand& a, const SceneCommand& b) {
-  return a.type == b.type && a.viewport.x == b.viewport.x && a.viewport.y == b.viewport.y &&
-         a.viewport.width == b.viewport.width && a.viewport.height == b.viewport.height &&
-         a.blend.enabled == b.blend.enabled && a.blend.source == b.blend.source && a.blend.dest == b.blend.dest &&
-         a.stage.colourOp == b.stage.colourOp && a.stage.alphaOp == b.stage.alphaOp &&
-         a.stage.linear == b.stage.linear && a.textureSerial == b.textureSerial &&
-         a.textureVersion == b.textureVersion && a.paletteVersion == b.paletteVersion &&
-         a.clearColour == b.clearColour && a.count == b.count;
+// What the command draws with besides its vertices or rectangles: its state, and its texture by
+// identity and by version of its texels and palette (the pointer alone could be a new texture at
+// a freed one's address).
+void DigestCommand(Digester& digester, const SceneCommand& c) {
+  uint64_t serial = 0, version = 0, palette = 0;
+  if (c.texture) {
+    serial = c.texture->Serial();
+    version = c.texture->ContentVersion();
+    palette = c.texture->Palette() ? c.texture->Palette()->Version() : 0;
+  }
+  const auto pair = [](uint32_t low, uint32_t high) { return uint64_t(low) | uint64_t(high) << 32; };
+  const uint64_t words[] = {
+      pair(c.type, c.clearColour),
+      pair(uint32_t(c.viewport.x), uint32_t(c.viewport.y)),
+      pair(uint32_t(c.viewport.width), uint32_t(c.viewport.height)),
+      pair(uint32_t(c.blend.enabled) | uint32_t(c.stage.linear) << 1, c.count),
+      pair(c.blend.source, c.blend.dest),
+      pair(c.stage.colourOp, c.stage.alphaOp),
+      serial,
+      version,
+      palette,
+  };
+  digester.Add(words, sizeof words);
+}
+
+// Storage kept for `most` elements: more than twice that goes.
+template <class T>
+void Trim(std::vector<T>& v, size_t most) {
+  if (v.capacity() > 2 * most + 64) {
+    std::vector<T> kept;
+    kept.reserve(most);
+    v.swap(kept);
+  }
+}
+
+template <class V>
+void DrawEach(const DrawState& s, w32::D3DPRIMITIVETYPE type, const V* v, w32::DWORD count) {
+  switch (type) {
+    case w32::D3DPT_TRIANGLELIST:
+      for (w32::DWORD i = 0; i + 2 < count; i += 3)
+        DrawTriangle(s, ToDevice(v[i]), ToDevice(v[i + 1]), ToDevice(v[i + 2]));
+      break;
+    case w32::D3DPT_TRIANGLESTRIP:
+      for (w32::DWORD i = 0; i + 2 < count; ++i) DrawTriangle(s, ToDevice(v[i]), ToDevice(v[i + 1]), ToDevice(v[i + 2]));
+      break;
+    case w32::D3DPT_TRIANGLEFAN:
+      for (w32::DWORD i = 1; i + 1 < count; ++i) DrawTriangle(s, ToDevice(v[0]), ToDevice(v[i]), ToDevice(v[i + 1]));
+      break;
+    case w32::D3DPT_LINELIST:
+      for (w32::DWORD i = 0; i + 1 < count; i += 2) DrawLine(s, ToDevice(v[i]), ToDevice(v[i + 1]));
+      break;
+    case w32::D3DPT_LINESTRIP:
+      for (w32::DWORD i = 0; i + 1 < count; ++i) DrawLine(s, ToDevice(v[i]), ToDevice(v[i + 1]));
+      break;
+    case w32::D3DPT_POINTLIST:
+      for (w32::DWORD i = 0; i < count; ++i) {
+        DeviceVertex q = ToDevice(v[i]);
+        q.x += 0.5f;
+        DrawLine(s, ToDevice(v[i]), q);
+      }
+      break;
+  }
 }
 
 }  // namespace
@@ -27,7 +81,10 @@ void SceneCommands::AddDraw(w32::D3DPRIMITIVETYPE type, SceneCommand command, co
   command.type = type;
   command.first = static_cast<uint32_t>(vertices_.size());
   command.count = count;
-  vertices_.insert(vertices_.end(), vertices, vertices + count);
+  for (w32::DWORD i = 0; i < count; ++i) vertices_.push_back(ToDevice(vertices[i]));
+  // Bytes, not values: stricter (a -0 against a 0 differs), never looser.
+  DigestCommand(digester_, command);
+  digester_.Add(vertices_.data() + command.first, count * sizeof(DeviceVertex));
   if (command.texture) command.texture->AddRef();
   commands_.push_back(command);
 }
@@ -39,72 +96,38 @@ void SceneCommands::AddClear(SceneCommand command, const w32::D3DRECT* rects, w3
   command.blend = BlendState{};
   command.stage = StageState{};
   command.texture = nullptr;
-  command.textureSerial = 0;
-  command.textureVersion = command.paletteVersion = 0;
   command.first = static_cast<uint32_t>(rects_.size());
   command.count = count;
   rects_.insert(rects_.end(), rects, rects + count);
+  DigestCommand(digester_, command);
+  digester_.Add(rects_.data() + command.first, count * sizeof(w32::D3DRECT));
   commands_.push_back(command);
 }
 
-void SceneCommands::Forget() {
-  for (SceneCommand& c : commands_) {
-    if (c.texture) c.texture->Release();
-    c.texture = nullptr;
-  }
-}
-
 void SceneCommands::Clear() {
-  Forget();
+  for (SceneCommand& c : commands_)
+    if (c.texture) c.texture->Release();
+  most_commands_ = std::max(most_commands_, commands_.size());
+  most_vertices_ = std::max(most_vertices_, vertices_.size());
+  most_rects_ = std::max(most_rects_, rects_.size());
   commands_.clear();
   vertices_.clear();
   rects_.clear();
+  digester_.Reset();
+  if (++scenes_ < kScenesWatched) return;
+  Trim(commands_, most_commands_);
+  Trim(vertices_, most_vertices_);
+  Trim(rects_, most_rects_);
+  scenes_ = 0;
+  most_commands_ = most_vertices_ = most_rects_ = 0;
 }
-
-void SceneCommands::Swap(SceneCommands& other) {
-  commands_.swap(other.commands_);
-  vertices_.swap(other.vertices_);
-  rects_.swap(other.rects_);
-}
-
-bool SceneCommands::operator==(const SceneCommands& other) const {
-  if (commands_.size() != other.commands_.size() || vertices_.size() != other.vertices_.size() ||
-      rects_.size() != other.rects_.size())
-    return false;
-  for (size_t i = 0; i < commands_.size(); ++i)
-    if (!SameState(commands_[i], other.commands_[i]) || commands_[i].first != other.commands_[i].first) return false;
-  // Bytes, not values: stricter (a -0 against a 0 differs), never looser.
-  return SameBytes(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(w32::D3DTLVERTEX)) &&
-         SameBytes(rects_.data(), other.rects_.data(), rects_.size() * sizeof(w32::D3DRECT));
-}
-
-bool SameBytes(const void* a, const void* b, size_t size) { return size == 0 || std::memcmp(a, b, size) == 0; }
 
 void DrawVertices(const DrawState& s, w32::D3DPRIMITIVETYPE type, const w32::D3DTLVERTEX* v, w32::DWORD count) {
-  switch (type) {
-    case w32::D3DPT_TRIANGLELIST:
-      for (w32::DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(s, FromTL(v[i]), FromTL(v[i + 1]), FromTL(v[i + 2]));
-      break;
-    case w32::D3DPT_TRIANGLESTRIP:
-      for (w32::DWORD i = 0; i + 2 < count; ++i) DrawTriangle(s, FromTL(v[i]), FromTL(v[i + 1]), FromTL(v[i + 2]));
-      break;
-    case w32::D3DPT_TRIANGLEFAN:
-      for (w32::DWORD i = 1; i + 1 < count; ++i) DrawTriangle(s, FromTL(v[0]), FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_LINELIST:
-      for (w32::DWORD i = 0; i + 1 < count; i += 2) DrawLine(s, FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_LINESTRIP:
-      for (w32::DWORD i = 0; i + 1 < count; ++i) DrawLine(s, FromTL(v[i]), FromTL(v[i + 1]));
-      break;
-    case w32::D3DPT_POINTLIST:
-      for (w32::DWORD i = 0; i < count; ++i) {
-        w32::D3DTLVERTEX q = v[i];
-        q.sx += 0.5f;
-        DrawLine(s, FromTL(v[i]), FromTL(q));
-      }
-      break;
-  }
+  DrawEach(s, type, v, count);
+}
+
+void DrawVertices(const DrawState& s, w32::D3DPRIMITIVETYPE type, const DeviceVertex* v, w32::DWORD count) {
+  DrawEach(s, type, v, count);
 }
 
 void ClearRects(const DrawState& s, int32_t w, int32_t h, const w32::D3DRECT* rects, w32::DWORD count,

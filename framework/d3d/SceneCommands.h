@@ -1,14 +1,16 @@
 #pragma once
 // A scene's drawing as the software device received it: each DrawPrimitive or Clear with the
-// state it drew under, its vertices or rectangles, and its texture by identity and version of
-// its texels. Two lists that compare equal draw the same pixels over the same target pixels.
-// While a list waits to be drawn it holds a reference on each texture; a list kept only to be
-// compared (Forget) holds none.
+// state it drew under, its vertices (what the device draws of them) or rectangles, and its
+// texture. Its digest takes in all of that and the texture by identity and version of its
+// texels (and palette): two lists with one digest draw the same pixels over the same target
+// pixels, so a scene kept only to be compared with the next is kept as its digest. While a
+// list waits to be drawn it holds a reference on each texture.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "framework/d3d/DeviceRaster.h"
+#include "framework/d3d/Digest.h"
 #include "platform/sdl/Direct3D.h"
 
 namespace Kite {
@@ -19,10 +21,7 @@ struct SceneCommand {
   Viewport viewport;
   BlendState blend;
   StageState stage;
-  w32::IDirectDrawSurface7* texture;  // null: none, or forgotten
-  uint64_t textureSerial;             // 0: no texture
-  uint64_t textureVersion;
-  uint32_t paletteVersion;
+  w32::IDirectDrawSurface7* texture;  // null: none
   uint32_t clearColour;
   uint32_t first;  // the first vertex or rectangle
   uint32_t count;
@@ -41,26 +40,31 @@ class SceneCommands {
   void AddClear(SceneCommand command, const w32::D3DRECT* rects, w32::DWORD count);
   bool Empty() const { return commands_.empty(); }
   const std::vector<SceneCommand>& Commands() const { return commands_; }
-  const w32::D3DTLVERTEX* Vertices(const SceneCommand& c) const { return vertices_.data() + c.first; }
+  const DeviceVertex* Vertices(const SceneCommand& c) const { return vertices_.data() + c.first; }
   const w32::D3DRECT* Rects(const SceneCommand& c) const { return rects_.data() + c.first; }
-  // Drops the texture references, keeping what the comparison needs.
-  void Forget();
+  Digest Fingerprint() const { return digester_.Result(); }
+  // Drops the commands and their texture references. The storage a busy scene grew stays for
+  // the scenes like it, and goes once a while of scenes has needed far less.
   void Clear();
-  void Swap(SceneCommands& other);
-  bool operator==(const SceneCommands& other) const;
+
+  // Scenes over which the storage a list needs is watched before it is trimmed.
+  static constexpr int kScenesWatched = 64;
 
  private:
   std::vector<SceneCommand> commands_;
-  std::vector<w32::D3DTLVERTEX> vertices_;
+  std::vector<DeviceVertex> vertices_;
   std::vector<w32::D3DRECT> rects_;
+  Digester digester_;
+  int scenes_ = 0;
+  size_t most_commands_ = 0;
+  size_t most_vertices_ = 0;
+  size_t most_rects_ = 0;
 };
 
 // The device's drawing of a primitive (its DrawPrimitive without the checks) and of a Clear.
 void DrawVertices(const DrawState& state, w32::D3DPRIMITIVETYPE type, const w32::D3DTLVERTEX* v, w32::DWORD count);
+void DrawVertices(const DrawState& state, w32::D3DPRIMITIVETYPE type, const DeviceVertex* v, w32::DWORD count);
 
-// Whether the bytes are the same; an empty range is, whatever its pointers (an empty list may
-// hold no storage at all, which memcmp must not be given).
-bool SameBytes(const void* a, const void* b, size_t size);
 void ClearRects(const DrawState& state, int32_t targetWidth, int32_t targetHeight, const w32::D3DRECT* rects,
                 w32::DWORD count, uint32_t colour);
 

@@ -223,12 +223,7 @@ SceneCommand SoftwareDevice::Command() {
   c.stage = StageState{
       stage_[w32::D3DTSS_COLOROP], stage_[w32::D3DTSS_ALPHAOP],
       stage_[w32::D3DTSS_MAGFILTER] == w32::D3DTFG_LINEAR || stage_[w32::D3DTSS_MINFILTER] == w32::D3DTFN_LINEAR};
-  if (texture_) {
-    c.texture = texture_;
-    c.textureSerial = texture_->Serial();
-    c.textureVersion = texture_->ContentVersion();
-    c.paletteVersion = texture_->Palette() ? texture_->Palette()->Version() : 0;
-  }
+  c.texture = texture_;
   return c;
 }
 
@@ -293,77 +288,88 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
 }
 
 void SoftwareDevice::KnownScene::Reset() {
-  commands.Clear();
-  tried = kept = banded = over_other = false;
+  known = tried = kept = banded = over_other = false;
+  commands = Digest{};
   top = bottom = 0;
+  std::vector<Digest>().swap(band);
   std::vector<uint8_t>().swap(rows);
 }
 
 void SoftwareDevice::KnownScene::Swap(KnownScene& other) {
-  commands.Swap(other.commands);
+  std::swap(known, other.known);
+  std::swap(commands, other.commands);
   std::swap(tried, other.tried);
   std::swap(kept, other.kept);
   std::swap(banded, other.banded);
   std::swap(top, other.top);
   std::swap(bottom, other.bottom);
+  band.swap(other.band);
   rows.swap(other.rows);
   std::swap(over_other, other.over_other);
 }
 
-// One buffer serves every look back, so that memory does not grow with each.
-const std::vector<uint8_t>& SoftwareDevice::Snapshot() {
+// Digests, not a copy of the frame: a look back costs a few kilobytes, not the frame again.
+const std::vector<Digest>& SoftwareDevice::RowDigests(std::vector<Digest>& into) {
   const uint8_t* pixels = target_->ReadPixels();
-  snapshot_.assign(pixels, pixels + static_cast<size_t>(target_->Pitch()) * target_->Height());
-  return snapshot_;
+  const size_t pitch = static_cast<size_t>(target_->Pitch());
+  into.resize(static_cast<size_t>(target_->Height()));
+  for (size_t y = 0; y < into.size(); ++y) into[y] = DigestOf(pixels + y * pitch, pitch);
+  return into;
 }
 
 // The scene drawn over its own result: when that changes nothing, it never will.
 void SoftwareDevice::TryAgain(KnownScene& scene) {
-  const std::vector<uint8_t>& before = Snapshot();
+  const std::vector<Digest>& before = RowDigests(before_);
   Draw(pending_);
   ++scenes_drawn_;
   scene.tried = true;
-  const uint8_t* pixels = target_->ReadPixels();
-  scene.kept = std::memcmp(before.data(), pixels, before.size()) == 0;
-  if (scene.kept && scene.banded) {
-    const size_t pitch = static_cast<size_t>(target_->Pitch());
-    scene.rows.assign(pixels + scene.top * pitch, pixels + scene.bottom * pitch);
-  }
+  scene.kept = RowDigests(after_) == before;
+  if (scene.kept && scene.banded) scene.band.assign(before.begin() + scene.top, before.begin() + scene.bottom);
 }
 
 // The scene drawn now becomes the one the target holds.
 void SoftwareDevice::NewScene(KnownScene& scene) {
   scene.Reset();
-  scene.commands.Swap(pending_);
-  scene.commands.Forget();
+  scene.known = true;
+  scene.commands = pending_.Fingerprint();
 }
 
-// `now` was drawn over the pixels `was` left (before): the rows where they differ, and
-// `was`'s pixels there.
-void SoftwareDevice::Band(const std::vector<uint8_t>& before, KnownScene& was, KnownScene& now) {
-  const size_t pitch = static_cast<size_t>(target_->Pitch());
-  const uint8_t* after = target_->ReadPixels();
-  const auto same_row = [&](int32_t y) { return std::memcmp(before.data() + y * pitch, after + y * pitch, pitch) == 0; };
+// `now` was drawn over the pixels `was` left (before): the rows where they differ, and the
+// digests of `was`'s rows there.
+void SoftwareDevice::Band(const std::vector<Digest>& before, KnownScene& was, KnownScene& now) {
+  const std::vector<Digest>& after = RowDigests(after_);
   int32_t top = 0, bottom = target_->Height();
-  while (top < bottom && same_row(top)) ++top;
-  while (bottom > top && same_row(bottom - 1)) --bottom;
+  while (top < bottom && before[top] == after[top]) ++top;
+  while (bottom > top && before[bottom - 1] == after[bottom - 1]) --bottom;
   // Neither has been drawn over this other yet.
   was.over_other = now.over_other = false;
   was.banded = now.banded = true;
   was.top = now.top = top;
   was.bottom = now.bottom = bottom;
-  was.rows.assign(before.data() + top * pitch, before.data() + bottom * pitch);
-  now.rows.clear();
+  was.band.assign(before.begin() + top, before.begin() + bottom);
+  now.band.clear();
+  std::vector<uint8_t>().swap(was.rows);
+  std::vector<uint8_t>().swap(now.rows);
 }
 
-// Whether the target holds what the scene left: its rows in its band, elsewhere the pixels
-// before it was drawn over the other's.
-bool SoftwareDevice::Shows(const KnownScene& scene, const std::vector<uint8_t>& before) {
+// Whether the target holds what the scene left: its own rows in its band, elsewhere the
+// pixels before it was drawn over the other's.
+bool SoftwareDevice::Shows(const KnownScene& scene, const std::vector<Digest>& before) {
+  const std::vector<Digest>& after = RowDigests(after_);
+  for (int32_t y = 0; y < target_->Height(); ++y) {
+    const bool inside = y >= scene.top && y < scene.bottom;
+    if (after[y] != (inside ? scene.band[y - scene.top] : before[y])) return false;
+  }
+  return true;
+}
+
+// The scene's pixels in its band, copied from the target that holds them: from now on its turn
+// is that copy.
+void SoftwareDevice::KeepRows(KnownScene& scene) {
   const size_t pitch = static_cast<size_t>(target_->Pitch());
-  const size_t top = scene.top * pitch, bottom = scene.bottom * pitch;
-  const uint8_t* after = target_->ReadPixels();
-  return SameBytes(after, before.data(), top) && SameBytes(after + top, scene.rows.data(), bottom - top) &&
-         SameBytes(after + bottom, before.data() + bottom, before.size() - bottom);
+  const uint8_t* pixels = target_->ReadPixels();
+  scene.rows.assign(pixels + scene.top * pitch, pixels + scene.bottom * pitch);
+  scene.over_other = true;
 }
 
 void SoftwareDevice::EndHeldScene() {
@@ -379,7 +385,8 @@ void SoftwareDevice::EndHeldScene() {
     current_.Reset();
     other_.Reset();
   }
-  if (!pending_.Empty() && pending_ == current_.commands) {
+  const Digest commands = pending_.Fingerprint();
+  if (!pending_.Empty() && current_.known && commands == current_.commands) {
     if (current_.kept) {
       ++scenes_kept_;
     } else if (!current_.tried) {
@@ -388,7 +395,7 @@ void SoftwareDevice::EndHeldScene() {
       Draw(pending_);
       ++scenes_drawn_;
     }
-  } else if (current_.kept && current_.banded && other_.kept && other_.banded && pending_ == other_.commands) {
+  } else if (current_.kept && current_.banded && other_.kept && other_.banded && commands == other_.commands) {
     // The other kept scene's turn.
     if (other_.over_other) {
       const size_t pitch = static_cast<size_t>(target_->Pitch());
@@ -397,11 +404,12 @@ void SoftwareDevice::EndHeldScene() {
       target_->MarkWritten();
       ++scenes_kept_;
     } else {
-      const std::vector<uint8_t>& before = Snapshot();
+      const std::vector<Digest>& before = RowDigests(before_);
       Draw(pending_);
       ++scenes_drawn_;
-      other_.over_other = Shows(other_, before);
-      if (!other_.over_other) {
+      if (Shows(other_, before)) {
+        KeepRows(other_);
+      } else {
         NewScene(other_);
         Band(before, current_, other_);
       }
@@ -410,7 +418,7 @@ void SoftwareDevice::EndHeldScene() {
   } else {
     // A new scene; the kept one it is drawn over becomes the other.
     if (current_.kept) {
-      const std::vector<uint8_t>& before = Snapshot();
+      const std::vector<Digest>& before = RowDigests(before_);
       Draw(pending_);
       other_.Reset();
       other_.Swap(current_);

@@ -70,26 +70,32 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   void ReleaseHolds();
   void Draw(const SceneCommands& commands);
   void EndHeldScene();
-  // A scene as the target last held it.
+  // A scene as the target last held it: its commands by their digest, its pixels by the
+  // digests of their rows.
   struct KnownScene {
-    SceneCommands commands;  // forgotten
-    bool tried = false;      // drawn again over its own result
-    bool kept = false;       // which changed nothing
-    // The rows top to bottom where its pixels and the other's differ, and its own pixels
-    // there once kept; elsewhere the two leave the same.
+    bool known = false;
+    Digest commands;
+    bool tried = false;  // drawn again over its own result
+    bool kept = false;   // which changed nothing
+    // The rows top to bottom where its pixels and the other's differ, the digests of its own
+    // pixels there, and, once it is seen to leave them over the other's, those pixels;
+    // elsewhere the two leave the same.
     bool banded = false;
     int32_t top = 0;
     int32_t bottom = 0;
+    std::vector<Digest> band;
     std::vector<uint8_t> rows;
     bool over_other = false;  // drawn over the other's pixels it leaves its own
     void Reset();
     void Swap(KnownScene& other);
   };
-  const std::vector<uint8_t>& Snapshot();
+  // The digests of the target's rows, in one of two buffers that serve every look.
+  const std::vector<Digest>& RowDigests(std::vector<Digest>& into);
   void TryAgain(KnownScene& scene);
   void NewScene(KnownScene& scene);
-  void Band(const std::vector<uint8_t>& before, KnownScene& was, KnownScene& now);
-  bool Shows(const KnownScene& scene, const std::vector<uint8_t>& before);
+  void Band(const std::vector<Digest>& before, KnownScene& was, KnownScene& now);
+  bool Shows(const KnownScene& scene, const std::vector<Digest>& before);
+  void KeepRows(KnownScene& scene);
 
   std::atomic<int> refs_{1};
   w32::IDirectDrawSurface7* target_;             // owned reference
@@ -105,7 +111,8 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   std::vector<w32::IDirectDrawPalette*> held_palettes_;
   KnownScene current_;
   KnownScene other_;
-  std::vector<uint8_t> snapshot_;
+  std::vector<Digest> before_;
+  std::vector<Digest> after_;
   bool last_valid_ = false;  // the target holds what current_ left, written by nothing else
   uint64_t last_target_ = 0;
   uint64_t last_version_ = 0;
