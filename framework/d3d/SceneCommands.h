@@ -46,6 +46,11 @@ class SceneCommands {
   // Drops the commands and their texture references. The storage a busy scene grew stays for
   // the scenes like it, and goes once a while of scenes has needed far less.
   void Clear();
+  // The bytes its storage holds, for tests.
+  size_t StorageBytes() const {
+    return commands_.capacity() * sizeof(SceneCommand) + vertices_.capacity() * sizeof(DeviceVertex) +
+           rects_.capacity() * sizeof(w32::D3DRECT);
+  }
 
   // Scenes over which the storage a list needs is watched before it is trimmed.
   static constexpr int kScenesWatched = 64;

@@ -26,7 +26,7 @@ class HeldSceneTest : public DeviceTest {
     Fill(0xFF000000u | background_);
     device_->SetTexture(0, texture_);
     device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    Blend(D3DBLEND_SRCALPHA, dest_blend_);
     ASSERT_EQ(Quad(quad_x_, 0, 4, 8, 0x80FFFFFF), D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
   }
@@ -46,6 +46,7 @@ class HeldSceneTest : public DeviceTest {
   IDirectDrawSurface7* texture_ = nullptr;
   uint32_t background_ = 0x102030;
   float quad_x_ = 0;
+  DWORD dest_blend_ = D3DBLEND_INVSRCALPHA;
 };
 
 TEST_F(HeldSceneTest, ARepeatedSceneIsKeptAndItsPixelsStay) {
@@ -73,6 +74,13 @@ TEST_F(HeldSceneTest, WhatChangesTheSceneOrItsTargetDrawsItAgain) {
       {"another texture", [&] { texture_ = other; }, 0x183058},
       {"a vertex", [&] { quad_x_ = 2; }, 0x102030},
       {"a clear colour", [&] { background_ = 0x000000; }, 0x102040},
+      {"a blend factor", [&] { dest_blend_ = D3DBLEND_ONE; }, 0x204070},
+      {"the viewport",
+       [&] {
+         D3DVIEWPORT7 left{0, 0, 4, 8, 0.0f, 1.0f};
+         ASSERT_EQ(device_->SetViewport(&left), D3D_OK);
+       },
+       0x183058},
       {"a blit into the target",
        [&] {
          DDBLTFX fx{};
@@ -88,6 +96,7 @@ TEST_F(HeldSceneTest, WhatChangesTheSceneOrItsTargetDrawsItAgain) {
     SetTexel(texture_, 0xFF204080);
     background_ = 0x102030;
     quad_x_ = 0;
+    dest_blend_ = D3DBLEND_INVSRCALPHA;
     UntilKept();
     const int drawn = Device().ScenesDrawn(), kept = Device().ScenesKept();
     c.change();
