@@ -119,7 +119,9 @@ struct Shader {
   Dest dest;
 
   static uint32_t At(const Texels& t, int32_t row, int32_t column) {
-    return t.argb ? t.argb[row * t.width + column] : WidenR5G6B5(t.rgb565[row * t.stride + column]);
+    if (t.argb) return t.argb[row * t.width + column];
+    if (t.rgb565) return WidenR5G6B5(t.rgb565[row * t.stride + column]);
+    return t.palette[t.indices[row * t.stride + column]];
   }
 
   uint32_t Fetch(int32_t u, int32_t v) const {
@@ -266,8 +268,11 @@ struct Shader {
           const int32_t row = ClampIndex(int32_t(v) >> 16, t.height);
           if (t.argb) {
             gathered = t.argb + row * t.width + first;
-          } else {
+          } else if (t.rgb565) {
             WidenR5G6B5Span(texels, t.rgb565 + row * t.stride + first, n);
+          } else {
+            const uint8_t* from = t.indices + row * t.stride + first;
+            for (int i = 0; i < n; ++i) texels[i] = t.palette[from[i]];
           }
           u += uint32_t(n) * gu;
           v += uint32_t(n) * gv;
@@ -468,7 +473,7 @@ struct Picked {
 
 Picked PickShader(const DrawState& s) {
   Picked p{nullptr, nullptr, MakeDest(s.target)};
-  const bool tex = (s.texture.argb || s.texture.rgb565) && s.texture.width > 0 && s.texture.height > 0;
+  const bool tex = s.texture.Any();
   const BlendKind b = KindOf(s.blend);
   const PixelTarget& t = s.target;
   if (t.bytes == 4 && t.mask[0] == 0xFF0000 && t.mask[1] == 0xFF00 && t.mask[2] == 0xFF)

@@ -40,15 +40,19 @@ struct PixelTarget {
   uint32_t mask[3];  // red, green, blue
 };
 
-// The texture: 0xAARRGGBB words in rows of `width`, or, without them, R5G6B5 words in rows of
-// `stride` read as opaque colours (each channel widened by repeating its top bits); neither: no
-// texture.
+// The texture: 0xAARRGGBB words in rows of `width`; or, without them, R5G6B5 words in rows of
+// `stride` read as opaque colours (each channel widened by repeating its top bits); or, without
+// those, index bytes in rows of `stride` read through `palette`'s 256 0xAARRGGBB words; none:
+// no texture.
 struct Texels {
   const uint32_t* argb;
   int32_t width;
   int32_t height;
   const uint16_t* rgb565 = nullptr;
   int32_t stride = 0;
+  const uint8_t* indices = nullptr;
+  const uint32_t* palette = nullptr;
+  bool Any() const { return (argb || rgb565 || (indices && palette)) && width > 0 && height > 0; }
 };
 
 inline uint32_t WidenR5G6B5(uint16_t q) {

@@ -17,11 +17,26 @@ bool IsR5G6B5(const w32::DDPIXELFORMAT& f) {
          (!(f.dwFlags & w32::DDPF_ALPHAPIXELS) || f.dwRGBAlphaBitMask == 0);
 }
 
-// R5G6B5 texels are sampled as they stand: a converted copy would take twice their memory.
-Texels TexelsOf(w32::IDirectDrawSurface7* texture) {
-  if (IsR5G6B5(texture->Format()))
+// R5G6B5 texels are sampled as they stand, and 8-bit ones through their palette (its flags the
+// alpha): a converted copy would take two or four times their memory. `palette` receives the
+// palette's colours.
+Texels TexelsOf(w32::IDirectDrawSurface7* texture, uint32_t (&palette)[256]) {
+  const w32::DDPIXELFORMAT& f = texture->Format();
+  if (IsR5G6B5(f))
     return Texels{nullptr, texture->Width(), texture->Height(), reinterpret_cast<const uint16_t*>(texture->ReadPixels()),
                   texture->Pitch() / 2};
+  if ((f.dwFlags & w32::DDPF_PALETTEINDEXED8) && texture->BitCount() == 8) {
+    const w32::IDirectDrawPalette* p = texture->Palette();
+    for (int i = 0; i < 256; ++i) {
+      const w32::PALETTEENTRY* e = p ? p->Entries() + i : nullptr;
+      palette[i] = e ? uint32_t(e->peFlags) << 24 | uint32_t(e->peRed) << 16 | uint32_t(e->peGreen) << 8 | e->peBlue : 0;
+    }
+    Texels t{nullptr, texture->Width(), texture->Height()};
+    t.stride = texture->Pitch();
+    t.indices = texture->ReadPixels();
+    t.palette = palette;
+    return t;
+  }
   return Texels{texture->ArgbTexels(), texture->Width(), texture->Height()};
 }
 
@@ -230,7 +245,7 @@ SceneCommand SoftwareDevice::Command() {
 DrawState SoftwareDevice::CurrentState() {
   const SceneCommand c = Command();
   DrawState s{Target(), c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
-  if (texture_) s.texture = TexelsOf(texture_);
+  if (texture_) s.texture = TexelsOf(texture_, palette_);
   return s;
 }
 
@@ -278,7 +293,7 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
   const PixelTarget target = Target();
   for (const SceneCommand& c : commands.Commands()) {
     DrawState s{target, c.viewport, Texels{nullptr, 0, 0}, c.blend, c.stage};
-    if (c.texture) s.texture = TexelsOf(c.texture);
+    if (c.texture) s.texture = TexelsOf(c.texture, palette_);
     if (c.type == kClearCommand)
       ClearRects(s, target_->Width(), target_->Height(), commands.Rects(c), c.count, c.clearColour);
     else

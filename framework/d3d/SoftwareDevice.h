@@ -111,6 +111,7 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   std::vector<w32::IDirectDrawPalette*> held_palettes_;
   KnownScene current_;
   KnownScene other_;
+  uint32_t palette_[256] = {};  // the colours of the 8-bit texture drawn now
   std::vector<Digest> before_;
   std::vector<Digest> after_;
   bool last_valid_ = false;  // the target holds what current_ left, written by nothing else

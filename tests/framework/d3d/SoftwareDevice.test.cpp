@@ -280,62 +280,92 @@ TEST_F(DeviceTest, TextureFormatsReadAsArgb) {
   palette->Release();
 }
 
-TEST_F(DeviceTest, SixteenBitOpaqueTexturesDrawAsTheirWidenedColours) {
+// Packed texels (R5G6B5, or 8-bit through a palette) drawn as a copy of them in 0xAARRGGBB
+// words would be, without that copy being made: one to one (whole runs of texels), stretched,
+// tinted and blended, with either filter.
+class PackedTexelTest : public DeviceTest {
+ protected:
+  static constexpr int kWidth = 11, kHeight = 3;  // eight texels at a step and three alone
+  IDirectDrawSurface7* Packed(uint32_t offer, const std::vector<uint32_t>& words) {
+    IDirectDrawSurface7* packed = nullptr;
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = kSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = kWidth;
+    desc.dwHeight = kHeight;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    desc.ddpfPixelFormat = Kite::d3d::OfferedFormat(offer);
+    EXPECT_EQ(dd_->CreateSurface(&desc, &packed, nullptr), 0);
+    textures_.push_back(packed);
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = kSurfaceDesc2Size;
+    EXPECT_EQ(packed->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), 0);
+    const int bytes = static_cast<int>(locked.ddpfPixelFormat.dwRGBBitCount / 8);
+    EXPECT_GT(locked.lPitch, kWidth * bytes) << "rows with padding";
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch + bytes * x, &words[y * kWidth + x],
+                    bytes);
+    packed->Unlock(nullptr);
+    return packed;
+  }
+  void ExpectDrawnAsItsArgbTexels(IDirectDrawSurface7* packed) {
+    const uint32_t* texels = packed->ArgbTexels();
+    IDirectDrawSurface7* argb = Texture(kWidth, kHeight, std::vector<uint32_t>(texels, texels + kWidth * kHeight));
+    IDirectDrawSurface7::EndArgbRound(0);
+    const size_t converted = IDirectDrawSurface7::ArgbTexelBytes();
+    const struct {
+      float x, y, w, h;
+      uint32_t colour;
+      bool blend, linear;
+    } cases[] = {{1, 2, 11, 3, 0xFFFFFFFF, false, false}, {0, 0, 12, 10, 0xFFFFFFFF, false, false},
+                 {0, 0, 12, 10, 0x80C0FF40, true, false}, {1, 1, 9, 7, 0xFFFFFFFF, false, true},
+                 {0, 0, 12, 10, 0x80FF80FF, true, true}};
+    for (const auto& c : cases) {
+      auto draw = [&](IDirectDrawSurface7* texture) {
+        Fill(0xFF336699);
+        device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+        if (c.blend) Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        Linear(c.linear);
+        device_->SetTexture(0, texture);
+        Quad(c.x, c.y, c.w, c.h, c.colour);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 10; ++y)
+          for (int x = 0; x < 12; ++x) out.push_back(At(x, y));
+        return out;
+      };
+      EXPECT_EQ(draw(packed), draw(argb)) << c.x << "," << c.y << " " << c.w << "x" << c.h << std::hex << " "
+                                          << c.colour;
+    }
+    EXPECT_EQ(IDirectDrawSurface7::ArgbTexelBytes(), converted) << "the packed texels are sampled as they stand";
+  }
+};
+
+TEST_F(PackedTexelTest, SixteenBitOpaqueTexturesDrawAsTheirWidenedColours) {
   Open(12, 10);
-  // Eleven texels a row: eight at a step and three alone, and the rows have a padding word.
-  constexpr int kWidth = 11, kHeight = 3;
   std::mt19937 random(7);
   std::vector<uint32_t> words(kWidth * kHeight);
   for (uint32_t& w : words) w = random() & 0xFFFF;
-  IDirectDrawSurface7* packed = nullptr;
-  DDSURFACEDESC2 desc{};
-  desc.dwSize = kSurfaceDesc2Size;
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-  desc.dwWidth = kWidth;
-  desc.dwHeight = kHeight;
-  desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
-  desc.ddpfPixelFormat = Kite::d3d::OfferedFormat(Kite::d3d::kOfferR5G6B5);
-  ASSERT_EQ(dd_->CreateSurface(&desc, &packed, nullptr), 0);
-  textures_.push_back(packed);
-  DDSURFACEDESC2 locked{};
-  locked.dwSize = kSurfaceDesc2Size;
-  ASSERT_EQ(packed->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), 0);
-  ASSERT_GT(locked.lPitch, kWidth * 2);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const uint16_t w = uint16_t(words[y * kWidth + x]);
-      std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch + 2 * x, &w, 2);
-    }
-  packed->Unlock(nullptr);
-  const uint32_t* texels = packed->ArgbTexels();
-  IDirectDrawSurface7* argb = Texture(kWidth, kHeight, std::vector<uint32_t>(texels, texels + kWidth * kHeight));
-  IDirectDrawSurface7::EndArgbRound(0);
-  const size_t converted = IDirectDrawSurface7::ArgbTexelBytes();
-  // One to one (whole runs of texels), stretched, tinted and blended, with either filter.
-  const struct {
-    float x, y, w, h;
-    uint32_t colour;
-    bool blend, linear;
-  } cases[] = {{1, 2, 11, 3, 0xFFFFFFFF, false, false}, {0, 0, 12, 10, 0xFFFFFFFF, false, false},
-               {0, 0, 12, 10, 0x80C0FF40, true, false}, {1, 1, 9, 7, 0xFFFFFFFF, false, true},
-               {0, 0, 12, 10, 0x80FF80FF, true, true}};
-  for (const auto& c : cases) {
-    auto draw = [&](IDirectDrawSurface7* texture) {
-      Fill(0xFF336699);
-      device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
-      if (c.blend) Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-      device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-      Linear(c.linear);
-      device_->SetTexture(0, texture);
-      Quad(c.x, c.y, c.w, c.h, c.colour);
-      std::vector<uint32_t> out;
-      for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 12; ++x) out.push_back(At(x, y));
-      return out;
-    };
-    EXPECT_EQ(draw(packed), draw(argb)) << c.x << "," << c.y << " " << c.w << "x" << c.h << std::hex << " " << c.colour;
+  ExpectDrawnAsItsArgbTexels(Packed(Kite::d3d::kOfferR5G6B5, words));
+}
+
+TEST_F(PackedTexelTest, EightBitTexturesDrawAsTheirPalettesColoursAndAlphas) {
+  Open(12, 10);
+  std::mt19937 random(11);
+  std::vector<uint32_t> indices(kWidth * kHeight);
+  for (uint32_t& i : indices) i = random() % 6;
+  IDirectDrawSurface7* packed = Packed(Kite::d3d::kOfferPalette8, indices);
+  PALETTEENTRY entries[256] = {};
+  for (PALETTEENTRY& e : entries) {
+    const uint32_t w = random();
+    e = PALETTEENTRY{uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
   }
-  EXPECT_EQ(IDirectDrawSurface7::ArgbTexelBytes(), converted) << "the packed texels are sampled as they stand";
+  IDirectDrawPalette* palette = nullptr;
+  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALPHA, entries, &palette, nullptr), 0);
+  ASSERT_EQ(packed->SetPalette(palette), 0);
+  palette->Release();
+  ExpectDrawnAsItsArgbTexels(packed);
 }
 
 TEST_F(DeviceTest, ConvertedTexelsGoOnceScenesPassWithoutTheirTextureAndComeBackTheSame) {
