@@ -95,6 +95,8 @@ void ArriveOutsidePushScreenEffect::draw(Kite::Graphics* g) {
   if (snapshot_) g->DrawImage(snapshot_.get(), current_.x, current_.y);
 }
 
+void ArriveOutsidePushScreenEffect::end() { snapshot_.reset(); }
+
 NonModalFaderPushScreenEffect::NonModalFaderPushScreenEffect(kite::BasicScreen& screen, const kite::App& app,
                                                              float duration)
     : PushScreenEffect(screen), app_(app), speed_(duration > 0 ? 1.0f / duration : 0.0f), dt_(step_seconds(app)) {}
@@ -148,6 +150,11 @@ void NonModalFaderPushScreenEffect::draw(Kite::Graphics* g) {
   if (snapshot_) draw_faded(g, snapshot_.get(), 0, 0, alpha_of(progress_));
 }
 
+void NonModalFaderPushScreenEffect::end() {
+  snapshot_.reset();
+  old_picture_.reset();
+}
+
 AdventureStartLevelPushScreenEffect::AdventureStartLevelPushScreenEffect(kite::BasicScreen& screen,
                                                                          const kite::App& app)
     : PushScreenEffect(screen), app_(app), dt_(step_seconds(app)) {}
@@ -191,6 +198,8 @@ void AdventureStartLevelPushScreenEffect::draw(Kite::Graphics* g) {
   g->DrawImageStretchedPart(source_, Kite::Rect(0, 0, app_.mWidth, app_.mHeight), Kite::Rect(x, y, width, height));
   if (fade_progress_ > 0 && snapshot_) draw_faded(g, snapshot_.get(), 0, 0, alpha_of(fade_progress_));
 }
+
+void AdventureStartLevelPushScreenEffect::end() { snapshot_.reset(); }
 
 }  // namespace vindels
 }  // namespace dravo

@@ -52,6 +52,7 @@ class ArriveOutsidePushScreenEffect : public kite::PushScreenEffect {
   void start() override;
   bool update() override;
   void draw(Kite::Graphics* g) override;
+  void end() override;
 
   // Where the screen's snapshot is drawn now.
   math::Point2<int> position() const { return current_; }
@@ -86,6 +87,7 @@ class NonModalFaderPushScreenEffect : public kite::PushScreenEffect {
   // The progress is capped at 1; the effect ends at the update after it reached 1.
   bool update() override;
   void draw(Kite::Graphics* g) override;
+  void end() override;
 
   float progress() const { return progress_; }
 
@@ -125,6 +127,7 @@ class AdventureStartLevelPushScreenEffect : public kite::PushScreenEffect {
   void start() override;
   bool update() override;
   void draw(Kite::Graphics* g) override;
+  void end() override;
 
   float zoom_progress() const { return zoom_progress_; }
   float fade_progress() const { return fade_progress_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dravo/kite/gui/StaticImage.h"
@@ -219,6 +220,28 @@ TEST_F(ZoomTest, TheVisiblePartKeepsTheFocusAndStaysInsideTheMap) {
   Kite::Graphics g(&canvas);
   zoom.draw(&g);
   EXPECT_TRUE(near_colour(pixel(0, 0), map.GetPixels()[0])) << "the map's corner, never black";
+}
+
+TEST_F(ZoomTest, AnEffectLetsGoOfItsPicturesOnceOver) {
+  SizedScreen screen(screens(), 800, 600, 0xFF00FF00u);
+  ArriveOutsidePushScreenEffect arrive(screen, *app, 0.15f, ArriveOutsidePushScreenEffect::from_top);
+  NonModalFaderPushScreenEffect fade(screen, *app, 0.2f);
+  AdventureStartLevelPushScreenEffect zoom(screen, *app);
+  zoom.set_source_image(&map);
+  const std::pair<const char*, dravo::kite::PushScreenEffect*> cases[] = {
+      {"arrival", &arrive}, {"cross-fade", &fade}, {"zoom", &zoom}};
+  for (const auto& c : cases) {
+    screen.effect = c.second;
+    const size_t images = app->GetImageCount();
+    screens().request_push_screen(screen);
+    screens().update();
+    ASSERT_TRUE(c.second->is_running()) << c.first;
+    EXPECT_GT(app->GetImageCount(), images) << c.first << " draws from pictures of its own";
+    EXPECT_GT(frames_until_shown(screen), 0) << c.first;
+    EXPECT_EQ(app->GetImageCount(), images) << c.first;
+    screens().request_pop_screen();
+    screens().update();
+  }
 }
 
 TEST_F(ZoomTest, NothingIsDrawnWithoutAMap) {

@@ -40,8 +40,10 @@ class CountingEffect : public PushScreenEffect {
     ++updates;
     return updates < steps_;
   }
+  void end() override { ++ended; }
   int started = 0;
   int updates = 0;
+  int ended = 0;
 
  private:
   int steps_;
@@ -122,6 +124,34 @@ TEST_F(BasicScreenTest, DimmersGetLighterWithEachModalScreen) {
   EXPECT_EQ(system_.modal_count(), 0);
 }
 
+TEST_F(BasicScreenTest, ADimImageShowsTheDimmersFillInAByteAPixel) {
+  TestScreen screen(system_, "root/dialog");
+  auto* dim = dynamic_cast<Kite::MemoryImage*>(screen.dimmer().image());
+  ASSERT_NE(dim, nullptr);
+  for (const int alpha : {128, 42, 255, 0, 64}) {
+    screen.set_dim_alpha(alpha);
+    // The screen-sized image cleared, then filled in the normal draw mode.
+    Kite::MemoryImage plain;
+    plain.Create(kWidth, kHeight);
+    plain.Clear();
+    if (alpha > 0) plain.FillRect(Kite::Rect(0, 0, kWidth, kHeight), Kite::Color(0, 0, 0, alpha), 0);
+    EXPECT_FALSE(dim->mBits) << alpha;
+    ASSERT_TRUE(dim->mColorIndices) << alpha;
+    ASSERT_EQ(dim->mWidth, kWidth);
+    ASSERT_EQ(dim->mHeight, kHeight);
+    Kite::MemoryImage shown(*dim);
+    const std::vector<uint32_t> pixels(shown.GetPixels(), shown.GetPixels() + kWidth * kHeight);
+    EXPECT_EQ(pixels, std::vector<uint32_t>(plain.GetPixels(), plain.GetPixels() + kWidth * kHeight)) << alpha;
+    dim->UpdateAlphaFlags();
+    plain.UpdateAlphaFlags();
+    EXPECT_EQ(dim->mHasTrans, plain.mHasTrans) << alpha;
+    EXPECT_EQ(dim->mHasAlpha, plain.mHasAlpha) << alpha;
+  }
+  const int changes = dim->mBitsChangedCount;
+  screen.set_dim_alpha(10);
+  EXPECT_GT(dim->mBitsChangedCount, changes) << "textures made of the old colour are made again";
+}
+
 TEST_F(BasicScreenTest, AModalScreenOverACoveredOne) {
   TestScreen under(system_, "root/under");
   TestScreen dialog(system_, "root/dialog");
@@ -156,12 +186,27 @@ TEST_F(BasicScreenTest, APushEffectHidesTheScreenUntilItEnds) {
   EXPECT_EQ(screen.effect->updates, 1);
   system_.update();
   EXPECT_EQ(screen.effect->updates, 1);
+  EXPECT_EQ(screen.effect->ended, 0);
   draw();
   system_.update();
   EXPECT_EQ(screen.effect->updates, 2);
+  EXPECT_EQ(screen.effect->ended, 1);
   EXPECT_FALSE(screen.effect->is_running());
   EXPECT_TRUE(screen.control().is_visible());
   EXPECT_FALSE(widgets_.HasWidget(&screen.push_effect_control().widget()));
+}
+
+TEST_F(BasicScreenTest, AnEffectCutShortByAScreenAboveEndsAsWell) {
+  TestScreen screen(system_, "root/under", 5);
+  TestScreen above(system_, "root/dialog");
+  system_.request_push_screen(screen);
+  system_.update();
+  ASSERT_TRUE(screen.effect);
+  system_.request_push_screen(above);
+  system_.update();
+  EXPECT_EQ(screen.effect->ended, 1);
+  EXPECT_FALSE(screen.effect->is_running());
+  EXPECT_FALSE(screen.push_effect());
 }
 
 TEST_F(BasicScreenTest, EnterAndEscapeReachTheTopScreenWhenNoControlTookThem) {

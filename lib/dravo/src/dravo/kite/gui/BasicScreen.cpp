@@ -1,5 +1,7 @@
 #include "dravo/kite/gui/BasicScreen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "dravo/Throw.h"
@@ -17,6 +19,29 @@ namespace {
 // Every framework widget flag: update, dirty flagging, draw, clip, mouse, focus.
 constexpr int kAllWidgetFlags = 63;
 constexpr int kFirstModalDimAlpha = 128;
+constexpr int kColourTableSize = 256;
+
+// The word a cleared pixel holds after the dimmer's fill of alpha `alpha`, worked out on one
+// pixel by the same fill.
+uint32_t dim_colour(int alpha) {
+  Kite::MemoryImage pixel(nullptr);
+  pixel.Create(1, 1);
+  pixel.Clear();
+  if (alpha > 0) pixel.FillRect(Kite::Rect(0, 0, 1, 1), Kite::Color(0, 0, 0, alpha), 0);
+  return pixel.GetPixels()[0];
+}
+
+// A dim image shows one colour over the whole screen: it is held as a colour table and an
+// index byte a pixel (a quarter of the plain pixels, and drawn in 3-D from a palette texture of
+// the same size). Every table entry holds the colour, so the alpha flags read from the table
+// are those of the plain pixels.
+void fill_with_one_colour(Kite::MemoryImage& image, uint32_t colour) {
+  image.mBits.reset();
+  if (!image.mColorIndices) image.mColorIndices.reset(new uint8_t[image.PixelCount()]());
+  if (!image.mColorTable) image.mColorTable.reset(new uint32_t[kColourTableSize]);
+  std::fill(image.mColorTable.get(), image.mColorTable.get() + kColourTableSize, colour);
+  image.SignalBitsChanged();
+}
 
 }  // namespace
 
@@ -156,6 +181,7 @@ void BasicScreen::update() {
 void BasicScreen::end_push_effect_() {
   if (Kite::WidgetManager* widgets = screen_system().widget_manager()) widgets->RemoveWidget(&push_control_->widget());
   push_effect_->set_running(false);
+  push_effect_->end();
   push_effect_.reset();
   push_control_->set_effect(push_effect_);
   set_visible(true);
@@ -170,10 +196,7 @@ void BasicScreen::set_visible(bool visible) {
 void BasicScreen::set_dim(float level) { set_dim_alpha(static_cast<int>(level * 255 + 0.5f)); }
 
 void BasicScreen::set_dim_alpha(int alpha) {
-  dim_image_->Clear();
-  if (alpha > 0) {
-    dim_image_->FillRect(Kite::Rect(0, 0, dim_image_->mWidth, dim_image_->mHeight), Kite::Color(0, 0, 0, alpha), 0);
-  }
+  fill_with_one_colour(*dim_image_, dim_colour(alpha));
   dim_ = alpha * (1.0f / 255);
   if (dimmer_) dimmer_->request_redraw();
 }

@@ -40,6 +40,9 @@ class PushScreenEffect {
   // One step after a drawn frame; false when the effect is over.
   virtual bool update() { return false; }
   virtual void draw(Kite::Graphics* g) {}
+  // The effect is over, run out or cut short, and is drawn no more: it lets go of the pictures
+  // it drew from.
+  virtual void end() {}
 
   BasicScreen& screen() const { return screen_; }
   bool is_running() const { return running_; }
