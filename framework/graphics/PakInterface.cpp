@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "framework/graphics/PakDiskFile.h"
@@ -22,17 +22,71 @@ bool IsReadMode(const char* mode) {
   return strcasecmp(mode, "r") == 0 || strcasecmp(mode, "rb") == 0 || strcasecmp(mode, "rt") == 0;
 }
 
-// Reads the decoded directory of a mapped pack, never past its end.
+// Most reads of an entry are a few bytes (a character, a line, a decoder's header); one read of
+// the pack serves many of them.
+constexpr size_t kBufferBytes = 16 * 1024;
+
+// Decoded bytes of the entry at `pos`, read from the pack; fewer than asked only when the pack
+// cannot be read any more (cut short since it was added).
+size_t ReadAt(const PakFile& file, uint64_t pos, uint8_t* out, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(file.pack_fd, out + got, n - got, static_cast<off_t>(file.start + pos + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  for (size_t i = 0; i < got; ++i) out[i] ^= kPakXorByte;
+  return got;
+}
+
+bool BufferHoldsPos(const PakFile& file) {
+  return file.pos >= file.buffered_from && file.pos - file.buffered_from < file.buffered;
+}
+
+// Makes the buffer hold the byte at the position; false at the end or when it cannot be read.
+bool BufferAtPos(PakFile* file) {
+  if (BufferHoldsPos(*file)) return true;
+  if (file->pos >= file->size) return false;
+  if (!file->buffer) file->buffer.reset(new uint8_t[kBufferBytes]);
+  file->buffered_from = file->pos;
+  file->buffered = ReadAt(*file, file->pos, file->buffer.get(),
+                          static_cast<size_t>(std::min<uint64_t>(kBufferBytes, file->size - file->pos)));
+  return file->buffered > 0;
+}
+
+// Up to n decoded bytes from the position on; the position moves past those read.
+size_t ReadBytes(PakFile* file, uint8_t* out, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    if (n - done >= kBufferBytes && !BufferHoldsPos(*file)) {
+      // A big read goes straight to the caller.
+      const size_t got = ReadAt(*file, file->pos, out + done, n - done);
+      file->pos += got;
+      done += got;
+      break;
+    }
+    if (!BufferAtPos(file)) break;
+    const size_t offset = static_cast<size_t>(file->pos - file->buffered_from);
+    const size_t take = std::min(n - done, file->buffered - offset);
+    std::memcpy(out + done, file->buffer.get() + offset, take);
+    file->pos += take;
+    done += take;
+  }
+  return done;
+}
+
+// Reads the decoded directory at the start of a pack, never past its end.
 class DirectoryReader {
  public:
-  DirectoryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  DirectoryReader(int fd, size_t size) {
+    file_.pack_fd = fd;
+    file_.size = size;
+  }
 
   bool Bytes(void* out, size_t n) {
-    if (n > size_ - pos_) return false;
-    uint8_t* dst = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < n; ++i) dst[i] = data_[pos_ + i] ^ kPakXorByte;
-    pos_ += n;
-    return true;
+    if (n > file_.size - file_.pos) return false;
+    return ReadBytes(&file_, static_cast<uint8_t*>(out), n) == n;
   }
   bool U8(uint8_t& v) { return Bytes(&v, 1); }
   bool U32(uint32_t& v) {
@@ -41,12 +95,10 @@ class DirectoryReader {
     v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
     return true;
   }
-  size_t pos() const { return pos_; }
+  size_t pos() const { return static_cast<size_t>(file_.pos); }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
+  PakFile file_;
 };
 
 }  // namespace
@@ -57,7 +109,7 @@ PakInterface::PakInterface() {
 
 PakInterface::~PakInterface() {
   if (gPakInstance == this) gPakInstance = nullptr;
-  for (const auto& pack : packs_) munmap(const_cast<uint8_t*>(pack->data), pack->size);
+  for (const auto& pack : packs_) close(pack->fd);
 }
 
 PakInterface* PakCreateInstance() {
@@ -74,13 +126,9 @@ bool PakInterface::AddPack(const std::string& path) {
     return false;
   }
   const size_t size = static_cast<size_t>(st.st_size);
-  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);  // the mapping keeps the file's pages
-  if (view == MAP_FAILED) return false;
-
   auto pack = std::make_unique<PakCollection>();
   pack->path = path;
-  pack->data = static_cast<const uint8_t*>(view);
+  pack->fd = fd;
   pack->size = size;
   const PakCollection* collection = pack.get();
   packs_.push_back(std::move(pack));
@@ -92,7 +140,7 @@ bool PakInterface::AddPack(const std::string& path) {
   own.size = size;
   records_[PakUpperCase(path)] = own;
 
-  DirectoryReader in(collection->data, size);
+  DirectoryReader in(fd, size);
   uint32_t magic = 0;
   uint32_t version = 0;
   if (!in.U32(magic) || magic != kPakMagic || !in.U32(version) || version != kPakVersion) return false;
@@ -137,7 +185,8 @@ PakFile* PakInterface::Open(const std::string& name, const char* mode) {
     if (it == records_.end()) it = records_.find(PakUpperCase(name));
     if (it != records_.end()) {
       PakFile* file = new PakFile;
-      file->data = it->second.collection->data + it->second.start;
+      file->pack_fd = it->second.collection->fd;
+      file->start = it->second.start;
       file->size = it->second.size;
       return file;
     }
@@ -175,17 +224,13 @@ size_t PakInterface::Read(void* buffer, size_t element_size, size_t count, PakFi
   if (element_size == 0 || count == 0) return 0;
   const uint64_t left = file->size - file->pos;
   const uint64_t wanted = count > left / element_size ? left : static_cast<uint64_t>(element_size) * count;
-  uint8_t* out = static_cast<uint8_t*>(buffer);
-  const uint8_t* in = file->data + file->pos;
-  for (uint64_t i = 0; i < wanted; ++i) out[i] = in[i] ^ kPakXorByte;
-  file->pos += wanted;
-  return static_cast<size_t>(wanted / element_size);
+  return ReadBytes(file, static_cast<uint8_t*>(buffer), static_cast<size_t>(wanted)) / element_size;
 }
 
 int PakInterface::GetChar(PakFile* file) {
   if (file->file) return pak_disk::GetChar(file);
-  while (file->pos < file->size) {
-    const uint8_t c = file->data[file->pos++] ^ kPakXorByte;
+  while (BufferAtPos(file)) {
+    const uint8_t c = file->buffer[file->pos++ - file->buffered_from];
     if (c != '\r') return c;
   }
   return -1;
@@ -201,8 +246,8 @@ char* PakInterface::GetLine(char* buffer, int length, PakFile* file) {
   if (file->file) return pak_disk::GetLine(buffer, length, file);
   if (length <= 0) return nullptr;
   int stored = 0;
-  while (stored < length - 1 && file->pos < file->size) {
-    const char c = static_cast<char>(file->data[file->pos++] ^ kPakXorByte);
+  while (stored < length - 1 && BufferAtPos(file)) {
+    const char c = static_cast<char>(file->buffer[file->pos++ - file->buffered_from]);
     if (c == '\r') continue;
     buffer[stored++] = c;
     if (c == '\n') break;

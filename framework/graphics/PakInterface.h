@@ -16,10 +16,11 @@ namespace w32 {
 struct WIN32_FIND_DATAA;  // platform/base/FindFiles.h
 }
 
-// One mapped pack; stays mapped until its interface is destroyed.
+// One open pack; its file stays open until its interface is destroyed. Entries are read from
+// it as they are asked for, so the pack costs the process no more than the reads in progress.
 struct PakCollection {
   std::string path;
-  const uint8_t* data = nullptr;
+  int fd = -1;
   size_t size = 0;
 };
 
@@ -31,12 +32,18 @@ struct PakRecord {
   uint64_t size = 0;
 };
 
-// A file handle of the file layer: a pack entry (its bytes and a position) or a C file.
+// A file handle of the file layer: a pack entry (where it lies in its pack, a position and the
+// part read last) or a C file.
 struct PakFile {
-  const uint8_t* data = nullptr;  // the entry's first byte in the mapped pack, still encoded
+  int pack_fd = -1;     // the pack's file, for an entry
+  uint64_t start = 0;   // the entry's first byte in the pack file, still encoded
   uint64_t size = 0;
   uint64_t pos = 0;
   FILE* file = nullptr;  // set for a disk file
+  // Decoded bytes of the entry from buffered_from on, for reads of a few bytes at a time.
+  std::unique_ptr<uint8_t[]> buffer;
+  uint64_t buffered_from = 0;
+  size_t buffered = 0;
 };
 
 class PakInterfaceBase {
@@ -65,7 +72,7 @@ class PakInterface : public PakInterfaceBase {
   PakInterface(const PakInterface&) = delete;
   PakInterface& operator=(const PakInterface&) = delete;
 
-  // Maps the pack and enters its directory; false when the file is missing, cannot be mapped,
+  // Opens the pack and enters its directory; false when the file is missing, cannot be read,
   // has the wrong magic or version, or its directory is cut short or points past the end of
   // the file (then none of its entries is entered).
   bool AddPack(const std::string& path);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "framework/graphics/PakFileApi.h"
 #include "framework/graphics/PakNames.h"
@@ -177,6 +179,52 @@ TEST_F(PakTest, ThePackItselfReadsAsItsDecodedBytes) {
   ASSERT_EQ(decoded.size(), bytes.size());
   EXPECT_EQ(static_cast<uint8_t>(decoded[0]), 0xC0);  // the magic, little-endian
   EXPECT_EQ(static_cast<uint8_t>(decoded[3]), 0xBA);
+}
+
+bool MappedInProcess(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) return true;
+  }
+  return false;
+}
+
+// main.pak holds every picture: the process keeps none of it but the reads in progress, and an
+// entry bigger than any one read of the pack reads the same through every operation.
+TEST_F(PakTest, BigEntriesReadInPartsThroughEveryOperation) {
+  std::string big;
+  for (int line = 0; big.size() < 100 * 1024; ++line) big += "line " + std::to_string(line) + "\r\n";
+  std::string plain = big;
+  plain.erase(std::remove(plain.begin(), plain.end(), '\r'), plain.end());
+  WriteFile("main.pak", MakePak({{"small", "tiny", {}}, {"big", big, {}}, {"after", "last", {}}}));
+  ASSERT_TRUE(pak_.AddPack("main.pak"));
+
+  PakFile* f = PakOpenFile("big", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(MappedInProcess(folder_.path() + "/main.pak"));
+  std::string got(big.size(), '\0');
+  // Small reads, one crossing from buffered bytes into a read bigger than any buffer.
+  ASSERT_EQ(PakReadFile(&got[0], 1, 3, f), 3u);
+  ASSERT_EQ(PakReadFile(&got[3], 1, big.size() - 3 - 5, f), big.size() - 3 - 5);
+  ASSERT_EQ(PakReadFile(&got[big.size() - 5], 1, 100, f), 5u);
+  EXPECT_TRUE(got == big);
+  // Characters and lines skip the carriage returns; a seek far back reads the entry again.
+  PakSeekFile(f, 0, SEEK_SET);
+  std::string chars;
+  for (int c; (c = PakGetChar(f)) >= 0;) chars += static_cast<char>(c);
+  EXPECT_TRUE(chars == plain);
+  PakSeekFile(f, 0, SEEK_SET);
+  std::string lines;
+  char line[7];
+  while (PakGetLine(line, sizeof line, f)) lines += line;
+  EXPECT_TRUE(lines == plain);
+  EXPECT_TRUE(PakAtEnd(f));
+  PakSeekFile(f, -4, SEEK_END);
+  EXPECT_EQ(ReadAll(f), big.substr(big.size() - 4));
+  PakCloseFile(f);
+  EXPECT_EQ(Slurp("small"), "tiny");
+  EXPECT_EQ(Slurp("after"), "last");
 }
 
 TEST(PakWithoutInterface, DiskFilesThroughTheCLibrary) {
