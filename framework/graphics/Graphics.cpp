@@ -5,6 +5,7 @@
 
 #include "framework/graphics/AffineTransform2D.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/PixelLoan.h"
 
 namespace Kite {
 
@@ -113,6 +114,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
   Rect clipped = Rect(tx, ty, image->mWidth, image->mHeight).Intersection(mClipRect);
   if (clipped.mWidth < 1 || clipped.mHeight < 1) return;
   Rect src(clipped.mX - tx, clipped.mY - ty, clipped.mWidth, clipped.mHeight);
+  PixelLoan loan(image);
   mDestImage->Blit(image, clipped.mX, clipped.mY, src, ImageColor(), mDrawMode);
 }
 
@@ -124,6 +126,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect) {
     int height = static_cast<int>(std::ceil(srcRect.mHeight * mScaleY));
     int destX = static_cast<int>(std::floor((tx - mScaleOrigX) * mScaleX) + mScaleOrigX);
     int destY = static_cast<int>(std::floor((ty - mScaleOrigY) * mScaleY) + mScaleOrigY);
+    PixelLoan loan(image);
     mDestImage->BlitStretched(image, Rect(destX, destY, width, height), srcRect, mClipRect, ImageColor(), mDrawMode,
                               mFastStretch);
     return;
@@ -131,6 +134,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect) {
   Rect clipped = Rect(tx, ty, srcRect.mWidth, srcRect.mHeight).Intersection(mClipRect);
   if (clipped.mWidth < 1 || clipped.mHeight < 1) return;
   Rect src(srcRect.mX + clipped.mX - tx, srcRect.mY + clipped.mY - ty, clipped.mWidth, clipped.mHeight);
+  PixelLoan loan(image);
   mDestImage->Blit(image, clipped.mX, clipped.mY, src, ImageColor(), mDrawMode);
 }
 
@@ -146,15 +150,18 @@ void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect
   // Columns cut on the left of the destination come from the right of the source.
   Rect src(srcRect.mX + srcRect.mWidth - (clipped.mX - tx) - clipped.mWidth, srcRect.mY + (clipped.mY - ty),
            clipped.mWidth, clipped.mHeight);
+  PixelLoan loan(image);
   mDestImage->BlitMirrored(image, clipped.mX, clipped.mY, src, ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageStretched(Image* image, int x, int y, int width, int height) {
+  PixelLoan loan(image);
   mDestImage->BlitStretched(image, Rect(TransX(x), TransY(y), width, height), WholeImage(image), mClipRect,
                             ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageStretchedPart(Image* image, const Rect& destRect, const Rect& srcRect) {
+  PixelLoan loan(image);
   mDestImage->BlitStretched(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
                             srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
@@ -164,6 +171,7 @@ void Graphics::DrawImageStretchedMirrored(Image* image, const Rect& destRect, co
     DrawImageStretchedPart(image, destRect, srcRect);
     return;
   }
+  PixelLoan loan(image);
   mDestImage->BlitStretchedMirrored(image,
                                     Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
                                     srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
@@ -172,11 +180,13 @@ void Graphics::DrawImageStretchedMirrored(Image* image, const Rect& destRect, co
 void Graphics::DrawImageAt(Image* image, float x, float y) { DrawImagePartAt(image, x, y, WholeImage(image)); }
 
 void Graphics::DrawImagePartAt(Image* image, float x, float y, const Rect& srcRect) {
+  PixelLoan loan(image);
   mDestImage->BlitFloat(image, x + mTransX, y + mTransY, srcRect, mClipRect, ImageColor(), mDrawMode);
 }
 
 void Graphics::DrawImageRotatedAt(Image* image, float x, float y, double angle, float centerX, float centerY,
                                   const Rect* srcRect) {
+  PixelLoan loan(image);
   mDestImage->BlitRotated(image, x + mTransX, y + mTransY, srcRect ? *srcRect : WholeImage(image), mClipRect,
                           ImageColor(), mDrawMode, angle, centerX, centerY);
 }
@@ -188,6 +198,7 @@ void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int ce
 }
 
 void Graphics::DrawImageMatrix(Image* image, const Matrix3x3& matrix, const Rect& srcRect, float x, float y) {
+  PixelLoan loan(image);
   mDestImage->BlitMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect,
                          mLinearBlend);
 }

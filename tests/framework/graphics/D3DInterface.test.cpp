@@ -6,7 +6,10 @@
 
 #include "framework/d3d/SoftwareDirect3D.h"
 #include "framework/graphics/DisplayFixture.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageHost.h"
 #include "framework/graphics/ImageTextures.h"
+#include "framework/graphics/PixelLoan.h"
 #include "framework/graphics/TextureFormats.h"
 
 namespace kite_test {
@@ -253,6 +256,52 @@ TEST_F(Direct3DTest, TexturesAreReadBackIntoPurgedPixels) {
   EXPECT_EQ(back[4], 0x12345678u);
   image->SignalBitsChanged();
   EXPECT_FALSE(d3d_->ReadBackPixels(image.get(), back)) << "stale textures are not read";
+}
+
+// An application running with 3-D on: purging leaves the textures the only home of a picture.
+class ThreeDHost : public Kite::ImageHost {
+ public:
+  bool Is3DAccelerated() const override { return true; }
+};
+
+TEST_F(Direct3DTest, ASoftwareDrawBorrowsPurgedPixelsFromTheTexturesAndGivesThemBack) {
+  Start();
+  ThreeDHost host;
+  MemoryImage picture(&host);
+  const std::vector<uint32_t> pixels(4, 0xFF123456);
+  picture.SetPixels(pixels.data(), 2, 2, true);
+  picture.mPurgeBits = true;
+  ASSERT_TRUE(d3d_->EnsureTextures(&picture));
+  ASSERT_EQ(FormatOf(&picture), Kite::kTextureR5G6B5);
+  ASSERT_FALSE(picture.mBits) << "the textures hold the picture";
+
+  // A screen snapshot: the picture drawn in software into a memory image.
+  auto shot = Memory(2, 2, std::vector<uint32_t>(4, 0xFF000000));
+  {
+    Kite::Graphics g(shot.get());
+    g.DrawImage(&picture, 0, 0);
+    EXPECT_FALSE(picture.mBits) << "the draw's pixels go with the draw";
+    g.DrawImageStretched(&picture, 0, 0, 1, 1);
+    EXPECT_FALSE(picture.mBits);
+  }
+  EXPECT_EQ(shot->GetPixels()[1], 0xFF103450u) << "the 16-bit textures' colours, as the screen shows them";
+  EXPECT_TRUE(picture.mD3DData);
+
+  // Pixels changed while lent are the picture's only up-to-date home: they stay.
+  {
+    Kite::PixelLoan loan(&picture);
+    picture.GetPixels()[0] = 0xFFFFFFFF;
+    picture.SignalBitsChanged();
+  }
+  ASSERT_TRUE(picture.mBits);
+  EXPECT_EQ(picture.mBits[0], 0xFFFFFFFFu);
+  // A picture with pixels of its own keeps them through a draw.
+  {
+    Kite::Graphics g(shot.get());
+    g.DrawImage(&picture, 0, 0);
+  }
+  EXPECT_TRUE(picture.mBits);
+  EXPECT_EQ(shot->GetPixels()[0], 0xFFFFFFFFu);
 }
 
 TEST(TextureSizes, TilesFollowTheTableAndTheLimits) {
