@@ -113,15 +113,18 @@ uint32_t Factor(uint32_t kind, uint32_t s, uint32_t sa, uint32_t d, uint32_t da)
   }
 }
 
-template <bool kStd32, int kBytes, BlendKind B, bool kTex, bool kLinear>
+// What the drawers sample: no texture, 32- or 16-bit texels, or 8-bit ones through their
+// palette (drawers of their own, so that the others' loops stay as they are).
+enum TexelKind : int { kNoTexels, kWordTexels, kIndexedTexels };
+
+template <bool kStd32, int kBytes, BlendKind B, int kTex, bool kLinear>
 struct Shader {
   const DrawState* state;
   Dest dest;
 
   static uint32_t At(const Texels& t, int32_t row, int32_t column) {
-    if (t.argb) return t.argb[row * t.width + column];
-    if (t.rgb565) return WidenR5G6B5(t.rgb565[row * t.stride + column]);
-    return t.palette[t.indices[row * t.stride + column]];
+    if constexpr (kTex == kIndexedTexels) return t.palette[t.indices[row * t.stride + column]];
+    return t.argb ? t.argb[row * t.width + column] : WidenR5G6B5(t.rgb565[row * t.stride + column]);
   }
 
   uint32_t Fetch(int32_t u, int32_t v) const {
@@ -266,13 +269,13 @@ struct Shader {
         const bool oneRow = rowDrift >= 0 && rowDrift < 0x10000;
         if (!kLinear && oneRow && drift >= 0 && drift < 0x10000 && first >= 0 && first <= t.width - n) {
           const int32_t row = ClampIndex(int32_t(v) >> 16, t.height);
-          if (t.argb) {
-            gathered = t.argb + row * t.width + first;
-          } else if (t.rgb565) {
-            WidenR5G6B5Span(texels, t.rgb565 + row * t.stride + first, n);
-          } else {
+          if constexpr (kTex == kIndexedTexels) {
             const uint8_t* from = t.indices + row * t.stride + first;
             for (int i = 0; i < n; ++i) texels[i] = t.palette[from[i]];
+          } else if (t.argb) {
+            gathered = t.argb + row * t.width + first;
+          } else {
+            WidenR5G6B5Span(texels, t.rgb565 + row * t.stride + first, n);
           }
           u += uint32_t(n) * gu;
           v += uint32_t(n) * gv;
@@ -412,32 +415,39 @@ using TriangleFn = void (*)(const DrawState&, const Dest&, const RasterVertex*);
 using LineFn = void (*)(const DrawState&, const Dest&, uint8_t*, int32_t, int32_t, uint32_t, uint32_t, uint32_t,
                         uint32_t);
 
-template <bool kStd32, int kBytes, BlendKind B, bool kTex, bool kLinear>
+template <bool kStd32, int kBytes, BlendKind B, int kTex, bool kLinear>
 void WalkOne(const DrawState& s, const Dest& d, const RasterVertex* three) {
   const Shader<kStd32, kBytes, B, kTex, kLinear> shader{&s, d};
   raster::WalkTriangle<kBytes, raster::Interpolants<true, true>>(three, s.target.pixels, s.target.pitch, shader);
 }
 
-template <bool kStd32, int kBytes, BlendKind B, bool kTex, bool kLinear>
+template <bool kStd32, int kBytes, BlendKind B, int kTex, bool kLinear>
 void PixelOne(const DrawState& s, const Dest& d, uint8_t* px, int32_t u, int32_t v, uint32_t a, uint32_t r, uint32_t g,
               uint32_t b) {
   const Shader<kStd32, kBytes, B, kTex, kLinear> shader{&s, d};
   shader.Pixel(px, u, v, a, r, g, b);
 }
 
+template <bool kStd32, int kBytes, BlendKind B, int kTex>
+void PickFilter(bool linear, TriangleFn* tri, LineFn* line) {
+  if (linear)
+    *tri = WalkOne<kStd32, kBytes, B, kTex, true>, *line = PixelOne<kStd32, kBytes, B, kTex, true>;
+  else
+    *tri = WalkOne<kStd32, kBytes, B, kTex, false>, *line = PixelOne<kStd32, kBytes, B, kTex, false>;
+}
+
 template <bool kStd32, int kBytes, BlendKind B>
-void Pick(bool tex, bool linear, TriangleFn* tri, LineFn* line) {
-  if (!tex) {
-    *tri = WalkOne<kStd32, kBytes, B, false, false>, *line = PixelOne<kStd32, kBytes, B, false, false>;
-  } else if (linear) {
-    *tri = WalkOne<kStd32, kBytes, B, true, true>, *line = PixelOne<kStd32, kBytes, B, true, true>;
-  } else {
-    *tri = WalkOne<kStd32, kBytes, B, true, false>, *line = PixelOne<kStd32, kBytes, B, true, false>;
-  }
+void Pick(TexelKind tex, bool linear, TriangleFn* tri, LineFn* line) {
+  if (tex == kNoTexels)
+    *tri = WalkOne<kStd32, kBytes, B, kNoTexels, false>, *line = PixelOne<kStd32, kBytes, B, kNoTexels, false>;
+  else if (tex == kIndexedTexels)
+    PickFilter<kStd32, kBytes, B, kIndexedTexels>(linear, tri, line);
+  else
+    PickFilter<kStd32, kBytes, B, kWordTexels>(linear, tri, line);
 }
 
 template <bool kStd32, int kBytes>
-void PickBlend(BlendKind b, bool tex, bool linear, TriangleFn* tri, LineFn* line) {
+void PickBlend(BlendKind b, TexelKind tex, bool linear, TriangleFn* tri, LineFn* line) {
   switch (b) {
     case BlendKind::kReplace:
       return Pick<kStd32, kBytes, BlendKind::kReplace>(tex, linear, tri, line);
@@ -473,7 +483,7 @@ struct Picked {
 
 Picked PickShader(const DrawState& s) {
   Picked p{nullptr, nullptr, MakeDest(s.target)};
-  const bool tex = s.texture.Any();
+  const TexelKind tex = !s.texture.Any() ? kNoTexels : s.texture.argb || s.texture.rgb565 ? kWordTexels : kIndexedTexels;
   const BlendKind b = KindOf(s.blend);
   const PixelTarget& t = s.target;
   if (t.bytes == 4 && t.mask[0] == 0xFF0000 && t.mask[1] == 0xFF00 && t.mask[2] == 0xFF)

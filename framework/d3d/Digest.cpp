@@ -6,12 +6,7 @@ namespace Kite {
 namespace d3d {
 namespace {
 
-constexpr uint64_t kA1 = 0x9E3779B185EBCA87ull, kA2 = 0xC2B2AE3D27D4EB4Full;
-constexpr uint64_t kB1 = 0x87C37B91114253D5ull, kB2 = 0x4CF5AD432745937Full;
-
-inline uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-
-inline uint64_t Finish(uint64_t h) {
+uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDull;
   h ^= h >> 33;
@@ -22,31 +17,26 @@ inline uint64_t Finish(uint64_t h) {
 
 }  // namespace
 
-inline void Digester::Word(uint64_t w) {
-  a_ = Rotl(a_ + w * kA2, 31) * kA1;
-  b_ = Rotl(b_ ^ (w * kB1), 33) * kB2 + 0x52DCE729;
-}
-
 void Digester::Add(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t left = size;
-  for (; left >= 8; left -= 8, p += 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    Word(w);
+  for (; left >= 16; left -= 16, p += 16) {
+    uint64_t w[2];
+    std::memcpy(w, p, 16);
+    AddPair(w[0], w[1]);
   }
   if (left > 0) {
-    uint64_t w = 0;
-    std::memcpy(&w, p, left);
-    Word(w);
+    uint64_t w[2] = {0, 0};
+    std::memcpy(w, p, left);
+    AddPair(w[0], w[1]);
   }
-  Word(size);
+  AddPair(size, 0x2D358DCCAA6C78A5ull);
 }
 
 Digest Digester::Result() const {
   Digest d;
-  d.a = Finish(a_ ^ Rotl(b_, 17));
-  d.b = Finish(b_ + a_ * kB1);
+  d.a = Mix(a_ ^ (b_ >> 29 | b_ << 35));
+  d.b = Mix(b_ + a_ * 0x87C37B91114253D5ull);
   return d;
 }
 

@@ -14,25 +14,19 @@ const DeviceVertex& ToDevice(const DeviceVertex& v) { return v; }
 // identity and by version of its texels and palette (the pointer alone could be a new texture at
 // a freed one's address).
 void DigestCommand(Digester& digester, const SceneCommand& c) {
-  uint64_t serial = 0, version = 0, palette = 0;
+  uint64_t serial = 0, version = 0;
+  uint32_t palette = 0;
   if (c.texture) {
     serial = c.texture->Serial();
     version = c.texture->ContentVersion();
     palette = c.texture->Palette() ? c.texture->Palette()->Version() : 0;
   }
   const auto pair = [](uint32_t low, uint32_t high) { return uint64_t(low) | uint64_t(high) << 32; };
-  const uint64_t words[] = {
-      pair(c.type, c.clearColour),
-      pair(uint32_t(c.viewport.x), uint32_t(c.viewport.y)),
-      pair(uint32_t(c.viewport.width), uint32_t(c.viewport.height)),
-      pair(uint32_t(c.blend.enabled) | uint32_t(c.stage.linear) << 1, c.count),
-      pair(c.blend.source, c.blend.dest),
-      pair(c.stage.colourOp, c.stage.alphaOp),
-      serial,
-      version,
-      palette,
-  };
-  digester.Add(words, sizeof words);
+  digester.AddPair(pair(c.type | uint32_t(c.blend.enabled) << 8 | uint32_t(c.stage.linear) << 9, c.clearColour),
+                   pair(uint32_t(c.viewport.x), uint32_t(c.viewport.y)));
+  digester.AddPair(pair(uint32_t(c.viewport.width), uint32_t(c.viewport.height)), pair(c.count, palette));
+  digester.AddPair(pair(c.blend.source, c.blend.dest), pair(c.stage.colourOp, c.stage.alphaOp));
+  digester.AddPair(serial, version);
 }
 
 // Storage kept for `most` elements: more than twice that goes.
@@ -81,7 +75,9 @@ void SceneCommands::AddDraw(w32::D3DPRIMITIVETYPE type, SceneCommand command, co
   command.type = type;
   command.first = static_cast<uint32_t>(vertices_.size());
   command.count = count;
-  for (w32::DWORD i = 0; i < count; ++i) vertices_.push_back(ToDevice(vertices[i]));
+  vertices_.resize(vertices_.size() + count);
+  DeviceVertex* to = vertices_.data() + command.first;
+  for (w32::DWORD i = 0; i < count; ++i) to[i] = ToDevice(vertices[i]);
   // Bytes, not values: stricter (a -0 against a 0 differs), never looser.
   DigestCommand(digester_, command);
   digester_.Add(vertices_.data() + command.first, count * sizeof(DeviceVertex));

@@ -17,15 +17,16 @@ bool IsR5G6B5(const w32::DDPIXELFORMAT& f) {
          (!(f.dwFlags & w32::DDPF_ALPHAPIXELS) || f.dwRGBAlphaBitMask == 0);
 }
 
-// R5G6B5 texels are sampled as they stand, and 8-bit ones through their palette (its flags the
-// alpha): a converted copy would take two or four times their memory. `palette` receives the
-// palette's colours.
+// R5G6B5 texels are sampled as they stand, and large 8-bit ones through their palette (its
+// flags the alpha): a converted copy would take two or four times their memory. `palette`
+// receives the palette's colours.
 Texels TexelsOf(w32::IDirectDrawSurface7* texture, uint32_t (&palette)[256]) {
   const w32::DDPIXELFORMAT& f = texture->Format();
   if (IsR5G6B5(f))
     return Texels{nullptr, texture->Width(), texture->Height(), reinterpret_cast<const uint16_t*>(texture->ReadPixels()),
                   texture->Pitch() / 2};
-  if ((f.dwFlags & w32::DDPF_PALETTEINDEXED8) && texture->BitCount() == 8) {
+  if ((f.dwFlags & w32::DDPF_PALETTEINDEXED8) && texture->BitCount() == 8 &&
+      uint64_t(texture->Width()) * uint64_t(texture->Height()) >= SoftwareDeviceSettings().indexedInPlaceTexels) {
     const w32::IDirectDrawPalette* p = texture->Palette();
     for (int i = 0; i < 256; ++i) {
       const w32::PALETTEENTRY* e = p ? p->Entries() + i : nullptr;

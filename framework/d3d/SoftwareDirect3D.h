@@ -28,9 +28,13 @@ struct DeviceSettings {
   uint32_t maxTextureWidth = 2048;
   uint32_t maxTextureHeight = 2048;
   uint32_t maxTextureAspect = 0;  // 0: any
+  // 8-bit textures of at least this many texels (a screen-sized picture) are sampled through
+  // their palette as they stand; smaller ones, drawn often (tiles, glyphs), from a copy of their
+  // colours kept while they are drawn, which samples faster and costs little.
+  uint32_t indexedInPlaceTexels = 256 * 256;
 };
 
-// Read by every device call that reports capabilities; main thread only.
+// Read by every device call that reports capabilities or draws; main thread only.
 DeviceSettings& SoftwareDeviceSettings();
 
 // Installs the software device as the process's Direct3D (idempotent).

@@ -350,8 +350,19 @@ TEST_F(PackedTexelTest, SixteenBitOpaqueTexturesDrawAsTheirWidenedColours) {
   ExpectDrawnAsItsArgbTexels(Packed(Kite::d3d::kOfferR5G6B5, words));
 }
 
-TEST_F(PackedTexelTest, EightBitTexturesDrawAsTheirPalettesColoursAndAlphas) {
+TEST_F(PackedTexelTest, LargeEightBitTexturesDrawAsTheirPalettesColoursAndAlphas) {
   Open(12, 10);
+  // Small ones are drawn from a converted copy.
+  {
+    IDirectDrawSurface7* small = Texture(1, 1, {0}, Kite::d3d::kOfferPalette8);
+    const size_t before = IDirectDrawSurface7::ArgbTexelBytes();
+    device_->SetTexture(0, small);
+    Quad(0, 0, 2, 2, 0xFFFFFFFF);
+    At(0, 0);  // the held draw drawn
+    EXPECT_EQ(IDirectDrawSurface7::ArgbTexelBytes(), before + 4);
+    device_->SetTexture(0, nullptr);
+  }
+  Kite::d3d::SoftwareDeviceSettings().indexedInPlaceTexels = kWidth * kHeight;
   std::mt19937 random(11);
   std::vector<uint32_t> indices(kWidth * kHeight);
   for (uint32_t& i : indices) i = random() % 6;
