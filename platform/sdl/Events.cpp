@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WindowState.h"
 
@@ -187,6 +188,8 @@ void TranslateText(const SDL_TextInputEvent& e) {
 // The window a mouse event goes to (the capture window while one holds the mouse), with the
 // position in its client coordinates. Also records the cursor's screen position.
 w32::HWND MouseTarget(State& s, uint32_t window_id, int x, int y, w32::POINT* client) {
+  // A picture scaled into the window by the video itself (a renderer's is taken back by SDL).
+  if (SDL_Window* window = SDL_GetWindowFromID(window_id)) plat::WindowPointToPicture(window, &x, &y);
   const w32::HWND over = WindowFromSdlId(window_id);
   WindowRecord* w = Find(over);
   w32::POINT screen{x, y};

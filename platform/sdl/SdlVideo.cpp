@@ -14,6 +14,7 @@ namespace plat {
 struct SdlVideo::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  bool surface = false;  // the picture goes into the window's surface, not through a renderer
   SDL_Texture* texture = nullptr;
   int texture_w = 0;
   int texture_h = 0;
@@ -34,6 +35,7 @@ struct SdlVideo::Sdl {
     DropTexture();
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    surface = false;
     window = nullptr;
   }
 };
@@ -50,6 +52,36 @@ int WatchResets(void* data, SDL_Event* event) {
 uint32_t SdlFormatOf(const PixelFormat& format) {
   if (format.bits == 16) return format.green == 0x07E0 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
   return SDL_PIXELFORMAT_RGB888;
+}
+
+// Where a picture of w by h fits the window, centred, as a renderer's logical size places it.
+SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
+  if (int64_t{window_w} * h == int64_t{window_h} * w) return SDL_Rect{0, 0, window_w, window_h};
+  if (int64_t{window_w} * h < int64_t{window_h} * w) {
+    const int view_h = static_cast<int>(int64_t{h} * window_w / w);
+    return SDL_Rect{0, (window_h - view_h) / 2, window_w, view_h};
+  }
+  const int view_w = static_cast<int>(int64_t{w} * window_h / h);
+  return SDL_Rect{(window_w - view_w) / 2, 0, view_w, window_h};
+}
+
+// The whole of the window's surface: black, and the picture's part `area` in `view`.
+bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32_t format, SDL_Rect area,
+                   SDL_Rect view) {
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  if (!screen) return false;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()),
+                                                            primary->Width(), primary->Height(), primary->BitCount(),
+                                                            primary->Pitch(), format);
+  if (!picture) return false;
+  SDL_FillRect(screen, nullptr, 0);
+  if (view.w == area.w && view.h == area.h) {
+    SDL_BlitSurface(picture, &area, screen, &view);
+  } else {
+    SDL_BlitScaled(picture, &area, screen, &view);
+  }
+  SDL_FreeSurface(picture);
+  return SDL_UpdateWindowSurface(window) == 0;
 }
 
 }  // namespace
@@ -93,10 +125,17 @@ void SdlVideo::OnModeChange() {
   const bool full = FullScreen();
   const bool is_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (full != is_full) SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!sdl_->renderer) {
+  if (!sdl_->renderer && !sdl_->surface) {
     sdl_->window = window;
     sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info;
+    if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+      // It would only copy the picture once more on its way to the window's surface.
+      SDL_DestroyRenderer(sdl_->renderer);
+      sdl_->renderer = nullptr;
+      sdl_->surface = true;
+    }
     if (!full) {
       // Making a renderer may make the window anew where it was first created.
       w32::POINT origin{0, 0};
@@ -114,7 +153,7 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     LoseVideoMemory();
     return;
   }
-  if (!sdl_->renderer || SdlWindowOf(Window()) != sdl_->window) return;
+  if ((!sdl_->renderer && !sdl_->surface) || SdlWindowOf(Window()) != sdl_->window) return;
   // The picture: the whole primary in full screen, else the part under the client area.
   SDL_Rect area{0, 0, primary->Width(), primary->Height()};
   if (!FullScreen()) {
@@ -131,18 +170,34 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
       sdl_->shown_version == primary->ContentVersion() && SDL_RectEquals(&sdl_->shown_area, &area))
     return;
   sdl_->shown = false;
+  if (sdl_->surface) {
+    SDL_Rect view = area;
+    view.x = view.y = 0;
+    int picture_w = 0, picture_h = 0;
+    ScalesPicture(sdl_->window, &view, &picture_w, &picture_h);
+    if (!ShowOnSurface(sdl_->window, primary, SdlFormatOf(Format()), area, view)) return;
+  } else if (!ShowThroughRenderer(primary, area)) {
+    return;
+  }
+  sdl_->shown = true;
+  sdl_->shown_serial = primary->Serial();
+  sdl_->shown_version = primary->ContentVersion();
+  sdl_->shown_area = area;
+}
+
+bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area) {
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
     sdl_->DropTexture();
     sdl_->texture =
         SDL_CreateTexture(sdl_->renderer, SdlFormatOf(Format()), SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
-    if (!sdl_->texture) return;
+    if (!sdl_->texture) return false;
     sdl_->texture_w = area.w;
     sdl_->texture_h = area.h;
     SDL_RenderSetLogicalSize(sdl_->renderer, area.w, area.h);
   }
   void* target = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(sdl_->texture, nullptr, &target, &pitch) != 0) return;
+  if (SDL_LockTexture(sdl_->texture, nullptr, &target, &pitch) != 0) return false;
   const int bytes = primary->BitCount() / 8;
   const uint8_t* pixels = primary->ReadPixels();
   for (int y = 0; y < area.h; ++y) {
@@ -160,10 +215,34 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
   SDL_RenderPresent(sdl_->renderer);
-  sdl_->shown = true;
-  sdl_->shown_serial = primary->Serial();
-  sdl_->shown_version = primary->ContentVersion();
-  sdl_->shown_area = area;
+  return true;
+}
+
+bool SdlVideo::ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const {
+  if (!sdl_->surface || !window || window != sdl_->window || !FullScreen()) return false;
+  int window_w = 0, window_h = 0;
+  SDL_GetWindowSize(window, &window_w, &window_h);
+  const int w = ScreenWidth(), h = ScreenHeight();
+  if (window_w <= 0 || window_h <= 0 || w <= 0 || h <= 0 || (window_w == w && window_h == h)) return false;
+  *view = FittedView(window_w, window_h, w, h);
+  *picture_w = w;
+  *picture_h = h;
+  return true;
+}
+
+bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {
+  const auto* video = dynamic_cast<const SdlVideo*>(InstalledVideo());
+  SDL_Rect view;
+  int w = 0, h = 0;
+  if (!video || !video->ScalesPicture(window, &view, &w, &h) || view.w <= 0 || view.h <= 0) return false;
+  // Rounded down, left of and above the picture too.
+  const auto back = [](int at, int origin, int size, int picture) {
+    const int64_t scaled = int64_t{at - origin} * picture;
+    return static_cast<int>(scaled >= 0 ? scaled / size : -((-scaled + size - 1) / size));
+  };
+  *x = back(*x, view.x, view.w, w);
+  *y = back(*y, view.y, view.h, h);
+  return true;
 }
 
 }  // namespace plat

@@ -6,6 +6,13 @@
 // line (GetScanLine answers DDERR_UNSUPPORTED) and no vertical-blank wait of its own (the
 // renderer presents with vsync). When SDL resets its renderer, video memory is lost.
 // Without SDL video it shows nothing.
+//
+// Where SDL has only its software renderer, which would copy the picture into a texture and
+// the texture into the window's surface, the picture goes into the window's surface directly:
+// scaled to fit and centred in full screen, as the renderer's logical size would, and the
+// pointer's window points are taken back to the picture's (WindowPointToPicture).
+#include <SDL.h>
+
 #include <memory>
 
 #include "platform/sdl/Video.h"
@@ -21,6 +28,10 @@ class SdlVideo : public Video {
   w32::HRESULT ScanLine(w32::DWORD* line) override;
   w32::HRESULT WaitForVerticalBlank() override;
 
+  // The part of the window the picture is scaled into and the picture's size, when this video
+  // scales it itself (full screen through the window's surface, window and mode sizes apart).
+  bool ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const;
+
  protected:
   void Show(w32::IDirectDrawSurface7* primary) override;
   void OnModeChange() override;
@@ -28,8 +39,14 @@ class SdlVideo : public Video {
   void OnDetach() override;
 
  private:
+  bool ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area);
+
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };
+
+// The point of the picture under a point of the SDL window, when the installed video scales
+// the picture into that window itself; false, the point unchanged, otherwise.
+bool WindowPointToPicture(SDL_Window* window, int* x, int* y);
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include "framework/app/KiteAppBase.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlVideo.h"
 #include "support/SdlEvents.h"
 
 #include <utility>
@@ -11,22 +12,29 @@ uint32_t PlayerInput::window_id() const { return plat::SdlWindowIdOf(app_.mMainW
 
 SDL_Point PlayerInput::window_point(int x, int y) const {
   app_.mWidgetManager->AppToWindowCoords(&x, &y);
-  // A window that shows the picture scaled (full screen) has a renderer whose logical size is
-  // the picture: SDL scales the pointer's window coordinates down to it before the events
-  // queue, so the point pushed is the window point that scales to the picture point.
+  // A window that shows the picture scaled (full screen) takes the pointer's window points
+  // back to the picture before the game sees them: through its renderer's logical size (SDL,
+  // before the events queue) or through the video's own scaling. The point pushed is the window
+  // point that goes back to the picture point.
   SDL_Window* window = plat::SdlWindowOf(app_.mMainWindow);
   SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
   int logical_w = 0, logical_h = 0;
   if (renderer) SDL_RenderGetLogicalSize(renderer, &logical_w, &logical_h);
-  if (!renderer || logical_w == 0 || logical_h == 0) return {x, y};
-  int wx = 0, wy = 0;
-  SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
-  // The first window point (at or after the estimate) that SDL takes back to the picture point.
+  const bool by_renderer = renderer && logical_w != 0 && logical_h != 0;
+  int probe_x = 0, probe_y = 0;
+  if (!by_renderer && !plat::WindowPointToPicture(window, &probe_x, &probe_y)) return {x, y};
   const auto back = [&](int window_x, int window_y) {
+    if (!by_renderer) {
+      plat::WindowPointToPicture(window, &window_x, &window_y);
+      return std::make_pair(window_x, window_y);
+    }
     float lx = 0, ly = 0;
     SDL_RenderWindowToLogical(renderer, window_x, window_y, &lx, &ly);
     return std::make_pair(static_cast<int>(lx), static_cast<int>(ly));
   };
+  int wx = x, wy = y;
+  if (by_renderer) SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  // The first window point (at or after the estimate) that goes back to the picture point.
   while (wx > 0 && back(wx - 1, wy).first >= x) --wx;
   while (back(wx, wy).first < x) ++wx;
   while (wy > 0 && back(wx, wy - 1).second >= y) --wy;
