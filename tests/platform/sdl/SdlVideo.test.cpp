@@ -1,0 +1,90 @@
+// Full screen where SDL has only its software renderer (as under the offscreen driver without
+// GL): the picture goes into the window's surface scaled to the desktop, and the pointer's
+// window points come back to the picture's.
+#include "platform/sdl/SdlVideo.h"
+
+#include <memory>
+
+#include "platform/sdl/DirectDraw.h"
+#include "WindowFixture.h"
+
+namespace {
+
+using namespace w32;
+
+// Each pixel of the picture names its own place.
+uint32_t ColourAt(int x, int y) { return static_cast<uint32_t>(x) << 12 | static_cast<uint32_t>(y); }
+
+class SdlVideoTest : public kite_test::WindowTest {
+ protected:
+  void SetUp() override {
+    // No GL, neither for a renderer nor behind the window's surface.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    WindowTest::SetUp();
+    auto video = std::make_unique<plat::SdlVideo>();
+    desktop_w_ = video->DesktopWidth();
+    desktop_h_ = video->DesktopHeight();
+    plat::InstallVideo(std::move(video));
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7, nullptr), 0);
+    ASSERT_EQ(dd_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    // A mode half the desktop's size: every picture pixel shows as two by two.
+    ASSERT_EQ(dd_->SetDisplayMode(desktop_w_ / 2, desktop_h_ / 2, 32, 0, 0), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = kSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd_->CreateSurface(&desc, &primary_, nullptr), DD_OK);
+    ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch);
+      for (DWORD x = 0; x < desc.dwWidth; ++x) row[x] = ColourAt(static_cast<int>(x), static_cast<int>(y));
+    }
+    primary_->Unlock(nullptr);
+    Pump();
+    plat::CurrentVideo().PresentPending();
+  }
+  void TearDown() override {
+    if (primary_) primary_->Release();
+    if (dd_) dd_->Release();
+    plat::InstallVideo(nullptr);
+    WindowTest::TearDown();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  }
+
+  int desktop_w_ = 0;
+  int desktop_h_ = 0;
+  IDirectDraw7* dd_ = nullptr;
+  IDirectDrawSurface7* primary_ = nullptr;
+};
+
+TEST_F(SdlVideoTest, FullScreenShowsThePictureScaledAndTakesThePointerBack) {
+  SDL_Window* window = plat::SdlWindowOf(hwnd_);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SDL_GetRenderer(window), nullptr) << "no renderer copies the picture once more";
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, desktop_w_);
+  ASSERT_EQ(shown->h, desktop_h_);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  const auto shown_at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  };
+  const int w = desktop_w_ / 2, h = desktop_h_ / 2;
+  for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{w - 1, 0}, SDL_Point{17, 33}, SDL_Point{w - 1, h - 1}}) {
+    EXPECT_EQ(shown_at(2 * p.x, 2 * p.y), ColourAt(p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(shown_at(2 * p.x + 1, 2 * p.y + 1), ColourAt(p.x, p.y)) << p.x << "," << p.y;
+  }
+
+  Take({});
+  for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{101, 51}, SDL_Point{desktop_w_ - 1, desktop_h_ - 1}}) {
+    Motion(p.x, p.y);
+    const auto moves = Take({WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), p.x / 2);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y / 2);
+  }
+}
+
+}  // namespace
