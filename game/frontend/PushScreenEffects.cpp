@@ -136,6 +136,7 @@ void NonModalFaderPushScreenEffect::capture_old_picture_() {
     for (const auto& entry : lifted) entry.first->mWidgetFlagsMod = entry.second;
     for (Kite::Widget* w : hidden) w->mVisible = true;
   }
+  kite::drop_pixels_once_textured(*picture);
   old_picture_ = std::move(picture);
 }
 

@@ -13,6 +13,7 @@
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageHost.h"
 #include "framework/graphics/MemoryImage.h"
 #include "platform/sdl/Messages.h"
 #include "support/FileFixtures.h"
@@ -128,6 +129,11 @@ TEST_F(BasicScreenTest, ADimImageShowsTheDimmersFillInAByteAPixel) {
   TestScreen screen(system_, "root/dialog");
   auto* dim = dynamic_cast<Kite::MemoryImage*>(screen.dimmer().image());
   ASSERT_NE(dim, nullptr);
+  EXPECT_FALSE(dim->mBits);
+  EXPECT_FALSE(dim->mColorIndices) << "nothing a pixel before the dimmer shows";
+  system_.request_push_modal_screen(screen);
+  system_.update();
+  ASSERT_TRUE(screen.dimmer().is_visible());
   for (const int alpha : {128, 42, 255, 0, 64}) {
     screen.set_dim_alpha(alpha);
     // The screen-sized image cleared, then filled in the normal draw mode.
@@ -232,6 +238,26 @@ TEST_F(BasicScreenTest, ASnapshotOfAHiddenScreenShowsItsContent) {
   EXPECT_EQ(pixel >> 24, 0xFFu);
   EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 0x80, 1);
   EXPECT_FALSE(screen.control().is_visible());
+}
+
+// A host whose display draws in 3-D.
+class ThreeDHost : public Kite::ImageHost {
+ public:
+  bool Is3DAccelerated() const override { return true; }
+};
+
+TEST_F(BasicScreenTest, InThreeDASnapshotKeepsItsPixelsOnlyUntilItsTexturesHoldThem) {
+  TestScreen screen(system_, "root/under");
+  const std::unique_ptr<Kite::MemoryImage> plain = take_screen_snapshot(screen);
+  EXPECT_FALSE(plain->mPurgeBits) << "drawn in software, it keeps them";
+  ThreeDHost host;
+  Kite::ImageHost* const before = Kite::GetImageHost();
+  Kite::SetImageHost(&host);
+  const std::unique_ptr<Kite::MemoryImage> shot = take_screen_snapshot(screen);
+  Kite::SetImageHost(before);
+  EXPECT_TRUE(shot->mPurgeBits);
+  ASSERT_TRUE(shot->mBits) << "not before";
+  EXPECT_EQ(shot->mBits[0], plain->mBits[0]);
 }
 
 TEST_F(BasicScreenTest, NameAndSizeComeFromTheSkin) {

@@ -10,6 +10,7 @@
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageHost.h"
 #include "framework/graphics/MemoryImage.h"
 
 namespace dravo {
@@ -21,8 +22,14 @@ constexpr int kAllWidgetFlags = 63;
 constexpr int kFirstModalDimAlpha = 128;
 constexpr int kColourTableSize = 256;
 
+// Every pixel of a one-colour image names its first table entry.
+void show_dim_pixels(Kite::MemoryImage& image) {
+  if (!image.mColorIndices) image.mColorIndices.reset(new uint8_t[image.PixelCount()]());
+}
+
 // The word a cleared pixel holds after the dimmer's fill of alpha `alpha`, worked out on one
 // pixel by the same fill.
+
 uint32_t dim_colour(int alpha) {
   Kite::MemoryImage pixel(nullptr);
   pixel.Create(1, 1);
@@ -34,12 +41,14 @@ uint32_t dim_colour(int alpha) {
 // A dim image shows one colour over the whole screen: it is held as a colour table and an
 // index byte a pixel (a quarter of the plain pixels, and drawn in 3-D from a palette texture of
 // the same size). Every table entry holds the colour, so the alpha flags read from the table
-// are those of the plain pixels.
+// are those of the plain pixels. The index bytes are made when the dimmer first shows (see
+// show_dim_pixels): screens that are never modal never show it.
 void fill_with_one_colour(Kite::MemoryImage& image, uint32_t colour) {
+  const bool shown = image.mBits || image.mColorIndices;
   image.mBits.reset();
-  if (!image.mColorIndices) image.mColorIndices.reset(new uint8_t[image.PixelCount()]());
   if (!image.mColorTable) image.mColorTable.reset(new uint32_t[kColourTableSize]);
   std::fill(image.mColorTable.get(), image.mColorTable.get() + kColourTableSize, colour);
+  if (shown) show_dim_pixels(image);
   image.SignalBitsChanged();
 }
 
@@ -133,7 +142,7 @@ ScreenControl& BasicScreen::control() const {
 }
 
 void BasicScreen::on_activated() {
-  if (is_modal() && !push_effect_) dimmer_->set_visible(true);
+  if (is_modal() && !push_effect_) set_dimmer_visible_(true);
   control().widget().mWidgetFlagsMod = Kite::FlagsMod(kAllWidgetFlags, 0);
 }
 
@@ -189,8 +198,13 @@ void BasicScreen::end_push_effect_() {
 
 void BasicScreen::set_visible(bool visible) {
   ScreenControl& root = control();
-  if (is_modal()) dimmer_->set_visible(visible);
+  if (is_modal()) set_dimmer_visible_(visible);
   root.set_visible(visible);
+}
+
+void BasicScreen::set_dimmer_visible_(bool visible) {
+  if (visible) show_dim_pixels(*dim_image_);
+  dimmer_->set_visible(visible);
 }
 
 void BasicScreen::set_dim(float level) { set_dim_alpha(static_cast<int>(level * 255 + 0.5f)); }
@@ -214,7 +228,12 @@ std::unique_ptr<Kite::MemoryImage> take_screen_snapshot(BasicScreen& screen) {
     root.draw_to(&g, 0, 0);
   }
   root.set_visible(was_visible);
+  drop_pixels_once_textured(*image);
   return image;
+}
+
+void drop_pixels_once_textured(Kite::MemoryImage& image) {
+  if (image.mApp && image.mApp->Is3DAccelerated()) image.mPurgeBits = true;
 }
 
 }  // namespace kite

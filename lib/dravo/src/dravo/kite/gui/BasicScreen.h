@@ -138,6 +138,7 @@ class BasicScreen : public screens::Screen {
 
  private:
   void end_push_effect_();
+  void set_dimmer_visible_(bool visible);
 
   std::string name_;
   std::unique_ptr<Kite::MemoryImage> dim_image_;
@@ -150,7 +151,13 @@ class BasicScreen : public screens::Screen {
 
 // The screen's root and children drawn into a new image of the screen's size (owned by the
 // caller); a hidden screen is drawn too and stays hidden.
+// In 3-D, once its textures are made it is drawn from them alone and its pixels go (see
+// drop_pixels_once_textured).
 std::unique_ptr<Kite::MemoryImage> take_screen_snapshot(BasicScreen& screen);
+
+// A picture drawn only on the display: in 3-D its pixels go once its textures hold it; a later
+// software draw of it reads them back from the textures.
+void drop_pixels_once_textured(Kite::MemoryImage& image);
 
 }  // namespace kite
 }  // namespace dravo
