@@ -20,23 +20,27 @@ uint64_t Mix(uint64_t h) {
 void Digester::Add(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t left = size;
-  for (; left >= 16; left -= 16, p += 16) {
-    uint64_t w[2];
-    std::memcpy(w, p, 16);
-    AddPair(w[0], w[1]);
+  uint64_t w[4];
+  for (; left >= 32; left -= 32, p += 32) {
+    std::memcpy(w, p, 32);
+    AddWords(w[0], w[1], w[2], w[3]);
   }
-  if (left > 0) {
-    uint64_t w[2] = {0, 0};
+  // The rest, and the count in the last word: with the count, where the bytes end is known.
+  w[0] = w[1] = w[2] = w[3] = 0;
+  if (left > 24) {
     std::memcpy(w, p, left);
-    AddPair(w[0], w[1]);
+    AddWords(w[0], w[1], w[2], w[3]);
+    w[0] = w[1] = w[2] = w[3] = 0;
+  } else {
+    std::memcpy(w, p, left);
   }
-  AddPair(size, 0x2D358DCCAA6C78A5ull);
+  AddWords(w[0], w[1], w[2], size);
 }
 
 Digest Digester::Result() const {
   Digest d;
-  d.a = Mix(a_ ^ (b_ >> 29 | b_ << 35));
-  d.b = Mix(b_ + a_ * 0x87C37B91114253D5ull);
+  d.a = Mix(a0_ ^ Mix(a1_));
+  d.b = Mix(b0_ ^ Mix(b1_ + 0x52DCE729));
   return d;
 }
 

@@ -10,24 +10,16 @@ namespace {
 DeviceVertex ToDevice(const w32::D3DTLVERTEX& v) { return DeviceVertex{v.sx, v.sy, v.tu, v.tv, v.color}; }
 const DeviceVertex& ToDevice(const DeviceVertex& v) { return v; }
 
-// What the command draws with besides its vertices or rectangles: its state, and its texture by
-// identity and by version of its texels and palette (the pointer alone could be a new texture at
-// a freed one's address).
-void DigestCommand(Digester& digester, const SceneCommand& c) {
-  uint64_t serial = 0, version = 0;
-  uint32_t palette = 0;
-  if (c.texture) {
-    serial = c.texture->Serial();
-    version = c.texture->ContentVersion();
-    palette = c.texture->Palette() ? c.texture->Palette()->Version() : 0;
-  }
-  const auto pair = [](uint32_t low, uint32_t high) { return uint64_t(low) | uint64_t(high) << 32; };
-  digester.AddPair(pair(c.type | uint32_t(c.blend.enabled) << 8 | uint32_t(c.stage.linear) << 9, c.clearColour),
-                   pair(uint32_t(c.viewport.x), uint32_t(c.viewport.y)));
-  digester.AddPair(pair(uint32_t(c.viewport.width), uint32_t(c.viewport.height)), pair(c.count, palette));
-  digester.AddPair(pair(c.blend.source, c.blend.dest), pair(c.stage.colourOp, c.stage.alphaOp));
-  digester.AddPair(serial, version);
+// Whether two commands draw under one state, their textures aside.
+bool SameState(const SceneCommand& a, const SceneCommand& b) {
+  return a.type == b.type && a.viewport.x == b.viewport.x && a.viewport.y == b.viewport.y &&
+         a.viewport.width == b.viewport.width && a.viewport.height == b.viewport.height &&
+         a.blend.enabled == b.blend.enabled && a.blend.source == b.blend.source && a.blend.dest == b.blend.dest &&
+         a.stage.colourOp == b.stage.colourOp && a.stage.alphaOp == b.stage.alphaOp &&
+         a.stage.linear == b.stage.linear && a.clearColour == b.clearColour;
 }
+
+uint64_t Pair(uint32_t low, uint32_t high) { return uint64_t(low) | uint64_t(high) << 32; }
 
 // Storage kept for `most` elements: more than twice that goes.
 template <class T>
@@ -78,9 +70,6 @@ void SceneCommands::AddDraw(w32::D3DPRIMITIVETYPE type, SceneCommand command, co
   vertices_.resize(vertices_.size() + count);
   DeviceVertex* to = vertices_.data() + command.first;
   for (w32::DWORD i = 0; i < count; ++i) to[i] = ToDevice(vertices[i]);
-  // Bytes, not values: stricter (a -0 against a 0 differs), never looser.
-  DigestCommand(digester_, command);
-  digester_.Add(vertices_.data() + command.first, count * sizeof(DeviceVertex));
   if (command.texture) command.texture->AddRef();
   commands_.push_back(command);
 }
@@ -95,9 +84,39 @@ void SceneCommands::AddClear(SceneCommand command, const w32::D3DRECT* rects, w3
   command.first = static_cast<uint32_t>(rects_.size());
   command.count = count;
   rects_.insert(rects_.end(), rects, rects + count);
-  DigestCommand(digester_, command);
-  digester_.Add(rects_.data() + command.first, count * sizeof(w32::D3DRECT));
   commands_.push_back(command);
+}
+
+// Each command's texture by identity and by version of its texels and palette (the pointer
+// alone could be a new texture at a freed one's address; the versions cannot change while the
+// list holds the texture), its count, and its state where that differs from the command
+// before; then the vertices (bytes, not values: stricter, a -0 against a 0 differs, never
+// looser) and the rectangles.
+Digest SceneCommands::Fingerprint() const {
+  Digester digester;
+  const SceneCommand* before = nullptr;
+  for (const SceneCommand& c : commands_) {
+    uint64_t serial = 0, version = 0;
+    uint32_t palette = 0;
+    if (c.texture) {
+      serial = c.texture->Serial();
+      version = c.texture->ContentVersion();
+      palette = c.texture->Palette() ? c.texture->Palette()->Version() : 0;
+    }
+    const bool state = !before || !SameState(*before, c);
+    digester.AddWords(serial, version, Pair(c.count, palette), state);
+    if (state) {
+      digester.AddWords(Pair(c.type | uint32_t(c.blend.enabled) << 8 | uint32_t(c.stage.linear) << 9, c.clearColour),
+                        Pair(uint32_t(c.viewport.x), uint32_t(c.viewport.y)),
+                        Pair(uint32_t(c.viewport.width), uint32_t(c.viewport.height)),
+                        Pair(c.blend.source, c.blend.dest));
+      digester.AddWords(Pair(c.stage.colourOp, c.stage.alphaOp), 0, 0, 0);
+    }
+    before = &c;
+  }
+  digester.Add(vertices_.data(), vertices_.size() * sizeof(DeviceVertex));
+  digester.Add(rects_.data(), rects_.size() * sizeof(w32::D3DRECT));
+  return digester.Result();
 }
 
 void SceneCommands::Clear() {
@@ -109,7 +128,6 @@ void SceneCommands::Clear() {
   commands_.clear();
   vertices_.clear();
   rects_.clear();
-  digester_.Reset();
   if (++scenes_ < kScenesWatched) return;
   Trim(commands_, most_commands_);
   Trim(vertices_, most_vertices_);

@@ -42,7 +42,7 @@ class SceneCommands {
   const std::vector<SceneCommand>& Commands() const { return commands_; }
   const DeviceVertex* Vertices(const SceneCommand& c) const { return vertices_.data() + c.first; }
   const w32::D3DRECT* Rects(const SceneCommand& c) const { return rects_.data() + c.first; }
-  Digest Fingerprint() const { return digester_.Result(); }
+  Digest Fingerprint() const;
   // Drops the commands and their texture references. The storage a busy scene grew stays for
   // the scenes like it, and goes once a while of scenes has needed far less.
   void Clear();
@@ -59,7 +59,6 @@ class SceneCommands {
   std::vector<SceneCommand> commands_;
   std::vector<DeviceVertex> vertices_;
   std::vector<w32::D3DRECT> rects_;
-  Digester digester_;
   int scenes_ = 0;
   size_t most_commands_ = 0;
   size_t most_vertices_ = 0;

@@ -344,10 +344,10 @@ void SoftwareDevice::TryAgain(KnownScene& scene) {
 }
 
 // The scene drawn now becomes the one the target holds.
-void SoftwareDevice::NewScene(KnownScene& scene) {
+void SoftwareDevice::NewScene(KnownScene& scene, const Digest& commands) {
   scene.Reset();
   scene.known = true;
-  scene.commands = pending_.Fingerprint();
+  scene.commands = commands;
 }
 
 // `now` was drawn over the pixels `was` left (before): the rows where they differ, and the
@@ -426,7 +426,7 @@ void SoftwareDevice::EndHeldScene() {
       if (Shows(other_, before)) {
         KeepRows(other_);
       } else {
-        NewScene(other_);
+        NewScene(other_, commands);
         Band(before, current_, other_);
       }
     }
@@ -438,12 +438,12 @@ void SoftwareDevice::EndHeldScene() {
       Draw(pending_);
       other_.Reset();
       other_.Swap(current_);
-      NewScene(current_);
+      NewScene(current_, commands);
       Band(before, other_, current_);
     } else {
       Draw(pending_);
       other_.Reset();
-      NewScene(current_);
+      NewScene(current_, commands);
     }
     ++scenes_drawn_;
   }

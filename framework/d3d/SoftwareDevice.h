@@ -92,7 +92,7 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   // The digests of the target's rows, in one of two buffers that serve every look.
   const std::vector<Digest>& RowDigests(std::vector<Digest>& into);
   void TryAgain(KnownScene& scene);
-  void NewScene(KnownScene& scene);
+  void NewScene(KnownScene& scene, const Digest& commands);
   void Band(const std::vector<Digest>& before, KnownScene& was, KnownScene& now);
   bool Shows(const KnownScene& scene, const std::vector<Digest>& before);
   void KeepRows(KnownScene& scene);

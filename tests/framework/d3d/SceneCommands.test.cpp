@@ -68,6 +68,39 @@ TEST(SceneCommandsTest, TheDigestTakesInWhatIsDrawnAndNotWhatIsNot) {
   EXPECT_NE(digest(0, 0), digest(1, 0));
 }
 
+TEST(SceneCommandsTest, EachPartOfADrawsStateCountsThoughTheDrawBeforeSharesTheRest) {
+  const struct {
+    const char* what;
+    void (*change)(SceneCommand&);
+  } cases[] = {
+      {"viewport", [](SceneCommand& c) { c.viewport.height = 7; }},
+      {"blending on", [](SceneCommand& c) { c.blend.enabled = true; }},
+      {"source factor", [](SceneCommand& c) { c.blend.source = w32::D3DBLEND_SRCALPHA; }},
+      {"destination factor", [](SceneCommand& c) { c.blend.dest = w32::D3DBLEND_ONE; }},
+      {"colour operation", [](SceneCommand& c) { c.stage.colourOp = w32::D3DTOP_SELECTARG1; }},
+      {"alpha operation", [](SceneCommand& c) { c.stage.alphaOp = w32::D3DTOP_SELECTARG2; }},
+      {"filter", [](SceneCommand& c) { c.stage.linear = true; }},
+  };
+  const w32::D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(4, 0), Vertex(0, 4)};
+  SceneCommand same{};
+  same.viewport = Kite::d3d::Viewport{0, 0, 8, 8};
+  const auto digest = [&](const SceneCommand& second) {
+    SceneCommands commands;
+    commands.AddDraw(w32::D3DPT_TRIANGLELIST, same, v, 3);
+    commands.AddDraw(w32::D3DPT_TRIANGLELIST, second, v, 3);
+    return commands.Fingerprint();
+  };
+  for (const auto& c : cases) {
+    SceneCommand changed = same;
+    c.change(changed);
+    EXPECT_NE(digest(changed), digest(same)) << c.what;
+  }
+  SceneCommands strip;
+  strip.AddDraw(w32::D3DPT_TRIANGLELIST, same, v, 3);
+  strip.AddDraw(w32::D3DPT_TRIANGLESTRIP, same, v, 3);
+  EXPECT_NE(strip.Fingerprint(), digest(same)) << "primitive type";
+}
+
 TEST(SceneCommandsTest, ABusySceneStorageGoesOnlyOnceTheScenesAfterItNeedFarLess) {
   constexpr size_t kBusy = 30000;
   const struct {
