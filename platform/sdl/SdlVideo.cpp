@@ -65,7 +65,7 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
   return SDL_Rect{(window_w - view_w) / 2, 0, view_w, window_h};
 }
 
-// The whole of the window's surface: black, and the picture's part `area` in `view`.
+// The whole of the window's surface: the picture's part `area` in `view`, black elsewhere.
 bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32_t format, SDL_Rect area,
                    SDL_Rect view) {
   SDL_Surface* screen = SDL_GetWindowSurface(window);
@@ -74,7 +74,10 @@ bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32
                                                             primary->Width(), primary->Height(), primary->BitCount(),
                                                             primary->Pitch(), format);
   if (!picture) return false;
-  SDL_FillRect(screen, nullptr, 0);
+  // Black where the picture leaves the surface uncovered: bars beside it, or past its edges.
+  const bool covered = view.x == 0 && view.y == 0 && view.w == screen->w && view.h == screen->h && area.x >= 0 &&
+                       area.y >= 0 && area.x + area.w <= primary->Width() && area.y + area.h <= primary->Height();
+  if (!covered) SDL_FillRect(screen, nullptr, 0);
   if (view.w == area.w && view.h == area.h) {
     SDL_BlitSurface(picture, &area, screen, &view);
   } else {
