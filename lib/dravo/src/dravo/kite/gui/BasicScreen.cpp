@@ -29,7 +29,6 @@ void show_dim_pixels(Kite::MemoryImage& image) {
 
 // The word a cleared pixel holds after the dimmer's fill of alpha `alpha`, worked out on one
 // pixel by the same fill.
-
 uint32_t dim_colour(int alpha) {
   Kite::MemoryImage pixel(nullptr);
   pixel.Create(1, 1);
