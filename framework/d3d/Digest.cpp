@@ -31,8 +31,8 @@ void Digester::Add(const void* data, size_t size) {
     std::memcpy(w, p, left);
     AddWords(w[0], w[1], w[2], w[3]);
     w[0] = w[1] = w[2] = w[3] = 0;
-  } else {
-    std::memcpy(w, p, left);
+  } else if (left > 0) {
+    std::memcpy(w, p, left);  // an empty run may come with no bytes behind it at all
   }
   AddWords(w[0], w[1], w[2], size);
 }
