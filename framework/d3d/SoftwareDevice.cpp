@@ -28,10 +28,7 @@ Texels TexelsOf(w32::IDirectDrawSurface7* texture, uint32_t (&palette)[256]) {
   if ((f.dwFlags & w32::DDPF_PALETTEINDEXED8) && texture->BitCount() == 8 &&
       uint64_t(texture->Width()) * uint64_t(texture->Height()) >= SoftwareDeviceSettings().indexedInPlaceTexels) {
     const w32::IDirectDrawPalette* p = texture->Palette();
-    for (int i = 0; i < 256; ++i) {
-      const w32::PALETTEENTRY* e = p ? p->Entries() + i : nullptr;
-      palette[i] = e ? uint32_t(e->peFlags) << 24 | uint32_t(e->peRed) << 16 | uint32_t(e->peGreen) << 8 | e->peBlue : 0;
-    }
+    for (int i = 0; i < 256; ++i) palette[i] = p ? w32::IDirectDrawPalette::Argb(p->Entries()[i]) : 0;
     Texels t{nullptr, texture->Width(), texture->Height()};
     t.stride = texture->Pitch();
     t.indices = texture->ReadPixels();
@@ -303,27 +300,6 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
   target_->MarkWritten();
 }
 
-void SoftwareDevice::KnownScene::Reset() {
-  known = tried = kept = banded = over_other = false;
-  commands = Digest{};
-  top = bottom = 0;
-  std::vector<Digest>().swap(band);
-  std::vector<uint8_t>().swap(rows);
-}
-
-void SoftwareDevice::KnownScene::Swap(KnownScene& other) {
-  std::swap(known, other.known);
-  std::swap(commands, other.commands);
-  std::swap(tried, other.tried);
-  std::swap(kept, other.kept);
-  std::swap(banded, other.banded);
-  std::swap(top, other.top);
-  std::swap(bottom, other.bottom);
-  band.swap(other.band);
-  rows.swap(other.rows);
-  std::swap(over_other, other.over_other);
-}
-
 // Digests, not a copy of the frame: a look back costs a few kilobytes, not the frame again.
 const std::vector<Digest>& SoftwareDevice::RowDigests(std::vector<Digest>& into) {
   const uint8_t* pixels = target_->ReadPixels();
@@ -430,14 +406,14 @@ void SoftwareDevice::EndHeldScene() {
         Band(before, current_, other_);
       }
     }
-    current_.Swap(other_);
+    std::swap(current_, other_);
   } else {
     // A new scene; the kept one it is drawn over becomes the other.
     if (current_.kept) {
       const std::vector<Digest>& before = RowDigests(before_);
       Draw(pending_);
       other_.Reset();
-      other_.Swap(current_);
+      std::swap(other_, current_);
       NewScene(current_, commands);
       Band(before, other_, current_);
     } else {

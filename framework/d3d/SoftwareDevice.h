@@ -86,8 +86,8 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
     std::vector<Digest> band;
     std::vector<uint8_t> rows;
     bool over_other = false;  // drawn over the other's pixels it leaves its own
-    void Reset();
-    void Swap(KnownScene& other);
+    // Forgotten, its storage let go with it.
+    void Reset() { *this = KnownScene{}; }
   };
   // The digests of the target's rows, in one of two buffers that serve every look.
   const std::vector<Digest>& RowDigests(std::vector<Digest>& into);

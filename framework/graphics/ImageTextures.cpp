@@ -378,8 +378,7 @@ bool ImageTextures::ReadBack(uint32_t* pixels) const {
           if (mFormat == kTextureA8R8G8B8) {
             std::memcpy(&p, row + 4 * x, 4);
           } else if (mFormat == kTexturePalette8) {
-            const w32::PALETTEENTRY& e = palette[row[x]];
-            p = uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+            p = w32::IDirectDrawPalette::Argb(palette[row[x]]);
           } else {
             uint16_t q;
             std::memcpy(&q, row + 2 * x, 2);

@@ -420,8 +420,7 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
     for (int x = 0; x < width_; ++x) {
       if (paletted) {
         if (!palette_) continue;
-        const PALETTEENTRY& e = palette_->Entries()[row[x]];
-        out[x] = uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+        out[x] = IDirectDrawPalette::Argb(palette_->Entries()[row[x]]);
         continue;
       }
       const uint32_t p = ReadPixel(row + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);

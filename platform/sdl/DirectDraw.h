@@ -195,6 +195,10 @@ class IDirectDrawPalette {
   // Native helpers: the entries, and a number that changes with every SetEntries.
   const PALETTEENTRY* Entries() const { return entries_; }
   uint32_t Version() const { return version_; }
+  // An entry as a 0xAARRGGBB word, its flags the alpha.
+  static uint32_t Argb(const PALETTEENTRY& e) {
+    return uint32_t(e.peFlags) << 24 | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
+  }
   // The writer the entries wait for (null: none).
   void Hold(HeldDraws* writer) { held_ = writer; }
   HeldDraws* Held() const { return held_; }
