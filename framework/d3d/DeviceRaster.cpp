@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "framework/d3d/SpanKernels.h"
@@ -256,6 +257,13 @@ struct Shader {
     uint32_t u = start[0], v = start[1];
     const uint32_t gu = grad[0], gv = grad[1];
     const Texels& t = state->texture;
+    if constexpr (kTex == kWordTexels) {
+      // Bilinear filtering reads a lone texel wherever both sub-texel weights round to 0: within
+      // 1/16 texel after a texel's corner, once moved back half a texel and on by the rounding.
+      if (plain && (kLinear ? OneToOne(px, count, u - 0x7800u, v - 0x7800u, gu, gv, 0x1000, masks)
+                            : OneToOne(px, count, u, v, gu, gv, 0x10000, masks)))
+        return;
+    }
     while (count > 0) {
       const int n = count < kRun ? int(count) : kRun;
       const uint32_t* gathered = texels;
@@ -303,6 +311,34 @@ struct Shader {
       px += 4 * n;
       count -= n;
     }
+  }
+
+  // A picture drawn 1:1 and unmodulated: one texel row under the whole span, each pixel on the
+  // texel after its left neighbour's (a step of almost exactly one texel, as RunSpan tells it),
+  // u and v staying within `window` of the texel's corner.
+  // The span is blended straight from the texture's row (the kernels copy opaque runs, skip
+  // clear ones and blend the rest); opaque R5G6B5 texels that replace the pixels are widened
+  // straight into them. False when the span is not such a run.
+  bool OneToOne(uint8_t* px, int32_t count, uint32_t u, uint32_t v, uint32_t gu, uint32_t gv, int64_t window,
+                StageMasks masks) const {
+    const Texels& t = state->texture;
+    const int32_t first = int32_t(u) >> 16;
+    const int64_t drift = int64_t(u & 0xFFFF) + int64_t(count - 1) * (int64_t(int32_t(gu)) - 0x10000);
+    const int64_t rowDrift = int64_t(v & 0xFFFF) + int64_t(count - 1) * int64_t(int32_t(gv));
+    // Both ends of the run within the window: a drift is a straight line.
+    if (int64_t(u & 0xFFFF) >= window || int64_t(v & 0xFFFF) >= window) return false;
+    if (drift < 0 || drift >= window || rowDrift < 0 || rowDrift >= window) return false;
+    if (first < 0 || first > t.width - count) return false;
+    const int32_t row = ClampIndex(int32_t(v) >> 16, t.height);
+    if (t.argb) {
+      if (masks.texelUnused != 0) return false;
+      BlendSpan<kSpanBlend>(px, t.argb + ptrdiff_t(row) * t.width + first, int(count));
+      return true;
+    }
+    constexpr bool kReplaces = kSpanBlend == SpanBlend::kReplace || kSpanBlend == SpanBlend::kAlpha;
+    if (!kReplaces || (masks.texelUnused & 0xFFFFFFu) != 0) return false;
+    WidenR5G6B5Into(px, t.rgb565 + ptrdiff_t(row) * t.stride + first, int(count));
+    return true;
   }
 
   StageMasks Masks() const {

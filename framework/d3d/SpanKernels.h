@@ -163,10 +163,34 @@ KITE_SPAN_TARGET inline __m256i BlendHalfWide(__m256i d, __m256i s) {
   }
 }
 
-// Returns the pixels done, a multiple of eight.
+// Lanes 0 .. n - 1 of eight set, for the masked loads and stores of a run's last pixels: lanes
+// left out are neither read nor written.
+KITE_SPAN_TARGET inline __m256i FirstLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Eight pixels d under eight sources s, the destination's top bytes kept.
 template <SpanBlend B>
-KITE_SPAN_TARGET int BlendSpanWide(uint8_t* dest, const uint32_t* source, int n) {
+KITE_SPAN_TARGET inline __m256i Blend8(__m256i d, __m256i s) {
   const __m256i keepMask = _mm256_set1_epi32(int32_t(0xFF000000u)), zero = _mm256_setzero_si256();
+  __m256i rgb;
+  if constexpr (B == SpanBlend::kReplace) {
+    rgb = s;
+  } else if constexpr (B == SpanBlend::kAdd) {
+    rgb = _mm256_adds_epu8(d, s);
+  } else {
+    const __m256i lo = BlendHalfWide<B>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
+    const __m256i hi = BlendHalfWide<B>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+    rgb = _mm256_packus_epi16(lo, hi);
+    if constexpr (B == SpanBlend::kAlphaAdd) rgb = _mm256_adds_epu8(d, rgb);
+  }
+  return _mm256_blendv_epi8(rgb, d, keepMask);
+}
+
+// The whole run, its last pixels through masked loads and stores.
+template <SpanBlend B>
+KITE_SPAN_TARGET void BlendSpanWide(uint8_t* dest, const uint32_t* source, int n) {
+  const __m256i keepMask = _mm256_set1_epi32(int32_t(0xFF000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(dest + 4 * i);
@@ -180,21 +204,17 @@ KITE_SPAN_TARGET int BlendSpanWide(uint8_t* dest, const uint32_t* source, int n)
         continue;
       }
     }
-    const __m256i d = _mm256_loadu_si256(p);
-    __m256i rgb;
-    if constexpr (B == SpanBlend::kReplace) {
-      rgb = s;
-    } else if constexpr (B == SpanBlend::kAdd) {
-      rgb = _mm256_adds_epu8(d, s);
-    } else {
-      const __m256i lo = BlendHalfWide<B>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
-      const __m256i hi = BlendHalfWide<B>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
-      rgb = _mm256_packus_epi16(lo, hi);
-      if constexpr (B == SpanBlend::kAlphaAdd) rgb = _mm256_adds_epu8(d, rgb);
-    }
-    _mm256_storeu_si256(p, _mm256_blendv_epi8(rgb, d, keepMask));
+    _mm256_storeu_si256(p, Blend8<B>(_mm256_loadu_si256(p), s));
   }
-  return i;
+  if (i < n) {
+    const __m256i lanes = FirstLanes(n - i);
+    int* p = reinterpret_cast<int*>(dest + 4 * i);
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(source + i), lanes);
+    if constexpr (B == SpanBlend::kAlpha || B == SpanBlend::kAlphaAdd) {
+      if (_mm256_testz_si256(s, keepMask)) return;
+    }
+    _mm256_maskstore_epi32(p, lanes, Blend8<B>(_mm256_maskload_epi32(p, lanes), s));
+  }
 }
 #endif
 
@@ -222,6 +242,57 @@ inline void WidenR5G6B5Span(uint32_t* out, const uint16_t* from, int n) {
   for (; i < n; ++i) out[i] = WidenR5G6B5(from[i]);
 }
 
+#if KITE_SPAN_AVX2
+namespace span {
+KITE_SPAN_TARGET inline void WidenR5G6B5IntoWide(uint8_t* dest, const uint16_t* from, int n) {
+  const __m256i five = _mm256_set1_epi16(31), six = _mm256_set1_epi16(63);
+  const __m256i opaque = _mm256_set1_epi16(int16_t(0xFF00)), keepMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  for (int i = 0; i < n; i += 16) {
+    // The last words are copied out first: sixteen-bit lanes have no masked load.
+    uint16_t last[16] = {};
+    const uint16_t* words = from + i;
+    if (i + 16 > n) words = static_cast<const uint16_t*>(std::memcpy(last, words, size_t(n - i) * 2));
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+    const __m256i r = _mm256_srli_epi16(q, 11);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(q, 5), six);
+    const __m256i b = _mm256_and_si256(q, five);
+    const __m256i r8 = _mm256_or_si256(_mm256_slli_epi16(r, 3), _mm256_srli_epi16(r, 2));
+    const __m256i g8 = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
+    const __m256i b8 = _mm256_or_si256(_mm256_slli_epi16(b, 3), _mm256_srli_epi16(b, 2));
+    const __m256i low = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8), high = _mm256_or_si256(opaque, r8);
+    // Unpacking works within each 128-bit half: words 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i a = _mm256_unpacklo_epi16(low, high), c = _mm256_unpackhi_epi16(low, high);
+    const __m256i first = _mm256_permute2x128_si256(a, c, 0x20), second = _mm256_permute2x128_si256(a, c, 0x31);
+    if (i + 16 <= n) {
+      __m256i* p = reinterpret_cast<__m256i*>(dest + 4 * i);
+      _mm256_storeu_si256(p, _mm256_blendv_epi8(first, _mm256_loadu_si256(p), keepMask));
+      _mm256_storeu_si256(p + 1, _mm256_blendv_epi8(second, _mm256_loadu_si256(p + 1), keepMask));
+    } else {
+      int* p = reinterpret_cast<int*>(dest + 4 * i);
+      const __m256i lanes = FirstLanes(n - i), next = FirstLanes(n - i - 8);
+      _mm256_maskstore_epi32(p, lanes, _mm256_blendv_epi8(first, _mm256_maskload_epi32(p, lanes), keepMask));
+      _mm256_maskstore_epi32(p + 8, next, _mm256_blendv_epi8(second, _mm256_maskload_epi32(p + 8, next), keepMask));
+    }
+  }
+}
+}  // namespace span
+#endif
+
+// The R5G6B5 words from[i] widened (WidenR5G6B5) straight into the colour channels of a row of
+// 32-bit pixels, each pixel's top byte kept: what an opaque texel replacing the pixel leaves.
+inline void WidenR5G6B5Into(uint8_t* dest, const uint16_t* from, int n) {
+  int i = 0;
+#if KITE_SPAN_AVX2
+  if (span::Wide()) return span::WidenR5G6B5IntoWide(dest, from, n);
+#endif
+  for (; i < n; ++i) {
+    uint32_t d;
+    std::memcpy(&d, dest + 4 * i, 4);
+    d = (d & 0xFF000000u) | (WidenR5G6B5(from[i]) & 0xFFFFFFu);
+    std::memcpy(dest + 4 * i, &d, 4);
+  }
+}
+
 // out[i] = the stage's combination of texels[i] and diffuse[i].
 inline void CombineSpan(uint32_t* out, const uint32_t* texels, const uint32_t* diffuse, int n, StageMasks m) {
   int i = 0;
@@ -244,7 +315,7 @@ template <SpanBlend B>
 inline void BlendSpan(uint8_t* dest, const uint32_t* source, int n) {
   int i = 0;
 #if KITE_SPAN_AVX2
-  if (n >= 8 && span::Wide()) i = span::BlendSpanWide<B>(dest, source, n);
+  if (span::Wide()) return span::BlendSpanWide<B>(dest, source, n);
 #endif
 #if defined(__SSE2__)
   for (; i + 4 <= n; i += 4) {

@@ -150,7 +150,8 @@ TEST_F(DeviceTest, AnImageDrawnOneToOneAtAWholePositionIsItselfWithEitherFilter)
 // quads) gives the same pixels in both, channels swapped.
 class SpanEquivalenceTest : public DeviceTest {
  protected:
-  std::vector<uint32_t> Scene(const plat::PixelFormat& format) {
+  // near1to1: every draw a bilinear picture 1:1 within 1/16 pixel of a whole position.
+  std::vector<uint32_t> Scene(const plat::PixelFormat& format, bool near1to1 = false) {
     Open(97, 61, format);
     std::mt19937 rng(2024);
     auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
@@ -178,21 +179,24 @@ class SpanEquivalenceTest : public DeviceTest {
       device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, pick(6) != 0);
       device_->SetTextureStageState(0, D3DTSS_COLOROP, ops[pick(3)]);
       device_->SetTextureStageState(0, D3DTSS_ALPHAOP, ops[pick(3)]);
-      Linear(pick(3) == 0);
-      const uint32_t flat = pick(2) ? 0xFFFFFFFFu : rng();
-      const bool shaded = pick(3) == 0;
+      Linear(near1to1 || pick(3) == 0);
+      const uint32_t flat = near1to1 || pick(2) ? 0xFFFFFFFFu : rng();
+      const bool shaded = !near1to1 && pick(3) == 0;
       const float x = float(int(pick(110)) - 10), y = float(int(pick(70)) - 10);
-      const float nudge = pick(2) ? 0.0f : float(int(pick(9)) - 4) / 4096.0f;
-      const float w = float(tw) * (pick(3) == 0 ? float(1 + pick(3)) / 2.0f : 1.0f) * (pick(5) == 0 ? -1.0f : 1.0f);
+      // Nudges within and just past where bilinear filtering still reads lone texels.
+      float nudge = pick(2) ? 0.0f : float(int(pick(9)) - 4) / 4096.0f;
+      const float nudgeY = near1to1 ? float(int(pick(33)) - 16) / 256.0f : nudge;
+      if (near1to1) nudge = float(int(pick(33)) - 16) / 256.0f;
+      const float w = float(tw) * (!near1to1 && pick(3) == 0 ? float(1 + pick(3)) / 2.0f : 1.0f) * (pick(5) == 0 ? -1.0f : 1.0f);
       const float h = float(th);
-      const float turn = pick(5) == 0 ? float(pick(628)) / 100.0f : 0.0f;
+      const float turn = !near1to1 && pick(5) == 0 ? float(pick(628)) / 100.0f : 0.0f;
       const float c = std::cos(turn), sn = std::sin(turn);
       const float corners[4][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, 0, 1, 0}, {w, h, 1, 1}};
       D3DTLVERTEX v[4];
       for (int i = 0; i < 4; ++i) {
         const float px = corners[i][0], py = corners[i][1];
         v[i] = D3DTLVERTEX{c * px + sn * py + x - 0.5f + nudge,
-                           -sn * px + c * py + y - 0.5f + nudge,
+                           -sn * px + c * py + y - 0.5f + nudgeY,
                            0,
                            1,
                            shaded ? uint32_t(rng()) : flat,
@@ -218,6 +222,20 @@ class SpanEquivalenceTest : public DeviceTest {
 TEST_F(SpanEquivalenceTest, RunsOfPixelsEqualThePixelByPixelStage) {
   const std::vector<uint32_t> runs = Scene(plat::kFormat8888);
   const std::vector<uint32_t> pixels = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000});
+  ASSERT_EQ(runs.size(), pixels.size());
+  int differing = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const uint32_t p = pixels[i];
+    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+    if (runs[i] != swapped && differing++ < 5)
+      ADD_FAILURE() << "pixel " << i % 97 << "," << i / 97 << ": " << std::hex << runs[i] << " != " << swapped;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(SpanEquivalenceTest, PicturesNearlyOneToOneUnderBilinearFilteringEqualThePixelByPixelStage) {
+  const std::vector<uint32_t> runs = Scene(plat::kFormat8888, true);
+  const std::vector<uint32_t> pixels = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000}, true);
   ASSERT_EQ(runs.size(), pixels.size());
   int differing = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
