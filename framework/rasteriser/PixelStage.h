@@ -17,6 +17,7 @@
 #include "framework/rasteriser/RasterTypes.h"
 #include "framework/rasteriser/TexelFetch.h"
 #include "framework/rasteriser/TriangleFrame.h"
+#include "framework/rasteriser/WideSpan.h"
 
 namespace Kite {
 namespace raster {
@@ -69,6 +70,12 @@ struct TexturedStage {
     const RasterTexture t = *texture;
     RasterColor c{};
     if constexpr (kC) c = *colour;
+#if KITE_RASTER_WIDE
+    if constexpr (F == Format::k8888 && !kF) {
+      const auto onePixel = [&t, &c](uint8_t* p, const uint32_t* at) { Pixel(p, at, t, c); };
+      if (WideDrawers() && WidePointSpan8888<L>(px, count, it, g, t, c, onePixel)) return;
+    }
+#endif
 #if defined(__SSE2__)
     if constexpr (kV) return ColouredSpan(px, count, it, g, t, c);
 #endif

@@ -1,0 +1,201 @@
+#pragma once
+// The point-sampled textured members on 8888 destinations, eight pixels a step with AVX2 where
+// the processor has it (chosen at run time, built function by function so that the library
+// still runs on any x86-64). Each lane does the one-pixel stage's arithmetic (TexturedStage's
+// Pixel, the reference) on the same values, bit for bit:
+//
+//   fetch      the texel at (v >> 16) x width + (u >> 16), 0 past the texel count;
+//   factors    C's channels, V's interpolated ones >> 16, or both as (C x V) >> 24;
+//   colour     M = texel x factor >> 8, sA = (texel alpha with B, else 255) x alpha factor >> 8;
+//   write      sA of 240 or more writes M opaque; below, the premultiplied M x sA >> 8 is
+//              composited (Composite8888Lanes), its quotient taken with the same single-precision
+//              reciprocal, multiplication and bias.
+//
+// Every product that the stage forms in 16-bit lanes stays below 2^16 here too, so 16-bit
+// multiplications of 32-bit lanes whose top halves are 0 give the same values.
+#include <cstdint>
+
+#include "framework/rasteriser/PixelWrite.h"
+#include "framework/rasteriser/RasterTypes.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KITE_RASTER_WIDE 1
+#define KITE_RASTER_WIDE_TARGET __attribute__((target("avx2")))
+#else
+#define KITE_RASTER_WIDE 0
+#endif
+
+namespace Kite {
+namespace raster {
+
+#if KITE_RASTER_WIDE
+inline bool WideDrawers() {
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present;
+}
+
+// Lanes 0 .. n - 1 of eight set (all of them from 8 on).
+KITE_RASTER_WIDE_TARGET inline __m256i LeadingLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// start + lane x step for the eight lanes, in 32-bit wrap-around arithmetic.
+KITE_RASTER_WIDE_TARGET inline __m256i Ramp(uint32_t start, uint32_t step) {
+  return _mm256_add_epi32(
+      _mm256_set1_epi32(int32_t(start)),
+      _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int32_t(step))));
+}
+
+// An interpolated colour below 0 read as 0.
+KITE_RASTER_WIDE_TARGET inline __m256i NonNegative8(__m256i x) {
+  return _mm256_andnot_si256(_mm256_srai_epi32(x, 31), x);
+}
+
+// (a x b) >> 8 for lanes whose product stays below 2^16.
+KITE_RASTER_WIDE_TARGET inline __m256i MulShift8(__m256i a, __m256i b) {
+  return _mm256_srli_epi32(_mm256_mullo_epi16(a, b), 8);
+}
+
+// One channel of the composite: m the colour, dc the destination's channel in the low byte.
+KITE_RASTER_WIDE_TARGET inline __m256i CompositeChannel(__m256i m, __m256i dc, __m256i sA, __m256i dA, __m256i inv,
+                                                        __m256 reciprocal) {
+  const __m256i low8 = _mm256_set1_epi32(0xFF);
+  const __m256i under = _mm256_mullo_epi16(MulShift8(_mm256_and_si256(dc, low8), dA), inv);
+  const __m256i x = _mm256_add_epi32(under, _mm256_slli_epi32(MulShift8(m, sA), 8));
+  const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(x), reciprocal), _mm256_set1_ps(kQuotientBias));
+  return _mm256_min_epu32(_mm256_cvttps_epi32(q), low8);  // a quotient of 256 held at 255
+}
+
+// The span of a point member (letters L, no F) from `it` (u, v, then a r g b with V) stepping
+// by `g`. OnePixel(px, values) draws one pixel through the reference stage; it serves the
+// pixels whose factors lie past 256. Returns false, having drawn nothing, when C's factors
+// lie past 256 (the reference stage alone handles those).
+template <uint32_t L, class OnePixel>
+KITE_RASTER_WIDE_TARGET bool WidePointSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
+                                               const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
+  constexpr bool kB = (L & kLetterB) != 0, kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
+  constexpr bool kTinted = kV || kC;
+  const __m256i cA = _mm256_set1_epi32(c.alpha), cR = _mm256_set1_epi32(c.red);
+  const __m256i cG = _mm256_set1_epi32(c.green), cB = _mm256_set1_epi32(c.blue);
+  if constexpr (kC && !kV) {
+    if (uint32_t(c.alpha) > 256 || uint32_t(c.red) > 256 || uint32_t(c.green) > 256 || uint32_t(c.blue) > 256)
+      return false;
+  }
+  __m256i u = Ramp(it[0], g[0]), v = Ramp(it[1], g[1]);
+  const __m256i du = _mm256_set1_epi32(int32_t(g[0] * 8)), dv = _mm256_set1_epi32(int32_t(g[1] * 8));
+  __m256i col[4] = {}, dcol[4] = {};
+  if constexpr (kV) {
+    for (int k = 0; k < 4; ++k) {
+      col[k] = Ramp(it[2 + k], g[2 + k]);
+      dcol[k] = _mm256_set1_epi32(int32_t(g[2 + k] * 8));
+    }
+  }
+  const __m256i width = _mm256_set1_epi32(t.width), sign = _mm256_set1_epi32(int32_t(0x80000000u));
+  const __m256i texels = _mm256_xor_si256(_mm256_set1_epi32(t.texelCount), sign);
+  const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u)), low8 = _mm256_set1_epi32(0xFF);
+  const __m256i all = _mm256_set1_epi32(-1), c256 = _mm256_set1_epi32(256);
+  const int* base = reinterpret_cast<const int*>(t.pixels);
+  for (int32_t i = 0; i < count; i += 8, px += 32) {
+    const int left = int(count - i);
+    const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+    // Unsigned index < texel count.
+    const __m256i inside = _mm256_and_si256(lanes, _mm256_cmpgt_epi32(texels, _mm256_xor_si256(index, sign)));
+    const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
+    const __m256i uHere = u, vHere = v;
+    u = _mm256_add_epi32(u, du);
+    v = _mm256_add_epi32(v, dv);
+    __m256i colHere[4] = {};
+    if constexpr (kV) {
+      for (int k = 0; k < 4; ++k) {
+        colHere[k] = col[k];
+        col[k] = _mm256_add_epi32(col[k], dcol[k]);
+      }
+    }
+    int* p = reinterpret_cast<int*>(px);
+    if constexpr (!kB && !kTinted) {
+      const __m256i out = _mm256_or_si256(s, opaqueAlpha);
+      if (left >= 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
+      else
+        _mm256_maskstore_epi32(p, lanes, out);
+      continue;
+    }
+    const __m256i tA = _mm256_srli_epi32(s, 24);
+    __m256i leave = _mm256_setzero_si256();
+    if constexpr (kB) {
+      leave = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), tA);  // texel alpha 8 or less
+      if (_mm256_testc_si256(leave, lanes)) continue;
+    }
+    __m256i fA = c256, fR = c256, fG = c256, fB = c256;
+    if constexpr (kV && kC) {
+      fA = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[0]), cA), 24);
+      fR = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[1]), cR), 24);
+      fG = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[2]), cG), 24);
+      fB = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[3]), cB), 24);
+    } else if constexpr (kV) {
+      fA = _mm256_srli_epi32(NonNegative8(colHere[0]), 16);
+      fR = _mm256_srli_epi32(NonNegative8(colHere[1]), 16);
+      fG = _mm256_srli_epi32(NonNegative8(colHere[2]), 16);
+      fB = _mm256_srli_epi32(NonNegative8(colHere[3]), 16);
+      const __m256i most = _mm256_max_epu32(_mm256_max_epu32(fA, fR), _mm256_max_epu32(fG, fB));
+      if (!_mm256_testz_si256(_mm256_and_si256(_mm256_cmpgt_epi32(most, c256), lanes), lanes)) {
+        // Factors past 256 (colours interpolated past 255): these pixels go one by one.
+        alignas(32) uint32_t us[8], vs[8], cs[4][8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(us), uHere);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(vs), vHere);
+        for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(cs[k]), colHere[k]);
+        for (int j = 0; j < left && j < 8; ++j) {
+          const uint32_t at[6] = {us[j], vs[j], cs[0][j], cs[1][j], cs[2][j], cs[3][j]};
+          onePixel(px + 4 * j, at);
+        }
+        continue;
+      }
+    } else if constexpr (kC) {
+      fA = cA, fR = cR, fG = cG, fB = cB;
+    }
+    __m256i mB = _mm256_and_si256(s, low8), mG = _mm256_and_si256(_mm256_srli_epi32(s, 8), low8);
+    __m256i mR = _mm256_and_si256(_mm256_srli_epi32(s, 16), low8);
+    if constexpr (kTinted) {
+      mB = MulShift8(mB, fB);
+      mG = MulShift8(mG, fG);
+      mR = MulShift8(mR, fR);
+    }
+    const __m256i sA = MulShift8(kB ? tA : low8, fA);
+    const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
+    const __m256i solid = _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
+                                          _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
+    const __m256i d =
+        left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
+    __m256i out = solid;
+    if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
+      // The composite of the premultiplied colour over the destination.
+      const __m256i dA = _mm256_srli_epi32(d, 24);
+      const __m256i inv = _mm256_sub_epi32(c256, sA);
+      const __m256i cover =
+          _mm256_sub_epi32(c256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c256, dA), inv), 8));
+      const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(cover));
+      const __m256i blended = _mm256_or_si256(
+          _mm256_or_si256(
+              _mm256_slli_epi32(_mm256_sub_epi32(cover, _mm256_set1_epi32(1)), 24),
+              _mm256_slli_epi32(CompositeChannel(mR, _mm256_srli_epi32(d, 16), sA, dA, inv, reciprocal), 16)),
+          _mm256_or_si256(_mm256_slli_epi32(CompositeChannel(mG, _mm256_srli_epi32(d, 8), sA, dA, inv, reciprocal), 8),
+                          CompositeChannel(mB, d, sA, dA, inv, reciprocal)));
+      out = _mm256_blendv_epi8(blended, solid, opaque);
+      // No coverage at all (both alphas 0) leaves the pixel.
+      leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, _mm256_cmpeq_epi32(cover, _mm256_setzero_si256())));
+    }
+    out = _mm256_blendv_epi8(out, d, leave);
+    if (left >= 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
+    else
+      _mm256_maskstore_epi32(p, lanes, out);
+  }
+  return true;
+}
+#endif
+
+}  // namespace raster
+}  // namespace Kite

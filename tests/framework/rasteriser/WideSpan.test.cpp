@@ -1,0 +1,83 @@
+// The point members' eight-lane spans on 8888 destinations against the one-pixel stage they
+// stand for, on random spans of every length up to a few steps (the full steps, the masked last
+// ones), at unaligned starts, with texels past the texture's end, colours past 255 and below 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "framework/rasteriser/PixelStage.h"
+
+namespace {
+
+using Kite::kLetterB;
+using Kite::kLetterC;
+using Kite::kLetterT;
+using Kite::kLetterV;
+using Kite::raster::Format;
+using Kite::raster::TexturedStage;
+
+uint32_t RandomAlpha(std::mt19937& rng) {
+  static const uint32_t kEdges[] = {0, 8, 9, 239, 240, 241, 255};
+  return rng() % 2 ? kEdges[rng() % 7] : rng() & 0xFF;
+}
+
+template <uint32_t L>
+void ExpectSpansMatchThePixelStage(const char* name) {
+  using Stage = TexturedStage<Format::k8888, L>;
+  constexpr int N = Stage::Interp::kCount;
+  std::mt19937 rng(8 * L + 1);
+  for (int n = 1; n <= 40; ++n) {
+    for (int offset = 0; offset < 3; ++offset) {
+      const int32_t tw = int32_t(1 + rng() % 13), th = int32_t(1 + rng() % 7);
+      std::vector<uint32_t> texels(size_t(tw) * th);
+      for (uint32_t& t : texels) t = RandomAlpha(rng) << 24 | (rng() & 0xFFFFFF);
+      // Some spans run past the last texel.
+      const int32_t held = std::max(0, int32_t(texels.size()) - int32_t(rng() % 3));
+      const Kite::RasterTexture texture{texels.data(), tw, held};
+      const int32_t kComponents[] = {0, 1, 128, 255, 256, 300, int32_t(rng() % 257)};
+      Kite::RasterColor colour{kComponents[rng() % 7], kComponents[rng() % 7], kComponents[rng() % 7],
+                               kComponents[rng() % 7]};
+      if (rng() % 4) colour = {int32_t(rng() % 257), int32_t(rng() % 257), int32_t(rng() % 257), int32_t(rng() % 257)};
+      uint32_t start[N], grad[N];
+      start[0] = rng() % (uint32_t(tw) << 16), start[1] = rng() % (uint32_t(th) << 16);
+      grad[0] = uint32_t(int32_t(rng() % 0x30000) - 0x18000), grad[1] = uint32_t(int32_t(rng() % 0x8000) - 0x4000);
+      for (int k = 2; k < N; ++k) {
+        // Colours that stay within 0..255, or cross 256 or 0 within the span.
+        start[k] = rng() % (256u << 16);
+        grad[k] =
+            rng() % 3 ? uint32_t(int32_t(rng() % 0x20000) - 0x10000) : uint32_t(int32_t(rng() % 0x200000) - 0x100000);
+      }
+      std::vector<uint8_t> dest(4 * size_t(n + 2 + offset));
+      for (size_t i = 0; i < dest.size(); i += 4) {
+        const uint32_t p = (rng() % 4 ? RandomAlpha(rng) : 0) << 24 | (rng() & 0xFFFFFF);
+        std::memcpy(&dest[i], &p, 4);
+      }
+      std::vector<uint8_t> expected = dest;
+      uint32_t it[N];
+      std::memcpy(it, start, sizeof it);
+      for (int i = 0; i < n; ++i) {
+        Stage::Pixel(&expected[4 * size_t(offset + 1 + i)], it, texture, colour);
+        for (int k = 0; k < N; ++k) it[k] += grad[k];
+      }
+      const Stage stage{&texture, &colour};
+      stage(&dest[4 * size_t(offset + 1)], n, start, grad);
+      ASSERT_EQ(dest, expected) << name << " span of " << n << " at " << offset;
+    }
+  }
+}
+
+TEST(WideSpan, PointMembersDrawWhatTheOnePixelStageDraws) {
+  ExpectSpansMatchThePixelStage<kLetterT>("T");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB>("TB");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterC>("TC");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterV>("TV");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterC>("TVC");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC>("TBC");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV>("TBV");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC>("TBVC");
+}
+
+}  // namespace
