@@ -71,9 +71,9 @@ struct TexturedStage {
     RasterColor c{};
     if constexpr (kC) c = *colour;
 #if KITE_RASTER_WIDE
-    if constexpr (F == Format::k8888 && !kF) {
+    if constexpr (F == Format::k8888) {
       const auto onePixel = [&t, &c](uint8_t* p, const uint32_t* at) { Pixel(p, at, t, c); };
-      if (WideDrawers() && WidePointSpan8888<L>(px, count, it, g, t, c, onePixel)) return;
+      if (WideDrawers() && WideSpan8888<L>(px, count, it, g, t, c, onePixel)) return;
     }
 #endif
 #if defined(__SSE2__)

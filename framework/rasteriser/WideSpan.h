@@ -1,13 +1,15 @@
 #pragma once
-// The point-sampled textured members on 8888 destinations, eight pixels a step with AVX2 where
+// The textured members on 8888 destinations, eight pixels a step with AVX2 where
 // the processor has it (chosen at run time, built function by function so that the library
 // still runs on any x86-64). Each lane does the one-pixel stage's arithmetic (TexturedStage's
 // Pixel, the reference) on the same values, bit for bit:
 //
-//   fetch      the texel at (v >> 16) x width + (u >> 16), 0 past the texel count;
+//   fetch      point: the texel at (v >> 16) x width + (u >> 16), 0 past the texel count;
+//              bilinear: BilinearFetch's four texels, distance and alpha weights on each lane;
 //   factors    C's channels, V's interpolated ones >> 16, or both as (C x V) >> 24;
 //   colour     M = texel x factor >> 8, sA = (texel alpha with B, else 255) x alpha factor >> 8;
-//   write      sA of 240 or more writes M opaque; below, the premultiplied M x sA >> 8 is
+//              P = M x sA >> 8 (point) or M x alpha factor >> 8 (bilinear);
+//   write      sA of 240 or more writes M (point) or P (bilinear) opaque; below, P is
 //              composited (Composite8888Lanes), its quotient taken with the same single-precision
 //              reciprocal, multiplication and bias.
 //
@@ -57,24 +59,69 @@ KITE_RASTER_WIDE_TARGET inline __m256i MulShift8(__m256i a, __m256i b) {
   return _mm256_srli_epi32(_mm256_mullo_epi16(a, b), 8);
 }
 
-// One channel of the composite: m the colour, dc the destination's channel in the low byte.
-KITE_RASTER_WIDE_TARGET inline __m256i CompositeChannel(__m256i m, __m256i dc, __m256i sA, __m256i dA, __m256i inv,
+// One channel of the composite: p the premultiplied colour, dc the destination's channel in
+// the low byte.
+KITE_RASTER_WIDE_TARGET inline __m256i CompositeChannel(__m256i p, __m256i dc, __m256i dA, __m256i inv,
                                                         __m256 reciprocal) {
   const __m256i low8 = _mm256_set1_epi32(0xFF);
   const __m256i under = _mm256_mullo_epi16(MulShift8(_mm256_and_si256(dc, low8), dA), inv);
-  const __m256i x = _mm256_add_epi32(under, _mm256_slli_epi32(MulShift8(m, sA), 8));
+  const __m256i x = _mm256_add_epi32(under, _mm256_slli_epi32(p, 8));
   const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(x), reciprocal), _mm256_set1_ps(kQuotientBias));
   return _mm256_min_epu32(_mm256_cvttps_epi32(q), low8);  // a quotient of 256 held at 255
 }
 
-// The span of a point member (letters L, no F) from `it` (u, v, then a r g b with V) stepping
+// Texels at `index` in the lanes `lanes`, 0 where the index is not below the texel count
+// (`texels`, with its sign bit flipped for the unsigned comparison).
+KITE_RASTER_WIDE_TARGET inline __m256i GatherTexels(const int* base, __m256i index, __m256i lanes, __m256i texels) {
+  const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
+  const __m256i inside = _mm256_and_si256(lanes, _mm256_cmpgt_epi32(texels, _mm256_xor_si256(index, sign)));
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
+}
+
+// (c00 a00 + c01 a01 + c10 a10 + c11 a11) >> 8 for the channel at `shift`.
+KITE_RASTER_WIDE_TARGET inline __m256i WeighChannel(const __m256i* t, const __m256i* a, int shift) {
+  const __m256i low8 = _mm256_set1_epi32(0xFF);
+  __m256i sum = _mm256_setzero_si256();
+  for (int k = 0; k < 4; ++k)
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], shift), low8), a[k]));
+  return _mm256_slli_epi32(_mm256_srli_epi32(sum, 8), shift);
+}
+
+// BilinearFetch on eight lanes.
+KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u, __m256i v, __m256i width,
+                                                      __m256i lanes, __m256i texels) {
+  const __m256i us = _mm256_sub_epi32(u, _mm256_set1_epi32(0x8000)),
+                vs = _mm256_sub_epi32(v, _mm256_set1_epi32(0x8000));
+  const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), width), _mm256_srai_epi32(us, 16));
+  const __m256i one = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE), whole = _mm256_set1_epi32(0x10000);
+  const __m256i fu = _mm256_add_epi32(_mm256_and_si256(us, fraction), one);
+  const __m256i fv = _mm256_add_epi32(_mm256_and_si256(vs, fraction), one);
+  const __m256i iu = _mm256_sub_epi32(whole, fu), iv = _mm256_sub_epi32(whole, fv);
+  const __m256i below = _mm256_add_epi32(n, width);
+  const __m256i t[4] = {
+      GatherTexels(base, n, lanes, texels), GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels),
+      GatherTexels(base, below, lanes, texels), GatherTexels(base, _mm256_add_epi32(below, one), lanes, texels)};
+  const __m256i w[4] = {
+      _mm256_srli_epi32(_mm256_mullo_epi32(iu, iv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, iv), 16),
+      _mm256_srli_epi32(_mm256_mullo_epi32(iu, fv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 16)};
+  __m256i a[4], alpha = _mm256_setzero_si256();
+  for (int k = 0; k < 4; ++k) {
+    a[k] = _mm256_srli_epi32(_mm256_mullo_epi32(w[k], _mm256_srli_epi32(t[k], 24)), 16);
+    alpha = _mm256_add_epi32(alpha, a[k]);
+  }
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), WeighChannel(t, a, 16)),
+                         _mm256_or_si256(WeighChannel(t, a, 8), WeighChannel(t, a, 0)));
+}
+
+// The span of a member (letters L) from `it` (u, v, then a r g b with V) stepping
 // by `g`. OnePixel(px, values) draws one pixel through the reference stage; it serves the
 // pixels whose factors lie past 256. Returns false, having drawn nothing, when C's factors
 // lie past 256 (the reference stage alone handles those).
 template <uint32_t L, class OnePixel>
-KITE_RASTER_WIDE_TARGET bool WidePointSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
-                                               const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
+KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
+                                          const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
   constexpr bool kB = (L & kLetterB) != 0, kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
+  constexpr bool kF = (L & kLetterF) != 0;
   constexpr bool kTinted = kV || kC;
   const __m256i cA = _mm256_set1_epi32(c.alpha), cR = _mm256_set1_epi32(c.red);
   const __m256i cG = _mm256_set1_epi32(c.green), cB = _mm256_set1_epi32(c.blue);
@@ -96,14 +143,35 @@ KITE_RASTER_WIDE_TARGET bool WidePointSpan8888(uint8_t* px, int32_t count, const
   const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u)), low8 = _mm256_set1_epi32(0xFF);
   const __m256i all = _mm256_set1_epi32(-1), c256 = _mm256_set1_epi32(256);
   const int* base = reinterpret_cast<const int*>(t.pixels);
+  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes) KITE_RASTER_WIDE_TARGET {
+    if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(atV, 16), width), _mm256_srli_epi32(atU, 16));
+    return GatherTexels(base, index, lanes, texels);
+  };
+  // Members that blend fetch a run of texels ahead, so that many fetches are on their way at
+  // once rather than each waiting behind the blending of the one before.
+  constexpr int kAhead = 64;
+  alignas(32) uint32_t ahead[kAhead];
   for (int32_t i = 0; i < count; i += 8, px += 32) {
     const int left = int(count - i);
     const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
-    const __m256i index =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
-    // Unsigned index < texel count.
-    const __m256i inside = _mm256_and_si256(lanes, _mm256_cmpgt_epi32(texels, _mm256_xor_si256(index, sign)));
-    const __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
+    __m256i s;
+    if constexpr (!kB && !kTinted) {
+      s = fetch(u, v, lanes);
+    } else {
+      if (i % kAhead == 0) {
+        __m256i aheadU = u, aheadV = v;
+        const int run = left < kAhead ? left : kAhead;
+        for (int j = 0; j < run; j += 8) {
+          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j));
+          _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
+          aheadU = _mm256_add_epi32(aheadU, du);
+          aheadV = _mm256_add_epi32(aheadV, dv);
+        }
+      }
+      s = _mm256_load_si256(reinterpret_cast<const __m256i*>(ahead + i % kAhead));
+    }
     const __m256i uHere = u, vHere = v;
     u = _mm256_add_epi32(u, du);
     v = _mm256_add_epi32(v, dv);
@@ -165,8 +233,13 @@ KITE_RASTER_WIDE_TARGET bool WidePointSpan8888(uint8_t* px, int32_t count, const
     }
     const __m256i sA = MulShift8(kB ? tA : low8, fA);
     const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
-    const __m256i solid = _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
-                                          _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
+    // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
+    const __m256i weight = kF ? fA : sA;
+    const __m256i pR = MulShift8(mR, weight), pG = MulShift8(mG, weight), pB = MulShift8(mB, weight);
+    const __m256i solid = kF ? _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(pR, 16)),
+                                               _mm256_or_si256(_mm256_slli_epi32(pG, 8), pB))
+                             : _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
+                                               _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
     const __m256i d =
         left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
     __m256i out = solid;
@@ -178,11 +251,10 @@ KITE_RASTER_WIDE_TARGET bool WidePointSpan8888(uint8_t* px, int32_t count, const
           _mm256_sub_epi32(c256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c256, dA), inv), 8));
       const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(cover));
       const __m256i blended = _mm256_or_si256(
-          _mm256_or_si256(
-              _mm256_slli_epi32(_mm256_sub_epi32(cover, _mm256_set1_epi32(1)), 24),
-              _mm256_slli_epi32(CompositeChannel(mR, _mm256_srli_epi32(d, 16), sA, dA, inv, reciprocal), 16)),
-          _mm256_or_si256(_mm256_slli_epi32(CompositeChannel(mG, _mm256_srli_epi32(d, 8), sA, dA, inv, reciprocal), 8),
-                          CompositeChannel(mB, d, sA, dA, inv, reciprocal)));
+          _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(cover, _mm256_set1_epi32(1)), 24),
+                          _mm256_slli_epi32(CompositeChannel(pR, _mm256_srli_epi32(d, 16), dA, inv, reciprocal), 16)),
+          _mm256_or_si256(_mm256_slli_epi32(CompositeChannel(pG, _mm256_srli_epi32(d, 8), dA, inv, reciprocal), 8),
+                          CompositeChannel(pB, d, dA, inv, reciprocal)));
       out = _mm256_blendv_epi8(blended, solid, opaque);
       // No coverage at all (both alphas 0) leaves the pixel.
       leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, _mm256_cmpeq_epi32(cover, _mm256_setzero_si256())));

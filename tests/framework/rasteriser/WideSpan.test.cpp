@@ -1,6 +1,7 @@
-// The point members' eight-lane spans on 8888 destinations against the one-pixel stage they
+// The textured members' eight-lane spans on 8888 destinations against the one-pixel stage they
 // stand for, on random spans of every length up to a few steps (the full steps, the masked last
-// ones), at unaligned starts, with texels past the texture's end, colours past 255 and below 0.
+// ones) and a few longer ones, at unaligned starts, with texels past the texture's end, colours
+// past 255 and below 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 using Kite::kLetterB;
 using Kite::kLetterC;
+using Kite::kLetterF;
 using Kite::kLetterT;
 using Kite::kLetterV;
 using Kite::raster::Format;
@@ -29,7 +31,11 @@ void ExpectSpansMatchThePixelStage(const char* name) {
   using Stage = TexturedStage<Format::k8888, L>;
   constexpr int N = Stage::Interp::kCount;
   std::mt19937 rng(8 * L + 1);
-  for (int n = 1; n <= 40; ++n) {
+  std::vector<int> lengths;
+  for (int n = 1; n <= 40; ++n) lengths.push_back(n);
+  // Past the run of texels fetched ahead.
+  for (int n : {63, 64, 65, 71, 72, 130}) lengths.push_back(n);
+  for (int n : lengths) {
     for (int offset = 0; offset < 3; ++offset) {
       const int32_t tw = int32_t(1 + rng() % 13), th = int32_t(1 + rng() % 7);
       std::vector<uint32_t> texels(size_t(tw) * th);
@@ -78,6 +84,17 @@ TEST(WideSpan, PointMembersDrawWhatTheOnePixelStageDraws) {
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC>("TBC");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV>("TBV");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC>("TBVC");
+}
+
+TEST(WideSpan, BilinearMembersDrawWhatTheOnePixelStageDraws) {
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterF>("TF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterF>("TBF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterC | kLetterF>("TCF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterF>("TVF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterC | kLetterF>("TVCF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC | kLetterF>("TBCF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterF>("TBVF");
+  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC | kLetterF>("TBVCF");
 }
 
 }  // namespace
