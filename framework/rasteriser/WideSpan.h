@@ -87,9 +87,11 @@ KITE_RASTER_WIDE_TARGET inline __m256i WeighChannel(const __m256i* t, const __m2
   return _mm256_slli_epi32(_mm256_srli_epi32(sum, 8), shift);
 }
 
-// BilinearFetch on eight lanes.
+// BilinearFetch on eight lanes. `row`, when not null, holds the texels of lane 0's four at
+// row[0], row[1], row[width] and row[width + 1], each next lane's one texel on: the span steps by
+// exactly one texel a pixel along one row, and every texel the lanes read lies inside.
 KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u, __m256i v, __m256i width,
-                                                      __m256i lanes, __m256i texels) {
+                                                      __m256i lanes, __m256i texels, const int* row) {
   const __m256i us = _mm256_sub_epi32(u, _mm256_set1_epi32(0x8000)),
                 vs = _mm256_sub_epi32(v, _mm256_set1_epi32(0x8000));
   const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), width), _mm256_srai_epi32(us, 16));
@@ -97,10 +99,20 @@ KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u
   const __m256i fu = _mm256_add_epi32(_mm256_and_si256(us, fraction), one);
   const __m256i fv = _mm256_add_epi32(_mm256_and_si256(vs, fraction), one);
   const __m256i iu = _mm256_sub_epi32(whole, fu), iv = _mm256_sub_epi32(whole, fv);
-  const __m256i below = _mm256_add_epi32(n, width);
-  const __m256i t[4] = {
-      GatherTexels(base, n, lanes, texels), GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels),
-      GatherTexels(base, below, lanes, texels), GatherTexels(base, _mm256_add_epi32(below, one), lanes, texels)};
+  __m256i t[4];
+  if (row) {
+    const int stride = _mm256_extract_epi32(width, 0);
+    t[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    t[1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 1));
+    t[2] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride));
+    t[3] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride + 1));
+  } else {
+    const __m256i below = _mm256_add_epi32(n, width);
+    t[0] = GatherTexels(base, n, lanes, texels);
+    t[1] = GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels);
+    t[2] = GatherTexels(base, below, lanes, texels);
+    t[3] = GatherTexels(base, _mm256_add_epi32(below, one), lanes, texels);
+  }
   const __m256i w[4] = {
       _mm256_srli_epi32(_mm256_mullo_epi32(iu, iv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, iv), 16),
       _mm256_srli_epi32(_mm256_mullo_epi32(iu, fv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 16)};
@@ -143,8 +155,27 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u)), low8 = _mm256_set1_epi32(0xFF);
   const __m256i all = _mm256_set1_epi32(-1), c256 = _mm256_set1_epi32(256);
   const int* base = reinterpret_cast<const int*>(t.pixels);
-  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes) KITE_RASTER_WIDE_TARGET {
-    if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels);
+  // A span that steps by exactly one texel a pixel along one texel row (a picture drawn 1:1)
+  // reads its texels as they lie, wherever all eight lanes' texels are inside the texture.
+  bool inRow = false;
+  uint32_t first = 0;
+  {
+    const uint32_t su = kF ? it[0] - 0x8000u : it[0], sv = kF ? it[1] - 0x8000u : it[1];
+    const int64_t drift = int64_t(su & 0xFFFF) + int64_t(count - 1) * (int64_t(int32_t(g[0])) - 0x10000);
+    const int64_t rowDrift = int64_t(sv & 0xFFFF) + int64_t(count - 1) * int64_t(int32_t(g[1]));
+    // The column reached stays within the shift's range, so it never wraps.
+    const int64_t column = kF ? int64_t(int32_t(su) >> 16) : int64_t(su >> 16);
+    const int64_t columns = kF ? 32768 : 65536;
+    inRow = drift >= 0 && drift < 0x10000 && rowDrift >= 0 && rowDrift < 0x10000 && column + count <= columns;
+    const uint32_t rowIndex = kF ? uint32_t(int32_t(sv) >> 16) : sv >> 16;
+    first = rowIndex * uint32_t(t.width) + uint32_t(column);
+  }
+  const uint32_t held = uint32_t(t.texelCount), reach = kF ? uint32_t(t.width) + 9 : 8;
+  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes, int32_t at) KITE_RASTER_WIDE_TARGET {
+    const uint32_t from = first + uint32_t(at);
+    const int* row = inRow && held >= reach && from <= held - reach ? base + from : nullptr;
+    if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels, row);
+    if (row) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
     const __m256i index =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(atV, 16), width), _mm256_srli_epi32(atU, 16));
     return GatherTexels(base, index, lanes, texels);
@@ -158,13 +189,13 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
     __m256i s;
     if constexpr (!kB && !kTinted) {
-      s = fetch(u, v, lanes);
+      s = fetch(u, v, lanes, i);
     } else {
       if (i % kAhead == 0) {
         __m256i aheadU = u, aheadV = v;
         const int run = left < kAhead ? left : kAhead;
         for (int j = 0; j < run; j += 8) {
-          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j));
+          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j), i + j);
           _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
           aheadU = _mm256_add_epi32(aheadU, du);
           aheadV = _mm256_add_epi32(aheadV, dv);

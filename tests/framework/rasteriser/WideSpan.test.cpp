@@ -37,7 +37,7 @@ void ExpectSpansMatchThePixelStage(const char* name) {
   for (int n : {63, 64, 65, 71, 72, 130}) lengths.push_back(n);
   for (int n : lengths) {
     for (int offset = 0; offset < 3; ++offset) {
-      const int32_t tw = int32_t(1 + rng() % 13), th = int32_t(1 + rng() % 7);
+      const int32_t tw = int32_t(rng() % 2 ? 1 + rng() % 13 : 40 + rng() % 100), th = int32_t(1 + rng() % 7);
       std::vector<uint32_t> texels(size_t(tw) * th);
       for (uint32_t& t : texels) t = RandomAlpha(rng) << 24 | (rng() & 0xFFFFFF);
       // Some spans run past the last texel.
@@ -50,6 +50,11 @@ void ExpectSpansMatchThePixelStage(const char* name) {
       uint32_t start[N], grad[N];
       start[0] = rng() % (uint32_t(tw) << 16), start[1] = rng() % (uint32_t(th) << 16);
       grad[0] = uint32_t(int32_t(rng() % 0x30000) - 0x18000), grad[1] = uint32_t(int32_t(rng() % 0x8000) - 0x4000);
+      if (rng() % 3 == 0) {
+        // About one texel a pixel along a row, as a picture drawn 1:1.
+        grad[0] = uint32_t(0x10000 + int32_t(rng() % 5) - 2);
+        grad[1] = rng() % 2 ? 0 : uint32_t(int32_t(rng() % 9) - 4);
+      }
       for (int k = 2; k < N; ++k) {
         // Colours that stay within 0..255, or cross 256 or 0 within the span.
         start[k] = rng() % (256u << 16);
