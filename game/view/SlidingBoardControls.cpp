@@ -23,6 +23,7 @@ SlidingBoardControls::SlidingBoardControls(kite::Control& parent, BoardControlle
     : skin_(skin) {
   if (back_board) {
     back_ = std::make_unique<BackBoardControl>(controller.board(), skin, kBackBoard);
+    back_rest_ = back_->position();
     back_->hide();
     parent.add_child(*back_);
   }
@@ -62,7 +63,7 @@ void SlidingBoardControls::start_shooting(boost::function<bool(int32_t kind)> wa
 
 void SlidingBoardControls::place_at_rest() {
   board_->set_position(point(skin_.board_origin()));
-  if (back_) back_->set_position(math::Point2<int>(0, 0));
+  if (back_) back_->set_position(back_rest_);
 }
 
 void SlidingBoardControls::show() {

@@ -13,6 +13,7 @@
 //   board->show();
 #include <memory>
 
+#include "dravo/math/Point2.h"
 #include "game/rules/LevelView.h"
 
 namespace dravo {
@@ -49,6 +50,8 @@ class SlidingBoardControls : public SlidingBoard {
  private:
   const CellSkin& skin_;
   std::unique_ptr<BackBoardControl> back_;
+  // Where the skin puts the back board; it comes to rest there.
+  math::Point2<int> back_rest_;
   std::unique_ptr<BoardControl> board_;
   // The level's presentation when it is the game's: it reads the selection of this board.
   LevelBoardPresentation* presentation_ = nullptr;

@@ -9,7 +9,7 @@
 //   the bonus icon "root/bonuses/bomb": two 10 x 10 frames, looping, "icon_offset" 26; 26.
 //   the floating points' font "root/float_points/font", also the grade words'
 //     "root/for_submit_strings/font": blocks of 6 x 10 a character.
-//   the back board "root/back_board" at (0, 0), 200 x 150, and "root/small_back" 30 x 30: frame
+//   the back board "root/back_board" at (0, 0) (or where the fixture is told), 200 x 150, and "root/small_back" 30 x 30: frame
 //     pieces "root/border_and_shadow_v" 20 x 20 of red v x 60 and alpha 0x80 + v x 0x10, centres
 //     "root/center_v" 20 x 20 clear but for their middle 10 x 10 at alpha 128, textures
 //     "root/board_back_w" 120 x 100 opaque, green for 0 and blue for 1.
@@ -65,7 +65,8 @@ class ViewSkinFixture : public kite_test::SkinFixture {
  protected:
   // The extras go inside the skin's root element and the texts' root element, for fixtures
   // that build on this one.
-  explicit ViewSkinFixture(const std::string& extra_skin = "", const std::string& extra_texts = "") {
+  explicit ViewSkinFixture(const std::string& extra_skin = "", const std::string& extra_texts = "",
+                           const std::string& back_board_position = "0, 0") {
     dravo::properties::PropertyManager::set_instance(&properties);
     add_vindel_set("test", 40, 40);
     add_vindel_set("flat", 40, 30);
@@ -84,7 +85,8 @@ class ViewSkinFixture : public kite_test::SkinFixture {
       <flat><cell dimensions="40, 30" offset="0, 0"/></flat>
       <odd><cell dimensions="41, 30" offset="0, 0"/></odd></cell_skin>
       <bonuses><bomb play_time="0.2" loop="true"/></bonuses>
-      <back_board position="0, 0" dimensions="200, 150"/><small_back position="0, 0" dimensions="30, 30"/>
+      <back_board position=")" + back_board_position + R"(" dimensions="200, 150"/>
+      <small_back position="0, 0" dimensions="30, 30"/>
       <combs scale="0.5"/>)" + extra_skin + "</root>",
          extra_texts.empty() ? "" : "<root>" + extra_texts + "</root>");
   }
