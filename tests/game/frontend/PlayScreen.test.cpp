@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/StringButton.h"
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/GameSlot.h"
+#include "game/rules/GameStat.h"
 #include "game/rules/Level.h"
 #include "game/view/MenuButton.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
@@ -259,6 +260,68 @@ TEST_F(PlayScreenTest, EscapeOpensTheMenuReturnResumesAndExitLeavesBothScreens) 
   steps(3);
   EXPECT_TRUE(context->exit_game_requested());
   EXPECT_TRUE(app->screens().stack_empty()) << "the play screen and the map";
+}
+
+// Restart from the menu of a level still played: a fresh level of the same place slides in; a
+// survival game starts again from no points and no time, an adventure keeps what it earned.
+TEST_F(PlayScreenTest, TheMenusRestartStartsTheLevelAgain) {
+  struct Case {
+    const char* name;
+    bool survival;
+    int32_t points_after;
+  };
+  for (const Case& c : {Case{"adventure", false, 500}, Case{"survival", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    screen.reset();
+    if (context->has_game()) context->close_game();
+    if (c.survival) {
+      context->start_survival(true);
+      open_screen();
+    } else {
+      play();
+    }
+    steps(5);
+    Level* before = context->current_level();
+    ASSERT_NE(before, nullptr);
+    const std::string location = before->location_name();
+    const int32_t index = before->index();
+    before->statistics().points = 777;
+    GameStat& stat = context->game()->game_stat();
+    stat.clear_points();
+    stat.add_points(500);
+    stat.set_play_time(600);
+    presentation().log.events.clear();
+
+    screen->open_game_menu();
+    steps(10);  // the menu arrives
+    GameMenuScreen* menu = screen->game_menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(top(), menu);
+    ASSERT_NE(menu->restart_button(), nullptr);
+    const dravo::math::Point2<int> p = menu->restart_button()->absolute_position();
+    const w32::LPARAM at = static_cast<w32::LPARAM>(((p.y + 5) << 16) | (p.x + 5));
+    for (const w32::UINT message : {w32::WM_MOUSEMOVE, w32::WM_LBUTTONDOWN, w32::WM_LBUTTONUP}) {
+      w32::PostMessageA(app->mMainWindow, message, message == w32::WM_LBUTTONDOWN ? w32::MK_LBUTTON : 0, at);
+    }
+    steps(2);
+    EXPECT_EQ(top(), screen.get());
+    EXPECT_EQ(screen->game_menu(), nullptr);
+    EXPECT_TRUE(screen->is_playing());
+    Level* again = context->current_level();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->statistics().points, 0) << "a fresh level";
+    EXPECT_EQ(again->location_name(), location);
+    EXPECT_EQ(again->index(), index);
+    EXPECT_FALSE(screen->is_level_over());
+    EXPECT_EQ(stat.points(), c.points_after);
+    if (c.survival) {
+      EXPECT_LT(stat.play_time(), 1.0f) << "the time starts again";
+    } else {
+      EXPECT_GE(stat.play_time(), 600.0f);
+    }
+    steps(3);
+    EXPECT_TRUE(presentation().log.has("board shown")) << "it slides in again";
+  }
 }
 
 // The goal is asked once a step, by the level's own check: a goal answered only once (the
