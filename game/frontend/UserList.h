@@ -3,14 +3,18 @@
 // each player's "user.dat" in a numbered folder of the profiles folder.
 //
 // "users.id": int32 the next folder number, int32 the entry count, then per entry the strings
-// name, folder and user file. An entry counts only when its folder is the profiles folder + "/"
-// + a decimal number (its file is always that folder + "/user.dat"): other entries are
-// skipped and logged, so that no stored path steers a deletion or a saved game outside the
-// profiles folder. The next number always exceeds every number in use and only grows, so a
-// folder number is never reused. "last_logged_user.dat": one string.
+// name, folder and user file. The folder is written as its decimal number, relative to the
+// profiles folder, and the file as that + "/user.dat", so that a moved home keeps its players.
+// An entry counts only when its folder is a decimal number (or, in lists written before, the
+// profiles folder + "/" + a decimal number; an absolute one of a "profiles" folder elsewhere
+// stands for the folder of its number here, when that exists); its file is always its folder
+// + "/user.dat". Other entries are skipped and logged, so that no stored path steers a deletion
+// or a saved game outside the profiles folder. The next number always exceeds every number in
+// use and only grows, so a folder number is never reused. "last_logged_user.dat": one string.
 //
 // Savers log and swallow their failures; a file that exists but cannot be read is kept aside
-// (PlayerFiles.h) before anything rewrites it.
+// (PlayerFiles.h) before anything rewrites it. A list that is missing or damaged is made whole
+// again from the numbered folders, each named by its "user.dat".
 //
 //   UserList users;                               // reads "users.id"
 //   boost::shared_ptr<User> ann = users.create_user("Ann");
@@ -65,8 +69,12 @@ class UserList {
 
  private:
   const Entry* find_(const std::string& name) const;
-  // The folder's number when it is the profiles folder + "/" + a decimal number, else -1.
+  // The number of the profile folder an entry names, else -1.
   int64_t folder_number_(const std::string& folder) const;
+  std::string folder_of_(int32_t number) const;
+  // Appends an entry for each numbered folder that no entry names and whose profile can be
+  // read; raises the next free number past every numbered folder. True when one was added.
+  bool add_unlisted_folders_(int64_t& next_free);
   void rebuild_names_();
 
   std::string profiles_;

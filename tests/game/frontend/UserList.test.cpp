@@ -1,14 +1,18 @@
 // The players' profiles: the list file's bytes, folder numbers that are never reused, entries
-// that do not name a numbered profile folder, and unreadable files kept aside.
+// that do not name a numbered profile folder, unreadable files kept aside, a moved home and a
+// list rebuilt from the folders.
 #include "game/frontend/UserList.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dravo/File.h"
+#include "dravo/Path.h"
 #include "support/FileFixtures.h"
 #include "support/StreamBytes.h"
 
@@ -26,8 +30,13 @@ bool exists(const std::string& path) {
 struct UserListTest : testing::Test {
   std::string profiles() const { return folder.path() + "/profiles"; }
   std::string list_file() const { return profiles() + "/users.id"; }
-  std::string entry(const std::string& name, const std::string& number) const {
-    return StreamBytes().str(name).str(profiles() + "/" + number).str(profiles() + "/" + number + "/user.dat");
+  // An entry as lists are written: the folder relative to the profiles folder.
+  static std::string entry(const std::string& name, const std::string& number) {
+    return StreamBytes().str(name).str(number).str(number + "/user.dat");
+  }
+  // An entry as older lists hold it: absolute paths under the given profiles folder.
+  static std::string old_entry(const std::string& name, const std::string& profiles, const std::string& number) {
+    return StreamBytes().str(name).str(profiles + "/" + number).str(profiles + "/" + number + "/user.dat");
   }
   // The list file with the entries' bytes after the next number and the count.
   void write_list(int32_t next, int32_t count, const std::string& entries) {
@@ -140,7 +149,7 @@ TEST_F(UserListTest, AProfileRoundTripsAndAnUnreadableOneIsFreshInTheSameFolder)
 }
 
 TEST_F(UserListTest, TheFirstEntryOfANameWinsAndTheLastUserIsReadEachTime) {
-  write_list(2, 2, entry("twin", "0") + entry("twin", "1"));
+  write_list(2, 2, old_entry("twin", profiles(), "0") + entry("twin", "1"));
   UserList users(profiles());
   EXPECT_EQ(users.load_user("twin")->folder, profiles() + "/0");
   EXPECT_EQ(users.last_user_name(), "");
@@ -149,6 +158,76 @@ TEST_F(UserListTest, TheFirstEntryOfANameWinsAndTheLastUserIsReadEachTime) {
   ASSERT_TRUE(kite_test::WriteFile(profiles() + "/last_logged_user.dat", StreamBytes().header().i32(50).raw("tw")));
   EXPECT_EQ(users.last_user_name(), "");
   EXPECT_TRUE(exists(profiles() + "/last_logged_user.dat.damaged"));
+}
+
+TEST_F(UserListTest, AMovedHomeKeepsItsPlayers) {
+  {
+    UserList users(profiles());
+    users.save_user_data(*users.create_user("Ann"));
+    users.create_user("Bob");
+  }
+  const std::string moved = folder.path() + "/restored/profiles";
+  ASSERT_EQ(mkdir((folder.path() + "/restored").c_str(), 0755), 0);
+  ASSERT_EQ(std::rename(profiles().c_str(), moved.c_str()), 0);
+  UserList users(moved);
+  ASSERT_EQ(users.entries().size(), 2u);
+  EXPECT_EQ(users.entries()[0].folder, moved + "/0");
+  EXPECT_EQ(users.entries()[1].file, moved + "/1/user.dat");
+  const boost::shared_ptr<User> ann = users.load_user("Ann");
+  EXPECT_EQ(ann->folder, moved + "/0");
+  EXPECT_EQ(users.create_user("Cid")->folder, moved + "/2");
+}
+
+TEST_F(UserListTest, OldListsWithAbsoluteFoldersAreReadAndWrittenRelative) {
+  // An old list from before the move names the profiles folder where it used to be.
+  const std::string before = "/home/someone/.local/share/Holvane/Dazidaz2/profiles";
+  for (const char* number : {"0", "1", "2"}) ASSERT_TRUE(dravo::create_directories(profiles() + "/" + number + "/user.dat"));
+  write_list(3, 4,
+             old_entry("here", profiles(), "0") + old_entry("moved", before, "1") + entry("new", "2") +
+                 old_entry("gone", before, "7"));
+  UserList users(profiles());
+  EXPECT_EQ(users.users_by_name(), (std::set<std::string>{"here", "moved", "new"}))
+      << "the folder of a moved entry is taken when it is here";
+  ASSERT_EQ(users.entries().size(), 3u);
+  EXPECT_EQ(users.entries()[1].folder, profiles() + "/1");
+  EXPECT_EQ(users.next_user_number(), 8) << "the number of the missing folder stays taken";
+  users.save();
+  EXPECT_EQ(kite_test::ReadFileBytes(list_file()),
+            StreamBytes().header().i32(8).i32(3).raw(entry("here", "0") + entry("moved", "1") + entry("new", "2")).bytes());
+}
+
+TEST_F(UserListTest, AListThatIsDamagedOrMissingIsRebuiltFromTheFolders) {
+  struct Case {
+    const char* name;
+    bool missing;
+  };
+  for (const Case& c : {Case{"damaged", false}, Case{"missing", true}}) {
+    SCOPED_TRACE(c.name);
+    dravo::remove_directory_tree(profiles().c_str());
+    {
+      UserList users(profiles());
+      for (const char* name : {"a", "b", "c"}) users.save_user_data(*users.create_user(name));
+      users.create_user("unsaved");  // its profile is written at its first save
+      users.delete_user("b");
+    }
+    const std::string bytes = kite_test::ReadFileBytes(list_file());
+    if (c.missing) {
+      ASSERT_TRUE(dravo::delete_file(list_file().c_str()));
+    } else {
+      ASSERT_TRUE(kite_test::WriteFile(list_file(), bytes.substr(0, bytes.size() - 5)));
+    }
+    UserList users(profiles());
+    // What a damaged list held before its damage stays; the folders add the rest. A folder
+    // without a profile has no name to list.
+    const std::set<std::string> names =
+        c.missing ? std::set<std::string>{"a", "c"} : std::set<std::string>{"a", "c", "unsaved"};
+    EXPECT_EQ(users.users_by_name(), names);
+    ASSERT_EQ(users.entries().size(), names.size());
+    EXPECT_EQ(users.entries().back().folder, profiles() + "/2");
+    EXPECT_EQ(users.next_user_number(), 4) << "no folder number is used twice";
+    EXPECT_EQ(exists(list_file() + ".damaged"), !c.missing);
+    EXPECT_EQ(UserList(profiles()).users_by_name(), users.users_by_name()) << "the rebuilt list was written";
+  }
 }
 
 }  // namespace
