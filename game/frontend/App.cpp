@@ -50,6 +50,7 @@ bool App::StepUntilUpdated() {
   const bool updated = kite::App::StepUntilUpdated();
   // Screens that left their owner slots while the stack popped them go once it is done.
   collect_left_screens();
+  if (after_step_) after_step_();
   return updated;
 }
 

@@ -43,6 +43,9 @@ class App : public kite::App {
   kite::MusicPlayList& music_play_list() { return music_; }
   // Replaces the lost-focus callback; an empty one clears it.
   void set_deferred_call(std::function<void()> call) { lost_focus_ = std::move(call); }
+  // Called after every step, once the screens have run and no event has yet come in; an empty
+  // one clears it.
+  void set_after_step(std::function<void()> call) { after_step_ = std::move(call); }
   // Brings the playing time up to date and answers it in seconds.
   float play_time_seconds();
   uint32_t play_time_ms() const { return play_time_ms_; }
@@ -55,6 +58,7 @@ class App : public kite::App {
   kite::ScreenSystem screens_;
   kite::MusicPlayList music_;
   std::function<void()> lost_focus_;
+  std::function<void()> after_step_;
   uint32_t play_time_ms_ = 0;
   uint32_t last_tick_;
 };

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "dravo/TextSubstitutions.h"
 #include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/kite/gui/Skin.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameSlot.h"
 #include "game/frontend/MapScreen.h"
@@ -18,6 +20,10 @@ const char kFirstLocation[] = "prehistory";
 namespace {
 
 enum NewOrContinueResult : int32_t { kNewGame = 0, kContinue = 1, kCancel = 2 };
+// The message screen's button set with OK alone.
+constexpr int32_t kOkOnly = 0;
+const char kNotWritableText[] = "root/save_failed/@not_writable";
+const char kDiskFullText[] = "root/save_failed/@disk_full";
 
 }  // namespace
 
@@ -29,9 +35,38 @@ int32_t score_value(const Game& game) {
 }
 
 GameContext::GameContext(App& app, FrontEnd front_end)
-    : app_(app), front_end_(std::move(front_end)), users_(new UserList(front_end_.profiles_folder)) {}
+    : app_(app),
+      front_end_(std::move(front_end)),
+      save_watch_([this](const SaveFailure& failure) { on_save_failure_(failure); }),
+      users_(new UserList(front_end_.profiles_folder)) {
+  app_.set_after_step([this] { tell_unsaved_(); });
+}
 
-GameContext::~GameContext() { save(); }
+GameContext::~GameContext() {
+  app_.set_after_step(nullptr);
+  save();
+}
+
+void GameContext::on_save_failure_(const SaveFailure& failure) {
+  if (unsaved_told_ || unsaved_) return;
+  unsaved_.reset(new SaveFailure(failure));
+}
+
+void GameContext::tell_unsaved_() {
+  // A push asked for while other commands wait could be taken off again by a pop meant for the
+  // screen that saved; once the stack is at rest no event reaches a screen before it is shown.
+  if (!unsaved_ || !app_.screens().commands_empty() || app_.screens().stack_empty()) return;
+  const std::unique_ptr<SaveFailure> failure = std::move(unsaved_);
+  unsaved_told_ = true;
+  if (!front_end_.make_message_screen) return;
+  TextSubstitutions folder;
+  folder.set("%folder%", failure->folder.c_str());
+  const char* key = failure->disk_full ? kDiskFullText : kNotWritableText;
+  const kite::Skin* skin = kite::Skin::instance();
+  const std::string text = skin ? skin->format_text(key, folder) : key;
+  save_notice_ = front_end_.make_message_screen(app_, text, kOkOnly, nullptr);
+  if (save_notice_) app_.screens().request_push_modal_screen(*save_notice_);
+}
 
 void GameContext::set_current_user(boost::shared_ptr<User> user) {
   user_ = std::move(user);

@@ -9,6 +9,9 @@
 // presentation its games show through; the application is borrowed and outlives it. Screens
 // it replaces are deleted at once (the screen stack forgets a deleted screen).
 //
+// A players' file that cannot be saved (a read-only or full home) is told to the player once a
+// run, in a message box after the step in which it failed; the game plays on.
+//
 // Score value of a game: its finished levels' points + 5 x their money.
 //
 //   GameContext context(app, program_front_end());
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/PlayerFiles.h"
 #include "game/frontend/UserList.h"
 #include "game/rules/Game.h"
 
@@ -103,6 +107,8 @@ class GameContext : public GameHost {
   // The high scores of the waiting result, which is released; null when none waits.
   std::unique_ptr<kite::BasicScreen> take_high_scores_screen();
   bool has_high_score_result() const { return result_ != nullptr; }
+  // The message that told the player that progress cannot be saved; null before.
+  kite::BasicScreen* save_notice() const { return save_notice_.get(); }
 
  private:
   struct HighScoresData {
@@ -116,9 +122,17 @@ class GameContext : public GameHost {
   // A new map screen replaces the old one and is pushed; false without a map maker.
   bool push_new_map_();
   void release_in_game_(const char* mode);
+  void on_save_failure_(const SaveFailure& failure);
+  // Pushes the notice of a failed save once the screen stack is at rest.
+  void tell_unsaved_();
 
   App& app_;
   FrontEnd front_end_;
+  // Before the user list, which may write its file as it loads.
+  SaveFailureWatch save_watch_;
+  std::unique_ptr<SaveFailure> unsaved_;
+  std::unique_ptr<kite::BasicScreen> save_notice_;
+  bool unsaved_told_ = false;
   std::unique_ptr<UserList> users_;
   std::unique_ptr<GamePresentation> presentation_;
   std::unique_ptr<GameSlot> slot_;

@@ -1,5 +1,8 @@
 #include "game/frontend/PlayerFiles.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
 #include <exception>
 
 #include "dravo/File.h"
@@ -26,7 +29,36 @@ void abandon(io::OFStream& out) {
   out.set_state(io::Stream::fail_bit);
 }
 
+SaveFailureWatch* watch = nullptr;
+
+std::string parent_folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the file system that holds the path (or its nearest existing folder) has no room left.
+bool no_room_for(std::string path) {
+  struct statvfs info {};
+  while (statvfs(path.c_str(), &info) != 0) {
+    if (path == "/" || path == ".") return false;
+    path = parent_folder(path);
+  }
+  return info.f_bavail == 0;
+}
+
 }  // namespace
+
+SaveFailureWatch::SaveFailureWatch(std::function<void(const SaveFailure&)> heard)
+    : heard_(std::move(heard)), previous_(watch) {
+  watch = this;
+}
+
+SaveFailureWatch::~SaveFailureWatch() { watch = previous_; }
+
+void tell_save_failure(const SaveFailure& failure) {
+  if (watch && watch->heard_) watch->heard_(failure);
+}
 
 ReadOutcome read_player_file(const std::string& path, const char* kind, const std::function<bool(io::IStream&)>& read) {
   if (!file_exists(path.c_str())) return ReadOutcome::kMissing;
@@ -53,7 +85,14 @@ bool write_player_file(const std::string& path, const char* kind, const std::fun
     out.close();
     return true;
   } catch (const std::exception& e) {
+    const bool out_of_space = errno == ENOSPC;
     io::log_line(warning_channel(), kind, " \"", path, "\" not saved: ", e.what());
+    SaveFailure failure;
+    failure.path = path;
+    failure.folder = parent_folder(path);
+    failure.disk_full = out_of_space || no_room_for(failure.folder);
+    failure.message = e.what();
+    tell_save_failure(failure);
     return false;
   }
 }

@@ -27,5 +27,28 @@ ReadOutcome read_player_file(const std::string& path, const char* kind, const st
 // Creates the missing folders of the path, then writes the header and what `write` puts.
 bool write_player_file(const std::string& path, const char* kind, const std::function<void(io::OStream&)>& write);
 
+// A players' file that could not be saved: where, and why in the player's terms.
+struct SaveFailure {
+  std::string path;
+  std::string folder;       // the file's folder
+  bool disk_full = false;   // otherwise the folder cannot be written to
+  std::string message;      // the system's, as logged
+};
+
+// While a watch lives it hears of every players' file that could not be saved. Only the newest
+// watch hears; the one made before it hears again once it goes.
+class SaveFailureWatch {
+ public:
+  explicit SaveFailureWatch(std::function<void(const SaveFailure&)> heard);
+  ~SaveFailureWatch();
+  SaveFailureWatch(const SaveFailureWatch&) = delete;
+  SaveFailureWatch& operator=(const SaveFailureWatch&) = delete;
+
+ private:
+  friend void tell_save_failure(const SaveFailure& failure);
+  std::function<void(const SaveFailure&)> heard_;
+  SaveFailureWatch* previous_;
+};
+
 }  // namespace vindels
 }  // namespace dravo

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -207,6 +208,47 @@ TEST_F(GameContextTest, TheEndSavesTheUserAndGameOnlyWithAUser) {
   EXPECT_EQ(log, (Log{"enter adventure Ann 0 in game", "map deleted"}));
   EXPECT_TRUE(kite_test::ReadFileBytes(folder + "/user.dat").size() > 0);
   EXPECT_TRUE(kite_test::ReadFileBytes(folder + "/adventure.game").size() > 0);
+}
+
+// A home that cannot be written: the player hears it once, in a message box pushed only when the
+// screens are at rest (so that a pop the saving screen asked for cannot take it off), and plays on.
+TEST_F(GameContextTest, ASaveThatFailsIsToldOnceWhenTheScreensAreAtRest) {
+  ASSERT_TRUE(kite_test::WriteFile(folder.path() + "/blocked", "a file where the folder should be"));
+  front_end.profiles_folder = folder.path() + "/blocked/profiles";
+  front_end.make_message_screen = [this](App& a, const std::string& text, int32_t buttons,
+                                         std::function<void(int32_t)>) {
+    log.push_back("message " + std::to_string(buttons) + " " + text);
+    return std::make_unique<dravo::kite::BasicScreen>(a.screens(), "");
+  };
+  const auto step = [this] {
+    clock.clock().AdvanceMillis(app->update_step_ms());
+    app->StepUntilUpdated();
+  };
+  GameContext& c = make_context();
+  dravo::kite::BasicScreen menu(app->screens(), ""), new_user(app->screens(), "");
+  app->screens().request_push_screen(menu);
+  step();
+  app->screens().request_push_screen(new_user);
+  step();
+  // The new player's screen creates the player, then asks for its own pop.
+  c.set_current_user(c.user_list().create_user("Ann"));
+  app->screens().request_pop_screen();
+  EXPECT_TRUE(log.empty()) << "not while the pop waits";
+  step();
+  EXPECT_EQ(log, (Log{"message 0 root/save_failed/@not_writable"}));
+  step();
+  ASSERT_NE(c.save_notice(), nullptr);
+  EXPECT_EQ(app->screens().top_screen(), c.save_notice());
+  EXPECT_EQ(app->screens().stack().size(), 2u) << "over the menu";
+
+  c.play_adventure();
+  c.save();
+  step();
+  step();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("message", 0) == 0; }),
+            1)
+      << "told once";
+  EXPECT_TRUE(c.has_game()) << "the game goes on";
 }
 
 }  // namespace
