@@ -302,7 +302,7 @@ TEST_F(UserScreensTest, UsersMadeAndDeletedThroughTheScreensLeaveTheListFile) {
   step(2);
   const std::string profiles = front_end.profiles_folder;
   const auto entry = [&](const std::string& name, const std::string& number) {
-    return StreamBytes().str(name).str(profiles + "/" + number).str(profiles + "/" + number + "/user.dat").bytes();
+    return StreamBytes().str(name).str(number).str(number + "/user.dat").bytes();
   };
   EXPECT_EQ(kite_test::ReadFileBytes(profiles + "/users.id"),
             StreamBytes().header().i32(3).i32(2).raw(entry("c", "2") + entry("b", "1")).bytes());
