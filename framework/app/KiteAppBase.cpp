@@ -48,6 +48,9 @@ void LogUnshownMessageBox(const plat::MessageBoxRequest& box) {
     s << "message box not shown: [" << box.caption << "] " << box.text << std::endl;
 }
 
+// The application whose Initialize mounted "main.pak" last; it unmounts it when it goes.
+const KiteAppBase* gPackOwner = nullptr;
+
 // The pack layer of the process; made by the first Initialize and kept for the process.
 PakInterface& ThePakInterface() {
   static PakInterface* pak = new PakInterface;
@@ -172,6 +175,12 @@ KiteAppBase::~KiteAppBase() {
     for (auto& entry : mImageSet) entry.first->mApp = nullptr;
     mImageSet.clear();
   }
+  // The pack goes with the application that mounted it, so that a process that makes another
+  // application later (a test program) finds the files as they were.
+  if (gPackOwner == this) {
+    ThePakInterface().RemovePack("main.pak");
+    gPackOwner = nullptr;
+  }
   if (mMutex) w32::CloseHandle(mMutex);
 }
 
@@ -261,7 +270,7 @@ void KiteAppBase::Initialize() {
   if (mScreenSaverMode) mSingleInstance = false;
   if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty() && chdir(mStartFolder.c_str()) != 0)
     std::fprintf(stderr, "cannot enter %s\n", mStartFolder.c_str());
-  ThePakInterface().AddPack("main.pak");
+  if (ThePakInterface().AddPack("main.pak")) gPackOwner = this;
   mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + mProductName).c_str());
   mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (mProductName + "Mutex").c_str());
   if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) HandleSecondInstance();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "framework/graphics/PakDiskFile.h"
 #include "framework/graphics/PakNames.h"
@@ -174,6 +175,20 @@ bool PakInterface::AddPack(const std::string& path) {
     records_[PakUpperCase(record.name)] = std::move(record);
   }
   return true;
+}
+
+bool PakInterface::RemovePack(const std::string& path) {
+  for (auto pack = packs_.rbegin(); pack != packs_.rend(); ++pack) {
+    if ((*pack)->path != path) continue;
+    const PakCollection* collection = pack->get();
+    for (auto record = records_.begin(); record != records_.end();) {
+      record = record->second.collection == collection ? records_.erase(record) : std::next(record);
+    }
+    close(collection->fd);
+    packs_.erase(std::next(pack).base());
+    return true;
+  }
+  return false;
 }
 
 PakFile* PakInterface::Open(const std::string& name, const char* mode) {

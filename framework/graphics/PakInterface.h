@@ -76,6 +76,9 @@ class PakInterface : public PakInterfaceBase {
   // has the wrong magic or version, or its directory is cut short or points past the end of
   // the file (then none of its entries is entered).
   bool AddPack(const std::string& path);
+  // Closes the pack last added by that path (also one AddPack refused) and forgets its entries;
+  // false when none is open. Entries of other packs that it had replaced stay forgotten.
+  bool RemovePack(const std::string& path);
 
   PakFile* Open(const std::string& name, const char* mode) override;
   int Close(PakFile* file) override;

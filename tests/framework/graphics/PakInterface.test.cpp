@@ -149,6 +149,21 @@ TEST_F(PakTest, LaterEntriesReplaceEarlierOnes) {
   EXPECT_EQ(Slurp("a"), "second");
 }
 
+TEST_F(PakTest, ARemovedPackLeavesItsNamesToTheDiskAndTheOtherPacks) {
+  WriteFile("one.pak", MakePak({{"a", "packed a", {}}}));
+  WriteFile("two.pak", MakePak({{"b", "packed b", {}}}));
+  WriteFile("a", "a on disk");
+  ASSERT_TRUE(pak_.AddPack("one.pak"));
+  ASSERT_TRUE(pak_.AddPack("two.pak"));
+  EXPECT_TRUE(pak_.RemovePack("one.pak"));
+  EXPECT_EQ(Slurp("a"), "a on disk");
+  EXPECT_EQ(Slurp("one.pak"), MakePak({{"a", "packed a", {}}})) << "the file itself, from the disk";
+  EXPECT_EQ(Slurp("b"), "packed b");
+  EXPECT_FALSE(pak_.RemovePack("one.pak")) << "removed once";
+  EXPECT_TRUE(pak_.RemovePack("two.pak"));
+  EXPECT_TRUE(pak_.GetRecords().empty());
+}
+
 TEST_F(PakTest, DamagedPacksAreRefusedAndTheDiskServes) {
   const std::string good = MakePak({{"x", "packed", {}}});
   std::string bad_magic = good;
