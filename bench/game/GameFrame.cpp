@@ -10,6 +10,9 @@
 // drawn: the 3-D figure writes into its target before each frame, so that every frame is drawn
 // as a changing one is; "3-D unchanged" shows the repeated frame.
 //
+// pixman replays each drawing call of the list once (DrawList.h says how, and what differs).
+// The figures are medians of the CPU time a frame takes.
+//
 // Goal: at most 2 ms a frame on one core. Figures worth quoting, medians of five:
 //   taskset -c 3 bench_game_frame
 // Each line reads "name: value unit (goal ...)".
@@ -35,8 +38,8 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/RunApplication.h"
-#include "game/rules/BoardController.h"
 #include "game/frontend/User.h"
+#include "game/rules/BoardController.h"
 #include "game/rules/Level.h"
 #include "game/rules/LocalBonusTutorial.h"
 #include "platform/base/Clock.h"
@@ -122,7 +125,8 @@ void PixmanFrame(benchmark::State& state) {
   state.counters["not_replayed"] = recorded.image.others;
 }
 
-// Keeps the median time of every case, in milliseconds.
+// Keeps the median CPU time of every case, in milliseconds: the wall time of a shared machine
+// counts the other programs too.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -132,7 +136,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       if (!median && !single) continue;
       medians[run.run_name.function_name] =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
     }
   }
   std::map<std::string, double> medians;
@@ -195,8 +199,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   benchmark::RegisterBenchmark("GameFrame/2-D", GameFrame, Mode::k2D)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("GameFrame/3-D", GameFrame, Mode::k3D)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("GameFrame/3-D unchanged", GameFrame, Mode::k3DUnchanged)
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("GameFrame/3-D unchanged", GameFrame, Mode::k3DUnchanged)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("pixman_OVER/play_screen_frame", PixmanFrame)->Unit(benchmark::kMillisecond);
 
   if (chdir(KITE_BENCH_BIN_DIR) != 0 || access("main.pak", R_OK) != 0) {
@@ -223,7 +226,8 @@ int main(int argc, char** argv) {
     context = &c;
     c.set_current_user(c.user_list().create_user("Bench"));
     // The bonus hints would stop the game while they show.
-    for (const char* bonus : {"bomb", "lightning_bolt", "sota", "x2"}) c.current_user()->shown.insert(bonus_hint_key(bonus));
+    for (const char* bonus : {"bomb", "lightning_bolt", "sota", "x2"})
+      c.current_user()->shown.insert(bonus_hint_key(bonus));
     c.start_survival(true);
     crt::srand(11);
     if (!c.game() || !c.game()->make_level_current("survival", 0)) return;

@@ -3,6 +3,8 @@
 //
 // Figures worth quoting come from one pinned core, e.g.
 //   taskset -c 3 bench_graphics --benchmark_filter=Blit
+// --benchmark_format=json|csv write that format alone on standard output (the table goes to
+// standard error then), and --benchmark_out writes a file as Google Benchmark does.
 // The default run takes five repetitions of each case, interleaved at random with every other
 // case's so that a change in the machine's load falls on both sides of a pair alike, and
 // reports their medians.
@@ -30,13 +32,19 @@ std::string LoadAverage() {
 const char* const kRates[] = {"Mpix/s", "frames/s"};
 
 // Keeps the median rate of every case (the single run's without repetitions) and prints
-// both sides and their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// both sides and their ratio at the end: after the console's report, or on standard error
+// when standard output carries a machine-readable format.
+template <typename Base>
+class RatioReporter : public Base {
  public:
-  explicit RatioReporter(std::vector<kite_bench::Pair> pairs) : mPairs(std::move(pairs)), mLoadBefore(LoadAverage()) {}
+  using Run = benchmark::BenchmarkReporter::Run;
+
+  template <typename... Args>
+  RatioReporter(std::vector<kite_bench::Pair> pairs, FILE* table, Args... args)
+      : Base(args...), mPairs(std::move(pairs)), mTable(table), mLoadBefore(LoadAverage()) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    Base::ReportRuns(runs);
     for (const Run& run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
@@ -49,15 +57,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-52s %10s %10s %8s %8s\n", "case (median)", "ours", "pixman", "unit", "ratio");
+    Base::Finalize();
+    this->GetOutputStream().flush();
+    std::fprintf(mTable, "\n%-52s %10s %10s %8s %8s\n", "case (median)", "ours", "pixman", "unit", "ratio");
     for (const kite_bench::Pair& p : mPairs) {
       auto ours = mRates.find(p.ours), theirs = mRates.find(p.pixman);
       if (ours == mRates.end() || theirs == mRates.end() || theirs->second.value <= 0) continue;
-      std::printf("%-52s %10.1f %10.1f %8s %8.2f\n", p.ours.c_str(), ours->second.value, theirs->second.value,
-                  ours->second.unit, ours->second.value / theirs->second.value);
+      std::fprintf(mTable, "%-52s %10.1f %10.1f %8s %8.2f\n", p.ours.c_str(), ours->second.value, theirs->second.value,
+                   ours->second.unit, ours->second.value / theirs->second.value);
     }
-    std::printf("load average (1, 5, 15 min): %s before, %s after\n", mLoadBefore.c_str(), LoadAverage().c_str());
+    std::fprintf(mTable, "load average (1, 5, 15 min): %s before, %s after\n", mLoadBefore.c_str(),
+                 LoadAverage().c_str());
+    std::fflush(mTable);
   }
 
  private:
@@ -66,9 +77,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const char* unit;
   };
   std::vector<kite_bench::Pair> mPairs;
+  FILE* mTable;
   std::string mLoadBefore;
   std::map<std::string, Rate> mRates;
 };
+
+// The value of a flag given as --name=value, or the fallback.
+std::string FlagValue(int argc, char** argv, const char* name, const char* fallback) {
+  const std::string prefix = std::string("--") + name + "=";
+  std::string value = fallback;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) value = argv[i] + prefix.size();
+  return value;
+}
 
 }  // namespace
 
@@ -91,8 +112,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   std::vector<kite_bench::Pair> pairs;
   for (kite_bench::Registrar registrar : kite_bench::Registrars()) registrar(pairs);
-  RatioReporter reporter(std::move(pairs));
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::string format = FlagValue(argc, argv, "benchmark_format", "console");
+  if (format == "json") {
+    RatioReporter<benchmark::JSONReporter> reporter(std::move(pairs), stderr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else if (format == "csv") {
+    // Google Benchmark marks its CSV reporter deprecated, but its users still ask for it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    RatioReporter<benchmark::CSVReporter> reporter(std::move(pairs), stderr);
+#pragma GCC diagnostic pop
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else {
+    RatioReporter<benchmark::ConsoleReporter> reporter(std::move(pairs), stdout);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -112,18 +112,6 @@ class PixmanImage {
   pixman_image_t* mImage = nullptr;
 };
 
-// pixman's form of a tint: a solid mask with component alpha, each colour channel the tint's
-// times its alpha, so that pixman multiplies every channel of the source as the tinted
-// kernels do.
-inline pixman_image_t* TintMask(const Kite::Color& tint) {
-  auto channel = [&](int32_t c) { return static_cast<uint16_t>(c * tint.mAlpha / 255 * 257); };
-  const pixman_color_t colour{channel(tint.mRed), channel(tint.mGreen), channel(tint.mBlue),
-                              static_cast<uint16_t>(tint.mAlpha * 257)};
-  pixman_image_t* mask = pixman_image_create_solid_fill(&colour);
-  pixman_image_set_component_alpha(mask, 1);
-  return mask;
-}
-
 // The pixels a kernel touched: the runs of each row where `after` differs from `before`, as a
 // pixman region, and how many there are.
 class Touched {

@@ -2,9 +2,12 @@
 // one in ten turned (bilinear), one in ten additive, one in ten tinted, the rest plain alpha
 // blending at whole positions. It is drawn through the software Direct3D device and through
 // the memory image's 2-D kernels (the drawing context onto a memory image), and beside both
-// pixman composes the same frame in the same run: SRC for the backdrop, OVER, ADD, OVER
-// through a component-alpha mask for the tint, and an affine bilinear OVER for the turned
-// sprites, each clipped to the pixels the device covers of it. All report frames per second;
+// pixman composes the same frame in the same run: SRC for the backdrop, OVER, ADD, for the
+// tint the colour-modulate pixman users write (the tint as a solid source, the sprite as a
+// component-alpha mask, OVER), and an affine bilinear OVER for the turned sprites, each
+// clipped to the pixels the device covers of it. The one difference of work left: pixman's
+// tinted OVER keeps (1 - tint alpha x the sprite's channel) of the destination where ours
+// keeps (1 - tint alpha x sprite alpha), the same arithmetic. All report frames per second;
 // the goals are 60 frames/s on one core and pixman's rate.
 //
 //   taskset -c 3 bench_graphics --benchmark_filter=Frame
@@ -253,6 +256,8 @@ void PixmanFrames(benchmark::State& state) {
   pixman_image_t* back = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, backdrop.data(), kWidth * 4);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, sprite.data(), kSprite * 4);
   pixman_image_t* turned = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, sprite.data(), kSprite * 4);
+  pixman_image_t* spriteMask = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, sprite.data(), kSprite * 4);
+  pixman_image_set_component_alpha(spriteMask, 1);
   pixman_image_set_filter(turned, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, dest.data(), kWidth * 4);
   const std::vector<Sprite> sprites = MakeSprites();
@@ -264,11 +269,11 @@ void PixmanFrames(benchmark::State& state) {
   }
   std::vector<pixman_image_t*> tints;
   for (const Sprite& s : sprites) {
-    pixman_color_t c{uint16_t(((s.tint >> 16) & 0xFF) * 257), uint16_t(((s.tint >> 8) & 0xFF) * 257),
-                     uint16_t((s.tint & 0xFF) * 257), uint16_t((s.tint >> 24) * 257)};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
-    pixman_image_set_component_alpha(mask, 1);
-    tints.push_back(mask);
+    // The tint premultiplied, as pixman's colours are.
+    const uint32_t a = s.tint >> 24;
+    auto channel = [&](int shift) { return uint16_t(((s.tint >> shift) & 0xFF) * a / 255 * 257); };
+    const pixman_color_t c{channel(16), channel(8), channel(0), uint16_t(a * 257)};
+    tints.push_back(pixman_image_create_solid_fill(&c));
   }
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -283,7 +288,7 @@ void PixmanFrames(benchmark::State& state) {
           pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, x, y, kSprite, kSprite);
           break;
         case Kind::kTinted:
-          pixman_image_composite32(PIXMAN_OP_OVER, src, tints[i], dst, 0, 0, 0, 0, x, y, kSprite, kSprite);
+          pixman_image_composite32(PIXMAN_OP_OVER, tints[i], spriteMask, dst, 0, 0, 0, 0, x, y, kSprite, kSprite);
           break;
         case Kind::kTurned: {
           // Destination to source: about the sprite's centre, by the opposite angle.
@@ -313,6 +318,7 @@ void PixmanFrames(benchmark::State& state) {
   pixman_image_unref(back);
   pixman_image_unref(src);
   pixman_image_unref(turned);
+  pixman_image_unref(spriteMask);
   pixman_image_unref(dst);
 }
 void RegisterFrames(std::vector<kite_bench::Pair>& pairs) {

@@ -2,14 +2,25 @@
 // The 2-D kernels of both families (memory images, and display images drawing into their
 // surfaces) case by case, each beside pixman doing the same work on the same pixels: the same
 // operator (SRC for a copy, OVER for a blend, ADD, MULTIPLY), formats (pixman reads a 16-bit
-// source where ours reads the cached 16-bit words), filter (nearest, bilinear), clip (for
-// rotated sprites and lines pixman is clipped to the pixels ours touches) and credited pixels.
-// A tint is pixman's solid mask, with component alpha unless the tint is white.
+// source where ours reads the cached 16-bit words), filter (nearest, bilinear), clip (a rotated
+// sprite is clipped to the pixels ours touches, its turned footprint) and credited pixels.
+// A fade is pixman's solid alpha mask; a colour tint is the colour-modulate pixman users
+// write, the tint as a solid source with the picture as a component-alpha mask, by SRC where
+// ours writes (an opaque picture) and OVER or ADD where it blends. A line is a one-pixel-wide
+// quad of two triangles, rasterised by pixman into an a1 mask (a8 for the smooth line) and
+// composited OVER (ADD for additive) with the line's colour, line by line as ours draws them.
+//
+// Differences of work that remain: pixman's tinted OVER keeps (1 - tint alpha x the picture's
+// channel) of the destination where ours keeps (1 - tint alpha x picture alpha), the same
+// arithmetic; pixman's lines composite each line's bounding box through the mask it rasterised,
+// where ours steps the line's own pixels (both are credited with ours).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +73,13 @@ inline bool IsLine(Op op) { return op >= Op::kLine && op <= Op::kLineSmooth; }
 inline bool IsRotated(Op op) { return op >= Op::kRotated && op <= Op::kRotatedAdditive; }
 inline bool IsStretch(Op op) { return op >= Op::kStretchNearest && op <= Op::kStretchSmooth; }
 inline bool HasSource(Op op) { return op >= Op::kNormal; }
+
+inline Kite::Color TintOf(Op op);
+// A tint of the colour channels (not only a fade).
+inline bool IsColourTint(Op op) {
+  const Kite::Color t = TintOf(op);
+  return t.mRed != 255 || t.mGreen != 255 || t.mBlue != 255;
+}
 
 inline Kite::Color TintOf(Op op) {
   if (op == Op::kTinted || op == Op::kAdditiveTinted || op == Op::kStretchNearestTinted || op == Op::kRotatedTinted)
@@ -274,9 +292,24 @@ inline pixman_op_t PixmanOp(const Case& c) {
     default:
       break;
   }
-  if (c.op == Op::kFill || c.op == Op::kLine) return PIXMAN_OP_SRC;
+  if (c.op == Op::kFill) return PIXMAN_OP_SRC;
+  if (IsColourTint(c.op) && c.alpha == Alpha::Opaque && ModeOf(c.op) == 0) return PIXMAN_OP_SRC;
   if (c.op == Op::kClear) return PIXMAN_OP_CLEAR;
   return PIXMAN_OP_OVER;
+}
+
+inline std::array<pixman_triangle_t, 2> LineQuad(const Line& l) {
+  const double ax = l.x1 + 0.5, ay = l.y1 + 0.5, bx = l.x2 + 0.5, by = l.y2 + 0.5;
+  const bool xMajor = std::abs(l.x2 - l.x1) >= std::abs(l.y2 - l.y1);
+  // Half a pixel on along the major axis at each end, half a pixel across the other.
+  const double ex = xMajor ? (bx >= ax ? 0.5 : -0.5) : 0, ey = xMajor ? 0 : (by >= ay ? 0.5 : -0.5);
+  const double wx = xMajor ? 0 : 0.5, wy = xMajor ? 0.5 : 0;
+  auto point = [](double x, double y) {
+    return pixman_point_fixed_t{pixman_double_to_fixed(x), pixman_double_to_fixed(y)};
+  };
+  const pixman_point_fixed_t p0 = point(ax - ex - wx, ay - ey - wy), p1 = point(ax - ex + wx, ay - ey + wy),
+                             p2 = point(bx + ex + wx, by + ey + wy), p3 = point(bx + ex - wx, by + ey - wy);
+  return {pixman_triangle_t{p0, p1, p2}, pixman_triangle_t{p0, p2, p3}};
 }
 
 inline void RunPixman(benchmark::State& state, Target& target, const Case& c) {
@@ -297,46 +330,46 @@ inline void RunPixman(benchmark::State& state, Target& target, const Case& c) {
 
   std::unique_ptr<PixmanImage> source;
   if (scene.source) source = PixmanSource(target, *scene.source, c);
-  pixman_image_t* src = source ? source->get() : nullptr;
+  // The picture, transformed for stretches and turns; the source, or the mask under a tint.
+  pixman_image_t* picture = source ? source->get() : nullptr;
+  pixman_image_t* src = picture;
   pixman_image_t* mask = nullptr;
+  pixman_image_t* owned = nullptr;
   const Kite::Color tint = TintOf(c.op);
-  if (tint != Kite::Color::White) {
-    if (tint.mRed == 255 && tint.mGreen == 255 && tint.mBlue == 255) {
-      const pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(tint.mAlpha * 257)};
-      mask = pixman_image_create_solid_fill(&alpha);
-    } else {
-      mask = TintMask(tint);
-    }
+  if (IsColourTint(c.op)) {
+    const pixman_color_t colour = PixmanColour(tint);
+    src = owned = pixman_image_create_solid_fill(&colour);
+    mask = picture;
+    pixman_image_set_component_alpha(mask, 1);
+  } else if (tint != Kite::Color::White) {
+    const pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(tint.mAlpha * 257)};
+    mask = owned = pixman_image_create_solid_fill(&alpha);
   }
   if (IsStretch(c.op)) {
     pixman_transform_t scale;
     pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(c.width) / kWidth),
                                 pixman_double_to_fixed(static_cast<double>(c.height) / kHeight));
-    pixman_image_set_transform(src, &scale);
-    pixman_image_set_filter(src, c.op == Op::kStretchSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
-                            0);
+    pixman_image_set_transform(picture, &scale);
+    pixman_image_set_filter(picture, c.op == Op::kStretchSmooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
   }
   pixman_box32_t box{0, 0, kWidth, kHeight};
   if (IsRotated(c.op)) {
-    SetRotation(src, c.width, c.angle);
+    SetRotation(picture, c.width, c.angle);
     box = scene.touched[0]->Extents();
     pixman_image_set_clip_region32(dst, scene.touched[0]->Region());
   }
-  // The lines' pixels as boxes, and the smooth line's weights as a mask over them.
-  std::vector<std::vector<pixman_box32_t>> lineBoxes;
-  for (auto& t : scene.touched)
-    if (IsLine(c.op)) lineBoxes.push_back(t->Boxes());
+  // Each line as the two triangles of a one-pixel-wide quad between its end pixels' centres,
+  // the ends taken half a pixel on along the major axis.
+  std::vector<std::array<pixman_triangle_t, 2>> lineQuads;
+  if (IsLine(c.op))
+    for (const Line& l : scene.lines) lineQuads.push_back(LineQuad(l));
+  const pixman_format_code_t lineMask = c.op == Op::kLineSmooth ? PIXMAN_a8 : PIXMAN_a1;
   const Kite::Color lineColour = c.op == Op::kLineAlpha ? Translucent(kLineColour) : kLineColour;
   const pixman_color_t colour = PixmanColour(IsLine(c.op)             ? lineColour
                                              : c.op == Op::kFillAlpha ? Translucent(kFillColour)
                                                                       : kFillColour);
   pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-  std::unique_ptr<PixmanImage> weights;
-  if (c.op == Op::kLineSmooth) {
-    std::vector<uint32_t> level(static_cast<size_t>(kWidth) * kHeight, 0);
-    for (size_t i = 0; i < level.size(); ++i) level[i] = static_cast<uint32_t>(i * 37 % 255) << 24;
-    weights = std::make_unique<PixmanImage>(PIXMAN_a8r8g8b8, kWidth, kHeight, level);
-  }
 
   for (auto _ : state) {
     if (withAlpha) {
@@ -344,28 +377,23 @@ inline void RunPixman(benchmark::State& state, Target& target, const Case& c) {
       std::copy(startBits.begin(), startBits.end(), dest.Bits().begin());
       state.ResumeTiming();
     }
-    if (c.op == Op::kLineSmooth) {
-      for (size_t i = 0; i < scene.touched.size(); ++i) {
-        pixman_image_set_clip_region32(dst, scene.touched[i]->Region());
-        const pixman_box32_t e = scene.touched[i]->Extents();
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, weights->get(), dst, 0, 0, e.x1, e.y1, e.x1, e.y1, e.x2 - e.x1,
-                                 e.y2 - e.y1);
-      }
-    } else if (IsLine(c.op)) {
-      for (const auto& boxes : lineBoxes)
-        pixman_image_fill_boxes(op, dst, &colour, static_cast<int>(boxes.size()), boxes.data());
+    if (IsLine(c.op)) {
+      for (const auto& quad : lineQuads)
+        pixman_composite_triangles(op, solid, dst, lineMask, 0, 0, 0, 0, 2, quad.data());
     } else if (!src) {
       pixman_image_fill_boxes(op, dst, &colour, 1, &box);
     } else {
-      pixman_image_composite32(op, src, mask, dst, box.x1, box.y1, 0, 0, box.x1, box.y1, box.x2 - box.x1,
-                               box.y2 - box.y1);
+      const bool pictureIsMask = mask && mask == picture;
+      const int sx = pictureIsMask ? 0 : box.x1, sy = pictureIsMask ? 0 : box.y1;
+      const int mx = pictureIsMask ? box.x1 : 0, my = pictureIsMask ? box.y1 : 0;
+      pixman_image_composite32(op, src, mask, dst, sx, sy, mx, my, box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1);
     }
     benchmark::ClobberMemory();
   }
   CountPixels(state, scene.pixels);
   state.counters["pixels"] = scene.pixels;
   pixman_image_unref(solid);
-  if (mask) pixman_image_unref(mask);
+  if (owned) pixman_image_unref(owned);
 }
 
 // The name of a case's variant: the source's alpha, the destination's, the sizes and angle.
@@ -438,9 +466,11 @@ inline std::string PixmanName(const Case& c) {
   static const char* const ops[] = {"CLEAR", "SRC", "DST", "OVER"};
   const pixman_op_t op = PixmanOp(c);
   std::string name = op == PIXMAN_OP_ADD ? "ADD" : op == PIXMAN_OP_MULTIPLY ? "MULTIPLY" : ops[op];
-  if (!HasSource(c.op))
-    name += IsLine(c.op) ? (c.op == Op::kLineSmooth ? "_solid_mask_clipped" : "_fill_boxes") : "_fill";
-  if (TintOf(c.op) != Kite::Color::White) name += TintOf(c.op) == kFade ? "_alpha_mask" : "_component_alpha_mask";
+  if (!HasSource(c.op)) name += IsLine(c.op) ? (c.op == Op::kLineSmooth ? "_triangles_a8" : "_triangles_a1") : "_fill";
+  if (IsColourTint(c.op))
+    name += "_tint_solid_picture_mask";
+  else if (TintOf(c.op) != Kite::Color::White)
+    name += "_alpha_mask";
   if (IsStretch(c.op)) name += c.op == Op::kStretchSmooth ? "_bilinear" : "_nearest";
   if (IsRotated(c.op)) name += "_affine_bilinear_clipped";
   return name;

@@ -1,9 +1,15 @@
 // The particle system: one 0.01 s step of 100 full emitters (50,000 particles), and 2,000 live
 // 16-pixel additive particles drawn at 800 x 600 through both drawing paths, each beside
 // pixman's affine bilinear ADD composite of the same sprites, placed, turned, scaled and
-// tinted as the particles are, in the same run (the closing table gives the ratios). pixman is
+// tinted as the particles are (the colour-modulate pixman users write: the particle's colour,
+// premultiplied, as a solid source with the turned sprite as a component-alpha mask), in the
+// same run (the closing table gives the ratios). pixman is
 // clipped to the pixels each path touches of each particle, and both sides are credited with
-// those.
+// those. The same particles are drawn into an opaque 8888 display surface too (a display
+// image on a fake screen, as the 2-D game draws them: the rotated path is the surface's own
+// rotated blit, the transformed one the rasteriser), against the same pixman figures: pixman's
+// destination is x8r8g8b8 either way, and the surface's rotated blit touches the pixels the
+// memory image's does (the same bounds and spans).
 //
 //   taskset -c 3 bench_particles
 #include <benchmark/benchmark.h>
@@ -19,9 +25,16 @@
 #include "dravo/kite/ParticleMath.h"
 #include "dravo/kite/ParticleSystem.h"
 #include "framework/graphics/AffineTransform2D.h"
+#include "framework/graphics/DDImage.h"
+#include "framework/graphics/DDInterface.h"
+#include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/rasteriser/DrawerTable.h"
+#include "platform/sdl/FakeVideo.h"
+#include "platform/sdl/Modules.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/Window.h"
 
 namespace {
 
@@ -106,6 +119,52 @@ struct Scene {
   }
 };
 
+class BenchHost : public Kite::DisplayHost {
+ public:
+  int DrawWidth() const override { return kWidth; }
+  int DrawHeight() const override { return kHeight; }
+  bool WaitForVSync() const override { return false; }
+  bool SoftVSync() const override { return true; }
+  void SetVSyncBroken() override {}
+  bool Is3DAccelerated() const override { return false; }
+};
+
+// An opaque 800 x 600 display image on a fake 8888 screen, filled as the scene's canvas is.
+class SurfaceCanvas {
+ public:
+  explicit SurfaceCanvas(Kite::MemoryImage& ground) {
+    plat::SetSdlWindowsEnabled(false);
+    auto video = std::make_unique<plat::FakeVideo>();
+    video->SetDesktopMode(1024, 768, plat::kFormat8888);
+    plat::InstallVideo(std::move(video));
+    plat::RegisterDirectDrawModule();
+    w32::WNDCLASSA wc{};
+    wc.lpfnWndProc = w32::DefWindowProcA;
+    wc.lpszClassName = "ParticleBench";
+    w32::RegisterClassA(&wc);
+    w32::HWND window = w32::CreateWindowExA(0, "ParticleBench", "", w32::WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
+                                            nullptr, nullptr, nullptr);
+    mDisplay = std::make_unique<Kite::DDInterface>(&mHost);
+    mDisplay->Init(window, true);
+    mImage = std::make_unique<Kite::DDImage>(mDisplay.get());
+    mImage->SetPixels(ground.GetPixels(), kWidth, kHeight, true);
+    mImage->GetSurface();
+    mImage->DropMemoryPixels();
+  }
+  ~SurfaceCanvas() {
+    mImage.reset();
+    mDisplay.reset();
+    plat::InstallVideo(nullptr);
+    plat::ResetWindowSystem();
+  }
+  Kite::Image& Image() { return *mImage; }
+
+ private:
+  BenchHost mHost;
+  std::unique_ptr<Kite::DDInterface> mDisplay;
+  std::unique_ptr<Kite::DDImage> mImage;
+};
+
 // The clipped box a particle covers, as pixman is asked to fill it, and the pixels of it that
 // our path touches.
 struct Placed {
@@ -178,10 +237,10 @@ std::vector<Placed> PlaceForPixman(const Scene& scene, bool scaled) {
       m[2][0] = m[2][1] = 0;
       m[2][2] = pixman_fixed_1;
       const Kite::Color tint = dravo::kite::particle_colour(p);
-      const pixman_color_t colour = {static_cast<uint16_t>(tint.mRed * 257), static_cast<uint16_t>(tint.mGreen * 257),
-                                     static_cast<uint16_t>(tint.mBlue * 257), static_cast<uint16_t>(tint.mAlpha * 257)};
+      auto channel = [&](int32_t c) { return static_cast<uint16_t>(c * tint.mAlpha / 255 * 257); };
+      const pixman_color_t colour = {channel(tint.mRed), channel(tint.mGreen), channel(tint.mBlue),
+                                     static_cast<uint16_t>(tint.mAlpha * 257)};
       placed.tint = pixman_image_create_solid_fill(&colour);
-      pixman_image_set_component_alpha(placed.tint, 1);
       out.push_back(placed);
     }
   }
@@ -207,6 +266,20 @@ void Draw(benchmark::State& state, bool transformed) {
   for (Placed& p : placed) pixman_image_unref(p.tint);
 }
 
+void DrawOnSurface(benchmark::State& state, bool transformed) {
+  Scene scene;
+  SurfaceCanvas surface(scene.canvas);
+  Kite::Graphics g(&surface.Image());
+  for (auto _ : state) {
+    for (const auto& e : scene.emitters) e->draw(g, transformed);
+    benchmark::ClobberMemory();
+  }
+  std::vector<Placed> placed = PlaceForPixman(scene, transformed);
+  kite_bench::CountPixels(state, CoveredPixels(placed));
+  state.counters["particles"] = scene.Count();
+  for (Placed& p : placed) pixman_image_unref(p.tint);
+}
+
 void PixmanDraw(benchmark::State& state, bool transformed) {
   Scene scene;
   std::vector<Placed> placed = PlaceForPixman(scene, transformed);
@@ -214,12 +287,13 @@ void PixmanDraw(benchmark::State& state, bool transformed) {
   std::vector<uint32_t> canvasBits(scene.canvas.GetPixels(), scene.canvas.GetPixels() + kWidth * kHeight);
   pixman_image_t* sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spriteBits.data(), kSprite * 4);
   pixman_image_set_filter(sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_component_alpha(sprite, 1);
   pixman_image_t* canvas = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, canvasBits.data(), kWidth * 4);
   for (auto _ : state) {
     for (const Placed& p : placed) {
       pixman_image_set_transform(sprite, &p.transform);
       pixman_image_set_clip_region32(canvas, p.touched->Region());
-      pixman_image_composite32(PIXMAN_OP_ADD, sprite, p.tint, canvas, p.x, p.y, 0, 0, p.x, p.y, p.width, p.height);
+      pixman_image_composite32(PIXMAN_OP_ADD, p.tint, sprite, canvas, 0, 0, p.x, p.y, p.x, p.y, p.width, p.height);
     }
     benchmark::ClobberMemory();
   }
@@ -235,6 +309,11 @@ void RegisterAll(std::vector<kite_bench::Pair>& pairs) {
                       PixmanDraw, false);
   kite_bench::AddPair(pairs, "ParticlesTransformed/2000x16px", "pixman_ADD_affine_bilinear/transformed_2000x16px", Draw,
                       PixmanDraw, true);
+  // The display surface's figures against the same pixman runs.
+  benchmark::RegisterBenchmark("ParticlesRotatedSurface/2000x16px", DrawOnSurface, false);
+  benchmark::RegisterBenchmark("ParticlesTransformedSurface/2000x16px", DrawOnSurface, true);
+  pairs.push_back({"ParticlesRotatedSurface/2000x16px", "pixman_ADD_affine_bilinear/rotated_2000x16px"});
+  pairs.push_back({"ParticlesTransformedSurface/2000x16px", "pixman_ADD_affine_bilinear/transformed_2000x16px"});
 }
 
 const kite_bench::AutoRegister registered(RegisterAll);

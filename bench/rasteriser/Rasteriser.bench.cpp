@@ -1,10 +1,22 @@
 // Speed of the software triangle rasteriser: million covered pixels per second for every drawer
-// family and pixel format, on four scenes and four kinds of texture alpha, with pixman's affine
-// OVER compositing of the same quads measured in the same run as the yardstick. pixman is
-// clipped to the pixels the drawers cover, so both sides count the same pixels. For the
-// axis-aligned quad pixman's transform is a whole-pixel translation, for which it drops the
-// filter and composites a plain OVER: those cases are named so. Ratios of the blended drawers
-// to pixman are printed at the end.
+// family and pixel format, on four scenes and four kinds of texture alpha, with pixman doing
+// the same operation on the same quads in the same run as the yardstick, its texels
+// premultiplied as pixman's are. Each textured family is set against its pixman operation:
+// SRC for the unblended drawers (T, TF, ...), OVER for the blended ones (TB, TBF, ...);
+// nearest for the point-sampled ones, bilinear for the filtered (F) ones; and for the
+// colour-modulated ones (C, V) the colour-modulate pixman users write, the colour as a solid
+// source with the texture as a component-alpha mask. pixman is clipped to the pixels the
+// drawers cover, so both sides count the same pixels.
+//
+// The aligned quad maps its texels 1:1 onto whole pixels: pixman sees an identity transform
+// (a whole-pixel translation) and takes its untransformed path whatever the filter, so every
+// drawer of that scene, filtered or not, is set against that same identity operation, named
+// "identity" in the table; bilinear sampling at texel centres is the identity too.
+//
+// Differences of work that remain, beside the figures: pixman has no per-vertex colour, so the
+// V drawers, which interpolate four corner colours, are set against one constant colour;
+// pixman's modulated OVER keeps (1 - colour alpha x the texel's channel) of the destination
+// where the drawers keep (1 - colour alpha x texel alpha), the same arithmetic.
 //
 // The default run is short: the 8888 format only, at --benchmark_min_time=0.005. Pass
 // --benchmark_filter=. for every format, and a longer time or repetitions for figures worth
@@ -61,11 +73,21 @@ class BenchTexture : public Kite::RasterTextureSource {
   bool HasTransparency() const override { return hasTransparency_; }
   void UpdateAlphaFlags() override {}
   const uint32_t* GetPixels() override { return texels_.data(); }
-  uint32_t* Texels() { return texels_.data(); }
+  // The texels premultiplied, as pixman reads them.
+  uint32_t* Premultiplied() {
+    if (premultiplied_.empty()) {
+      for (uint32_t t : texels_) {
+        const uint32_t a = t >> 24;
+        auto ch = [&](int shift) { return ((t >> shift & 0xFF) * a + 127) / 255 << shift; };
+        premultiplied_.push_back(a << 24 | ch(16) | ch(8) | ch(0));
+      }
+    }
+    return premultiplied_.data();
+  }
 
  private:
   int w_, h_;
-  std::vector<uint32_t> texels_;
+  std::vector<uint32_t> texels_, premultiplied_;
   bool hasAlpha_ = false, hasTransparency_ = false;
 };
 
@@ -79,9 +101,25 @@ struct Scene {
   std::vector<pixman_box32_t> spans;  // the covered pixels of the first strip, row runs
 };
 
-// The name of pixman's case for a scene and filter.
-std::string PixmanFilterName(const Scene& s, const std::string& filter) {
-  return s.name == "aligned" ? "plain_OVER_identity" : filter;
+// pixman's operation for a drawer family: what it does to the destination, its filter, and
+// whether it modulates the texels by a colour.
+struct PixmanOp {
+  bool blend;     // OVER, else SRC
+  bool bilinear;  // else nearest
+  bool modulate;  // the colour as a solid source, the texture as a component-alpha mask
+};
+
+PixmanOp PixmanOpOf(uint32_t letters) {
+  return {(letters & Kite::kLetterB) != 0, (letters & Kite::kLetterF) != 0,
+          (letters & (Kite::kLetterC | Kite::kLetterV)) != 0};
+}
+
+// The name of pixman's case for a scene and operation.
+std::string PixmanOpName(const std::string& scene, const PixmanOp& op) {
+  std::string name = op.blend ? "OVER_" : "SRC_";
+  name += scene == "aligned" ? "identity" : op.bilinear ? "bilinear" : "nearest";
+  if (op.modulate) name += "_modulate";
+  return name;
 }
 
 std::vector<Kite::TriVertex> Quad(double cx, double cy, double w, double h, double angle, uint32_t colour) {
@@ -257,27 +295,42 @@ void BM_Draw(benchmark::State& state, Scene* scene, Format format, Family family
   Kite::InitTriangleRasterisers();
 }
 
-void BM_Pixman(benchmark::State& state, Scene* scene, Format format, pixman_filter_t filter, Alpha alpha) {
+void BM_Pixman(benchmark::State& state, Scene* scene, Format format, PixmanOp op, Alpha alpha) {
   Fill(format.bytes);
   BenchTexture& tex = TextureFor(false, alpha);
-  pixman_image_t* src =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kQuadWidth, kQuadHeight, tex.Texels(), kQuadWidth * 4);
+  pixman_image_t* texture =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kQuadWidth, kQuadHeight, tex.Premultiplied(), kQuadWidth * 4);
   pixman_image_t* dst =
       pixman_image_create_bits(format.pixman, kDestWidth, kDestHeight,
                                reinterpret_cast<uint32_t*>(Destination().data()), kDestWidth * format.bytes);
-  pixman_image_set_transform(src, &scene->transform);
-  pixman_image_set_filter(src, filter, nullptr, 0);
+  pixman_image_set_transform(texture, &scene->transform);
+  pixman_image_set_filter(texture, op.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+  // The modulating colour, premultiplied: the constant colour (the vertex colour stands in for
+  // the V drawers' four).
+  pixman_image_t* colour = nullptr;
+  if (op.modulate) {
+    auto channel = [](int32_t c, int32_t a) { return uint16_t(c * a / 255 * 257); };
+    const pixman_color_t c{channel(kColour.red, kColour.alpha), channel(kColour.green, kColour.alpha),
+                           channel(kColour.blue, kColour.alpha), uint16_t(kColour.alpha * 257)};
+    colour = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(texture, 1);
+  }
   pixman_region32_t covered;
   pixman_region32_init_rects(&covered, scene->spans.data(), int(scene->spans.size()));
   pixman_image_set_clip_region32(dst, &covered);
   const pixman_box32_t& b = scene->box;
+  const pixman_op_t how = op.blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, b.x1, b.y1, 0, 0, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+    if (colour)
+      pixman_image_composite32(how, colour, texture, dst, 0, 0, b.x1, b.y1, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+    else
+      pixman_image_composite32(how, texture, nullptr, dst, b.x1, b.y1, 0, 0, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
     benchmark::ClobberMemory();
   }
   state.counters["Mpix/s"] =
       benchmark::Counter(double(scene->covered) * 1e-6 * double(state.iterations()), benchmark::Counter::kIsRate);
-  pixman_image_unref(src);
+  if (colour) pixman_image_unref(colour);
+  pixman_image_unref(texture);
   pixman_image_unref(dst);
   pixman_region32_fini(&covered);
 }
@@ -297,7 +350,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatio to pixman OVER over the same covered pixels (higher is faster):\n");
+    std::printf("\nRatio to pixman's same operation over the same covered pixels (higher is faster):\n");
     std::printf("%-52s %10s %10s %8s\n", "drawer vs pixman", "ours", "pixman", "ratio");
     for (const auto& [name, ours] : rate_) {
       if (name.rfind("draw/", 0) != 0) continue;
@@ -309,10 +362,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         start = slash + 1;
       }
       part.push_back(name.substr(start));
-      if (part.size() != 5 || (part[3] != "TB" && part[3] != "TBF")) continue;
-      const std::string filter = part[1] == "aligned" ? "plain_OVER_identity"
-                                 : part[3] == "TB"    ? "nearest"
-                                                      : "bilinear";
+      if (part.size() != 5 || part[3][0] != 'T') continue;
+      uint32_t letters = 0;
+      for (const Family& f : kFamilies)
+        if (part[3] == f.name) letters = f.letters;
+      const std::string filter = PixmanOpName(part[1], PixmanOpOf(letters));
       const std::string other = "pixman/" + part[1] + "/" + part[2] + "/" + filter + "/" + part[4];
       auto it = rate_.find(other);
       if (it == rate_.end() || it->second <= 0) continue;
@@ -338,13 +392,13 @@ void RegisterAll() {
       }
       if (s.particles || s.name == "fullscreen") continue;
       for (int a = 0; a < 4; ++a) {
-        for (auto [filter, fname] :
-             {std::pair{PIXMAN_FILTER_NEAREST, "nearest"}, {PIXMAN_FILTER_BILINEAR, "bilinear"}}) {
-          // One plain OVER case stands for both filters of the aligned quad.
-          if (s.name == "aligned" && filter == PIXMAN_FILTER_NEAREST) continue;
+        for (int bits = 0; bits < 8; ++bits) {
+          const PixmanOp op{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+          // The aligned quad's identity stands for both filters.
+          if (s.name == "aligned" && op.bilinear) continue;
           const std::string name =
-              "pixman/" + s.name + "/" + f.name + "/" + PixmanFilterName(s, fname) + "/" + kAlphaNames[a];
-          benchmark::RegisterBenchmark(name.c_str(), BM_Pixman, &s, f, filter, Alpha(a))->Unit(benchmark::kMillisecond);
+              "pixman/" + s.name + "/" + f.name + "/" + PixmanOpName(s.name, op) + "/" + kAlphaNames[a];
+          benchmark::RegisterBenchmark(name.c_str(), BM_Pixman, &s, f, op, Alpha(a))->Unit(benchmark::kMillisecond);
         }
       }
     }

@@ -2,9 +2,9 @@
 // control into an 800 x 600 frame: an 8 x 11 board at rest (20 covers, 4 bonus icons, 3
 // highlighted ill and dead vindels under a selection frame), a busy one (12 fading, 8
 // arriving, 6 falling), and the board at rest over its back board. Each is timed beside pixman
-// compositing the same pictures to the same places (OVER; a solid mask for translucent ones, a
-// bilinear transform for scaled and fractional ones) in the same run; the pixman side replays
-// what one drawing of ours asked of the destination image.
+// compositing the same pictures to the same places in the same run; the pixman side replays
+// what one drawing of ours asked of the destination image, each call once, and both sides are
+// credited with the pixels the calls cover (DrawList.h says how, and what differs).
 //
 // Goal: the board alone at most 0.5 ms a frame on one core, a quarter of the 2 ms frame budget
 // ("share" is the frame's part of those 2 ms), with its back board at most 0.75 ms, and each at

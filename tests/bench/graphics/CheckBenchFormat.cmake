@@ -1,0 +1,36 @@
+# Runs the graphics benchmark (BENCH) on one fill case with --benchmark_format=FORMAT and fails
+# unless standard output is that format alone: JSON that parses and lists the case, or CSV
+# whose header row is Google Benchmark's and which has a row for the case.
+cmake_minimum_required(VERSION 3.19)
+set(case "MemoryImage/FillRect/onto_opaque")
+execute_process(
+  COMMAND ${BENCH} "--benchmark_filter=^${case}" --benchmark_min_time=0.001 --benchmark_repetitions=1
+    --benchmark_format=${FORMAT}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the benchmark failed (${rc}): ${err}")
+endif()
+if(FORMAT STREQUAL "json")
+  string(JSON count ERROR_VARIABLE bad LENGTH "${out}" benchmarks)
+  if(bad)
+    message(FATAL_ERROR "standard output is not the benchmarks' JSON (${bad}):\n${out}")
+  endif()
+  set(names "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${out}" benchmarks ${i} name)
+    list(APPEND names "${name}")
+  endforeach()
+  if(NOT "${case}" IN_LIST names OR NOT "${case}/pixman_SRC_fill" IN_LIST names)
+    message(FATAL_ERROR "the JSON lists ${names}, not the case and its pixman pair")
+  endif()
+else()
+  string(REPLACE "\n" ";" lines "${out}")
+  list(GET lines 0 header)
+  if(NOT header MATCHES "^name,iterations,real_time,cpu_time")
+    message(FATAL_ERROR "standard output does not start with the CSV header:\n${out}")
+  endif()
+  if(NOT out MATCHES "\n\"${case}\",")
+    message(FATAL_ERROR "no CSV row for ${case}:\n${out}")
+  endif()
+endif()
