@@ -313,6 +313,53 @@ void RotatedRow32(uint32_t* row, const RotatedSpan& span, const uint32_t* origin
   }
 }
 
+// The additive rule's row on a 32-bit surface of byte channels from plain pixels, each sample
+// summed in lanes and added there: red ((S >> 8) t) >> 8 and green and blue (S t) >> 16, as
+// the formulas round them, each channel saturating, the top byte 0.
+void RotatedRowAdd32(uint32_t* row, const RotatedSpan& span, const uint32_t* origin, size_t pitch,
+                     const uint32_t (&tint)[3]) {
+  const __m128i zero = _mm_setzero_si128(), colour = _mm_cvtsi32_si128(0x00FFFFFF);
+  const __m128i t = _mm_setr_epi16(static_cast<int16_t>(tint[2]), static_cast<int16_t>(tint[1]),
+                                   static_cast<int16_t>(tint[0]), 0, 0, 0, 0, 0);
+  const __m128i redLane = _mm_setr_epi16(0, 0, -1, 0, 0, 0, 0, 0);
+  int32_t u = span.u, v = span.v;
+  for (int64_t col = span.first; col <= span.last; ++col, u += span.du, v += span.dv) {
+    const uint32_t* p = origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
+    __m128i sums;
+    SumBilinearLanes(p, static_cast<ptrdiff_t>(pitch), U(u), U(v), kNoTintAlpha, sums);
+    const __m128i greenBlue = _mm_mulhi_epu16(sums, t);
+    const __m128i red = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(sums, 8), t), 8);
+    const __m128i add = _mm_or_si128(_mm_and_si128(redLane, red), _mm_andnot_si128(redLane, greenBlue));
+    const __m128i dest = _mm_and_si128(_mm_cvtsi32_si128(static_cast<int>(row[col])), colour);
+    row[col] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(dest, _mm_packus_epi16(add, zero))));
+  }
+}
+
+// The tinted rule's row on a 32-bit surface of byte channels from plain pixels: each sample
+// summed in lanes with the tint alpha, red and green (S (t + 1)) >> 16, blue ((S >> 8) (t + 1))
+// >> 8, each added to (D inv) >> 8 and the channels put together as the formulas add them.
+void RotatedRowTinted32(uint32_t* row, const RotatedSpan& span, const uint32_t* origin, size_t pitch,
+                        const uint32_t (&tint)[3], uint32_t tintAlpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i t = _mm_setr_epi16(static_cast<int16_t>(tint[2] + 1), static_cast<int16_t>(tint[1] + 1),
+                                   static_cast<int16_t>(tint[0] + 1), 0, 0, 0, 0, 0);
+  const __m128i blueLane = _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0);
+  int32_t u = span.u, v = span.v;
+  for (int64_t col = span.first; col <= span.last; ++col, u += span.du, v += span.dv) {
+    const uint32_t* p = origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
+    __m128i sums;
+    const uint32_t total = SumBilinearLanes(p, static_cast<ptrdiff_t>(pitch), U(u), U(v), tintAlpha, sums);
+    const __m128i redGreen = _mm_mulhi_epu16(sums, t);
+    const __m128i blue = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(sums, 8), t), 8);
+    const __m128i colour = _mm_or_si128(_mm_and_si128(blueLane, blue), _mm_andnot_si128(blueLane, redGreen));
+    const __m128i dest = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[col])), zero);
+    const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(dest, _mm_set1_epi16(static_cast<int16_t>(256 - total))), 8);
+    const __m128i channel = _mm_add_epi16(colour, kept);
+    row[col] = U(_mm_extract_epi16(channel, 0)) + (U(_mm_extract_epi16(channel, 1)) << 8) +
+               (U(_mm_extract_epi16(channel, 2)) << 16);
+  }
+}
+
 // An unturned row (a step of exactly one source pixel across, none down) from plain pixels,
 // four pixels a step: the 32-bit rule in lanes, the others pixel by pixel from the sums.
 template <RotatedKernel::Kind K, typename Word, typename SampleAt>
@@ -457,6 +504,9 @@ void DDImage::BlitRotatedSurface(Image* source, float x, float y, const Rect& sr
   }
   // A tint alpha from 256 up weighs nothing.
   const uint32_t tintAlpha = kernel.A < 256 ? kernel.A : kNoTintAlpha;
+  // The additive rule in lanes wants byte channels and factors that fit 16-bit products.
+  const bool byteChannels32 = s.Standard32() && s.Bytes32();
+  const bool tintFits = kernel.tint[0] < 256 && kernel.tint[1] < 256 && kernel.tint[2] < 256;
   auto samplePalette = [&](int32_t u, int32_t v) {
     const size_t at = origin + static_cast<size_t>(v >> 16) * pitch + static_cast<size_t>(u >> 16);
     const uint32_t texel[4] = {table[indices[at]], table[indices[at + 1]], table[indices[at + pitch]],
@@ -509,6 +559,14 @@ void DDImage::BlitRotatedSurface(Image* source, float x, float y, const Rect& sr
     }
     if (kind == RotatedKernel::k32) {
       RotatedRow32(s.Row32(r) + x0, span, corner, pitch, tintAlpha);
+      continue;
+    }
+    if (kind == RotatedKernel::kTinted && byteChannels32 && tintFits) {
+      RotatedRowTinted32(s.Row32(r) + x0, span, corner, pitch, kernel.tint, tintAlpha);
+      continue;
+    }
+    if (kind == RotatedKernel::kAdditive && byteChannels32 && tintFits) {
+      RotatedRowAdd32(s.Row32(r) + x0, span, corner, pitch, kernel.tint);
       continue;
     }
 #endif

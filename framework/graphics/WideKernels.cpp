@@ -90,8 +90,7 @@ KITE_AVX2 int FilterTapsWide(const uint32_t* pixels, float* out, int width, int 
   }
 }
 
-KITE_AVX2 int FilterSpansWide(const uint32_t* pixels, float* out, int width, const int* first,
-                              const int16_t* weights) {
+KITE_AVX2 int FilterSpansWide(const uint32_t* pixels, float* out, int width, const int* first, const int16_t* weights) {
   // Each half's four pixels with their channels paired: the first two pixels' blue, green, red
   // and alpha side by side, then the last two's.
   const __m256i pairUp = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
@@ -103,11 +102,10 @@ KITE_AVX2 int FilterSpansWide(const uint32_t* pixels, float* out, int width, con
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + first[j]))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + first[j + 1])), 1);
     const __m256i p = _mm256_shuffle_epi8(four, pairUp);
-    const __m256i sums =
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(p, zero),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights))),
-                         _mm256_madd_epi16(_mm256_unpackhi_epi8(p, zero),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16))));
+    const __m256i sums = _mm256_add_epi32(
+        _mm256_madd_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights))),
+        _mm256_madd_epi16(_mm256_unpackhi_epi8(p, zero),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16))));
     _mm256_storeu_ps(out + 4 * j, _mm256_cvtepi32_ps(sums));
   }
   return j;
@@ -131,14 +129,14 @@ KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, cons
   __m256 weight[Taps];
   for (int t = 0; t < Taps; ++t) weight[t] = _mm256_set1_ps(weights[t] * (1.0f / 65536));
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7), pairs = _mm256_set1_epi32(0x00FF00FF),
-                alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
-                c256 = _mm256_set1_epi16(256), c255 = _mm256_set1_epi32(255), divide = _mm256_set1_epi32(0x8081);
+                alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), c256 = _mm256_set1_epi16(256),
+                c255 = _mm256_set1_epi32(255), divide = _mm256_set1_epi32(0x8081);
   int j = 0;
   for (; j + 8 <= width; j += 8) {
     // Packing leaves cells j, j + 2, j + 4, j + 6 in the low half and the others in the high one.
-    const __m256i levels = _mm256_packus_epi16(
-        _mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)),
-        _mm256_packs_epi32(Levels<Taps>(rows, weight, j + 4), Levels<Taps>(rows, weight, j + 6)));
+    const __m256i levels =
+        _mm256_packus_epi16(_mm256_packs_epi32(Levels<Taps>(rows, weight, j), Levels<Taps>(rows, weight, j + 2)),
+                            _mm256_packs_epi32(Levels<Taps>(rows, weight, j + 4), Levels<Taps>(rows, weight, j + 6)));
     const __m256i s = _mm256_permutevar8x32_epi32(levels, order);
     const __m256i ta = _mm256_srli_epi32(s, 24), t = SpreadByteWide(ta);
     if (Clear) {
@@ -162,8 +160,8 @@ KITE_AVX2 int CompositeOf(uint32_t* d, int width, const float* const* rows, cons
     if (!_mm256_testc_si256(dest, alphaMask)) {
       const __m256i da = _mm256_srli_epi32(dest, 24);
       alpha = _mm256_slli_epi32(
-          _mm256_add_epi32(da, _mm256_srli_epi32(
-                                   _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(da, c255), ta), divide), 7)),
+          _mm256_add_epi32(
+              da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(da, c255), ta), divide), 7)),
           24);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j),
@@ -218,12 +216,13 @@ class FillWide {
   // (C r + D (256 - r)) >> 8 for each colour channel, n the alpha.
   KITE_AVX2 void Store(uint32_t* out, __m256i d, __m256i n, __m256i r) const {
     const __m256i k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
-    const __m256i blueRed = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(mBlueRed, r),
-                         _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), k)),
-        8);
-    const __m256i green = _mm256_and_si256(
-        _mm256_add_epi16(_mm256_mullo_epi16(mGreen, r), _mm256_mullo_epi16(GreensWide(d), k)), _mm256_set1_epi32(0xFF00));
+    const __m256i blueRed =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mBlueRed, r),
+                                           _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), k)),
+                          8);
+    const __m256i green =
+        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(mGreen, r), _mm256_mullo_epi16(GreensWide(d), k)),
+                         _mm256_set1_epi32(0xFF00));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                         _mm256_or_si256(_mm256_or_si256(blueRed, green), _mm256_slli_epi32(n, 24)));
   }
@@ -301,8 +300,8 @@ KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int cou
       // r = m 255 / n as FillWide works it out.
       n = _mm256_add_epi32(
           da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(c255, da), m), divide), 7));
-      r = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(m), c255f),
-                                            _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
+      r = _mm256_cvttps_epi32(
+          _mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(m), c255f), _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
     }
     r = SpreadByteWide(r);
     const __m256i k = _mm256_sub_epi16(c256, r);
@@ -319,9 +318,9 @@ KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int cou
       const __m256i low = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(blueRed, r), 8), redHalves);
       outBlueRed = _mm256_add_epi16(_mm256_mulhi_epu16(blueRed, r), _mm256_srli_epi16(_mm256_add_epi16(low, kept), 8));
     }
-    const __m256i outGreen =
-        _mm256_add_epi16(_mm256_mulhi_epu16(green, r),
-                         _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(green, r), 8), keptGreen), 8));
+    const __m256i outGreen = _mm256_add_epi16(
+        _mm256_mulhi_epu16(green, r),
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(green, r), 8), keptGreen), 8));
     _mm256_storeu_si256(
         reinterpret_cast<__m256i*>(dest + i),
         _mm256_or_si256(_mm256_or_si256(outBlueRed, _mm256_slli_epi32(outGreen, 8)), _mm256_slli_epi32(n, 24)));
@@ -463,25 +462,38 @@ KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, i
   return i;
 }
 
+// One step of TranslatedRow32Wide: eight pixels, or those of the lanes set when `lanes` is
+// given (reading and writing nothing past them).
+KITE_AVX2 __attribute__((always_inline)) inline void TranslatedStep32Wide(uint32_t* to, const uint32_t* from, int pitch,
+                                                                          const RowProductsWide& products,
+                                                                          uint32_t tintAlpha, const __m256i* lanes) {
+  const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256);
+  __m256i sumLow, sumHigh, invLow, invHigh;
+  const __m256i total = SumRowLanesWide(from, pitch, products, tintAlpha, sumLow, sumHigh, lanes);
+  SpreadWide(_mm256_sub_epi32(c256, total), invLow, invHigh);
+  const __m256i dest = LoadLanes(to, lanes);
+  // Each colour byte (S >> 8) + ((D inv) >> 8), the top byte 0.
+  const __m256i low = _mm256_add_epi16(
+      _mm256_srli_epi16(sumLow, 8), _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dest, zero), invLow), 8));
+  const __m256i high =
+      _mm256_add_epi16(_mm256_srli_epi16(sumHigh, 8),
+                       _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dest, zero), invHigh), 8));
+  const __m256i result = _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+  if (lanes)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(to), *lanes, result);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), result);
+}
+
 KITE_AVX2 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
                                   uint32_t tintAlpha) {
   const RowProductsWide products(sx, sy);
-  const __m256i zero = _mm256_setzero_si256(), c256 = _mm256_set1_epi32(256);
   int i = 0;
-  for (; i + 8 <= count; i += 8, top += 8) {
-    __m256i sumLow, sumHigh, invLow, invHigh;
-    const __m256i total = SumRowLanesWide(top, pitch, products, tintAlpha, sumLow, sumHigh);
-    SpreadWide(_mm256_sub_epi32(c256, total), invLow, invHigh);
-    const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-    // Each colour byte (S >> 8) + ((D inv) >> 8), the top byte 0.
-    const __m256i low =
-        _mm256_add_epi16(_mm256_srli_epi16(sumLow, 8),
-                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dest, zero), invLow), 8));
-    const __m256i high =
-        _mm256_add_epi16(_mm256_srli_epi16(sumHigh, 8),
-                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dest, zero), invHigh), 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF)));
+  for (; i + 8 <= count; i += 8, top += 8) TranslatedStep32Wide(out + i, top, pitch, products, tintAlpha, nullptr);
+  if (i < count) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    TranslatedStep32Wide(out + i, top, pitch, products, tintAlpha, &lanes);
+    i = count;
   }
   return i;
 }
@@ -490,11 +502,14 @@ KITE_AVX2 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top,
 // green alone in the low half; every product stays within 255 x 255 and no bytes move between
 // lanes.
 KITE_AVX2 int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool scaled) {
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), pairs = _mm256_set1_epi32(0x00FF00FF),
-                greenByte = _mm256_set1_epi32(0xFF), greenPlace = _mm256_set1_epi32(0xFF00);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
+                pairs = _mm256_set1_epi32(0x00FF00FF), greenByte = _mm256_set1_epi32(0xFF),
+                greenPlace = _mm256_set1_epi32(0xFF00);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    // Eight clear pixels add nothing: the destination is neither read nor written.
+    if (scaled && _mm256_testz_si256(s, alpha)) continue;
     __m256i c = _mm256_and_si256(s, colour);
     if (scaled) {
       // (S a) >> 8 per channel.
@@ -550,8 +565,7 @@ KITE_AVX2 inline __m256i MixPairs(__m256i s, __m256i d, __m256i r) {
   const __m256i blueRed =
       _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), r), splitBlue),
                        _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, pairs), k), splitBlue));
-  const __m256i green =
-      _mm256_add_epi16(_mm256_mullo_epi16(GreensWide(s), r), _mm256_mullo_epi16(GreensWide(d), k));
+  const __m256i green = _mm256_add_epi16(_mm256_mullo_epi16(GreensWide(s), r), _mm256_mullo_epi16(GreensWide(d), k));
   return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(green, greenPlace));
 }
 
@@ -595,7 +609,8 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
       // n = r = 255: red and green are S less one where S > D, blue S less one where S > 0.
       const __m256i redGreen = _mm256_and_si256(d, redGreenMask);
       const __m256i notGreater = _mm256_cmpeq_epi8(_mm256_min_epu8(s, redGreen), s);
-      _mm256_storeu_si256(out, _mm256_or_si256(_mm256_sub_epi8(s, _mm256_andnot_si256(notGreater, lowBits)), alphaMask));
+      _mm256_storeu_si256(out,
+                          _mm256_or_si256(_mm256_sub_epi8(s, _mm256_andnot_si256(notGreater, lowBits)), alphaMask));
       continue;
     }
     // n = d + (255 - d) s / 255 and r = s 255 / n, worked out rather than looked up: the first
