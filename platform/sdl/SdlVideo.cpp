@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/DirectDraw.h"
+#include "platform/sdl/ScalePicture.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 
@@ -74,15 +75,7 @@ bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32
                                                             primary->Width(), primary->Height(), primary->BitCount(),
                                                             primary->Pitch(), format);
   if (!picture) return false;
-  // Black where the picture leaves the surface uncovered: bars beside it, or past its edges.
-  const bool covered = view.x == 0 && view.y == 0 && view.w == screen->w && view.h == screen->h && area.x >= 0 &&
-                       area.y >= 0 && area.x + area.w <= primary->Width() && area.y + area.h <= primary->Height();
-  if (!covered) SDL_FillRect(screen, nullptr, 0);
-  if (view.w == area.w && view.h == area.h) {
-    SDL_BlitSurface(picture, &area, screen, &view);
-  } else {
-    SDL_BlitScaled(picture, &area, screen, &view);
-  }
+  ScalePicture(picture, area, screen, view);
   SDL_FreeSurface(picture);
   return SDL_UpdateWindowSurface(window) == 0;
 }
