@@ -10,6 +10,7 @@
 
 #include "platform/sdl/Direct3D.h"
 #include "platform/sdl/Modules.h"
+#include "platform/sdl/NearestRows.h"
 #include "platform/sdl/Video.h"
 
 namespace w32 {
@@ -123,7 +124,11 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND window) {
 
 IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps,
                                          const DDPIXELFORMAT* format)
-    : owner_(owner), width_(width), height_(height), caps_(caps), content_version_(NextContentVersion()),
+    : owner_(owner),
+      width_(width),
+      height_(height),
+      caps_(caps),
+      content_version_(NextContentVersion()),
       serial_(NextSurfaceSerial()) {
   owner_->AddRef();
   if (format) {
@@ -268,26 +273,37 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
   const uint8_t* from = source == this ? copy.data() : source->pixels_.data();
   const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   const int sw = src.right - src.left, sh = src.bottom - src.top;
-  for (int y = 0; y < dh; ++y) {
-    const int sy = src.top + static_cast<int>(int64_t(y) * sh / dh);
-    const uint8_t* srow = from + static_cast<size_t>(sy) * source->pitch_;
-    uint8_t* drow = &pixels_[static_cast<size_t>(dest.top + y) * pitch_];
-    if (!keyed && sw == dw) {
-      std::memcpy(drow + static_cast<size_t>(dest.left) * bytes, srow + static_cast<size_t>(src.left) * bytes,
-                  static_cast<size_t>(dw) * bytes);
-      continue;
-    }
-    for (int x = 0; x < dw; ++x) {
-      const int sx = src.left + static_cast<int>(int64_t(x) * sw / dw);
-      const uint32_t v = ReadPixel(srow + static_cast<size_t>(sx) * bytes, bytes);
-      if (keyed && v >= key_low && v <= key_high) continue;
-      WritePixel(drow + static_cast<size_t>(dest.left + x) * bytes, bytes, v);
+  if (!keyed && sw != dw && (bytes == 2 || bytes == 4)) {
+    thread_local plat::NearestMap map;
+    plat::MapByProportion(&map.columns, 0, sw, dw);
+    plat::MapByProportion(&map.rows, 0, sh, dh);
+    plat::ScaleNearest(from + static_cast<size_t>(src.top) * source->pitch_ + static_cast<size_t>(src.left) * bytes,
+                       static_cast<size_t>(source->pitch_), bytes, map,
+                       &pixels_[static_cast<size_t>(dest.top) * pitch_ + static_cast<size_t>(dest.left) * bytes],
+                       static_cast<size_t>(pitch_), plat::PixelCopy::kSame);
+  } else {
+    for (int y = 0; y < dh; ++y) {
+      const int sy = src.top + static_cast<int>(int64_t(y) * sh / dh);
+      const uint8_t* srow = from + static_cast<size_t>(sy) * source->pitch_;
+      uint8_t* drow = &pixels_[static_cast<size_t>(dest.top + y) * pitch_];
+      if (!keyed && sw == dw) {
+        std::memcpy(drow + static_cast<size_t>(dest.left) * bytes, srow + static_cast<size_t>(src.left) * bytes,
+                    static_cast<size_t>(dw) * bytes);
+        continue;
+      }
+      for (int x = 0; x < dw; ++x) {
+        const int sx = src.left + static_cast<int>(int64_t(x) * sw / dw);
+        const uint32_t v = ReadPixel(srow + static_cast<size_t>(sx) * bytes, bytes);
+        if (keyed && v >= key_low && v <= key_high) continue;
+        WritePixel(drow + static_cast<size_t>(dest.left + x) * bytes, bytes, v);
+      }
     }
   }
   Touched();
   if (source != this)
-    last_blit_ = BlitMemo{true,           source->serial_, source->content_version_, dest, src, keyed,
-                          keyed ? source->key_ : DDCOLORKEY{0, 0}, 0, content_version_};
+    last_blit_ = BlitMemo{
+        true, source->serial_, source->content_version_, dest, src, keyed, keyed ? source->key_ : DDCOLORKEY{0, 0},
+        0,    content_version_};
   return DD_OK;
 }
 

@@ -1,11 +1,70 @@
 #include "platform/sdl/ScalePicture.h"
 
+#include <cstring>
+
+#include "platform/sdl/NearestRows.h"
+
 namespace plat {
 
+namespace {
+
+bool Within(const SDL_Rect& r, int w, int h) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h; }
+
+// How the picture's pixels go into the screen's by our own rows, or false where SDL converts.
+bool OwnCopy(const SDL_Surface* picture, const SDL_Surface* screen, PixelCopy* copy) {
+  const uint32_t from = picture->format->format, to = screen->format->format;
+  if (from == to && (picture->format->BytesPerPixel == 2 || picture->format->BytesPerPixel == 4)) {
+    *copy = PixelCopy::kSame;
+    return true;
+  }
+  if (to != SDL_PIXELFORMAT_RGB888) return false;
+  if (from == SDL_PIXELFORMAT_RGB565)
+    *copy = PixelCopy::k565To8888;
+  else if (from == SDL_PIXELFORMAT_RGB555)
+    *copy = PixelCopy::k555To8888;
+  else
+    return false;
+  return true;
+}
+
+// Black on the screen around `view` only: the picture covers the rest.
+void FillBars(SDL_Surface* screen, const SDL_Rect& view) {
+  const SDL_Rect bars[4] = {{0, 0, screen->w, view.y},
+                            {0, view.y + view.h, screen->w, screen->h - view.y - view.h},
+                            {0, view.y, view.x, view.h},
+                            {view.x + view.w, view.y, screen->w - view.x - view.w, view.h}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(screen, &bar, 0);
+}
+
+}  // namespace
+
 bool ScalePicture(SDL_Surface* picture, SDL_Rect area, SDL_Surface* screen, SDL_Rect view) {
-  const bool covered = view.x == 0 && view.y == 0 && view.w == screen->w && view.h == screen->h && area.x >= 0 &&
-                       area.y >= 0 && area.x + area.w <= picture->w && area.y + area.h <= picture->h;
-  if (!covered) SDL_FillRect(screen, nullptr, 0);
+  PixelCopy copy;
+  if (view.w > 0 && view.h > 0 && area.w > 0 && area.h > 0 && Within(area, picture->w, picture->h) &&
+      Within(view, screen->w, screen->h) && OwnCopy(picture, screen, &copy)) {
+    FillBars(screen, view);
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+    const int bytes = picture->format->BytesPerPixel;
+    const auto* src = static_cast<const uint8_t*>(picture->pixels) + static_cast<size_t>(area.y) * picture->pitch +
+                      static_cast<size_t>(area.x) * bytes;
+    auto* dst = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(view.y) * screen->pitch +
+                static_cast<size_t>(view.x) * screen->format->BytesPerPixel;
+    if (copy == PixelCopy::kSame && view.w == area.w && view.h == area.h) {
+      for (int y = 0; y < view.h; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * screen->pitch, src + static_cast<size_t>(y) * picture->pitch,
+                    static_cast<size_t>(view.w) * bytes);
+    } else {
+      thread_local NearestMap map;
+      MapByCentres(&map.columns, 0, area.w, view.w);
+      MapByCentres(&map.rows, 0, area.h, view.h);
+      ScaleNearest(src, static_cast<size_t>(picture->pitch), bytes, map, dst, static_cast<size_t>(screen->pitch), copy);
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return true;
+  }
+  // Formats of other kinds, and parts past the picture's edges, as SDL converts and clips them.
+  SDL_FillRect(screen, nullptr, 0);
   if (view.w == area.w && view.h == area.h) return SDL_BlitSurface(picture, &area, screen, &view) == 0;
   return SDL_BlitScaled(picture, &area, screen, &view) == 0;
 }

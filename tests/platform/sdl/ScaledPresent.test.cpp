@@ -88,8 +88,9 @@ TEST_P(ScaledPresentTest, StretchedBlitIntoThePresentationRectangle) {
     desc.dwWidth = static_cast<DWORD>(w);
     desc.dwHeight = static_cast<DWORD>(h);
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    desc.ddpfPixelFormat = c.bits == 32 ? DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0}
-                                        : DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x1F, 0};
+    desc.ddpfPixelFormat = c.bits == 32
+                               ? DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0}
+                               : DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x1F, 0};
     IDirectDrawSurface7* surface = nullptr;
     EXPECT_EQ(dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
     return surface;
@@ -111,8 +112,8 @@ TEST_P(ScaledPresentTest, StretchedBlitIntoThePresentationRectangle) {
 
 TEST_P(ScaledPresentTest, WindowSurfaceScaledWithBlackBars) {
   const ScaleCase& c = GetParam();
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(
-      0, kPictureW, kPictureH, c.bits, c.bits == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kPictureW, kPictureH, c.bits,
+                                                        c.bits == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565);
   // The window's surface as SDL makes it: X8R8G8B8, whatever the picture's depth.
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, c.screen_w, c.screen_h, 32, SDL_PIXELFORMAT_RGB888);
   ASSERT_TRUE(picture && screen);

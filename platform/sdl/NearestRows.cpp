@@ -1,0 +1,87 @@
+#include "platform/sdl/NearestRows.h"
+
+#include <cstring>
+
+namespace plat {
+
+void MapByProportion(std::vector<int>* out, int x0, int span, int size) {
+  out->resize(static_cast<size_t>(size));
+  int* at = out->data();
+  for (int x = 0; x < size; ++x) at[x] = x0 + static_cast<int>(int64_t{x} * span / size);
+}
+
+void MapByCentres(std::vector<int>* out, int x0, int span, int size) {
+  out->resize(static_cast<size_t>(size));
+  const uint32_t step =
+      static_cast<uint32_t>((uint64_t{static_cast<uint32_t>(span)} << 16) / static_cast<uint32_t>(size));
+  uint32_t position = step / 2;
+  int* at = out->data();
+  for (int x = 0; x < size; ++x, position += step) at[x] = x0 + static_cast<int>(position >> 16);
+}
+
+namespace {
+
+template <typename From, typename To, typename Convert>
+void ScaleRow(const uint8_t* src, const int* columns, int width, uint8_t* dst, Convert convert) {
+  const auto* from = reinterpret_cast<const From*>(src);
+  auto* to = reinterpret_cast<To*>(dst);
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    to[x] = convert(from[columns[x]]);
+    to[x + 1] = convert(from[columns[x + 1]]);
+    to[x + 2] = convert(from[columns[x + 2]]);
+    to[x + 3] = convert(from[columns[x + 3]]);
+  }
+  for (; x < width; ++x) to[x] = convert(from[columns[x]]);
+}
+
+template <typename From, typename To, typename Convert>
+void ScaleAll(const uint8_t* src, size_t src_pitch, const NearestMap& map, uint8_t* dst, size_t dst_pitch,
+              Convert convert) {
+  const int width = static_cast<int>(map.columns.size());
+  const size_t row_bytes = static_cast<size_t>(width) * sizeof(To);
+  const int* columns = map.columns.data();
+  int last = -1;
+  const uint8_t* last_row = nullptr;
+  for (size_t y = 0; y < map.rows.size(); ++y) {
+    uint8_t* out = dst + y * dst_pitch;
+    const int row = map.rows[y];
+    if (row == last) {
+      std::memcpy(out, last_row, row_bytes);
+      continue;
+    }
+    ScaleRow<From, To>(src + static_cast<size_t>(row) * src_pitch, columns, width, out, convert);
+    last = row;
+    last_row = out;
+  }
+}
+
+// A channel scaled to 0..255 and rounded down, as SDL's own conversion widens it.
+inline uint32_t Widen5(uint32_t v) { return v * 255u / 31u; }
+inline uint32_t Widen6(uint32_t v) { return v * 255u / 63u; }
+
+}  // namespace
+
+void ScaleNearest(const uint8_t* src, size_t src_pitch, int bytes, const NearestMap& map, uint8_t* dst,
+                  size_t dst_pitch, PixelCopy copy) {
+  switch (copy) {
+    case PixelCopy::kSame:
+      if (bytes == 4)
+        ScaleAll<uint32_t, uint32_t>(src, src_pitch, map, dst, dst_pitch, [](uint32_t v) { return v; });
+      else
+        ScaleAll<uint16_t, uint16_t>(src, src_pitch, map, dst, dst_pitch, [](uint16_t v) { return v; });
+      return;
+    case PixelCopy::k565To8888:
+      ScaleAll<uint16_t, uint32_t>(src, src_pitch, map, dst, dst_pitch, [](uint16_t v) {
+        return Widen5(v >> 11u) << 16 | Widen6((v >> 5u) & 63u) << 8 | Widen5(v & 31u);
+      });
+      return;
+    case PixelCopy::k555To8888:
+      ScaleAll<uint16_t, uint32_t>(src, src_pitch, map, dst, dst_pitch, [](uint16_t v) {
+        return Widen5((v >> 10u) & 31u) << 16 | Widen5((v >> 5u) & 31u) << 8 | Widen5(v & 31u);
+      });
+      return;
+  }
+}
+
+}  // namespace plat
