@@ -1,9 +1,14 @@
 #include "platform/sdl/SdlVideo.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/ScalePicture.h"
@@ -25,6 +30,12 @@ struct SdlVideo::Sdl {
   uint64_t shown_serial = 0;
   uint64_t shown_version = 0;
   SDL_Rect shown_area{0, 0, 0, 0};
+  // The window's size as last asked of the window system, and when.
+  SDL_Window* probed_window = nullptr;
+  uint32_t probed_at = 0;
+  uint32_t probed_generation = 0;
+  int probed_w = 0;
+  int probed_h = 0;
 
   void DropTexture() {
     if (texture) SDL_DestroyTexture(texture);
@@ -55,6 +66,72 @@ uint32_t SdlFormatOf(const PixelFormat& format) {
   return SDL_PIXELFORMAT_RGB888;
 }
 
+// The name of the GL implementation behind the current context, empty without one.
+std::string GlRendererName() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+}  // namespace
+
+bool IsSoftwareGlName(const std::string& renderer) {
+  std::string lower(renderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+    if (lower.find(name) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+// A GL renderer whose GL draws on the processor (Mesa's llvmpipe and the like, as on machines
+// without a graphics card: virtual machines, remote desktops).
+bool RendersInSoftware(const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  return IsSoftwareGlName(GlRendererName());
+}
+
+// KITE_SOFTWARE_GL=1 keeps SDL's renderer even over such a GL.
+bool SoftwareGlWanted() {
+  const char* wanted = std::getenv("KITE_SOFTWARE_GL");
+  return wanted && std::strcmp(wanted, "1") == 0;
+}
+
+// The size X gives the window. SDL takes a full-screen window for the desktop's size at once,
+// but where no window manager resizes it (a kiosk, a bare X display) it keeps the size it had,
+// and only the server knows. Xlib is the one SDL has loaded; without it, or off X, false.
+bool XWindowSize(SDL_Window* window, int* w, int* h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  using GetGeometry = int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned int*, unsigned int*,
+                              unsigned int*, unsigned int*);
+  static const GetGeometry get_geometry = [] {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    return xlib ? reinterpret_cast<GetGeometry>(dlsym(xlib, "XGetGeometry")) : nullptr;
+  }();
+  if (!get_geometry) return false;
+  unsigned long root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth))
+    return false;
+  *w = static_cast<int>(width);
+  *h = static_cast<int>(height);
+  return width > 0 && height > 0;
+}
+
+WindowSizeProbeFn& WindowSizeProbe() {
+  static WindowSizeProbeFn probe = XWindowSize;
+  return probe;
+}
+
+// Counts the probes put in: a size an earlier one answered is asked again.
+std::atomic<uint32_t> g_probe_generation{0};
+
 // Where a picture of w by h fits the window, centred, as a renderer's logical size places it.
 SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
   if (int64_t{window_w} * h == int64_t{window_h} * w) return SDL_Rect{0, 0, window_w, window_h};
@@ -71,9 +148,9 @@ bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32
                    SDL_Rect view) {
   SDL_Surface* screen = SDL_GetWindowSurface(window);
   if (!screen) return false;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()),
-                                                            primary->Width(), primary->Height(), primary->BitCount(),
-                                                            primary->Pitch(), format);
+  SDL_Surface* picture =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()), primary->Width(),
+                                         primary->Height(), primary->BitCount(), primary->Pitch(), format);
   if (!picture) return false;
   ScalePicture(picture, area, screen, view);
   SDL_FreeSurface(picture);
@@ -115,6 +192,7 @@ w32::HRESULT SdlVideo::WaitForVerticalBlank() { return w32::DD_OK; }
 
 void SdlVideo::OnModeChange() {
   sdl_->shown = false;
+  ForgetWindowSize();
   SDL_Window* window = SdlWindowOf(Window());
   if (window != sdl_->window) sdl_->Drop();
   if (!window) return;
@@ -126,11 +204,15 @@ void SdlVideo::OnModeChange() {
     sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info;
-    if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-      // It would only copy the picture once more on its way to the window's surface.
+    if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
+        ((info.flags & SDL_RENDERER_SOFTWARE) || (RendersInSoftware(info) && !SoftwareGlWanted()))) {
+      // It would only copy the picture once more on its way to the window's surface; a GL
+      // that rasterises on the processor costs far more time and memory than that.
       SDL_DestroyRenderer(sdl_->renderer);
       sdl_->renderer = nullptr;
       sdl_->surface = true;
+      // Nor may SDL put the window's surface itself behind such a GL.
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
     if (!full) {
       // Making a renderer may make the window anew where it was first created.
@@ -217,13 +299,41 @@ bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_
 bool SdlVideo::ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const {
   if (!sdl_->surface || !window || window != sdl_->window || !FullScreen()) return false;
   int window_w = 0, window_h = 0;
-  SDL_GetWindowSize(window, &window_w, &window_h);
+  ShownWindowSize(window, &window_w, &window_h);
   const int w = ScreenWidth(), h = ScreenHeight();
   if (window_w <= 0 || window_h <= 0 || w <= 0 || h <= 0 || (window_w == w && window_h == h)) return false;
   *view = FittedView(window_w, window_h, w, h);
   *picture_w = w;
   *picture_h = h;
   return true;
+}
+
+void SdlVideo::ShownWindowSize(SDL_Window* window, int* w, int* h) const {
+  const uint32_t now = SDL_GetTicks();
+  const uint32_t generation = g_probe_generation.load();
+  if (window != sdl_->probed_window || now - sdl_->probed_at >= kProbeInterval ||
+      generation != sdl_->probed_generation) {
+    sdl_->probed_window = window;
+    sdl_->probed_generation = generation;
+    sdl_->probed_at = now;
+    if (!WindowSizeProbe()(window, &sdl_->probed_w, &sdl_->probed_h)) {
+      sdl_->probed_w = 0;
+      sdl_->probed_h = 0;
+    }
+  }
+  if (sdl_->probed_w > 0 && sdl_->probed_h > 0) {
+    *w = sdl_->probed_w;
+    *h = sdl_->probed_h;
+    return;
+  }
+  SDL_GetWindowSize(window, w, h);
+}
+
+void SdlVideo::ForgetWindowSize() { sdl_->probed_window = nullptr; }
+
+void SetWindowSizeProbe(WindowSizeProbeFn probe) {
+  WindowSizeProbe() = probe ? probe : XWindowSize;
+  g_probe_generation.fetch_add(1);
 }
 
 bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {

@@ -10,10 +10,14 @@
 // Where SDL has only its software renderer, which would copy the picture into a texture and
 // the texture into the window's surface, the picture goes into the window's surface directly:
 // scaled to fit and centred in full screen, as the renderer's logical size would, and the
-// pointer's window points are taken back to the picture's (WindowPointToPicture).
+// pointer's window points are taken back to the picture's (WindowPointToPicture), for the size
+// the window has on the screen, which SDL may not know (no window manager made it full screen). So it does
+// where the only GL is one that rasterises on the processor (KITE_SOFTWARE_GL=1 keeps SDL's
+// renderer over it).
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/sdl/Video.h"
 
@@ -31,6 +35,11 @@ class SdlVideo : public Video {
   // The part of the window the picture is scaled into and the picture's size, when this video
   // scales it itself (full screen through the window's surface, window and mode sizes apart).
   bool ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const;
+  // The size the window has on the screen, asked of the window system at most every
+  // kProbeInterval ms (a window manager resizes a full-screen window some time after the
+  // switch), else SDL's.
+  void ShownWindowSize(SDL_Window* window, int* w, int* h) const;
+  static constexpr uint32_t kProbeInterval = 500;
 
  protected:
   void Show(w32::IDirectDrawSurface7* primary) override;
@@ -40,10 +49,19 @@ class SdlVideo : public Video {
 
  private:
   bool ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area);
+  void ForgetWindowSize();
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
 };
+
+// Asks the window system for a window's size on the screen (true with it). By default X's
+// answer; tests put in their own (null: the default again).
+using WindowSizeProbeFn = bool (*)(SDL_Window* window, int* w, int* h);
+void SetWindowSizeProbe(WindowSizeProbeFn probe);
+
+// Whether a GL renderer's name (GL_RENDERER) names one that rasterises on the processor.
+bool IsSoftwareGlName(const std::string& renderer);
 
 // The point of the picture under a point of the SDL window, when the installed video scales
 // the picture into that window itself; false, the point unchanged, otherwise.

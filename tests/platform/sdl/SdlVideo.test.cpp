@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/sdl/DirectDraw.h"
 #include "WindowFixture.h"
+#include "platform/sdl/DirectDraw.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ class SdlVideoTest : public kite_test::WindowTest {
     if (primary_) primary_->Release();
     if (dd_) dd_->Release();
     plat::InstallVideo(nullptr);
+    plat::SetWindowSizeProbe(nullptr);
     WindowTest::TearDown();
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
@@ -84,6 +85,46 @@ TEST_F(SdlVideoTest, FullScreenShowsThePictureScaledAndTakesThePointerBack) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), p.x / 2);
     EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y / 2);
+  }
+}
+
+// A kiosk: no window manager made the window full screen, so it kept the mode's size on the
+// screen while SDL takes it for the desktop's. The picture is drawn for the size it has, not
+// scaled past its edges, and the pointer is taken as it comes.
+bool KeptModeSize(SDL_Window*, int* w, int* h) {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+  *w = mode.w / 2;
+  *h = mode.h / 2;
+  return true;
+}
+
+TEST_F(SdlVideoTest, FullScreenWindowThatKeptItsSizeShowsThePictureAsItIs) {
+  plat::SetWindowSizeProbe(KeptModeSize);
+  // The picture changes once more, as the next frame.
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = kSurfaceDesc2Size;
+  ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  primary_->Unlock(nullptr);
+  plat::CurrentVideo().PresentPending();
+  SDL_Window* window = plat::SdlWindowOf(hwnd_);
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  const auto shown_at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  };
+  const int w = desktop_w_ / 2, h = desktop_h_ / 2;
+  for (const SDL_Point p :
+       {SDL_Point{0, 0}, SDL_Point{1, 1}, SDL_Point{w - 1, 0}, SDL_Point{17, 33}, SDL_Point{w - 1, h - 1}})
+    EXPECT_EQ(shown_at(p.x, p.y), ColourAt(p.x, p.y)) << p.x << "," << p.y;
+
+  Take({});
+  for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{101, 51}, SDL_Point{w - 1, h - 1}}) {
+    Motion(p.x, p.y);
+    const auto moves = Take({WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), p.x);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y);
   }
 }
 
