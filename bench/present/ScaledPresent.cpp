@@ -4,7 +4,9 @@
 //     a wide desktop), and
 //   - the window surface's own scaling, bars included (full screen through the window's surface);
 // at 1024 x 768 (the picture fills the screen) and 1920 x 1080 (a 1440 x 1080 view between
-// bars), in 32 and 16 bits. Goal: at least 1.0x pixman's speed.
+// bars), in 32 and 16 bits. Goal: at least 1.0x pixman's speed. Last, the whole present of a 3-D
+// full-screen frame at 1920 x 1080, which with the frame's drawing (bench_game_frame) is to stay
+// within 2 ms.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_present
 // Each line reads "name: value unit (goal ...)"; each figure is the median of the repetitions.
@@ -131,6 +133,53 @@ double WindowSurface(const Case& c) {
   return ms;
 }
 
+// The whole present of a 3-D full-screen frame on a 1920 x 1080 desktop, as the display makes
+// it: the 800 x 600 picture stretched into the back buffer's presentation rectangle, the flip,
+// and the primary copied into the window's surface.
+double FullScreenPresent() {
+  auto video = std::make_unique<plat::FakeVideo>();
+  video->SetDesktopMode(1920, 1080, plat::kFormat8888);
+  plat::InstallVideo(std::move(video));
+  IDirectDraw7* dd = nullptr;
+  if (DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr) != 0) return -1;
+  if (dd->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
+      dd->SetDisplayMode(1920, 1080, 32, 0, 0) != DD_OK)
+    return -1;
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = kSurfaceDesc2Size;
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.dwBackBufferCount = 1;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+  IDirectDrawSurface7 *primary = nullptr, *back = nullptr, *picture = nullptr;
+  if (dd->CreateSurface(&desc, &primary, nullptr) != DD_OK) return -1;
+  DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+  if (primary->GetAttachedSurface(&caps, &back) != DD_OK) return -1;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = 800;
+  desc.dwHeight = 600;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
+  if (dd->CreateSurface(&desc, &picture, nullptr) != DD_OK) return -1;
+  Fill(picture->Pixels(), picture->Pitch(), 800, 600, 4);
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
+  RECT to{240, 0, 1680, 1080};
+  const double ms = Time([&] {
+    picture->Pixels();
+    (void)back->Blt(&to, picture, nullptr, DDBLT_WAIT, nullptr);
+    (void)primary->Flip(nullptr, DDFLIP_WAIT);
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()), 1920, 1080, 32,
+                                                            primary->Pitch(), SDL_PIXELFORMAT_RGB888);
+    plat::ScalePicture(shown, SDL_Rect{0, 0, 1920, 1080}, window, SDL_Rect{0, 0, 1920, 1080});
+    SDL_FreeSurface(shown);
+  });
+  SDL_FreeSurface(window);
+  picture->Release();
+  back->Release();
+  primary->Release();
+  dd->Release();
+  plat::InstallVideo(nullptr);
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +203,11 @@ int main(int argc, char** argv) {
         name.c_str(), surface, theirs32, theirs32 / surface);
     met = met && blit > 0 && surface > 0;
   }
-  return met ? 0 : 1;
+  const double present = FullScreenPresent();
+  std::printf(
+      "bench_present 3-D full-screen present at 1920x1080 (stretched blit, flip, copy into the window's "
+      "surface): %.3f ms (goal: with bench_game_frame's 3-D frame at most 2 ms; pixman's nearest scale into "
+      "the view %.3f ms)\n",
+      present, Pixman(cases[2], false));
+  return met && present > 0 ? 0 : 1;
 }

@@ -157,17 +157,29 @@ void MemoryImage::AllocateBits() {
   mBits[count] = kSentinel;
 }
 
+namespace {
+
+// Pixels and the sentinel word after them, left unzeroed: only for callers that write every
+// pixel right after (zeroing first costs start-up a pass over every image loaded).
+std::unique_ptr<uint32_t[]> UnzeroedBits(size_t count, uint32_t sentinel) {
+  std::unique_ptr<uint32_t[]> bits(new uint32_t[count + 1]);
+  bits[count] = sentinel;
+  return bits;
+}
+
+}  // namespace
+
 uint32_t* MemoryImage::GetPixels() {
   if (mBits) return mBits.get();
   size_t count = PixelCount();
   if (mColorTable && mColorIndices) {
-    AllocateBits();
+    mBits = UnzeroedBits(count, kSentinel);
     for (size_t i = 0; i < count; ++i) mBits[i] = mColorTable[mColorIndices[i]];
     mColorTable.reset();
     mColorIndices.reset();
     DropDisplayWords();
   } else if (mNativeAlphaData) {
-    AllocateBits();
+    mBits = UnzeroedBits(count, kSentinel);
     const NativeDisplay& display = DisplayOr32Bit(HostDisplay(mApp));
     for (size_t i = 0; i < count; ++i) mBits[i] = FromDisplayFormat(mNativeAlphaData[i], display);
   } else {
@@ -315,7 +327,7 @@ void MemoryImage::SetPixels(const uint32_t* pixels, int width, int height, bool 
   if (width != mWidth || height != mHeight || !mBits) {
     mWidth = width;
     mHeight = height;
-    AllocateBits();
+    mBits = UnzeroedBits(PixelCount(), kSentinel);
   }
   size_t count = PixelCount();
   std::copy(pixels, pixels + count, mBits.get());
