@@ -6,6 +6,7 @@
 #include "dravo/ErrorInfo.h"
 #include "dravo/stream.h"
 #include "game/rules/BoardRecords.h"
+#include "game/rules/FindPairsLevel.h"
 
 namespace dravo {
 namespace vindels {
@@ -69,9 +70,10 @@ void FindPairsSpotGrid::load(io::IStream& in) {
   in.read_int32(width);
   in.read_int32(height);
   if (!in.read_int32(count) || !in.readable()) return;
-  // A grid whose size disagrees with its spots would send every later index off the grid.
-  if (width < 0 || height < 0 || int64_t{width} * height != count) {
-    const TextualErrorInfo info("spot count does not match the grid's width and height");
+  // A grid whose size disagrees with its spots would send every later index off the grid, and
+  // one with an empty side has rows or columns that every frame walks with nothing in them.
+  if (!FindPairsLevel::is_playable_board(width, height) || int64_t{width} * height != count) {
+    const TextualErrorInfo info("spot grid size is not a playable board or does not match its spot count");
     in.set_state(io::Stream::fail_bit, &info);
     return;
   }

@@ -178,6 +178,11 @@ TEST(FindPairsGrid, SpotsOutsideTheGridThrowAndDamagedRecordsAreRefused) {
   const Case cases[] = {
       {"count not width x height", StreamBytes().i32(0).i32(2).i32(2).i32(3).bytes()},
       {"negative size", StreamBytes().i32(0).i32(-1).i32(-1).i32(1).bytes()},
+      // Sizes no board is dealt on: every frame would walk their empty rows or columns.
+      {"0 x N", StreamBytes().i32(0).i32(0).i32(100000000).i32(0).bytes()},
+      {"N x 0", StreamBytes().i32(0).i32(100000000).i32(0).i32(0).bytes()},
+      {"0 x 0", StreamBytes().i32(0).i32(0).i32(0).i32(0).bytes()},
+      {"odd count", StreamBytes().i32(0).i32(1).i32(1).i32(1).i32(0).i32(3).i32(0).bytes()},
       {"count beyond the bytes", StreamBytes().i32(0).i32(1000).i32(1000).i32(1000000).bytes()},
       {"cut short", StreamBytes().i32(0).i32(1).i32(1).i32(1).i32(0).i32(3).bytes()},
   };
