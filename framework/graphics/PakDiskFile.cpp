@@ -1,15 +1,27 @@
 #include "framework/graphics/PakDiskFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/base/FileNames.h"
+#include "platform/base/SafeFileAccess.h"
 
 namespace pak_disk {
 
 PakFile* Open(const std::string& name, const char* mode) {
-  FILE* f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
+  FILE* f = nullptr;
+  if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+    // Only a regular file is read: a FIFO in a file's place would hold the reader forever.
+    const int fd = plat::OpenForReading(plat::ResolveFileName(name));
+    if (fd < 0) return nullptr;
+    f = fdopen(fd, mode);
+    if (!f) close(fd);
+  } else {
+    f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
+  }
   if (!f) return nullptr;
   // A folder does not open as a file, as on Windows (here fopen would take it for reading).
   struct stat st;

@@ -85,6 +85,8 @@ bool XMLParser::OpenFile(const std::string& name) {
   }
   file_name_ = name;
   section_.clear();
+  depth_ = 0;
+  too_large_ = size_limit_ > 0 && size > size_limit_;
   error_.clear();
   line_ = 1;
   failed_ = false;
@@ -231,6 +233,7 @@ void XMLParser::PushBackText(const std::string& bytes) {
 
 bool XMLParser::ReadElement(XMLElementRecord* rec) {
   using R = XMLElementRecord;
+  if (too_large_ && !failed_) return Fail("File Too Large");
   for (;;) {  // a comment is dropped and the call starts again
     rec->kind = R::kNone;
     rec->section = section_;
@@ -370,8 +373,13 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
             PushBackText("</" + rec->name + ">");
             pending_name.clear();
           }
+          // Every item carries the open elements, and readers key maps by them: past these
+          // limits a file would cost time and memory by the square of its size.
+          if (depth_ >= kMaxDepth || section_.size() + rec->name.size() >= kMaxSectionBytes)
+            return Fail("Nesting Too Deep");
           if (!section_.empty()) section_ += '/';
           section_ += rec->name;
+          ++depth_;
           finished = true;
         } else if (rec->kind == R::kEnd) {
           if (section_.empty()) return Fail("Unexpected End");
@@ -379,6 +387,7 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
           const std::string open = slash == std::string::npos ? section_ : section_.substr(slash + 1);
           if (open != rec->name) return Fail("End '" + rec->name + "' Doesn't Match Start '" + open + "'");
           section_.resize(slash == std::string::npos ? 0 : slash);
+          --depth_;
           finished = true;
         } else {
           return Fail("Unexpected '>'");

@@ -3,6 +3,8 @@
 // or disk). Each ReadElement hands out one item (start tag with attributes, end tag, text or
 // processing instruction); the callers build what they need. Text comes out as windows-1251
 // bytes: one-byte files are taken as they are, UTF-8 and UTF-16 files are converted.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ struct XMLElementRecord {
 
 class XMLParser {
  public:
+  // Elements open at once, and bytes of the section path, past which a file is damaged.
+  static constexpr int kMaxDepth = 256;
+  static constexpr size_t kMaxSectionBytes = 4096;
+
   XMLParser();
   virtual ~XMLParser();
   XMLParser(const XMLParser&) = delete;
@@ -37,6 +43,9 @@ class XMLParser {
 
   // False with the error "Unable to open file " + name.
   bool OpenFile(const std::string& name);
+  // Files opened after this that hold more bytes fail at their first item ("File Too Large");
+  // 0 takes any size.
+  void SetSizeLimit(int64_t bytes) { size_limit_ = bytes; }
   // The next item; false at the end of the input (not failed) or on an error (failed).
   bool ReadElement(XMLElementRecord* record);
 
@@ -69,6 +78,9 @@ class XMLParser {
   bool failed_ = false;
   std::u16string push_back_;
   std::string section_;
+  int depth_ = 0;
+  int64_t size_limit_ = 0;
+  bool too_large_ = false;
   Encoding encoding_ = Encoding::kBytes;
   bool first_char_ = true;
   bool byte_swap_ = false;

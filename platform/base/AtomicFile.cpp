@@ -8,9 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <mutex>
+
+#include "platform/base/PlayerFolders.h"
+#include "platform/base/SafeFileAccess.h"
 
 namespace plat {
 namespace {
@@ -214,11 +218,32 @@ void DiscardTempFile(const std::string& temp) {
   Discard(t);
 }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed); }
+
+int OpenForReading(const std::string& path) {
+  // A store of the player's is read at start: what killed saves of it left goes now, not at
+  // its next save, which may never come.
+  if (IsInPlayerFolders(path)) SweepStaleTemps(path);
+  // Opened without waiting: a FIFO would otherwise hold the open until some writer came.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenForReading(path);
   if (fd < 0) return false;
   auto fail = [&](int error) {
     out.clear();
@@ -227,7 +252,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
     return false;
   };
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > limit) return fail(EFBIG);
+  if (fstat(fd, &st) == 0 && static_cast<uintmax_t>(st.st_size) > limit) return fail(EFBIG);
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
@@ -236,7 +261,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
       return fail(errno);
     }
     if (n == 0) break;
-    // A file that grows, or is no regular file, is cut off at the limit all the same.
+    // A file that grows is cut off at the limit all the same.
     if (static_cast<size_t>(n) > limit - out.size()) return fail(EFBIG);
     out.append(buf, static_cast<size_t>(n));
   }

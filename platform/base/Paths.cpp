@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/base/PlayerFolders.h"
+
 namespace plat {
 namespace {
 
@@ -27,8 +29,10 @@ std::string WithSlash(std::string path) {
   return path;
 }
 
+// A relative HOME names a different folder after every change of the working folder (the
+// program enters its own at start), so it is ignored as the XDG rules ignore relative values.
 std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
   return "/tmp";
 }
@@ -86,6 +90,21 @@ bool MakePrivateFolder(const std::string& path) {
   mkdir(folder.c_str(), 0700);
   struct stat st;
   return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+bool IsInPlayerFolders(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string absolute = path[0] == '/' ? path : CurrentFolder() + path;
+  const size_t slash = absolute.find_last_of('/');
+  char buf[PATH_MAX + 1];
+  if (!realpath(absolute.substr(0, slash == 0 ? 1 : slash).c_str(), buf)) return false;
+  const std::string folder = WithSlash(buf);
+  for (const std::string& home : {DataHome(), ConfigHome()}) {
+    if (!realpath(home.c_str(), buf)) continue;
+    const std::string root = WithSlash(buf);
+    if (folder.compare(0, root.size(), root) == 0) return true;
+  }
+  return false;
 }
 
 std::string CurrentFolder() {

@@ -73,8 +73,11 @@ TEST(File, MissingFileReportsTheSystemMessage) {
   EXPECT_FALSE(file.open((dir.path() + "/missing.txt").c_str(), dravo::open_in));
   EXPECT_EQ(error_text(file), "The system cannot find the file specified.");
   EXPECT_FALSE(file.close());
-  // The folder itself is no file to read.
+  // The folder itself is no file to read, nor a FIFO, which would hold the open forever.
   EXPECT_FALSE(file.open(dir.path().c_str(), dravo::open_in));
+  const std::string fifo = dir.path() + "/user.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(file.open(fifo.c_str(), dravo::open_in | dravo::open_binary));
 }
 
 TEST(File, AtEndAndReopen) {

@@ -1,6 +1,7 @@
 #include "dravo/kite/ConfigDocument.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/base/AtomicFile.h"
 #include "support/FileFixtures.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 
 namespace dravo {
 namespace kite {
@@ -20,9 +22,11 @@ std::string read(const std::string& path) {
   return plat::ReadWholeFile(path, bytes) ? bytes : "<missing>";
 }
 
+// The test's folder is the player's configuration folder, as the user's copies lie there.
 class ConfigDocumentTest : public ::testing::Test {
  protected:
   kite_test::InTempFolder folder_;
+  kite_test::ScopedEnv config_home_{"XDG_CONFIG_HOME", folder_.path()};
   ConfigDocument doc_;
 };
 
@@ -118,6 +122,52 @@ TEST_F(ConfigDocumentTest, ACutFileKeepsItsFirstEntriesAndACopy) {
   ASSERT_TRUE(doc_.save("cut.cfg.xml"));
   EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
   EXPECT_NE(read("cut.cfg.xml").find("dt=\"0.5\""), std::string::npos);
+}
+
+TEST_F(ConfigDocumentTest, DeepOrHugeFilesAreDamagedAndAnInstallationFileStaysInPlace) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  const std::string huge = "<root><app dt=\"" + std::string(1 << 20, '5') + "\"/></root>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"deep", "<root><app dt=\"0.5\"/>" + deep}, Case{"huge", huge}}) {
+    const std::string file = std::string(c.name) + ".cfg.xml";
+    ASSERT_TRUE(kite_test::WriteFile(file, c.bytes));
+    ASSERT_TRUE(doc_.load(file)) << c.name;
+    EXPECT_EQ(read(file), "<missing>") << c.name << ": kept aside, never written back";
+    EXPECT_EQ(read(file + ".damaged").size(), c.bytes.size()) << c.name;
+  }
+  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.0f);
+  // The same file outside the player's folders belongs to the installation: left where it is.
+  kite_test::ScopedEnv elsewhere("XDG_CONFIG_HOME", folder_.path() + "/player");
+  kite_test::MakeDirs(folder_.path() + "/player");
+  ASSERT_TRUE(kite_test::WriteFile("install.cfg.xml", huge));
+  const std::string log = kite_test::CaptureLog([&] { doc_.load("install.cfg.xml"); });
+  EXPECT_NE(log.find("Damaged installation file: install.cfg.xml"), std::string::npos) << log;
+  EXPECT_NE(log.find("File Too Large; it is left in place"), std::string::npos) << log;
+  ASSERT_TRUE(doc_.load("install.cfg.xml"));
+  EXPECT_EQ(read("install.cfg.xml").size(), huge.size());
+  EXPECT_EQ(read("install.cfg.xml.damaged"), "<missing>");
+}
+
+TEST_F(ConfigDocumentTest, AFifoInPlaceOfTheFileIsNoFile) {
+  ASSERT_EQ(mkfifo("user.cfg.xml", 0600), 0);
+  EXPECT_FALSE(doc_.load("user.cfg.xml"));  // at once: nobody ever writes into it
+  doc_.add("app/@dt", "0.5");
+  ASSERT_TRUE(doc_.save("user.cfg.xml"));
+  ASSERT_TRUE(doc_.load("user.cfg.xml"));
+  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
+}
+
+TEST_F(ConfigDocumentTest, ReadingSweepsWhatKilledSavesLeft) {
+  ASSERT_TRUE(kite_test::WriteFile("swept.cfg.xml", "<root><app dt=\"0.5\"/></root>"));
+  ASSERT_TRUE(kite_test::WriteFile("swept.cfg.xml.tmpAb12Cd", "half a save"));
+  ASSERT_TRUE(kite_test::WriteFile("other.cfg.xml.tmpAb12Cd", "another file's"));
+  ASSERT_TRUE(doc_.load("swept.cfg.xml"));
+  EXPECT_EQ(read("swept.cfg.xml.tmpAb12Cd"), "<missing>");
+  EXPECT_EQ(read("other.cfg.xml.tmpAb12Cd"), "another file's");
 }
 
 TEST_F(ConfigDocumentTest, DeeperSectionsAreWrittenAsNestedElements) {

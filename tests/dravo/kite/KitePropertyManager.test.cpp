@@ -9,6 +9,7 @@
 #include "dravo/properties/Property.h"
 #include "platform/base/AtomicFile.h"
 #include "support/FileFixtures.h"
+#include "support/ScopedEnv.h"
 
 namespace dravo {
 namespace kite {
@@ -39,6 +40,8 @@ class KitePropertyManagerTest : public ::testing::Test {
   }
 
   kite_test::InTempFolder folder_;
+  // The user's copy of the file lies in the player's folders.
+  kite_test::ScopedEnv data_home_{"XDG_DATA_HOME", folder_.path()};
   KitePropertyManager manager_;
 };
 

@@ -136,6 +136,48 @@ TEST(XMLParser, AttributeOrderAndRecordState) {
   EXPECT_TRUE(rec.attributes.empty());
 }
 
+// Nesting stops at the limits, and each item then costs the same however deep the file goes.
+TEST(XMLParser, NestingPastTheLimitsIsDamage) {
+  InTempFolder folder;
+  auto nested = [](int depth, const std::string& name) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) open += "<" + name + ">", close = "</" + name + ">" + close;
+    return open + close;
+  };
+  auto last_items = [](const std::string& trace) { return trace.substr(trace.size() > 40 ? trace.size() - 40 : 0); };
+  WriteFile("limit.xml", nested(XMLParser::kMaxDepth, "a"));
+  EXPECT_NE(last_items(Trace("limit.xml")).find("</a>@a END@1"), std::string::npos);
+  WriteFile("deeper.xml", nested(XMLParser::kMaxDepth + 1, "a"));
+  EXPECT_NE(last_items(Trace("deeper.xml")).find("ERR(Nesting Too Deep)@1"), std::string::npos);
+  WriteFile("long.xml", nested(3, std::string(XMLParser::kMaxSectionBytes / 2, 'n')));
+  EXPECT_NE(last_items(Trace("long.xml")).find("ERR(Nesting Too Deep)@1"), std::string::npos);
+  // A hundred thousand levels are refused as soon as the limit is passed.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<section>";
+  WriteFile("deep.xml", deep);
+  XMLParser parser;
+  ASSERT_TRUE(parser.OpenFile("deep.xml"));
+  XMLElementRecord rec;
+  int items = 0;
+  while (parser.ReadElement(&rec)) ++items;
+  EXPECT_EQ(items, XMLParser::kMaxDepth);
+  EXPECT_EQ(parser.GetErrorText(), "Nesting Too Deep");
+}
+
+TEST(XMLParser, AFileOverItsSizeLimitFailsAtItsFirstItem) {
+  InTempFolder folder;
+  WriteFile("ten.xml", "<a>12</a>\n");
+  XMLParser parser;
+  parser.SetSizeLimit(10);
+  XMLElementRecord rec;
+  ASSERT_TRUE(parser.OpenFile("ten.xml"));
+  EXPECT_TRUE(parser.ReadElement(&rec));
+  parser.SetSizeLimit(9);
+  ASSERT_TRUE(parser.OpenFile("ten.xml"));
+  EXPECT_FALSE(parser.ReadElement(&rec));
+  EXPECT_EQ(parser.GetErrorText(), "File Too Large");
+}
+
 TEST(XMLParser, EntityDecoder) {
   EXPECT_EQ(Kite::XMLDecodeEntities("&amp;lt;"), "&lt;");
   EXPECT_EQ(Kite::XMLDecodeEntities("a&b"), "a&b");

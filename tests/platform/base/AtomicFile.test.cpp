@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include "platform/base/SafeFileAccess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,9 +46,40 @@ TEST(AtomicFile, ReadingStopsAtTheLimit) {
   EXPECT_FALSE(plat::ReadWholeFile(path, back, 4));
   EXPECT_EQ(errno, EFBIG);
   EXPECT_TRUE(back.empty());
-  // A source without end is cut off, not read until memory runs out.
+  // A device or a FIFO in a file's place is refused at once: one is without end, the other
+  // would wait for a writer forever.
   EXPECT_FALSE(plat::ReadWholeFile("/dev/zero", back, 1 << 20));
-  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(errno, EINVAL);
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(plat::ReadWholeFile(fifo, back));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(plat::OpenForReading(fifo), -1);
+  EXPECT_EQ(plat::OpenForReading(dir.path()), -1);
+}
+
+TEST(AtomicFile, ASavePastTheFileSizeLimitFailsAndTheProcessGoesOn) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/save.dat";
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("keep")));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    plat::IgnoreFileSizeSignal();
+    errno = 0;
+    const bool saved = plat::WriteFileAtomically(path, std::string(4096, 'x'));
+    _exit(!saved && errno == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string back;
+  ASSERT_TRUE(plat::ReadWholeFile(path, back));
+  EXPECT_EQ(back, "keep");
+  EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
 TEST(AtomicFile, AFailedWriteKeepsThePreviousFile) {

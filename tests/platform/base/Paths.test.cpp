@@ -1,11 +1,14 @@
 #include "platform/base/Paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "platform/base/PlayerFolders.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace plat {
@@ -65,6 +68,42 @@ TEST_F(RuntimeFolderTest, OnlyAPrivateFolderOfOursIsUsed) {
   EXPECT_EQ(RuntimeFolder(), "") << "a link";
   unlink(fallback.c_str());
   EXPECT_EQ(RuntimeFolder(), Fallback());
+}
+
+// A relative HOME would name another folder after each change of the working folder, so the
+// files would land in two places: it is ignored like a relative XDG value.
+TEST(PlayerFolders, ARelativeHomeIsIgnored) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_TRUE(entry && entry->pw_dir);
+  const std::string real = entry->pw_dir;
+  kite_test::ScopedEnv data("XDG_DATA_HOME", nullptr);
+  kite_test::ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+  for (const char* home : {"relative-home", "", "./"}) {
+    kite_test::ScopedEnv env("HOME", home);
+    EXPECT_EQ(DataHome(), real + "/.local/share/") << '"' << home << '"';
+    EXPECT_EQ(ConfigHome(), real + "/.config/") << '"' << home << '"';
+  }
+  kite_test::ScopedEnv absolute("HOME", "/somewhere/home");
+  EXPECT_EQ(DataHome(), "/somewhere/home/.local/share/");
+}
+
+TEST(PlayerFolders, OnlyFilesUnderTheDataOrConfigHomeAreThePlayers) {
+  kite_test::TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/data").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/data/game").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/data-old").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir.path() + "/program").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((dir.path() + "/data/game").c_str(), (dir.path() + "/link").c_str()), 0);
+  kite_test::ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
+  kite_test::ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/config/");
+  EXPECT_TRUE(IsInPlayerFolders(dir.path() + "/data/game/user.dat"));
+  EXPECT_TRUE(IsInPlayerFolders(dir.path() + "/config/options.cfg.xml"));
+  EXPECT_TRUE(IsInPlayerFolders(dir.path() + "/link/user.dat"));
+  EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/data/../program/config.cfg.xml"));
+  EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/data-old/user.dat"));
+  EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/missing/user.dat"));
+  EXPECT_FALSE(IsInPlayerFolders("config.cfg.xml"));  // the working folder is no player's folder
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "dravo/LogChannel.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/LastError.h"
+#include "platform/base/SafeFileAccess.h"
 
 namespace dravo {
 namespace {
@@ -61,7 +62,9 @@ bool File::do_open(const char* name, int mode) {
       return false;
   }
   const std::string path = plat::ResolveFileName(name);
-  handle_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  // Only a regular file is read, checked without waiting: a FIFO in a file's place would hold
+  // the open until some writer came.
+  handle_ = flags == O_RDONLY ? plat::OpenForReading(path) : ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (handle_ == -1) {
     plat::SetLastErrorFromErrno();
     return fail_open(name, mode);

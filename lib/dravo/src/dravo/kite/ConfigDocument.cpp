@@ -13,6 +13,10 @@ namespace dravo {
 namespace kite {
 namespace {
 
+// A file past this size is damaged: a few options never come near it, and a larger one would
+// cost its reading and its writing back at every start.
+constexpr int64_t kMaxFileBytes = int64_t{1} << 20;
+
 // Section and name of a key: the name follows the first "@", the section ends before the
 // character in front of it.
 void split_key(const std::string& key, std::string& section, std::string& name) {
@@ -31,6 +35,7 @@ void split_key(const std::string& key, std::string& section, std::string& name) 
 bool ConfigDocument::load(const std::string& path) {
   sections_.clear();
   XmlRecordReader reader;
+  reader.set_size_limit(kMaxFileBytes);
   if (!reader.open(path)) return false;
   Kite::XMLElementRecord record;
   while (reader.next(record)) {

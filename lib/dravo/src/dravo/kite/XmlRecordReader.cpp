@@ -3,6 +3,7 @@
 #include "dravo/IoChannels.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
+#include "platform/base/PlayerFolders.h"
 
 namespace dravo {
 namespace kite {
@@ -37,7 +38,14 @@ std::string XmlRecordReader::error() const {
 }
 
 bool XmlRecordReader::keep_damaged_file_aside() const {
-  const plat::KeptAside kept = plat::KeepAside(plat::ResolveFileName(path_));
+  const std::string resolved = plat::ResolveFileName(path_);
+  if (!plat::IsInPlayerFolders(resolved)) {
+    if (LogStatement s = io::error_channel().open_statement()) {
+      s << "Damaged installation file: " << error() << "; it is left in place" << std::endl;
+    }
+    return false;
+  }
+  const plat::KeptAside kept = plat::KeepAside(resolved);
   if (LogStatement s = io::error_channel().open_statement()) {
     s << "Damaged file: " << error() << "; the file is " << kept.Describe() << std::endl;
   }

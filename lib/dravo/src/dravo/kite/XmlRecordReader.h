@@ -25,8 +25,10 @@ class XmlRecordReader {
   XmlRecordReader(const XmlRecordReader&) = delete;
   XmlRecordReader& operator=(const XmlRecordReader&) = delete;
 
-  // False when the file cannot be opened.
+  // False when the file cannot be opened (a FIFO or device in its place does not open).
   bool open(const std::string& path);
+  // Files opened after this that hold more bytes are damaged; 0 takes any size.
+  void set_size_limit(int64_t bytes) { parser_->SetSizeLimit(bytes); }
   // The next record; false at the end of the file or where the parser stopped.
   bool next(Kite::XMLElementRecord& record);
   // Open elements at the moment: 1 while inside the top-level element.
@@ -38,7 +40,9 @@ class XmlRecordReader {
   std::string error() const;
   // For a settings file the program rewrites: after a failed read, moves the file aside (the
   // platform's keep-aside names) so the next save cannot replace what the user had, and reports
-  // the error and where the file went on the error channel. False when it could not be moved.
+  // the error and where the file went on the error channel. Only a file in the player's folders
+  // moves: a damaged file of the installation stays where it is, reported as such. False when
+  // the file was not moved.
   bool keep_damaged_file_aside() const;
 
  private:

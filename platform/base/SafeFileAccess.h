@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing the player's files without letting the file system stop the program: a
+// FIFO or device in a file's place never holds a read, and a write past the process's file-size
+// limit fails instead of ending the process.
+#include <string>
+
+namespace plat {
+
+// Opens a regular file for reading without waiting on it: a FIFO, device or folder in its
+// place answers -1 at once (errno EINVAL, or EISDIR for a folder), as does a missing file. A
+// file in the player's folders is a store of the program's: the "<name>.tmpXXXXXX" temporaries
+// that killed saves of it left, and that no live save holds, are removed first, so they never
+// wait for a next save that may not come. ReadWholeFile reads through this.
+[[nodiscard]] int OpenForReading(const std::string& path);
+
+// Past the process's file-size limit a write raises SIGXFSZ, which ends the process: ignored,
+// the write fails with EFBIG and the save fails as on a full disk, the previous file kept.
+void IgnoreFileSizeSignal();
+
+}  // namespace plat
