@@ -11,6 +11,7 @@
 #include "framework/app/DSoundManager.h"
 #include "framework/app/FModMusicInterface.h"
 #include "framework/app/ResourceManager.h"
+#include "framework/app/SingleInstance.h"
 #include "framework/common/DataFolders.h"
 #include "framework/common/MersenneTwister.h"
 #include "framework/common/StringUtils.h"
@@ -25,6 +26,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
+#include "platform/base/SafeFileAccess.h"
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/Modules.h"
@@ -264,20 +266,11 @@ void KiteAppBase::Initialize() {
   plat::RegisterDirectDrawModule();
   w32::LoadLibraryA("ddraw.dll");
   PreInitHook();
+  CheckSingleInstance(*this);
   LoadSettings();
-  SetWritableDataFolder(plat::DataHome() + (mCompanyName.empty() ? "" : mCompanyName + "/") + mProductName + "/");
-  if (!mCommandLineRead) ReadCommandLine();
-  if (mScreenSaverMode) mSingleInstance = false;
   if (!ChangeDirHook(mStartFolder) && !mStartFolder.empty() && chdir(mStartFolder.c_str()) != 0)
     std::fprintf(stderr, "cannot enter %s\n", mStartFolder.c_str());
   if (ThePakInterface().AddPack("main.pak")) gPackOwner = this;
-  mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + mProductName).c_str());
-  mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (mProductName + "Mutex").c_str());
-  if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) HandleSecondInstance();
-  if (plat::RuntimeFolder().empty()) {
-    if (dravo::LogStatement s = AppWarnings().open_statement())
-      s << "No private runtime folder: running without the single-instance check" << std::endl;
-  }
   mRandomSeed = w32::GetTickCount();
   SeedRandom(mRandomSeed);
   BeginDemo();  // a played demo replaces both seeds by the recorded ones
@@ -311,6 +304,25 @@ void KiteAppBase::Initialize() {
     // "-crash": a write through a null pointer the compiler cannot see, for the crash catcher.
     volatile int* volatile nowhere = nullptr;
     *nowhere = 0;
+  }
+}
+
+void CheckSingleInstance(KiteAppBase& app) {
+  if (app.mMutex) return;  // checked already
+  // A save past the file-size limit fails as on a full disk rather than ending the program.
+  plat::IgnoreFileSizeSignal();
+  // The command line's demo names lie in the writable folder, and the screen saver may run
+  // beside the program.
+  SetWritableDataFolder(plat::DataHome() + (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") +
+                        app.mProductName + "/");
+  if (!app.mCommandLineRead) app.ReadCommandLine();
+  if (app.mScreenSaverMode) app.mSingleInstance = false;
+  app.mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + app.mProductName).c_str());
+  app.mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (app.mProductName + "Mutex").c_str());
+  if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) app.HandleSecondInstance();
+  if (plat::RuntimeFolder().empty()) {
+    if (dravo::LogStatement s = AppWarnings().open_statement())
+      s << "No private runtime folder: running without the single-instance check" << std::endl;
   }
 }
 
@@ -480,6 +492,8 @@ void KiteAppBase::QuitWithCode(int code) {
 
 bool KiteAppBase::HandleSecondInstance() {
   if (!mSingleInstance) return false;
+  std::fprintf(stderr, "%s is already running: its window is brought forward.\n",
+               mProductName.empty() ? "The program" : mProductName.c_str());
   if (mNotifyMessage) w32::PostMessageA(w32::HWND_BROADCAST, mNotifyMessage, 0, 0);
   QuitWithCode(0);
 }

@@ -1,8 +1,11 @@
 #include "dravo/kite/gui/App.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "framework/graphics/DDImage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Process.h"
 #include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
@@ -27,6 +31,7 @@
 #include "platform/sdl/Window.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
+#include "support/TempDir.h"
 #include "tests/dravo/kite/gui/TestApp.h"
 
 namespace dravo {
@@ -210,6 +215,60 @@ TEST_F(GuiAppTest, TheConfigurationFilesExistAfterTheStart) {
   EXPECT_EQ(access(app_->user_config_path().c_str(), F_OK), 0) << app_->user_config_path();
   EXPECT_NE(app_->user_config_path().find(app_->mProductName + "/config/config_user.cfg.xml"), std::string::npos);
   EXPECT_EQ(application_config().find("app/@dt")->text(), "0.032");
+}
+
+struct SecondCopyExit {
+  int code;
+};
+
+// The stderr text of a body, through a file in place of descriptor 2.
+std::string stderr_of(const std::function<void()>& body) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/stderr.txt";
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(file, 2);
+  close(file);
+  body();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  return kite_test::ReadFileBytes(path);
+}
+
+// A second copy ends before it reads or writes any file of the user's, says why, and the
+// first copy's window comes forward.
+TEST_F(GuiAppTest, ASecondCopyLeavesTheFilesAndBringsTheFirstForward) {
+  start();
+  w32::ShowWindow(app_->mMainWindow, w32::SW_MINIMIZE);
+  ASSERT_TRUE(w32::IsIconic(app_->mMainWindow));
+  const std::string user = app_->user_config_path();
+  const std::string application = app_->user_application_config_path();
+  ASSERT_TRUE(kite_test::WriteFile(user, "the first copy's"));
+  ASSERT_TRUE(kite_test::WriteFile(application, "the first copy's too"));
+
+  TestApp second;
+  second.mProductName = app_->mProductName;
+  plat::SetExitHandler([](int code) { throw SecondCopyExit{code}; });
+  int code = -1;
+  const std::string said = stderr_of([&] {
+    try {
+      second.Initialize();
+    } catch (const SecondCopyExit& e) {
+      code = e.code;
+    }
+  });
+  plat::SetExitHandler(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(said.find(app_->mProductName + " is already running"), std::string::npos) << said;
+  EXPECT_EQ(kite_test::ReadFileBytes(user), "the first copy's");
+  EXPECT_EQ(kite_test::ReadFileBytes(application), "the first copy's too");
+
+  w32::MSG msg;
+  while (w32::PeekMessageA(&msg, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageA(&msg);
+  EXPECT_FALSE(w32::IsIconic(app_->mMainWindow));
+  EXPECT_EQ(w32::GetActiveWindow(), app_->mMainWindow);
 }
 
 TEST_F(GuiAppTest, AStepLengthThatIsNoStepFallsBack) {

@@ -15,6 +15,7 @@
 #include "dravo/kite/gui/PropertyWindow.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/ScreenSystem.h"
+#include "framework/app/SingleInstance.h"
 #include "framework/app/WidgetManager.h"
 #include "platform/base/FileNames.h"
 #include "platform/sdl/Keys.h"
@@ -136,6 +137,7 @@ void App::load_configuration_() {
 }
 
 void App::Initialize() {
+  Kite::CheckSingleInstance(*this);  // a second copy leaves both configuration files as they are
   load_configuration_();
   impl_->step_ms = step_ms_of(app_dt_value().value());
   impl_->debug_keys = debug_keys_value().value();
