@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,6 +35,7 @@ std::string gReportHost;
 bool gAllowReportSubmit = true;
 bool gShowCrashWindow = true;
 unsigned gCrashReportSeconds = 10;
+unsigned gReporterWaitSeconds = 600;
 std::atomic<bool> gCrashDone{false};
 
 namespace {
@@ -336,8 +338,19 @@ void StartReporter() {
   argv[n] = nullptr;
   pid_t child = 0;
   if (posix_spawn(&child, s.exePath.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  // The reporter is a program of its own and outlives this one: the wait only keeps the
+  // crashed process until the report is dealt with, and never for longer than the limit.
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec >= static_cast<time_t>(gReporterWaitSeconds)) return;
+    const timespec pause{0, 20 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
   }
 }
 

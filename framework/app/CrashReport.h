@@ -28,9 +28,10 @@ namespace Kite {
 extern std::string gReportHost;
 extern bool gAllowReportSubmit;  // on
 extern bool gShowCrashWindow;    // on
-// How long the report of a crash may take before the process ends without it (the reporter
-// it then starts is not bounded).
+// How long the report of a crash may take before the process ends without it.
 extern unsigned gCrashReportSeconds;  // 10
+// How long the crashed process waits for the reporter it started; the reporter goes on alone.
+extern unsigned gReporterWaitSeconds;  // 600
 extern std::atomic<bool> gCrashDone;
 
 constexpr uint32_t kCodeAccessViolation = 0xC0000005;

@@ -161,6 +161,14 @@ void HttpResponseReader::ChunkSizeLine(const std::string& line) {
 
 size_t HttpResponseReader::TakeBody(size_t limit) {
   const size_t n = std::min(limit, Unparsed());
+  if (n > kMaxBody - mContent.size()) {
+    // Whatever the length said, or without one: a body this large is no answer of ours.
+    mContent.clear();
+    mContent.shrink_to_fit();
+    mStatus = kOtherStatus;
+    mFinished = true;
+    return 0;
+  }
   mContent.append(mPending, mPosition, n);
   mPosition += n;
   return n;

@@ -7,7 +7,8 @@
 // A "Content-Length: " that is not a decimal count from 0 to 2^31 - 1 counts as no length (the
 // body runs to the end of the connection); a chunk size that is not hexadecimal, is 0 or is
 // 2^31 or above ends the body. A line longer than 8 KiB, or header lines of more than 64 KiB
-// in all, end the read as a status other than "200" would (a chunk size line: the body). The
+// in all, end the read as a status other than "200" would (a chunk size line: the body); so
+// does a body past 32 MiB, counted, chunked or running to the end of the connection. The
 // reader holds only the bytes it has not yet parsed, and looks at each of them once for a line
 // end.
 //
@@ -42,6 +43,7 @@ class HttpResponseReader {
   bool Step();
   static constexpr size_t kMaxLine = 8192;
   static constexpr size_t kMaxHeaders = 65536;
+  static constexpr size_t kMaxBody = size_t{32} << 20;
 
   bool ReadLine(std::string* line);
   void RefuseLine();

@@ -3,7 +3,9 @@
 // server thread on the loopback address. Plus the report's texts on their own.
 #include "framework/app/CrashReport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +44,14 @@ int ServeReporter() {
   const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (args.find(std::string("\0-crashreport\0", 14)) == std::string::npos) return 0;
   if (const char* path = std::getenv("KITE_REPORTER_ARGS")) std::ofstream(path, std::ios::binary) << args;
+  if (const char* path = std::getenv("KITE_REPORTER_HANGS")) {
+    // A reporter nobody answers: it says where it is and waits, off the test's output.
+    std::ofstream(path) << getpid();
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    sleep(60);
+  }
   std::_Exit(0);
 }
 const int reporter_hook = ServeReporter();
@@ -165,7 +175,18 @@ int HangingReport(const std::string& folder) {
   return 1;
 }
 
+// The crash window on, and a reporter that never ends: the crashed process waits a second.
+int UnansweredReporter(const std::string& folder) {
+  Prepare(folder);
+  Kite::gShowCrashWindow = true;
+  Kite::gReporterWaitSeconds = 1;
+  Kite::InstallCrashHandler();
+  CrashByNullWrite();
+  return 1;
+}
+
 const int scenario_hook = child::serve({{"null_write", &NullWrite},
+                                        {"unanswered_reporter", &UnansweredReporter},
                                         {"hanging_report", &HangingReport},
                                         {"division", &Division},
                                         {"recursion", &Recursion},
@@ -213,6 +234,25 @@ TEST(CrashCatcher, AHangingReportEndsByTheWatchdog) {
   EXPECT_EQ(r.signal, SIGALRM) << r.output;
   const std::string report = ReadFile(dir.path() + "/crash.txt");
   EXPECT_EQ(report.rfind("Exception: Access Violation", 0), 0u) << report;
+}
+
+TEST(CrashReporter, TheCrashedProcessWaitsForItsReporterOnlySoLong) {
+  kite_test::TempDir dir;
+  child::Options options;
+  const std::string pid_file = dir.path() + "/reporter.pid";
+  options.environment = {"KITE_REPORTER_HANGS=" + pid_file};
+  const auto start = std::chrono::steady_clock::now();
+  const child::Result r = child::run("unanswered_reporter", dir.path(), options);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  pid_t reporter = 0;
+  std::ifstream(pid_file) >> reporter;
+  ASSERT_GT(reporter, 0) << "the reporter was started\n" << r.output;
+  const bool still_running = kill(reporter, 0) == 0;
+  kill(reporter, SIGKILL);
+  EXPECT_TRUE(still_running) << "the reporter goes on alone";
+  EXPECT_EQ(r.status, -1) << r.output;
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_FALSE(ReadFile(dir.path() + "/crash.txt").empty());
 }
 
 // True when the stream's last record is the no-op.

@@ -87,4 +87,32 @@ TEST(HttpResponseReader, WholeAndByteByByteAgree) {
   }
 }
 
+// However the length is given, or without one, a body is held up to 32 MiB and no further.
+TEST(HttpResponseReader, ABodyPastItsLimitEndsTheRead) {
+  const std::string block(1 << 20, 'b');
+  struct Case {
+    const char* name;
+    std::string head;
+    bool chunked;
+  };
+  const Case cases[] = {
+      {"to close", "HTTP/1.1 200 OK\r\n\r\n", false},
+      {"counted", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    HttpResponseReader reader;
+    reader.Feed(c.head.data(), c.head.size());
+    const std::string piece = c.chunked ? "100000\r\n" + block + "\r\n" : block;
+    int fed = 0;
+    for (; fed < 32 && !reader.IsFinished(); ++fed) reader.Feed(piece.data(), piece.size());
+    EXPECT_EQ(reader.Content().size(), size_t{32} << 20) << c.name << ": up to the limit";
+    EXPECT_EQ(reader.GetStatus(), HttpResponseReader::kOk) << c.name;
+    reader.Feed(piece.data(), piece.size());
+    EXPECT_TRUE(reader.IsFinished()) << c.name;
+    EXPECT_EQ(reader.GetStatus(), HttpResponseReader::kOtherStatus) << c.name;
+    EXPECT_TRUE(reader.Content().empty()) << c.name;
+  }
+}
+
 }  // namespace
