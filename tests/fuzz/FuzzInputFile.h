@@ -2,12 +2,14 @@
 // The readers under fuzzing read files by name, so each input is first written to one
 // in-memory file of this process (a memfd, named through /proc/self/fd), which keeps the runs
 // off the disk; the temporary folder serves where memfd is missing.
+#include <dirent.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/Paths.h"
@@ -26,5 +28,37 @@ inline std::string WriteInputFile(const uint8_t* data, size_t size, const char* 
   std::fclose(f);
   return path;
 }
+
+// A private folder for the files a reader writes, in memory (/dev/shm) where it can be:
+// `empty` removes what an input left, so every input starts from the same empty folder.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const std::string base = access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm/") : plat::TempFolder();
+    std::string pattern = base + "kite-fuzz-XXXXXX";
+    if (mkdtemp(&pattern[0])) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    empty();
+    if (!path_.empty()) rmdir(path_.c_str());
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The files directly in the folder go (the readers here make no folders).
+  void empty() const {
+    DIR* dir = path_.empty() ? nullptr : opendir(path_.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.' && (!entry->d_name[1] || (entry->d_name[1] == '.' && !entry->d_name[2]))) continue;
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+  }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace kite_fuzz

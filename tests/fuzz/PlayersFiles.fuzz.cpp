@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dravo/LogRule.h"
 #include "dravo/Path.h"
 #include "game/frontend/UserList.h"
 #include "support/FileFixtures.h"
@@ -72,6 +73,12 @@ void check_last_user(const std::string& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Nothing is logged: a log file beside the program would grow with every input.
+  static const bool quiet = [] {
+    dravo::limit_log_levels(dravo::log_all_kinds, -2147483647);
+    return true;
+  }();
+  (void)quiet;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   check_list(bytes);
   check_profile(bytes);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzInputFile.h"
+#include "dravo/LogRule.h"
 #include "dravo/Path.h"
 #include "game/frontend/ScoreTable.h"
 #include "support/FileFixtures.h"
@@ -67,6 +68,12 @@ void check_defaults(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Nothing is logged: a log file beside the program would grow with every input.
+  static const bool quiet = [] {
+    dravo::limit_log_levels(dravo::log_all_kinds, -2147483647);
+    return true;
+  }();
+  (void)quiet;
   check_file(std::string(reinterpret_cast<const char*>(data), size));
   check_defaults(data, size);
   return 0;

@@ -1,8 +1,6 @@
 // One input through every settings reader of the GUI layer: the node tree, the flat property
 // map, a configuration document (read, written, read again) and the XML property store (read,
 // written, read again).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +11,6 @@
 #include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/PropertyMap.h"
 #include "dravo/kite/XmlDocument.h"
-#include "platform/base/Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
@@ -22,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   const std::string input = kite_fuzz::WriteInputFile(data, size, ".xml");
-  static const std::string scratch = plat::TempFolder() + "kite-fuzz-settings-" + std::to_string(getpid()) + ".xml";
+  // Written copies go to a folder of this run's own (in memory where it can), emptied after
+  // each input: a save looks through its file's folder, which must stay small.
+  static const kite_fuzz::ScratchFolder folder;
+  static const std::string scratch = folder.path() + "/settings.xml";
 
   dravo::kite::xml::Document document(input);
   (void)dravo::kite::xml::find_node(document, "root/a\\b");
@@ -38,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager.save(scratch);
     manager.load(scratch);
   }
-  unlink(scratch.c_str());
-  unlink((scratch + ".bak").c_str());
-  unlink((scratch + ".damaged").c_str());
+  folder.empty();
   return 0;
 }
