@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "QuietLogs.h"
 #include "dravo/properties/PropertyManager.h"
 #include "dravo/stream.h"
 #include "game/rules/BonusStock.h"

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "QuietLogs.h"
 #include "dravo/properties/PropertyManager.h"
 #include "dravo/stream.h"
 #include "game/rules/Game.h"
