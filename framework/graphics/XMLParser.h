@@ -33,7 +33,7 @@ struct XMLElementRecord {
 class XMLParser {
  public:
   // Elements open at once, and bytes of the section path, past which a file is damaged.
-  static constexpr int kMaxDepth = 256;
+  static constexpr int kMaxDepth = 1024;
   static constexpr size_t kMaxSectionBytes = 4096;
 
   XMLParser();

@@ -153,7 +153,7 @@ TEST(XMLParser, NestingPastTheLimitsIsDamage) {
   EXPECT_NE(last_items(Trace("long.xml")).find("ERR(Nesting Too Deep)@1"), std::string::npos);
   // A hundred thousand levels are refused as soon as the limit is passed.
   std::string deep;
-  for (int i = 0; i < 100000; ++i) deep += "<section>";
+  for (int i = 0; i < 100000; ++i) deep += "<s>";
   WriteFile("deep.xml", deep);
   XMLParser parser;
   ASSERT_TRUE(parser.OpenFile("deep.xml"));
