@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "dravo/properties/Properties.h"
@@ -147,6 +149,69 @@ TEST_F(KitePropertyManagerTest, TheDestructorSavesTheXmlFile) {
     ASSERT_TRUE(manager.modified());
   }
   EXPECT_EQ(read("d.xml"), kDeclaration + "<root>\r\n  <a\r\n    x=\"1\"\r\n  />\r\n</root>\r\n\r\n");
+}
+
+// Layered: the installation's file, read whole at every opening, under the user's edits.
+TEST_F(KitePropertyManagerTest, LayeredTheUserFileKeepsOnlyEditsAndTheInstallationsChangesArrive) {
+  const std::string install = "<root><menu><play position=\"300; 210\" dimensions=\"200; 48\"/></menu></root>";
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", install));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(value("root/menu/play", "position"), "300; 210");
+  manager_.find_set("root/menu/play")->find("dimensions")->set_value("180; 40");  // laid out by the program
+  put("root/menu/exit", "position", "0; 0");                                      // a default filled in
+  manager_.find_set("root/menu/play")->find("position")->edit("320; 200");        // moved by hand
+  manager_.save_if_modified();
+  const std::string saved = read("user/p.xml");
+  EXPECT_NE(saved.find(KitePropertyManager::kEditsMark), std::string::npos) << saved;
+  EXPECT_NE(saved.find("position=\"320; 200\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("dimensions"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("exit"), std::string::npos) << saved;
+  EXPECT_EQ(read("install.xml"), install) << "the installation's file is never written";
+
+  // A new release resizes the button: the size arrives, the edited position stays an edit.
+  ASSERT_TRUE(kite_test::WriteFile("install.xml",
+                                   "<root><menu><play position=\"310; 222\" dimensions=\"220; 50\"/></menu></root>"));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(value("root/menu/play", "dimensions"), "220; 50");
+  EXPECT_EQ(value("root/menu/play", "position"), "320; 200");
+  manager_.find_set("root/menu/play")->find("dimensions")->set_value("1; 1");
+  manager_.save_if_modified();
+  EXPECT_NE(read("user/p.xml").find("position=\"320; 200\""), std::string::npos);
+  EXPECT_EQ(read("user/p.xml").find("dimensions"), std::string::npos);
+}
+
+TEST_F(KitePropertyManagerTest, LayeredAFullCopyOfAnEarlierVersionIsSetAsideUnreadAndNothingUneditedIsWritten) {
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
+  const std::string old_copy = kDeclaration + "<root>\r\n  <menu>\r\n  <play\r\n    font=\"\"\r\n  />\r\n</root>\r\n";
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", old_copy));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
+  EXPECT_EQ(read("user/p.xml.old"), old_copy);
+  manager_.find_set("root/menu/play")->find("font")->set_value("fonts/other");
+  manager_.save_if_modified();
+  EXPECT_EQ(read("user/p.xml"), "<missing>") << "no edits, no file";
+}
+
+TEST_F(KitePropertyManagerTest, LayeredAMissingOrDamagedInstallationFileIsAnErrorNamingIt) {
+  const std::string cut = "<root><a x=\"1\"/><b y=";
+  for (const char* content : {"", "cut"}) {
+    SCOPED_TRACE(content);
+    std::remove("install.xml");
+    if (*content) {
+      ASSERT_TRUE(kite_test::WriteFile("install.xml", cut));
+    }
+    try {
+      manager_.open_layered("install.xml", "user/p.xml", true);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("\"install.xml\""), std::string::npos) << e.what();
+    }
+    if (*content) {
+      EXPECT_EQ(read("install.xml"), cut) << "left where it is";
+    }
+    manager_.open_layered("install.xml", "user/p.xml", false);
+    EXPECT_TRUE(manager_.sets().empty()) << "optional: taken as empty";
+  }
 }
 
 }  // namespace

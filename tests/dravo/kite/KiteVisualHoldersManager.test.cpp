@@ -83,10 +83,13 @@ TEST_F(OverlayTest, DraggingMovesTheHolderByTheMouse) {
   w.MouseDown(12, 12, 1, 1);  // a right press drags nothing
   w.MouseDrag(20, 20);
   EXPECT_EQ(a.position(), Point2<int>(10, 10));
+  EXPECT_FALSE(manager.find_set("root/a")->find("position")->is_edited()) << "placed by the program";
   w.MouseDown(12, 12, 0, 1);
   w.MouseDrag(15, 11);
   EXPECT_EQ(a.position(), Point2<int>(13, 9));
   EXPECT_EQ(manager.find_set("root/a")->find("position")->value(), "13; 9");
+  EXPECT_TRUE(manager.find_set("root/a")->find("position")->is_edited()) << "moved by hand: kept as an edit";
+  EXPECT_FALSE(manager.find_set("root/a")->find("dimensions")->is_edited());
   w.MouseDrag(25, 21);
   EXPECT_EQ(a.position(), Point2<int>(23, 19));
   w.MouseUp(25, 21, 0, 1);

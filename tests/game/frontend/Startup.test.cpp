@@ -8,12 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dravo/kite/gui/Skin.h"
+#include "dravo/properties/Properties.h"
+#include "dravo/properties/Property.h"
+#include "dravo/properties/PropertyManager.h"
 #include "framework/app/Widget.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
@@ -36,16 +41,21 @@ using Journal = std::vector<std::string>;
 
 bool has_data() { return access((plat::ModuleFolder() + "main.pak").c_str(), R_OK) == 0; }
 
-// Closes the window after a number of updates, as the player's close button would.
+// Closes the window after a number of updates, as the player's close button would; what is to
+// be seen of the run is looked at just before.
 class Closer : public Kite::Widget {
  public:
-  explicit Closer(int updates) : updates_(updates) {}
+  explicit Closer(int updates, std::function<void()> before_close = nullptr)
+      : updates_(updates), before_close_(std::move(before_close)) {}
   void Update() override {
-    if (--updates_ == 0) w32::PostMessageA(Kite::gApp->mMainWindow, w32::WM_CLOSE, 0, 0);
+    if (--updates_ != 0) return;
+    if (before_close_) before_close_();
+    w32::PostMessageA(Kite::gApp->mMainWindow, w32::WM_CLOSE, 0, 0);
   }
 
  private:
   int updates_;
+  std::function<void()> before_close_;
 };
 
 std::string user_config_text() {
@@ -141,6 +151,53 @@ int start_up_failing(const std::string& folder) {
   return failures;
 }
 
+// A start over the installation in the folder (without logos): the main menu's Play button
+// stands where the installation's property file puts it, whatever an earlier start saved.
+int start_over_installation(const std::string& folder, const std::string& play_position) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(false);
+  plat::InstallVideo(std::make_unique<plat::FakeVideo>());
+  plat::ScopedManualClock clock;
+  kite_test::WriteFile(plat::ConfigHome() + "Holvane/Dazidaz2/config/config.cfg.xml",
+                       "<root><debug show_load_progress=\"false\"/></root>");
+  std::string seen = "none";
+  Closer closer(20, [&] {
+    auto* manager = dravo::properties::PropertyManager::instance();
+    const auto set = manager ? manager->find_set("root/main_menu/play") : nullptr;
+    const auto position = set ? set->find("position") : nullptr;
+    if (position) seen = position->value();
+  });
+  const int result = run_application(nullptr, program_front_end(), [&](App& app) {
+    app.mCommandLineRead = true;
+    app.mStartFolder = folder;
+    app.mWidgetManager->AddWidget(&closer);
+  });
+  int failures = child::check(result == 0, "the run ends with 0");
+  failures += child::check(seen == play_position, "Play at " + seen + ", not " + play_position);
+  plat::InstallVideo(nullptr);
+  return failures;
+}
+
+// A start over an installation without its property file ends at once, naming the file.
+int start_without_property_file(const std::string& folder) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(false);
+  plat::InstallVideo(std::make_unique<plat::FakeVideo>());
+  std::string shown;
+  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& request) {
+    shown = request.text;
+    return w32::IDOK;
+  });
+  const int result = run_application(nullptr, program_front_end(), [&](App& app) {
+    app.mCommandLineRead = true;
+    app.mStartFolder = folder;
+  });
+  int failures = child::check(result == 1, "ends with 1, not " + std::to_string(result));
+  failures += child::check(shown.find("xml/en/properties_en.xml") != std::string::npos, "the file is named: " + shown);
+  plat::InstallVideo(nullptr);
+  return failures;
+}
+
 // In a child of the tests below: the start-up named by the environment; the process ends with
 // the number of failed checks.
 TEST(GameStartupChild, DISABLED_Scenario) {
@@ -150,16 +207,20 @@ TEST(GameStartupChild, DISABLED_Scenario) {
   if (name == "without load progress") failures = start_up(false);
   if (name == "with load progress") failures = start_up(true);
   if (name == "failing") failures = start_up_failing(folder);
+  if (name == "over installation") failures = start_over_installation(folder, std::getenv("VINDELS_PLAY_AT"));
+  if (name == "without property file") failures = start_without_property_file(folder);
   std::fflush(stdout);
   std::_Exit(failures > 99 ? 99 : failures);
 }
 
-child::Result run_start_up(const std::string& name, const kite_test::TempDir& home) {
+child::Result run_start_up(const std::string& name, const kite_test::TempDir& home, const std::string& folder = "",
+                           const std::string& play_at = "") {
   child::Options options;
   options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=GameStartupChild.DISABLED_Scenario"};
   options.environment = child::headless_environment(home.path());
   options.environment.push_back("VINDELS_START_UP=" + name);
-  return child::run("", home.path(), options);
+  options.environment.push_back("VINDELS_PLAY_AT=" + play_at);
+  return child::run("", folder.empty() ? home.path() : folder, options);
 }
 
 class GameStartupTest : public testing::TestWithParam<const char*> {};
@@ -173,8 +234,45 @@ TEST_P(GameStartupTest, TheFirstScreenFindsEverythingBeforeItAndTheCloseStoresTh
 
 INSTANTIATE_TEST_SUITE_P(LoadProgress, GameStartupTest, testing::Values("without load progress", "with load progress"));
 
+// A new release's layout reaches a player who has played before, and an installation that lost
+// its property file says so instead of running on bare defaults.
+TEST(GameStartupPropertyFile, TheInstallationsFileIsReadAtEveryStartAndIsRequired) {
+  if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  const kite_test::TempDir home;
+  const kite_test::TempDir start;
+  const std::string here = plat::ModuleFolder();
+  ASSERT_EQ(symlink((here + "main.pak").c_str(), (start.path() + "/main.pak").c_str()), 0);
+  const std::string file = start.path() + "/xml/en/properties_en.xml";
+  std::string properties = kite_test::ReadFileBytes(here + "xml/en/properties_en.xml");
+  // Without the Exit button's set, which the run fills in with defaults.
+  const std::regex exit_set(R"(\s*<exit\b[^>]*/>)");
+  const std::regex play_position(R"((<play\b[^>]*?\bposition=")[^"]*")");
+  ASSERT_TRUE(std::regex_search(properties, exit_set));
+  properties = std::regex_replace(properties, exit_set, "", std::regex_constants::format_first_only);
+  properties = std::regex_replace(properties, play_position, "$01300; 210\"", std::regex_constants::format_first_only);
+  ASSERT_TRUE(kite_test::WriteFile(file, properties));
+  child::Result result = run_start_up("over installation", home, start.path(), "300; 210");
+  ASSERT_EQ(result.status, 0) << "the first start\n" << result.output;
+  const std::string user_copy = home.path() + "/config/Holvane/Dazidaz2/xml/en/properties_en.xml";
+  EXPECT_EQ(kite_test::ReadFileBytes(user_copy).find("300; 210"), std::string::npos) << "nothing unedited is kept";
+
+  // A player of an earlier version has its full copy of the layout.
+  ASSERT_TRUE(kite_test::WriteFile(user_copy, properties));
+  properties = std::regex_replace(properties, play_position, "$01310; 222\"", std::regex_constants::format_first_only);
+  ASSERT_TRUE(kite_test::WriteFile(file, properties));
+  result = run_start_up("over installation", home, start.path(), "310; 222");
+  EXPECT_EQ(result.status, 0) << "the second start, over the changed file\n" << result.output;
+
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  result = run_start_up("without property file", home, start.path());
+  EXPECT_EQ(result.status, 0) << "the start without the file\n" << result.output;
+}
+
 TEST(GameStartupFailure, IsShownAndEndsTheRunWithOne) {
   const kite_test::TempDir home;
+  // Up to the first screen the start has what it needs of an installation.
+  ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
+  ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/en/properties_en.xml", "<root/>"));
   const child::Result result = run_start_up("failing", home);
   EXPECT_EQ(result.status, 0) << result.output;
 }

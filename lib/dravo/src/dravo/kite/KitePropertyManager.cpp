@@ -1,8 +1,11 @@
 #include "dravo/kite/KitePropertyManager.h"
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "dravo/IoChannels.h"
 #include "dravo/kite/XmlRecordReader.h"
@@ -39,14 +42,15 @@ void add_to_tree(PathNode& root, const properties::Properties& set) {
 }
 
 // A node without a name cannot be written as an element; it and what lies below it are left
-// out.
-void write_node(std::string& out, const std::string& name, const PathNode& node, int depth) {
+// out. With `edits_only` a set shows only its edited properties.
+void write_node(std::string& out, const std::string& name, const PathNode& node, int depth, bool edits_only) {
   if (name.empty()) return;
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
   out += indent + "<" + xml_escape(name);
   if (node.set) {
     out += "\n";
     for (const auto& property : node.set->order()) {
+      if (edits_only && !property->is_edited()) continue;
       out += indent + "  " + xml_escape(property->name()) + "=\"" + xml_escape(property->value()) + "\"\n";
     }
     out += indent;
@@ -55,9 +59,20 @@ void write_node(std::string& out, const std::string& name, const PathNode& node,
   out += ">";
   for (const auto& child : node.children) {
     out += "\n";
-    write_node(out, child.first, *child.second, depth + 1);
+    write_node(out, child.first, *child.second, depth + 1, edits_only);
   }
   if (!node.children.empty()) out += "\n" + indent + "</" + xml_escape(name) + ">";
+}
+
+bool has_edits(const properties::Properties& set) {
+  for (const auto& property : set.order()) {
+    if (property->is_edited()) return true;
+  }
+  return false;
+}
+
+void log_warning(const std::string& text) {
+  if (LogStatement s = io::warning_channel().open_statement()) s << text << std::endl;
 }
 
 void log_error(const std::string& text) {
@@ -71,9 +86,7 @@ KitePropertyManager::~KitePropertyManager() {
   save_if_modified();
 }
 
-void KitePropertyManager::load(const std::string& path) {
-  XmlRecordReader reader;
-  if (!reader.open(path)) return;
+void KitePropertyManager::read_sets_(XmlRecordReader& reader) {
   Kite::XMLElementRecord record;
   while (reader.next(record)) {
     if (record.kind != Kite::XMLElementRecord::kStart || record.attribute_order.empty()) continue;
@@ -83,6 +96,12 @@ void KitePropertyManager::load(const std::string& path) {
       set->add(boost::make_shared<properties::Property>(attribute->first, attribute->second));
     }
   }
+}
+
+void KitePropertyManager::load(const std::string& path) {
+  XmlRecordReader reader;
+  if (!reader.open(path)) return;
+  read_sets_(reader);
   if (reader.failed()) (void)reader.keep_damaged_file_aside();
 }
 
@@ -91,20 +110,92 @@ std::string KitePropertyManager::to_text() const {
   for (const auto& entry : sets()) add_to_tree(root, *entry.second);
   std::string text = std::string(kXmlDeclaration) + "\n\n";
   for (const auto& top : root.children) {
-    write_node(text, top.first, *top.second, 0);
+    write_node(text, top.first, *top.second, 0, false);
     text += "\n\n";
   }
   return text;
 }
 
+const char KitePropertyManager::kEditsMark[] = "<!-- Edits laid over the installation's property file -->";
+
+std::string KitePropertyManager::edits_text() const {
+  PathNode root;
+  for (const auto& entry : sets()) {
+    if (has_edits(*entry.second)) add_to_tree(root, *entry.second);
+  }
+  std::string text = std::string(kXmlDeclaration) + "\n" + kEditsMark + "\n\n";
+  for (const auto& top : root.children) {
+    write_node(text, top.first, *top.second, 0, true);
+    text += "\n\n";
+  }
+  return text;
+}
+
+bool KitePropertyManager::read_installation_(const std::string& path, std::string& why) {
+  XmlRecordReader reader;
+  if (!reader.open(path)) {
+    why = "the file cannot be opened";
+    return false;
+  }
+  read_sets_(reader);
+  if (!reader.failed()) return true;
+  why = reader.error();
+  return false;
+}
+
+void KitePropertyManager::lay_user_edits_(const std::string& path) {
+  const std::string resolved = plat::ResolveFileName(path);
+  std::string bytes;
+  if (!plat::ReadWholeFile(resolved, bytes)) return;
+  if (bytes.find(kEditsMark) == std::string::npos) {
+    const std::string aside = resolved + ".old";
+    const bool moved = std::rename(resolved.c_str(), aside.c_str()) == 0;
+    log_warning("The user's property file " + resolved + " is a full copy of an earlier layout, no longer read; " +
+                (moved ? "it is kept as " + aside : "it could not be moved aside"));
+    return;
+  }
+  KitePropertyManager edits;
+  edits.load(path);
+  for (const auto& entry : edits.sets()) {
+    SetPtr set = find_set(entry.first);
+    if (!set) set = replace_set_(entry.first);
+    for (const auto& property : entry.second->order()) {
+      auto edited = boost::make_shared<properties::Property>(property->name(), property->value());
+      edited->set_edited(true);
+      set->add(edited);
+    }
+  }
+}
+
+void KitePropertyManager::open_layered(const std::string& installation_path, const std::string& user_path,
+                                       bool required) {
+  drop_sets_();
+  set_file_path_(user_path);
+  layered_ = true;
+  std::string why;
+  if (!read_installation_(installation_path, why)) {
+    if (required) throw std::runtime_error("The property file \"" + installation_path + "\" cannot be read: " + why);
+    drop_sets_();
+  }
+  lay_user_edits_(user_path);
+}
+
 void KitePropertyManager::save(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
   std::string previous;
+  if (layered_) {
+    // Nothing edited and no file of edits yet: there is nothing a file would keep.
+    const bool edited = std::any_of(sets().begin(), sets().end(),
+                                    [](const SetMap::value_type& entry) { return has_edits(*entry.second); });
+    if (!edited && !plat::ReadWholeFile(resolved, previous)) return;
+  }
   if (plat::ReadWholeFile(resolved, previous) && !plat::WriteFileAtomically(resolved + ".bak", previous)) {
     log_error("Property file not saved: no backup could be written beside " + resolved);
     return;
   }
-  if (!write_settings_file(resolved, to_text())) log_error("Property file not saved: " + resolved);
+  if (!write_settings_file(resolved, layered_ ? edits_text() : to_text())) {
+    log_error("Property file not saved: " + resolved);
+  }
 }
 
 }  // namespace kite

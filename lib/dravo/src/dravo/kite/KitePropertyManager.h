@@ -8,12 +8,21 @@
 // is kept aside. Saving writes the whole file through a temporary file and a rename, after
 // copying the previous file to "<path>.bak"; a failed save is logged and leaves the previous
 // file. The destructor saves the XML file when the store was modified.
+//
+// Layered (`open_layered`), the store is the installation's file with the user's edits laid
+// over it: the installation's file is read whole every time, and the user's file holds only
+// the properties changed by hand (`Property::edit`), which is all a save writes there. What the
+// program computes or fills in is never saved, so a new release's layout reaches every player.
+// A user's file without the edits mark is a full copy written by an earlier version: it would
+// freeze the layout it holds, so it is moved aside (".old") once, unread, and reported.
 #include <string>
 
 #include "dravo/properties/PropertyManager.h"
 
 namespace dravo {
 namespace kite {
+
+class XmlRecordReader;
 
 class KitePropertyManager : public properties::PropertyManager {
  public:
@@ -23,8 +32,28 @@ class KitePropertyManager : public properties::PropertyManager {
   void load(const std::string& path) override;
   void save(const std::string& path) override;
 
+  // The installation's file (data-relative path), then the user's edits from the user's file,
+  // which becomes the file path. An installation file that is missing or damaged throws
+  // std::runtime_error naming it when `required`, and is taken as empty otherwise.
+  void open_layered(const std::string& installation_path, const std::string& user_path, bool required);
+  bool is_layered() const { return layered_; }
+
   // The file's bytes as `save` writes them.
   std::string to_text() const;
+  // The edits only, as a layered save writes them.
+  std::string edits_text() const;
+
+  // The first line after the declaration in a file of edits.
+  static const char kEditsMark[];
+
+ private:
+  // Every start tag with attributes, in file order, replaces the set of its path.
+  void read_sets_(XmlRecordReader& reader);
+  // False, with the reason, when the file cannot be opened or is damaged; nothing is moved.
+  bool read_installation_(const std::string& path, std::string& why);
+  void lay_user_edits_(const std::string& path);
+
+  bool layered_ = false;
 };
 
 }  // namespace kite

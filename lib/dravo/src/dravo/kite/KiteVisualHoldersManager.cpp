@@ -37,7 +37,7 @@ class KiteVisualHoldersManager::Overlay : public Kite::Widget {
   void MouseDrag(int x, int y) override {
     if (RectanglePropertyHolder* holder = owner_.dragged_) {
       // The mouse moves the stored position, which may be relative to a parent.
-      holder->set_position(holder->stored_position() + math::Vector2<int>(x - owner_.last_x_, y - owner_.last_y_));
+      holder->edit_position(holder->stored_position() + math::Vector2<int>(x - owner_.last_x_, y - owner_.last_y_));
       SetDirty();
     }
     owner_.last_x_ = x;

@@ -50,9 +50,19 @@ void RectanglePropertyHolder::set_dimensions(const math::Dimensions2<int>& dimen
   write_pair_(kDimensions, IntPair(dimensions.width, dimensions.height));
 }
 
-void RectanglePropertyHolder::write_pair_(const char* name, const IntPair& pair) {
+void RectanglePropertyHolder::edit_position(const math::Point2<int>& position) {
+  write_pair_(kPosition, IntPair(position.x, position.y), true);
+}
+
+void RectanglePropertyHolder::write_pair_(const char* name, const IntPair& pair, bool by_hand) {
   const std::string text = pair_text(pair);
-  if (const boost::shared_ptr<properties::Property> property = find_property(name, text)) property->set_value(text);
+  const boost::shared_ptr<properties::Property> property = find_property(name, text);
+  if (!property) return;
+  if (by_hand) {
+    property->edit(text);
+  } else {
+    property->set_value(text);
+  }
 }
 
 }  // namespace kite

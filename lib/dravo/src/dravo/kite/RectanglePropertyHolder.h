@@ -32,9 +32,11 @@ class RectanglePropertyHolder : public KitePropertyHolder {
   // Write the property text ("x; y"); without a set nothing happens.
   void set_position(const math::Point2<int>& position);
   void set_dimensions(const math::Dimensions2<int>& dimensions);
+  // A move by hand (the holders overlay): kept among the user's edits.
+  void edit_position(const math::Point2<int>& position);
 
  private:
-  void write_pair_(const char* name, const IntPair& pair);
+  void write_pair_(const char* name, const IntPair& pair, bool by_hand = false);
 };
 
 }  // namespace kite

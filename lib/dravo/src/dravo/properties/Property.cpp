@@ -19,5 +19,15 @@ void Property::set_value(const std::string& text) {
   }
 }
 
+void Property::edit(const std::string& text) {
+  const bool newly_edited = !edited_;
+  edited_ = true;
+  if (text != value_) {
+    set_value(text);
+  } else if (newly_edited) {
+    if (PropertyManager* manager = PropertyManager::instance()) manager->set_modified(true);
+  }
+}
+
 }  // namespace properties
 }  // namespace dravo

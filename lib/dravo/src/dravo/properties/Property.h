@@ -24,6 +24,12 @@ class Property {
   // A new text reaches the owner's updaters and the sets linking to the owner, marks the
   // manager modified and tells its listeners; the current text again does nothing.
   void set_value(const std::string& text);
+  // A change made by hand (the holders overlay, a property editor): as set_value, and the
+  // property becomes one of the edits a layered store keeps in the user's file. Values the
+  // program works out or fills in go through set_value and stay out of that file.
+  void edit(const std::string& text);
+  bool is_edited() const { return edited_; }
+  void set_edited(bool edited) { edited_ = edited; }
 
  private:
   friend class Properties;
@@ -32,6 +38,7 @@ class Property {
   std::string value_;
   Properties* owner_ = nullptr;
   bool link_ = false;
+  bool edited_ = false;
 };
 
 }  // namespace properties

@@ -66,6 +66,7 @@ class PropertyManager {
   SetPtr replace_set_(const std::string& path);
   // For loaders: drops every set; sets still held elsewhere lose their links to the others.
   void drop_sets_();
+  void set_file_path_(const std::string& path) { file_path_ = path; }
 
  private:
   SetMap sets_;

@@ -144,13 +144,12 @@ void App::Initialize() {
   KiteAppBase::Initialize();
   impl_->screen_system = screen_system();
   KiteVisualHoldersManager::set_current(use_visual_property_holders_value().value() ? impl_->overlay.get() : nullptr);
-  open_property_file(kPropertyFile);
+  // The layer's own file is optional; the program names the file it needs afterwards.
+  impl_->property_manager.open_layered(kPropertyFile, PathManager::product_path(kPropertyFile), false);
 }
 
-// The user's copy is read first, then the installation's; saves go to the user's copy only.
 void App::open_property_file(const std::string& path) {
-  impl_->property_manager.open(PathManager::product_path(path));
-  if (impl_->property_manager.sets().empty()) impl_->property_manager.load(path);
+  impl_->property_manager.open_layered(path, PathManager::product_path(path), true);
 }
 
 void App::CreateMainWindow() {

@@ -64,8 +64,9 @@ class App : public Kite::KiteAppBase {
   std::string default_user_config_path() const;
   std::string user_config_path() const;
 
-  // Opens the property file at the data-relative path: the user's copy when it holds any set
-  // (saves go there), otherwise the installation's.
+  // Opens the property file at the data-relative path: the installation's, with the user's
+  // edits laid over it from the user's copy, where saves write the edits only. A missing or
+  // damaged installation file throws std::runtime_error naming it.
   void open_property_file(const std::string& path);
 
   // Runs the GUI layer's fixed steps that are due now.
