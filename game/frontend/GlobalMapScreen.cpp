@@ -1,5 +1,6 @@
 #include "game/frontend/GlobalMapScreen.h"
 
+#include "dravo/TextSubstitutions.h"
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticImage.h"
 #include "dravo/kite/gui/TextTooltip.h"
@@ -19,6 +20,7 @@
 #include "game/view/FadeImageControl.h"
 #include "game/view/LocationControl.h"
 #include "game/view/MapNavigatorControl.h"
+#include "game/view/MapSpotControl.h"
 #include "game/view/MenuButton.h"
 
 namespace dravo {
@@ -215,8 +217,25 @@ void GlobalMapScreen::start_location(const std::string& name) {
     screen_system().request_push_modal_screen(*intro_);
     return;
   }
-  if (!game.make_level_current(name, game.levels_passed(name))) return;
+  if (!game.make_level_current(name, game.levels_passed(name))) {
+    // The map stays open for another choice, and the player learns why nothing happened.
+    started_ = false;
+    tell_not_started_(name);
+    return;
+  }
   push_play_screen_();
+}
+
+void GlobalMapScreen::tell_not_started_(const std::string& name) {
+  const kite::Skin& skin = *kite::Skin::instance();
+  const std::string title =
+      std::string(MapSpotControl::kTooltipTexts) + context_.game()->levels_description().location(name).map;
+  TextSubstitutions variables;
+  variables.set("%name%", skin.has_text(title) ? skin.text(title).c_str() : name.c_str());
+  not_started_.reset();
+  not_started_.reset(new MessageScreen(context_.app(), MessageScreen::ok_only,
+                                       skin.format_text("root/location_not_started/@text", variables), {}));
+  screen_system().request_push_modal_screen(*not_started_);
 }
 
 void GlobalMapScreen::push_play_screen_() {
@@ -274,6 +293,7 @@ bool GlobalMapScreen::unlocks_survival_() const {
 void GlobalMapScreen::on_entered() {
   BasicScreen::on_entered();
   started_ = false;
+  not_started_.reset();
   if (unlocks_survival_()) context_.enable_mode(kSurvival);
   if (!enabled_mode_.empty()) {
     mode_message_.reset();

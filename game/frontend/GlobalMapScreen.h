@@ -124,6 +124,8 @@ class GlobalMapScreen : public MapScreen, public MapView {
   GameMenuScreen* game_menu() const { return game_menu_.get(); }
   AdventureCompleteScreen* adventure_complete() const { return complete_.get(); }
   MessageScreen* mode_message() const { return mode_message_.get(); }
+  // What the player is told when a location's level cannot be made; null once the map is back.
+  MessageScreen* not_started_message() const { return not_started_.get(); }
   FadeImageControl* fade_image() const { return fade_image_.get(); }
 
  private:
@@ -136,6 +138,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   // The map centre of an open location's spot.
   math::Point2<int> location_centre_(size_t index) const;
   void push_play_screen_();
+  void tell_not_started_(const std::string& name);
   void prepare_zoom_();
   bool unlocks_survival_() const;
   // Step 11 of an entry: false when the adventure is over and its last screen is pushed.
@@ -159,6 +162,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   std::unique_ptr<GameMenuScreen> game_menu_;
   std::unique_ptr<AdventureCompleteScreen> complete_;
   std::unique_ptr<MessageScreen> mode_message_;
+  std::unique_ptr<MessageScreen> not_started_;
   std::string enabled_mode_;
   kite::ImageSpot background_;
   MapScroller scroller_;

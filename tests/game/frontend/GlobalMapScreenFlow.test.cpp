@@ -34,6 +34,7 @@ const char kMapLevels[] = R"(<root>
     <prehistory enable="fairy_wood" money_prize="10"/>
     <fairy_wood on_all_complete="star_lake"><level mode="gather_vindels" count="50"/></fairy_wood>
     <star_lake><level mode="gather_vindels" count="50"/></star_lake>
+    <old_mill><level mode="no_such_kind"/></old_mill>
   </adventure>
   <survival board="small" vindels_count="4" turns_to_ill="30" dead_limit="5">
     <survival><level mode="survival"/></survival>
@@ -129,6 +130,20 @@ TEST_F(MapFlowTest, TwoPressesInOneStepStartOnce) {
   EXPECT_EQ(game().game_stat().money(), 10) << "the prize paid once";
   step();
   EXPECT_EQ(top(), map().introduction());
+}
+
+TEST_F(MapFlowTest, ALevelThatCannotBeMadeIsToldAndTheMapTakesTheNextClick) {
+  start_new_adventure();
+  close_introduction();
+  map().start_location("old_mill");
+  EXPECT_EQ(map().play_screen(), nullptr);
+  ASSERT_NE(map().not_started_message(), nullptr) << "the player is told";
+  const std::string text = map().not_started_message()->message().text();
+  EXPECT_NE(text.find(dravo::kite::Skin::instance()->text("root/locations/tooltips/@old_mill")), std::string::npos)
+      << text;
+  map().start_location("fairy_wood");
+  ASSERT_NE(map().play_screen(), nullptr) << "the failed start left the map listening";
+  EXPECT_EQ(context->current_level()->location_name(), "fairy_wood");
 }
 
 TEST_F(MapFlowTest, ALevelLocationZoomsIntoItsPlayScreen) {
