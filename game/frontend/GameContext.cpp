@@ -24,6 +24,10 @@ enum NewOrContinueResult : int32_t { kNewGame = 0, kContinue = 1, kCancel = 2 };
 constexpr int32_t kOkOnly = 0;
 const char kNotWritableText[] = "root/save_failed/@not_writable";
 const char kDiskFullText[] = "root/save_failed/@disk_full";
+// The message screen's button set and answer.
+constexpr int32_t kYesNoButtons = 1;
+constexpr int32_t kYesAnswer = 1;
+const char kUnreadableGameText[] = "root/new_or_continue_game/damaged";
 
 }  // namespace
 
@@ -142,7 +146,10 @@ void GameContext::start_adventure(bool new_game) {
     const bool map = push_new_map_();
     slot_->game()->open_location(kFirstLocation);
     if (map) map_->set_pending_location(kFirstLocation);
-  } else if (slot_->load_game(kAdventure) && push_new_map_()) {
+  } else if (!slot_->load_game(kAdventure)) {
+    offer_new_game_after_unreadable_(&GameContext::start_adventure);
+    return;
+  } else if (push_new_map_()) {
     map_->scroll_to(slot_->game()->map_state());
   }
   if (map_) map_->set_visible(true);
@@ -155,10 +162,32 @@ void GameContext::start_survival(bool new_game) {
     slot_->new_game(kSurvival);
     push_new_map_();
     slot_->game()->make_level_current(kSurvival, 0);
-  } else if (slot_->load_game(kSurvival)) {
+  } else if (!slot_->load_game(kSurvival)) {
+    offer_new_game_after_unreadable_(&GameContext::start_survival);
+    return;
+  } else {
     push_new_map_();
   }
   if (map_) map_->hide();
+}
+
+void GameContext::offer_new_game_after_unreadable_(void (GameContext::*start)(bool)) {
+  if (!front_end_.make_message_screen) return;
+  const kite::Skin* skin = kite::Skin::instance();
+  const std::string text = skin ? skin->text(kUnreadableGameText) : kUnreadableGameText;
+  unreadable_.reset();
+  unreadable_ = front_end_.make_message_screen(app_, text, kYesNoButtons, [this, start](int32_t answer) {
+    chosen_start_ = answer == kYesAnswer ? start : nullptr;
+  });
+  if (unreadable_) app_.screens().request_push_modal_screen(*unreadable_);
+}
+
+void GameContext::start_chosen_new_game() {
+  if (!unreadable_ || app_.screens().contains(unreadable_.get())) return;
+  unreadable_.reset();
+  const auto start = chosen_start_;
+  chosen_start_ = nullptr;
+  if (start) (this->*start)(true);
 }
 
 void GameContext::save() {

@@ -90,10 +90,17 @@ class GameContext : public GameHost {
   void play_adventure();
   void play_survival();
   // A new adventure opens the first location and has the map start it; a continued one shows
-  // the map where it was left. A continue whose file cannot be read starts nothing.
+  // the map where it was left. A continue whose file cannot be read (it is kept aside) asks
+  // the player, with the message screen, whether to start a new game instead.
   void start_adventure(bool new_game);
-  // Survival plays level 0 of the location "survival" under a hidden map.
+  // Survival plays level 0 of the location "survival" under a hidden map; a continue that
+  // cannot be read asks as the adventure's does.
   void start_survival(bool new_game);
+  // The question after an unreadable saved game while it is open.
+  kite::BasicScreen* unreadable_game_question() const { return unreadable_.get(); }
+  // The main menu, back on top once that question popped: a yes starts the new game now (the
+  // question reports before its own pop, which would take a screen pushed then with it).
+  void start_chosen_new_game();
 
   // Saves the user's profile and game (with the map's view centre), then enters the game's
   // running score, its current level's statistics added, as the user's in-game entry.
@@ -125,6 +132,7 @@ class GameContext : public GameHost {
   void on_save_failure_(const SaveFailure& failure);
   // Pushes the notice of a failed save once the screen stack is at rest.
   void tell_unsaved_();
+  void offer_new_game_after_unreadable_(void (GameContext::*start)(bool));
 
   App& app_;
   FrontEnd front_end_;
@@ -138,6 +146,9 @@ class GameContext : public GameHost {
   std::unique_ptr<GameSlot> slot_;
   std::unique_ptr<MapScreen> map_;
   std::unique_ptr<kite::BasicScreen> dialog_;
+  // Asked from the continue of dialog_, which is still on the stack then: a slot of its own.
+  std::unique_ptr<kite::BasicScreen> unreadable_;
+  void (GameContext::*chosen_start_)(bool) = nullptr;
   boost::shared_ptr<User> user_;
   std::unique_ptr<HighScoresData> result_;
   GameScreen* game_screen_ = nullptr;

@@ -229,6 +229,7 @@ void MainMenuScreen::on_entered() {
   } else {
     m.open_child(m.context.take_high_scores_screen());
     m.show_log_off();
+    m.context.start_chosen_new_game();
   }
   if (!m.first_entry) return;
   m.first_entry = false;

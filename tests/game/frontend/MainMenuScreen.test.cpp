@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,49 @@ TEST_F(MainMenuTest, WaitingHighScoresShowOnce) {
   EXPECT_EQ(log.size(), 1u);
   m.on_high_scores();
   EXPECT_EQ(log.back(), "high scores '' -1 -1") << "the menu's own shows nothing highlighted";
+}
+
+// The continue of a saved game that cannot be read: the player is told and asked whether to
+// start a new game, which starts once the question has gone.
+TEST_F(MainMenuTest, AnUnreadableSavedGameIsToldAndANewGameOffered) {
+  front_end.make_message_screen = [](App& a, const std::string& text, int32_t buttons,
+                                     std::function<void(int32_t)> on_result) {
+    return std::unique_ptr<dravo::kite::BasicScreen>(new MessageScreen(a, buttons, text, std::move(on_result)));
+  };
+  front_end.make_map_screen = [this](GameContext&) {
+    return std::unique_ptr<MapScreen>(new FakeMapScreen(screens(), log));
+  };
+  GameContext& c = context_with("Ann");
+  MainMenuScreen& m = enter_menu();
+  const std::string saved = c.game_slot()->saved_game_path("adventure");
+  for (const int32_t answer : {MessageScreen::no, MessageScreen::yes}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(kite_test::WriteFile(saved, "damaged"));
+    log.clear();
+    c.start_adventure(false);
+    screens().update();
+    auto* question = dynamic_cast<MessageScreen*>(screens().top_screen());
+    ASSERT_NE(question, nullptr) << "the player is told";
+    EXPECT_EQ(question->message().text(), dravo::kite::Skin::instance()->text("root/new_or_continue_game/damaged"));
+    EXPECT_TRUE(question->yes_button().is_visible()) << "and asked";
+    EXPECT_FALSE(c.game_slot()->saved_game_exists("adventure"));
+    EXPECT_EQ(kite_test::ReadFileBytes(saved + ".damaged"), "damaged") << "kept aside";
+    question->on_button(answer);
+    screens().update();
+    EXPECT_EQ(c.unreadable_game_question(), nullptr);
+    if (answer == MessageScreen::yes) {
+      ASSERT_TRUE(c.has_game());
+      EXPECT_EQ(log, (Log{"pending prehistory"}));
+      screens().update();
+      EXPECT_EQ(screens().top_screen(), c.map_screen()) << "the new game's map stays";
+    } else {
+      EXPECT_FALSE(c.has_game());
+      EXPECT_EQ(screens().top_screen(), &m);
+    }
+    std::remove((saved + ".damaged").c_str());
+  }
+  pop();
+  c.close_game();
 }
 
 TEST_F(MainMenuTest, OnlyAFirstEntryWithPlayersFades) {
