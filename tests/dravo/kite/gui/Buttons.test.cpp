@@ -186,7 +186,9 @@ class StringButtonTest : public ButtonsTest {
 TEST_F(StringButtonTest, FourStates) {
   kite_test::Canvas canvas(4 * 40, 12);
   StringButton play(&root, "root/play", "root/button_styles/normal");
+  edit("root/play", "dimensions", "0; 0");  // the label alone
   play.set_text("Play");
+  play.layout();
   EXPECT_EQ(property("root/play", "button_style"), "root/button_styles/normal");
   EXPECT_EQ(property("root/button_styles/normal", "on_select_scale"), "0.95");
   play.draw_to(&canvas.graphics(), 2, 2);
@@ -200,22 +202,47 @@ TEST_F(StringButtonTest, FourStates) {
   EXPECT_TRUE(canvas.matches("string_button_states"));
 }
 
-TEST_F(StringButtonTest, TheLabelDecidesTheSize) {
+TEST_F(StringButtonTest, TheLabelStandsCentredInItsBoxWhichTakesTheClicks) {
   StringButton play(&root, "root/play", "root/button_styles/normal");
   EXPECT_EQ(play.size(), Dimensions2<int>(100, 40)) << "before the layout, the skin's";
   EXPECT_EQ(property("root/play", "dimensions"), "100; 40");
   play.set_text("Go");
   play.layout();
-  const Dimensions2<int> label(12, font->GetHeight());
-  EXPECT_EQ(play.size(), label);
-  EXPECT_EQ(property("root/play", "dimensions"), "12; " + std::to_string(label.height));
+  const int h = font->GetHeight();
+  EXPECT_EQ(play.size(), Dimensions2<int>(100, 40)) << "the box stays";
+  EXPECT_EQ(property("root/play", "dimensions"), "100; 40");
+  kite_test::Canvas canvas(104, 44);
+  play.draw_to(&canvas.graphics(), 2, 2);
+  // The label (12 wide) is centred: nothing is drawn at the box's left, ink at its middle.
+  const int cy = 2 + (40 - h) / 2 + h / 2;
+  EXPECT_EQ(canvas.pixel(4, cy), canvas.pixel(0, 0)) << "left edge of the box stays empty";
+  bool inked = false;
+  for (int x = 2 + 44; x < 2 + 56; ++x) inked |= canvas.pixel(x, cy) != canvas.pixel(0, 0);
+  EXPECT_TRUE(inked) << "the label is in the middle";
+  bool clicked = false;
+  play.set_callback([&] { clicked = true; });
+  press(play, 90, 35);
+  release(play, 90, 35);
+  EXPECT_TRUE(clicked) << "a click in the box's corner, far from the word";
+
+  play.set_text("A much longer label than the box");
+  play.layout();
+  EXPECT_GT(play.size().width, 100) << "a longer label widens it";
+  EXPECT_EQ(play.size().height, 40);
+  play.set_text("Go");
+  play.layout();
+  edit("root/play", "dimensions", "60; 20");
+  play.layout();
+  EXPECT_EQ(play.size(), Dimensions2<int>(60, 20)) << "live edits give a new box";
   edit("root/play", "position", "30; 4");
   EXPECT_EQ(play.Control::position(), Point2<int>(30, 4)) << "live edits move it";
 }
 
 TEST_F(StringButtonTest, ScaleOneKeepsTheActiveLabelWhilePressed) {
   StringButton play(&root, "root/play", "root/button_styles/normal");
+  edit("root/play", "dimensions", "0; 0");  // the label alone
   play.set_text("Play");
+  play.layout();
   edit("root/button_styles/normal", "on_select_scale", "1.0");
   EXPECT_FALSE(play.is_layout_valid());
   kite_test::Canvas active(30, 10), pressed(30, 10);

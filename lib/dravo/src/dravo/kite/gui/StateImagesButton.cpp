@@ -44,7 +44,7 @@ void StateImagesButton::draw(Kite::Graphics* g) {
   if (stretch_) {
     g->DrawImageStretched(image, 0, 0, size().width, size().height);
   } else {
-    g->DrawImage(image, 0, 0);
+    g->DrawImage(image, origin_.x, origin_.y);
   }
 }
 

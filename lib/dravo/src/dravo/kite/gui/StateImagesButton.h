@@ -39,12 +39,16 @@ class StateImagesButton : public BasicButton {
  protected:
   void set_images(const Images& images);
   const Images& images() const { return images_; }
+  // Where an unstretched image's top left stands in the control.
+  void set_image_origin(const math::Point2<int>& origin) { origin_ = origin; }
+  const math::Point2<int>& image_origin() const { return origin_; }
 
  private:
   void show_(Kite::Image* image);
 
   Images images_;
   Kite::Image* current_ = nullptr;
+  math::Point2<int> origin_;
   bool stretch_;
 };
 

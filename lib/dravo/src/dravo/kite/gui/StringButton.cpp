@@ -1,5 +1,7 @@
 #include "dravo/kite/gui/StringButton.h"
 
+#include <algorithm>
+
 #include "dravo/kite/ValueParsers.h"
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/TopScreen.h"
@@ -41,9 +43,16 @@ StringButton::StringButton(Control* parent, const std::string& key, const std::s
   (void)get_int_pair(
       "position", IntPair(at.x, at.y),
       make_property_value_updater<math::Point2<int>>([this](const math::Point2<int>& p) { Control::set_position(p); }));
-  (void)get_int_pair("dimensions", IntPair(size().width, size().height),
-                     make_property_value_updater<math::Dimensions2<int>>(
-                         [this](const math::Dimensions2<int>& d) { Control::set_size(d); }));
+  // The layout writes the size it took: only other sizes are new boxes.
+  const IntPair box =
+      get_int_pair("dimensions", IntPair(size().width, size().height),
+                   make_property_value_updater<math::Dimensions2<int>>([this](const math::Dimensions2<int>& d) {
+                     if (d == size()) return;
+                     box_ = d;
+                     Control::set_size(d);
+                     stale_();
+                   }));
+  box_ = math::Dimensions2<int>(box.first, box.second);
   style_ = make_linked_holder("button_style", default_style_path);
   read_style_();
 }
@@ -98,9 +107,13 @@ void StringButton::layout() {
   layout_valid_ = true;
   set_images(Images{label_.normal(), label_.active(), label_.pressed(), label_.disabled()});
   if (!label_.normal()) return;
+  // The whole box is the button and the label stands in its middle; a label longer than the
+  // box widens it.
   const math::Dimensions2<int> label_size(label_.normal()->mWidth, label_.normal()->mHeight);
-  Control::set_size(label_size);
-  set_dimensions(label_size);
+  const math::Dimensions2<int> size(std::max(box_.width, label_size.width), std::max(box_.height, label_size.height));
+  set_image_origin(math::Point2<int>((size.width - label_size.width) / 2, (size.height - label_size.height) / 2));
+  Control::set_size(size);
+  set_dimensions(size);
 }
 
 void StringButton::ensure_layout_() {

@@ -4,8 +4,9 @@
 // path of a style set with "normal_font", "active_font", "disabled_font" (font ids),
 // "normal_color", "active_color", "disabled_color" and "on_select_scale". Missing properties are
 // created with their defaults (the control's rectangle, the default style path, empty fonts,
-// opaque white, 0.95). The label is laid out lazily; once laid out the button takes the normal
-// label's size and writes it to "dimensions".
+// opaque white, 0.95). "dimensions" is the button's box: the whole box takes the clicks and the
+// label is centred in it. The label is laid out lazily; a label larger than the box widens the
+// box to the label, and the laid-out size is written to "dimensions".
 //
 //   StringButton play(&screen.control(), "root/main_menu/play", "root/button_styles/normal");
 //   play.set_text(skin.text("play"));
@@ -54,7 +55,7 @@ class StringButton : public StateImagesButton, public RectanglePropertyHolder {
   void set_active_font(Kite::Font* font);
   void set_disabled_font(Kite::Font* font);
   const ButtonLabelLook& look() const { return look_; }
-  // Renders the label images, sizes the button and writes "dimensions".
+  // Renders the label images, centres them in the box and writes "dimensions".
   void layout();
   bool is_layout_valid() const { return layout_valid_; }
 
@@ -81,6 +82,7 @@ class StringButton : public StateImagesButton, public RectanglePropertyHolder {
   bool layout_valid_ = false;
   boost::shared_ptr<StringButtonFontLoader> loader_;
   boost::shared_ptr<KitePropertyHolder> style_;
+  math::Dimensions2<int> box_;
 };
 
 }  // namespace kite
