@@ -22,10 +22,9 @@ std::unique_ptr<kite::StringButton> make_dialog_button(kite::Control& parent, co
   return button;
 }
 
-void fit_centred_white(kite::StaticText& text) {
+void fit_centred(kite::StaticText& text) {
   const math::Point2<int> old_position = text.position();
   const int old_width = text.size().width;
-  text.set_color(Kite::Color(255, 255, 255, 255));
   text.fit_text();
   text.set_position(math::Point2<int>(old_position.x + (old_width - text.size().width) / 2, old_position.y));
 }

@@ -28,10 +28,10 @@ std::string skin_text(const std::string& id);
 std::unique_ptr<kite::StringButton> make_dialog_button(kite::Control& parent, const std::string& key,
                                                        const std::string& label_id, boost::function<void()> clicked);
 
-// The text turns white, is wrapped in its control's width and the control shrinks to the text
-// block, moved so that the block stays centred across the former box (integer halving; y
-// unchanged).
-void fit_centred_white(kite::StaticText& text);
+// The text (in its skin colour, which suits the dialog's picture under it) is wrapped in its
+// control's width and the control shrinks to the text block, moved so that the block stays
+// centred across the former box (integer halving; y unchanged).
+void fit_centred(kite::StaticText& text);
 
 }  // namespace vindels
 }  // namespace dravo

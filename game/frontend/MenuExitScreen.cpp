@@ -23,7 +23,7 @@ MenuExitScreen::MenuExitScreen(kite::App& app, kite::ScreenSystem& screens, boos
   cancel_ = make_dialog_button(control(), name + "/cancel", "root/buttons/cancel/@label",
                                [this] { screen_system().request_pop_screen(); });
   question_.reset(new kite::StaticText(&control(), name + "/text"));
-  fit_centred_white(*question_);
+  fit_centred(*question_);
 }
 
 MenuExitScreen::MenuExitScreen(App& app, boost::function<void()> log_off)

@@ -26,7 +26,7 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(kite::App& app, kite::ScreenSys
                                  [this] { on_continue(); });
   return_ = make_dialog_button(control(), name + "/return", "root/buttons/return/@label", [this] { on_return(); });
   question_.reset(new kite::StaticText(&control(), name + "/text"));
-  fit_centred_white(*question_);
+  fit_centred(*question_);
 }
 
 NewOrContinueGameScreen::NewOrContinueGameScreen(App& app, ResultCallback on_result)

@@ -25,7 +25,15 @@ namespace {
 const char kName[] = "root/options";
 const char kLabelsFont[] = "root/options/labels/font";
 const char kPreviewKey[] = "root/sounds/slider";
+const char kLabels[] = "root/options/labels";
 const Kite::Color kWhite(255, 255, 255, 255);
+
+// The labels stand on the dialog's own picture: their colour is the skin's, white when the
+// skin gives none.
+Kite::Color label_colour() {
+  const kite::Skin& skin = *kite::Skin::instance();
+  return skin.has_attribute(kLabels, "color") ? skin.color(kLabels) : kWhite;
+}
 
 using properties::make_bound_property_value_updater;
 using properties::make_value_updater;
@@ -34,10 +42,10 @@ using Size = math::Dimensions2<int>;
 
 std::string under_name(const char* word) { return std::string(kName) + word; }
 
-void one_line(kite::StringSpot& spot, Kite::Font* font, const std::string& text) {
+void one_line(kite::StringSpot& spot, Kite::Font* font, const std::string& text, const Kite::Color& colour) {
   spot.set_font(font);
   spot.set_text(text);
-  spot.set_color(kWhite);
+  spot.set_color(colour);
   spot.set_size(spot.text_size());
 }
 
@@ -107,10 +115,11 @@ void OptionsScreen::read_starting_values_() {
 
 void OptionsScreen::set_up_spots_() {
   const kite::Skin& skin = *kite::Skin::instance();
-  one_line(title_, skin.font("root/fonts/headers"), skin.text("root/options/@title"));
+  one_line(title_, skin.font("root/fonts/headers"), skin.text("root/options/@title"), kWhite);
   Kite::Font* labels = skin.font(kLabelsFont);
-  one_line(music_label_, labels, skin.text("root/options/music_volume/@text"));
-  one_line(sound_label_, labels, skin.text("root/options/sound_volume/@text"));
+  const Kite::Color colour = label_colour();
+  one_line(music_label_, labels, skin.text("root/options/music_volume/@text"), colour);
+  one_line(sound_label_, labels, skin.text("root/options/sound_volume/@text"), colour);
   bind_dialog_size(*this, holder_);
   struct Switch {
     const char* size_property;
@@ -126,7 +135,7 @@ void OptionsScreen::set_up_spots_() {
         make_bound_property_value_updater<Size>(static_cast<kite::BasicSpot*>(&s.spot), &kite::BasicSpot::set_size));
     s.spot.set_font(labels);
     s.spot.set_text(skin.text(s.text_id));
-    s.spot.set_color(kWhite);
+    s.spot.set_color(colour);
     s.spot.layout();
   }
 }

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "dravo/kite/KitePropertyHolder.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/StringButton.h"
 #include "game/frontend/MenuExitScreen.h"
 #include "game/frontend/MessageScreen.h"
+#include "game/frontend/PauseScreen.h"
 #include "tests/game/frontend/DialogFixture.h"
 
 namespace frontend_test {
@@ -23,13 +25,14 @@ const char kSkin[] =
     "<text position=\"30, 30\" dimensions=\"120, 40\" color=\"10, 20, 30\"/>"
     "<ok position=\"160, 160\" dimensions=\"60, 30\"/><yes position=\"90, 160\" dimensions=\"60, 30\"/>"
     "<no position=\"230, 160\" dimensions=\"60, 30\"/></message_screen>"
-    "<menu_exit position=\"190, 170\" dimensions=\"420, 260\"><text position=\"30, 30\" dimensions=\"360, 90\"/>"
+    "<menu_exit position=\"190, 170\" dimensions=\"420, 260\"><text position=\"30, 30\" dimensions=\"360, 90\" "
+    "color=\"43, 35, 64\"/>"
     "<exit position=\"40, 140\" dimensions=\"60, 30\"/><logoff position=\"220, 140\" dimensions=\"60, 30\"/>"
     "<cancel position=\"130, 196\" dimensions=\"60, 30\"/></menu_exit></root>";
 const char kTexts[] =
     "<root><buttons><ok label=\"OK\"/><yes label=\"Yes\"/><no label=\"No\"/><exit_menu label=\"Exit\"/>"
     "<logoff label=\"Log off\"/><cancel label=\"Cancel\"/></buttons>"
-    "<menu_exit><text>Leave now</text></menu_exit></root>";
+    "<menu_exit><text>Leave now</text></menu_exit><pause_screen text=\"Paused\\nPress a key\"/></root>";
 
 class MessageScreenTest : public DialogFixture {
  protected:
@@ -149,7 +152,7 @@ TEST_F(MessageScreenTest, TheTextIsWrappedAndCentredInTheSkinBox) {
 TEST_F(MessageScreenTest, TheExitMenuLogsOffAfterItsPopAndExitEmptiesTheStack) {
   std::vector<std::string> log;
   MenuExitScreen menu(*app, screens(), [&] { log.push_back(screens().pop_pending() ? "after pop" : "before pop"); });
-  EXPECT_EQ(menu.question().spot().color(), Kite::Color(255, 255, 255, 255));
+  EXPECT_EQ(menu.question().spot().color(), Kite::Color(43, 35, 64, 255)) << "the skin's, readable on the dialog";
   const int width = menu.question().size().width;
   EXPECT_LT(width, 360) << "shrunk to its text";
   EXPECT_EQ(menu.question().position(), Point2<int>(30 + (360 - width) / 2, 30));
@@ -186,6 +189,23 @@ TEST_F(MessageScreenTest, TheExitMenuLogsOffAfterItsPopAndExitEmptiesTheStack) {
   screens().update();
   EXPECT_TRUE(screens().stack_empty());
   EXPECT_EQ(log.size(), 1u);
+}
+
+// The pause text's box is where the dialog's picture leaves room for it: the lines wrap at its
+// width and the block stands in its middle, not at its top-left corner.
+TEST_F(MessageScreenTest, ThePauseTextStandsInTheMiddleOfItsBox) {
+  dravo::kite::KitePropertyHolder box("root/pause_screen/text");
+  (void)box.get_int_pair("position", dravo::kite::IntPair(30, 60));
+  (void)box.get_int_pair("dimensions", dravo::kite::IntPair(360, 100));
+  dravo::kite::KitePropertyHolder pause_set("root/pause_screen");
+  (void)pause_set.get_string("text_font", "root/message_screen/font");
+  PauseScreen pause(screens());
+  const Dimensions2<int> block = pause.text().size();
+  EXPECT_GT(block.height, 0) << "laid out";
+  EXPECT_LT(block.width, 360);
+  EXPECT_LT(block.height, 100);
+  EXPECT_EQ(pause.text().position(), Point2<int>(30 + (360 - block.width) / 2, 60 + (100 - block.height) / 2));
+  EXPECT_EQ(box.get_int_pair("dimensions", dravo::kite::IntPair()), dravo::kite::IntPair(360, 100)) << "the box stays";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace dravo::vindels;
 
 const char kSkin[] =
     "<root><new_or_continue_game position=\"190, 170\" dimensions=\"420, 260\">"
-    "<text position=\"30, 30\" dimensions=\"360, 90\" color=\"0, 0, 0\"/>"
+    "<text position=\"30, 30\" dimensions=\"360, 90\" color=\"43, 35, 64\"/>"
     "<new_game position=\"40, 140\" dimensions=\"60, 30\"/><continue_game position=\"220, 140\" dimensions=\"60, 30\"/>"
     "<return position=\"130, 196\" dimensions=\"60, 30\"/></new_or_continue_game>"
     "<message_screen position=\"190, 190\" dimensions=\"420, 220\"><text position=\"30, 30\" dimensions=\"360, 110\"/>"
@@ -50,7 +50,7 @@ class NewOrContinueTest : public DialogFixture {
 };
 
 TEST_F(NewOrContinueTest, NoAsksAgainAndYesReportsANewGameOnce) {
-  EXPECT_EQ(dialog->question().spot().color(), Kite::Color(255, 255, 255, 255));
+  EXPECT_EQ(dialog->question().spot().color(), Kite::Color(43, 35, 64, 255)) << "the skin's, readable on the dialog";
   EXPECT_EQ(dialog->question().spot().text(), "Go on");
   EXPECT_EQ(confirm().message().text(), "Sure");
   click(dialog->confirmation()->no_button());

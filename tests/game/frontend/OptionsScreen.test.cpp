@@ -26,7 +26,8 @@ using dravo::math::Point2;
 
 const char kSkin[] =
     "<root><sounds><slider path=\"sounds/slider/preview\"/></sounds>"
-    "<options><ok position=\"120, 350\" dimensions=\"60, 30\"/><cancel position=\"260, 350\" dimensions=\"60, 30\"/>"
+    "<options><labels color=\"43, 35, 64\"/><ok position=\"120, 350\" dimensions=\"60, 30\"/><cancel position=\"260, "
+    "350\" dimensions=\"60, 30\"/>"
     "</options></root>";
 const char kTexts[] = "<root><options title=\"Options\"><fullscreen text=\"Full screen\"/></options></root>";
 const char kPreview[] = "data\\sounds\\slider\\preview";
@@ -176,6 +177,7 @@ TEST_F(OptionsScreenTest, WithoutPropertiesEverythingTakesItsDefault) {
   EXPECT_EQ(options.full_screen_box().size(), Dimensions2<int>(50, 50));
   EXPECT_EQ(options.music_slider().mWidth, 0);
   EXPECT_EQ(options.full_screen_label().size().width, 36) << "wrapped at its default width: \"screen\" the wider line";
+  EXPECT_EQ(options.full_screen_label().color(), Kite::Color(43, 35, 64, 255)) << "the skin's label colour";
   dravo::kite::KitePropertyHolder holder("root/options");
   holder.find_property("music_slider_width", "")->set_value("220");
   holder.find_property("title_pos", "")->set_value("250; 24");
