@@ -1,5 +1,6 @@
 #include "game/view/BouquetsBuyer.h"
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
 #include <iterator>
 #include <vector>
@@ -228,8 +229,10 @@ void BouquetsControl::Buyer::show_balloon(const boost::shared_ptr<Kite::MemoryIm
   balloon_ = std::make_unique<kite::Tooltip>(kBalloonKey, content);
   const math::Point2<int> at = absolute_position();
   const math::Dimensions2<int> balloon = balloon_->size();
-  balloon_->set_position(
-      math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2, at.y + size().width / 2 - balloon.height));
+  // Above the buyer's middle, but never out over the window's top (the first buyer stands
+  // near it and a comb's picture is tall).
+  balloon_->set_position(math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2,
+                                           std::max(0, at.y + size().width / 2 - balloon.height)));
   if (widgets_) widgets_->AddWidget(&balloon_->widget());
   if (clickable) balloon_handler_ = std::make_unique<BaloonInputHandler>(*balloon_, widgets_, [this] { click(); });
 }

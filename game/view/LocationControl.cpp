@@ -26,7 +26,9 @@ void LocationControl::on_press() {
 }
 
 void LocationControl::draw(Kite::Graphics* g) {
-  if (shown_) g->DrawImage(image_, 0, 0);
+  // Every open place shows its picture, lit or not, so that a player sees where to go; the
+  // cursor over it brings its name and sparkles.
+  g->DrawImage(image_, 0, 0);
 }
 
 }  // namespace vindels

@@ -1,6 +1,7 @@
 #pragma once
-// A location on the adventure map: its picture, shown only while the cursor is over it (or
-// while the navigator's point of the location is hovered), with the location's name as its
+// A location on the adventure map: its picture, always drawn so that a player sees where to
+// go; it is lit while the cursor is over it (or while the navigator's point of the location
+// is hovered), with the location's name as its
 // tooltip; a press calls the click function. The control is named by the picture's skin path
 // ("root/global_map/locations/" + map id), which gives its position, and takes the picture's
 // size; the picture must exist.
@@ -30,7 +31,7 @@ class LocationControl : public MapSpotControl {
   // Then asks for a redraw.
   void set_shown(bool shown);
 
-  // The picture at (0, 0) while shown.
+  // The picture at (0, 0), lit or not.
   void draw(Kite::Graphics* g) override;
 
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BouquetsFixture.h"
 #include "dravo/kite/gui/StaticImage.h"
 #include "dravo/kite/gui/Tooltip.h"
@@ -86,6 +88,28 @@ TEST_F(Bouquets, TheBalloonStandsLeftOfTheBuyerAboveItsMiddle) {
   EXPECT_EQ(at.x, 651);
   EXPECT_EQ(balloon.size(), dravo::math::Dimensions2<int>(44, 20));
   EXPECT_EQ(balloon.position(), Point2<int>(at.x - 44 + 5, at.y + 45 - 20));
+}
+
+// The first buyer stands near the window's top: a balloon taller than the room above its
+// middle (a comb's picture) is moved down to stay whole in the window.
+TEST_F(Bouquets, ATallBalloonStaysInsideTheWindow) {
+  load(R"(<root><bouquets position="611, 0" dimensions="189, 380">
+            <buyer_1 position="40, 20" dimensions="90, 100"/><buyer_2 position="40, 140" dimensions="90, 100"/>
+            <buyer_3 position="40, 260" dimensions="90, 100"/></bouquets>
+          <tooltips><buyer_baloon><border left="4" top="60" right="10" bottom="6"/></buyer_baloon></tooltips></root>)",
+       R"(<root><tooltips bouquet_order="Order" bouquet_order_hint="Click me" bouquet_comb_hint="Make it"/></root>)");
+  make_level(3);
+  ASSERT_NE(update_until([&] {
+              for (const auto& b : panel().buyers())
+                if (b->absolute_position().y == 20 && b->balloon()) return true;
+              return false;
+            }),
+            0);
+  for (const auto& b : panel().buyers()) {
+    if (!b->balloon()) continue;
+    EXPECT_EQ(b->balloon()->size().height, 76);
+    EXPECT_EQ(b->balloon()->position().y, std::max(0, b->absolute_position().y + 45 - 76));
+  }
 }
 
 TEST_F(Bouquets, AClickOrdersACombTheBoardCannotFormYetAndShowsIt) {

@@ -109,6 +109,15 @@ TEST_F(MapControlsTest, ALocationLightsWhileTheCursorIsOverIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(MapControlsTest, AnUnlitLocationStillShowsItsPicture) {
+  LocationControl mill(&layer, "mill", "root/global_map/locations/mill", {});
+  kite_test::Canvas unlit(40, 40);
+  ASSERT_FALSE(mill.is_shown());
+  mill.draw_to(&unlit.graphics(), 0, 0);
+  EXPECT_EQ(unlit.pixel(20, 20), 0xFF40A040u) << "the picture is there before any hover";
+  EXPECT_EQ(unlit.pixel(0, 0), 0xFF40A040u);
+}
+
 TEST_F(MapControlsTest, AnEventAnotherControlHandledPassesALocationBy) {
   int clicks = 0;
   LocationControl mill(&layer, "mill", "root/global_map/locations/mill", [&] { ++clicks; });
