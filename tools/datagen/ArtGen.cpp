@@ -183,9 +183,16 @@ void Bonuses() {
 // ---- panels of the level ----
 
 void Panels() {
-  Image("images/panels/gathered_back", 60, 80, [](Svg& svg) { svg.Rect(2, 2, 56, 76, 10, Paint{"", kInk, 2, 0.35}); });
+  Image("images/panels/gathered_back", 60, 80, [](Svg& svg) {
+    svg.Rect(2, 2, 56, 76, 10, Paint{"#FFFDF4", kInk, 2, 0.6});
+  });
+  // Half clear, so that the kind still to gather shows through the rising fill.
   Image("images/panels/gathered_fill", 60, 80, [](Svg& svg) {
-    svg.Rect(3, 3, 54, 74, 10, Paint{svg.Gradient(Shade(kGold, 0.4), kGold), kInk, 3, 1});
+    svg.Rect(3, 3, 54, 74, 10, Paint{svg.Gradient(Shade(kGold, 0.4), kGold), kInk, 3, 0.45});
+  });
+  // The clocks' plate: a dark board for their light figures.
+  Image("images/panels/clock_back", 110, 30, [](Svg& svg) {
+    svg.Rect(1.5, 1.5, 107, 27, 10, Paint{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.5)), kInk, 3, 1});
   });
   Image("images/panels/gathered_gag", 60, 80, [](Svg& svg) {
     svg.Rect(3, 3, 54, 74, 10, Inked("#B7A98A"));

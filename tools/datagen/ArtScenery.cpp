@@ -100,15 +100,34 @@ void Scenery() {
     svg.Rect(10.5, 10.5, 779, 579, 10, Line(kInk, 3));
     for (double x : {12.0, 788.0})
       for (double y : {12.0, 588.0}) svg.Circle(x, y, 9, Inked(kGold, 2.5));
+    // The left column's panels: the score (its number centred at x 72 from y 10), the
+    // dead-limit counter at (50, 70) and a framed well for the gathered/progress panel, the
+    // puzzle sample or the clock.
+    const Paint plate{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.5)), kInk, 3, 1};
+    svg.Rect(16.5, 4.5, 112, 34, 12, plate);
+    svg.Rect(46.5, 66.5, 94, 44, 12, plate);
+    svg.Rect(1.5, 112.5, 140, 400, 14, Paint{"", kInk, 3, 1});
+    svg.Rect(4.5, 115.5, 134, 394, 12, Paint{"", Shade(kWood, 0.2), 3, 0.9});
   });
   Image("images/game/background_meadow", 800, 600, [](Svg& svg) { Backdrop(svg, "#CFEAF7", "#A8D99A"); });
   Image("images/game/background_wood", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#B9DDB0", "#5C8F4E");
     for (int i = 0; i < 6; ++i) Tree(svg, 60 + i * 140, 560, 2.2);
   });
+  // The main menu: a framed board holding one wooden plate per button (the buttons' boxes in
+  // the skin: 200 x 48 from (300, 210), one every 60 px) and a plate under the player line.
   Image("images/backgrounds/main_menu", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#BFE4F8", "#B5E0A0");
-    for (int i = 0; i < 8; ++i) Vindel(svg, i, VindelState::kNormal, Mood::kHappy, 70 + i * 94, 540 - (i % 2) * 30, 26);
+    for (int i = 0; i < 8; ++i)
+      Vindel(svg, i, VindelState::kNormal, Mood::kHappy, i < 4 ? 60 + i * 60 : 560 + (i - 4) * 60, 420 + (i % 2) * 50,
+             24);
+    Panel(svg, 266, 194, 268, 322, 18);
+    for (int i = 0; i < 5; ++i) {
+      const double y = 210 + i * 60;
+      svg.Rect(296.5, y + 0.5, 207, 47, 16, Paint{svg.Gradient(Shade(kWood, -0.25), Shade(kWood, -0.5)), kInk, 3, 1});
+      svg.Path("M306 " + Num(y + 20) + "Q306 " + Num(y + 7) + " 330 " + Num(y + 7), Line("#FFFFFF", 2.5, 0.35));
+    }
+    svg.Rect(210.5, 541.5, 379, 37, 14, Paint{svg.Gradient(Shade(kWood, -0.35), Shade(kWood, -0.5)), kInk, 3, 1});
   });
   Image("images/backgrounds/loading", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#2B2340", "#4A3F63");

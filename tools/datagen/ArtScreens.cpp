@@ -32,7 +32,8 @@ void Balloons() {
   Image("images/ui/baloon", 32, 32, [](Svg& svg) { svg.Rect(1.5, 1.5, 29, 29, 10, Inked(kParchment)); });
   Image("images/ui/warning_baloon", 32, 32, [](Svg& svg) { svg.Rect(1.5, 1.5, 29, 29, 8, Inked("#FFD9DE")); });
   Image("images/ui/buyer_baloon", 48, 48, [](Svg& svg) {
-    svg.Path("M10 1.5H38Q46.5 1.5 46.5 10V46.5L36 38H10Q1.5 38 1.5 30V10Q1.5 1.5 10 1.5Z", Inked("#FFF8E2"));
+    // Dark, as the buyers' order text and price are white.
+    svg.Path("M10 1.5H38Q46.5 1.5 46.5 10V46.5L36 38H10Q1.5 38 1.5 30V10Q1.5 1.5 10 1.5Z", Inked(Shade(kWood, -0.45)));
   });
   Image("images/ui/exclamation_mark", 32, 32, [](Svg& svg) {
     svg.Circle(16, 16, 14, Inked(kGold));
@@ -90,7 +91,7 @@ void Controls() {
         svg.Polygon(dir ? std::vector<double>{15, 10, 28, 20, 15, 30} : std::vector<double>{25, 10, 12, 20, 25, 30},
                     Filled(kInk));
       });
-  Image("images/ui/menu_back", 130, 40, [](Svg& svg) { Plate(svg, 0, 0, 130, 40, kWood); });
+  Image("images/ui/menu_back", 130, 40, [](Svg& svg) { Plate(svg, 0, 0, 130, 40, Shade(kWood, -0.4)); });
   Image("images/ui/in_game", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 6, Inked(kMeadow, 2)); });
   Image("images/ui/talk_icon", 16, 16, [](Svg& svg) { svg.Path("M2 3H14V11H7L4 14V11H2Z", Inked("#FFFFFF", 1.5)); });
   Image("images/ui/level_icon", 16, 16, [](Svg& svg) {
@@ -105,23 +106,90 @@ void Controls() {
   });
 }
 
-// Dialog backgrounds: a panel of the dialog's size (its background sets its size).
+// A small picture that tells one dialog from another, drawn in a 40 x 40 box about (0, 0).
+void DialogEmblem(Svg& svg, const std::string& name) {
+  svg.Circle(0, 0, 19, Inked(kParchment, 2.5));
+  if (name == "options") {
+    for (int i = 0; i < 8; ++i) {
+      svg.BeginGroup(0, 0, i * 45);
+      svg.Rect(-3.5, -14, 7, 7, 1.5, Filled(kInk));
+      svg.EndGroup();
+    }
+    svg.Circle(0, 0, 9, Inked("#A8A39A", 2.5));
+    svg.Circle(0, 0, 3, Filled(kInk));
+  } else if (name == "game_menu") {
+    for (double y : {-7.0, 0.0, 7.0}) svg.Path("M-9 " + Num(y) + "H9", Line(kInk, 3.5));
+  } else if (name == "pause_screen") {
+    svg.Rect(-8, -9, 5.5, 18, 1.5, Filled(kInk));
+    svg.Rect(2.5, -9, 5.5, 18, 1.5, Filled(kInk));
+  } else if (name == "message_screen") {
+    svg.Path("M-11 -9H11V5H-2L-7 11V5H-11Z", Inked(kGold, 2));
+  } else if (name == "menu_exit") {
+    svg.Rect(-8, -12, 16, 24, 2, Inked(kWood, 2));
+    svg.Circle(4, 1, 1.8, Filled(kGold));
+  } else if (name == "new_or_continue_game") {
+    svg.Path("M-12 -9L-4 -12L4 -9L12 -12V9L4 12L-4 9L-12 12Z", Inked("#BFE3A8", 2));
+    svg.Path("M-6 4L0 -3L6 2", Line(kRose, 2.5));
+  } else if (name == "start_location") {
+    svg.Path("M-12 -9Q-6 -12 0 -8Q6 -12 12 -9V10Q6 7 0 11Q-6 7 -12 10Z", Inked("#FFFDF4", 2));
+    svg.Path("M0 -8V11", Line(kInk, 1.5));
+  } else if (name == "highscores" || name == "adventure_complete_screen") {
+    svg.Path("M-9 -10H9V-3Q9 7 0 7Q-9 7 -9 -3Z", Inked(kGold, 2));
+    svg.Path("M-4 11H4M0 7V11", Line(kInk, 2.5));
+    if (name == "adventure_complete_screen") svg.Raw(StarShape(0, -3, 5, 2, 5) + " fill=\"#FFFFFF\"/>");
+  } else if (name == "select_user" || name == "new_user") {
+    svg.Circle(0, -5, 6, Inked("#F2C9A0", 2));
+    svg.Path("M-10 12Q-10 2 0 2Q10 2 10 12Z", Inked(name == "new_user" ? kMeadow : kRose, 2));
+  } else {  // game over: a wilted flower
+    svg.Path("M0 12V-1Q0 -6 5 -7", Line(Shade(kMeadow, -0.3), 2.5));
+    svg.Circle(6, -7, 5, Inked("#B8B8B8", 2));
+  }
+}
+
+// Dialog backgrounds: a panel of the dialog's size (its background sets its size), tinted and
+// marked with its own emblem in both top corners, with a dark wooden band under its buttons
+// so that their light labels read. The bands follow the buttons' boxes in the skin (the data
+// lint measures every label against the picture under it).
 void Dialogs() {
-  struct Size {
+  struct Band {
+    double x, y, w, h;
+  };
+  struct Dialog {
     const char* name;
     int w, h;
-  } dialogs[] = {{"options", 500, 420},        {"game_menu", 360, 300},  {"pause_screen", 420, 220},
-                 {"message_screen", 420, 220}, {"menu_exit", 420, 260},  {"new_or_continue_game", 420, 260},
-                 {"start_location", 600, 420}, {"highscores", 700, 500}, {"adventure_complete_screen", 700, 500},
-                 {"select_user", 420, 360},    {"new_user", 420, 360},   {"game_over", 700, 500}};
-  for (const Size& d : dialogs) {
+    const char* tint;
+    std::vector<Band> bands;
+  } dialogs[] = {
+      {"options", 500, 420, "#F6E8C3", {{100, 342, 300, 60}}},
+      {"game_menu", 360, 300, "#EFE0C0", {{66, 30, 228, 244}}},
+      {"pause_screen", 420, 220, "#E6EEF6", {}},
+      {"message_screen", 420, 220, "#F8EDD0", {{74, 152, 272, 56}}},
+      {"menu_exit", 420, 260, "#F3E1D6", {{28, 132, 364, 116}}},
+      {"new_or_continue_game", 420, 260, "#E7F0D6", {{28, 132, 364, 116}}},
+      {"start_location", 600, 420, "#F6E8C3", {{222, 352, 156, 56}}},
+      {"highscores", 700, 500, "#F8EDD0", {{270, 432, 160, 56}}},
+      {"adventure_complete_screen", 700, 500, "#FBEFC6", {{270, 432, 160, 56}}},
+      {"select_user", 420, 360, "#F3E1EA", {{20, 292, 380, 56}}},
+      {"new_user", 420, 360, "#E7F0D6", {{68, 272, 284, 60}}},
+      {"game_over", 700, 500, "#E4E2EA", {{270, 432, 160, 56}}},
+  };
+  for (const Dialog& d : dialogs) {
     const std::string name = d.name;
     // The end screens write their statistics in white: a dark plate under the table.
     const bool statistics = name == "game_over" || name == "adventure_complete_screen";
     Image("images/dialogs/" + name, d.w, d.h, [&](Svg& svg) {
-      Panel(svg, 0, 0, d.w, d.h, 20);
+      svg.Rect(1.5, 1.5, d.w - 3, d.h - 3, 20, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.2)), kInk, 3, 1});
+      svg.Rect(10, 10, d.w - 20, d.h - 20, 14, Paint{svg.Gradient(Shade(d.tint, 0.5), d.tint), kInk, 2, 1});
+      svg.Path("M52 16H" + Num(d.w * 0.4), Line("#FFFFFF", 3, 0.7));
+      for (const Band& b : d.bands)
+        svg.Rect(b.x, b.y, b.w, b.h, 14, Paint{svg.Gradient(Shade(kWood, -0.35), Shade(kWood, -0.5)), kInk, 2, 1});
       if (statistics)
-        svg.Rect(130, 155, 440, 235, 14, Paint{svg.Gradient(Shade(kWood, 0.1), Shade(kWood, -0.2)), kInk, 2, 1});
+        svg.Rect(130, 155, 440, 235, 14, Paint{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.45)), kInk, 2, 1});
+      for (double x : {26.0, d.w - 26.0}) {
+        svg.BeginGroup(x, 26, 0, 0.8);
+        DialogEmblem(svg, name);
+        svg.EndGroup();
+      }
     });
   }
 }
