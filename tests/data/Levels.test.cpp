@@ -177,17 +177,20 @@ TEST(Levels, EveryLevelOfBothGamesIsPlayable) {
   EXPECT_EQ(survival.level("survival", 0).mode, "survival");
 }
 
-// Kinds with a level of each adventure kind: at least two of each but survival.
-TEST(Levels, TheAdventureHasTwoLevelsOfEveryKind) {
+// An adventure of some length: at least 48 levels, four of each kind but survival.
+TEST(Levels, TheAdventureHasFourLevelsOfEveryKind) {
   std::map<std::string, int> kinds;
   const LevelsDescription adventure = Load("root/adventure");
   for (const auto& location : adventure.locations())
     for (const LevelRecord& level : location.second.levels) ++kinds[level.mode];
+  int levels = 0;
   for (const std::string& mode : kModes) {
     if (mode != "survival") {
-      EXPECT_GE(kinds[mode], 2) << mode;
+      EXPECT_GE(kinds[mode], 4) << mode;
+      levels += kinds[mode];
     }
   }
+  EXPECT_GE(levels, 48);
 }
 
 // From "prehistory" every location opens through the "enable" and "on_all_complete" lists, and

@@ -2,14 +2,14 @@
 //
 // Run 1, in empty folders: "Ann" typed into the first player's screen; the options set to
 // music 20, sound 60 and the game's cursor; the high scores; Play, the first location's
-// introduction paged; a level of each adventure kind won by the solver (the first tutorial
-// among them, the others passed by the developer key), the shooting's clock run out and the
-// level tried again and won; a level left by Escape and the game menu's Exit game; the exit menu's
-// Exit.
+// introduction paged; the first seven places of the adventure (a fork among them): a level of
+// each adventure kind won by the solver (the first tutorial among them, the others passed by the
+// developer key), the shooting's clock run out and the level tried again and won, the talks
+// paged; a level left by Escape and the game menu's Exit game; the exit menu's Exit.
 //
 // Run 2, in the folders run 1 left: Ann chosen at the start; Continue goes straight into the
-// level left, on the board saved, and the solver wins it; the adventure ends by the developer
-// key (adventure complete, high scores); survival played to its game over (high scores); the
+// level left, on the board saved, and the solver wins it; the rest of the adventure passes by
+// the developer key, its talks paged, to its end (adventure complete, high scores); survival played to its game over (high scores); the
 // high scores show both games; the options are still as set; log off, "Bob" made and deleted,
 // Ann chosen again; Exit.
 //
@@ -120,30 +120,37 @@ void run_one(Driver& d) {
   page_introduction(d, "prehistory", "introduction", 3);
   level(d, "fairy_wood", 1, LevelPlan::solve, "play_gather", "map");
   level(d, "fairy_wood", 2, LevelPlan::solve, "play_weed");
-  level(d, "fairy_wood", 3, LevelPlan::win_key);
+  for (int n : {3, 4}) level(d, "fairy_wood", n, LevelPlan::win_key);
   level(d, "polyana_06", 1, LevelPlan::win_key);
   level(d, "polyana_06", 2, LevelPlan::solve, "play_web");
-  level(d, "polyana_06", 3, LevelPlan::win_key);
+  for (int n : {3, 4}) level(d, "polyana_06", n, LevelPlan::win_key);
   start_location(d, "old_mill");
-  page_introduction(d, "old_mill");
+  page_introduction(d, "old_mill", "", 2);
   level(d, "fairy_glade", 1, LevelPlan::solve, "play_fairy");
   level(d, "fairy_glade", 2, LevelPlan::win_key);
   level(d, "fairy_glade", 3, LevelPlan::solve, "play_puzzle");
+  level(d, "fairy_glade", 4, LevelPlan::win_key);
   // The glade opens survival: the map says so once.
   d.on_screen(kMessage, [](Driver&) {});
   d.shot("survival_open");
   d.press(kMessage, "ok");
-  level(d, "sunny_hill", 1, LevelPlan::win_key);
-  level(d, "sunny_hill", 2, LevelPlan::win_key);
+  // The glade opens two places at once; the talk after them waits for both.
+  for (int n : {1, 2}) level(d, "sunny_hill", n, LevelPlan::win_key);
   // (Its first screen is not kept: the level's hint slides in at a moment that varies.)
   level(d, "sunny_hill", 3, LevelPlan::solve);
+  level(d, "sunny_hill", 4, LevelPlan::win_key);
+  for (int n : {1, 2}) level(d, "willow_brook", n, LevelPlan::win_key);
   // The shooting's clock (the shortest of the timed levels) runs out; the level is tried again
   // and won.
-  level(d, "star_lake", 1, LevelPlan::run_out, "play_shoot");
+  level(d, "willow_brook", 3, LevelPlan::run_out, "play_shoot");
   d.on_screen(kMessage, [](Driver&) {});
   d.shot("level_failed");
   d.press(kMessage, "yes");
-  play_level(d, "star_lake 1 again", LevelPlan::solve);
+  play_level(d, "willow_brook 3 again", LevelPlan::solve);
+  level(d, "willow_brook", 4, LevelPlan::win_key);
+  start_location(d, "shepherd_hut");
+  page_introduction(d, "shepherd_hut", "", 3);
+  level(d, "star_lake", 1, LevelPlan::win_key);
   // Left in the middle of a level: the game menu's Exit game, then the main menu's Exit.
   level(d, "star_lake", 2, LevelPlan::rest, "play_pairs_left");
   note_board(d);
@@ -236,7 +243,16 @@ void run_two(Driver& d) {
          });
   note_board(d);
   play_level(d, "star_lake 2 continued", LevelPlan::solve, "play_pairs_continued");
-  level(d, "star_lake", 3, LevelPlan::win_key);
+  // The rest of the adventure by the developer key, its talks paged, to its last page.
+  for (int n : {3, 4}) level(d, "star_lake", n, LevelPlan::win_key);
+  for (const char* place : {"frost_valley", "berry_thicket", "misty_marsh"})
+    for (int n = 1; n <= 4; ++n) level(d, place, n, LevelPlan::win_key);
+  start_location(d, "old_bridge");
+  page_introduction(d, "old_bridge", "", 3);
+  for (const char* place : {"stone_circle", "thunder_peak", "gloom_castle"})
+    for (int n = 1; n <= 4; ++n) level(d, place, n, LevelPlan::win_key);
+  start_location(d, "homecoming");
+  page_introduction(d, "homecoming", "", 3);
   finished_game(d, kAdventureComplete, "adventure_complete", "adventure");
 
   d.press(kMainMenu, "survival");

@@ -58,14 +58,52 @@ void Emblem(Svg& svg, const std::string& name) {
   } else if (name == "sunny_hill") {
     svg.Circle(64, 34, 14, Inked(kGold));
     svg.Path("M6 78Q40 36 94 70V84H6Z", Inked(Shade(kMeadow, -0.2)));
+  } else if (name == "willow_brook") {
+    svg.Path("M8 70Q30 56 50 68T92 64", Line("#3C8DC8", 9));
+    Tree(svg, 28, 46, 0.9);
+    Butterfly(svg, 66, 38, 20, kRose);
+  } else if (name == "shepherd_hut") {
+    svg.Rect(30, 50, 40, 30, 2, Inked(kParchment));
+    svg.Polygon({24, 52, 76, 52, 50, 26}, Inked(kWood));
+    svg.Rect(45, 62, 10, 18, 1, Inked(Shade(kWood, -0.3), 2));
+  } else if (name == "frost_valley") {
+    svg.Path("M6 80L34 40L50 60L66 34L94 80Z", Inked("#E8F4FB"));
+    svg.Raw(StarShape(50, 30, 14, 4, 6) + " fill=\"#FFFFFF\" stroke=\"" + kInk + "\" stroke-width=\"2\"/>");
+  } else if (name == "berry_thicket") {
+    svg.Circle(50, 56, 28, Inked(Shade(kMeadow, -0.3)));
+    for (int i = 0; i < 6; ++i) svg.Circle(34 + (i % 3) * 16, 48 + (i / 3) * 16, 5, Inked(kRose, 1.5));
+  } else if (name == "misty_marsh") {
+    for (int i = 0; i < 3; ++i) svg.Path("M" + Num(30 + i * 20) + " 80V" + Num(44 + (i % 2) * 8), Line(Shade(kMeadow, -0.4), 3));
+    for (int i = 0; i < 3; ++i) svg.Ellipse(50, 40 + i * 14, 34 - i * 6, 6, Filled("#E6ECF2", 0.85));
+  } else if (name == "old_bridge") {
+    svg.Rect(8, 62, 84, 18, 4, Inked("#5FA8D8"));
+    svg.Path("M12 66Q50 26 88 66", Line(kInk, 14));
+    svg.Path("M12 66Q50 26 88 66", Line("#A8A39A", 9));
+  } else if (name == "stone_circle") {
+    for (int i = 0; i < 7; ++i) {
+      double a = 2 * kPi * i / 7;
+      svg.Rect(50 + 30 * std::cos(a) - 5, 54 + 16 * std::sin(a) - 12, 10, 20, 3, Inked("#A8A39A", 2));
+    }
+  } else if (name == "thunder_peak") {
+    svg.Path("M8 82L46 24L92 82Z", Inked("#A8A39A"));
+    svg.Polygon({56, 14, 44, 44, 54, 44, 46, 70, 68, 36, 58, 36, 66, 14}, Inked(kGold, 2));
+  } else if (name == "gloom_castle") {
+    svg.Rect(26, 40, 48, 42, 1, Inked("#6B6480"));
+    for (double x : {22.0, 60.0}) svg.Rect(x, 26, 18, 56, 1, Inked("#5A536E"));
+    svg.Path("M44 82V64Q50 56 56 64V82Z", Inked(kInk, 1));
+  } else if (name == "homecoming") {
+    svg.Circle(50, 36, 14, Inked(kGold));
+    for (int i = 0; i < 3; ++i) Vindel(svg, i, VindelState::kNormal, Mood::kHappy, 28 + i * 22, 70 - (i % 2) * 6, 11);
   } else {
     svg.Ellipse(50, 62, 36, 18, Paint{svg.Gradient("#9FD8F5", "#3C8DC8"), kInk, 3, 1});
     svg.Raw(StarShape(50, 34, 16, 7, 5) + " fill=\"" + kGold + "\" stroke=\"" + kInk + "\" stroke-width=\"2.5\"/>");
   }
 }
 
-const char* const kLocations[] = {"prehistory",  "fairy_wood", "polyana_06", "old_mill",
-                                  "fairy_glade", "sunny_hill", "star_lake"};
+const char* const kLocations[] = {"prehistory",   "fairy_wood",    "polyana_06",  "old_mill",     "fairy_glade",
+                                  "sunny_hill",   "willow_brook",  "shepherd_hut", "star_lake",    "frost_valley",
+                                  "berry_thicket", "misty_marsh",  "old_bridge",   "stone_circle", "thunder_peak",
+                                  "gloom_castle", "homecoming"};
 
 void Backdrop(Svg& svg, const std::string& top, const std::string& bottom) {
   svg.Rect(0, 0, 800, 600, 0, Filled(svg.Gradient(top, bottom)));

@@ -78,7 +78,7 @@ TEST_F(PlayLevelViewTest, EveryKindOfLevelIsShownAndWonToItsPrompt) {
     int32_t index;
   };
   const Case cases[] = {{"clear weed", "fairy_wood", 1}, {"clear web", "polyana_06", 1}, {"fairy", "fairy_glade", 0},
-                        {"puzzle", "fairy_glade", 2},    {"find pairs", "sunny_hill", 2}, {"shoot", "star_lake", 0}};
+                        {"puzzle", "fairy_glade", 2},    {"find pairs", "sunny_hill", 2}, {"shoot", "willow_brook", 2}};
   // The local bonus balloons would hold the game until the player closes them.
   for (const char* seen : {"bonus_hint_bomb", "bonus_hint_lightning_bolt", "bonus_hint_sota", "bonus_hint_x2", "snow",
                            "born_ice", "cut_bonus", "heal_all_bonus", "whirl_bonus"}) {

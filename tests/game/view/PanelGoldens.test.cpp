@@ -163,7 +163,7 @@ TEST_F(PanelGoldens, PairsOneOpenOneTurning) {
   {
     Game game("adventure", presentation, "xml/levels.xml");
     crt::srand(1);
-    ASSERT_TRUE(game.make_level_current("sunny_hill", 2));
+    ASSERT_TRUE(game.make_level_current("berry_thicket", 2));
     game.level()->attach_controls();
     FindPairsLevel& level = static_cast<FindPairsLevel&>(*game.level());
     FindPairsControl& board = *presentation.pairs->control;

@@ -1,0 +1,336 @@
+// The shipped adventure, every level of it, made as the game makes it over the built pack and
+// won by the play-through's solver through the rules' headless presentation; and the survival
+// level played by it until its clock runs out. Levels are played in the adventure's order (the
+// places as their "enable" lists open them) from fixed seeds, the timed kinds from a few; each
+// level's moves and game time are printed, so the difficulty curve can be read:
+//
+//   fairy_wood 1 gather_vindels seed 5: won, 14 moves, 21.3 s
+//
+// The player needs time to move too: each move costs it the time the board takes to come to
+// rest and a short look. The bouquet buyers are stood in for by their orders: while fewer combs
+// are ordered than remain to be made, one more is ordered as a buyer orders it.
+// Skipped without a pack.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/DataFiles.h"
+#include "dravo/kite/KitePropertyManager.h"
+#include "framework/common/DataFolders.h"
+#include "game/rules/BoardController.h"
+#include "game/rules/CombGenerator.h"
+#include "game/rules/CombsManager.h"
+#include "game/rules/FairyLevel.h"
+#include "game/rules/FindPairsLevel.h"
+#include "game/rules/GatherVindelsLevel.h"
+#include "game/rules/Game.h"
+#include "game/rules/LevelFakes.h"
+#include "game/rules/LevelsDescription.h"
+#include "game/rules/PuzzleLevel.h"
+#include "game/rules/ShootVindelsLevel.h"
+#include "game/rules/SurvivalLevel.h"
+#include "game/view/CellSkin.h"
+#include "game/view/ShootControllers.h"
+#include "platform/base/Rand.h"
+#include "play/harness/PlayRun.h"
+#include "play/harness/Solver.h"
+#include "support/PackedSkin.h"
+#include "support/TempDir.h"
+
+namespace play {
+namespace {
+
+using namespace dravo::vindels;
+
+// One step of the game's clock, as the program takes them.
+constexpr float kStep = 0.032f;
+// What a move costs the player besides the board's own time: a look at the board.
+constexpr float kLook = 0.5f;
+// Moves (turns, shots, spots) after which a level counts as not won.
+constexpr int kMoveLimit = 3000;
+
+// How one level went.
+struct Outcome {
+  bool won = false;
+  int moves = 0;
+  float seconds = 0;
+};
+
+class AdventureTest : public kite_test::PackedSkinTest {
+ protected:
+  void SetUp() override {
+    PackedSkinTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    data_test::Pack();
+    properties_->load("xml/en/properties_en.xml");
+    dravo::properties::PropertyManager::set_instance(properties_.get());
+    Kite::SetWritableDataFolder(user_.path() + "/");
+    generator_ = CombGenerator(levels_file_path());
+  }
+  void TearDown() override {
+    game_.reset();
+    Kite::SetWritableDataFolder("");
+    dravo::properties::PropertyManager::set_instance(nullptr);
+    properties_->set_modified(false);
+    PackedSkinTest::TearDown();
+  }
+
+  // The level made as the game makes it, its controls on the headless play screen.
+  Level& start(const char* name, const std::string& location, int32_t index, uint32_t seed) {
+    game_.reset(new Game(name, presentation_, levels_file_path()));
+    crt::srand(seed);
+    EXPECT_TRUE(game_->make_level_current(location, index));
+    game_->level()->attach_controls();
+    game_->level()->play_board_arrive();
+    elapsed_ = 0;
+    return *game_->level();
+  }
+
+  // One step of the play screen: the game's, then its drawing, which counts the shot vindels
+  // that reached their slots.
+  void step(float dt = kStep) {
+    game_->update(dt);
+    elapsed_ += dt;
+    for (const auto& drawing : presentation_.view->drawings)
+      if (const auto shots = boost::dynamic_pointer_cast<ShootVindelsLevel::ShootedCellsVisualizer>(drawing.lock()))
+        shots->step(boost::function<void(ShotFlight&)>());
+  }
+  void wait(float seconds) {
+    for (float t = 0; t < seconds; t += kStep) step();
+  }
+
+  // Steps until the board rests and every flying piece has landed; false when it never does.
+  bool settle(Level& level) {
+    for (int i = 0; i < 2000; ++i) {
+      rules_test::FakeLevelView& view = *presentation_.view;
+      if (view.pieces && i % 3 == 2) view.pieces->land(2);
+      if (view.flights && i % 3 == 2) view.flights->complete_all();
+      BoardController* engine = level.board_controller();
+      const bool flying = (view.pieces && !view.pieces->pending.empty()) || (view.flights && !view.flights->pending.empty());
+      if (engine->is_idle() && engine->finder().is_empty() && !flying && !level.slide_in_running()) return true;
+      step();
+    }
+    return false;
+  }
+
+  // The buyers' part: while fewer combs are ordered than remain, one more is ordered, of the
+  // level's set first, else drawn by the weights, never one the board already shows.
+  void order_combs(Level& level) {
+    CombsManager& combs = level.combs_manager();
+    std::vector<int32_t> kinds;
+    level.cell_generator().get_kinds(kinds);
+    for (int attempt = 0; attempt < 20 && combs.can_add() && combs.active().size() < 3; ++attempt) {
+      std::map<std::string, int32_t>& set = level.comb_set();
+      std::string kind;
+      if (!set.empty() && !level.record().comb_set.empty())
+        kind = std::next(set.begin(), crt::rand() % static_cast<int>(set.size()))->first;
+      const boost::shared_ptr<Comb> comb = kind.empty() ? generator_.random_comb(kinds) : generator_.make_comb(kind, kinds);
+      if (!comb || combs.contains(*comb)) continue;
+      std::vector<Placement> placements;
+      comb->find(level.board(), level.board_controller()->board_view(), placements);
+      if (!placements.empty()) continue;
+      if (!kind.empty() && --set[kind] <= 0) set.erase(kind);
+      combs.add_comb(comb);
+    }
+  }
+
+  // The kinds turned on a board: moves until the goal is reached and the ordered combs are made.
+  Outcome play_board(Level& level) {
+    Outcome out;
+    const bool puzzle = dynamic_cast<PuzzleLevel*>(&level) != nullptr;
+    std::deque<BoardMove> plan;
+    CombPlanner combs;
+    bool goal = false;
+    if (!settle(level)) return out;
+    if (puzzle) {
+      const std::vector<BoardMove> made = plan_puzzle(level);
+      plan.assign(made.begin(), made.end());
+    }
+    for (; out.moves < kMoveLimit && !level.is_lost(); ++out.moves) {
+      order_combs(level);
+      // The puzzle's question books its points: asked once a move.
+      goal = goal || level.is_goal_reached();
+      if (goal && level.combs_manager().remaining() <= 0) break;
+      std::optional<BoardMove> move;
+      if (goal) {
+        // Without a comb to plan for (none ordered that the board does not already show), a
+        // chain brings other vindels, as the buyers' next try would find.
+        move = combs.next(level);
+        if (!move) move = choose_board_move(level);
+      } else if (puzzle) {
+        if (plan.empty()) break;
+        move = plan.front();
+        plan.pop_front();
+      } else {
+        move = choose_board_move(level);
+      }
+      if (!move) break;
+      wait(kLook);
+      level.board_controller()->rotate(move->cells);
+      if (!settle(level)) break;
+    }
+    out.won = goal && level.combs_manager().remaining() <= 0 && !level.is_lost();
+    return out;
+  }
+
+  Outcome play_pairs(FindPairsLevel& level) {
+    Outcome out;
+    rules_test::FakeFindPairsBoard& board = *presentation_.view->pairs;
+    PairsMemory memory;
+    while (out.moves < kMoveLimit && !level.is_goal_reached()) {
+      step();
+      memory.look(level);
+      if (const std::optional<Position> next = memory.next_spot(level)) {
+        wait(kLook);
+        board.click(next->column, next->row);
+        ++out.moves;
+      }
+      if (elapsed_ > 3600) break;
+    }
+    out.won = level.is_goal_reached();
+    return out;
+  }
+
+  // The rain the play screen's board control runs, the shots its press makes.
+  Outcome play_shoot(ShootVindelsLevel& level) {
+    Outcome out;
+    CellSkin skin(level.record().vindels_set, level.record().skin_size_set, {0, 0}, {800, 600});
+    const auto rain = boost::make_shared<ArriveCellForShootController>(level, skin, boost::make_shared<RedrawLink>(), kStep);
+    add_controller(level.controllers(), rain);
+    while (!level.is_goal_reached() && !level.is_lost() && out.moves < kMoveLimit) {
+      step();
+      const std::optional<ScreenPoint> at = choose_shot(level, *rain, kStep);
+      if (!at) continue;
+      step();
+      const ShootFlightPtr flight = rain->flight_at(*at);
+      if (!flight) continue;
+      ++out.moves;
+      flight->fall->finish();
+      if (level.is_kind_wanted(flight->cell->kind)) rain->shoot(*flight);
+      game_->events().fire_cell_shot(*level.board_controller(), *flight->view, *flight);
+      wait(kLook);
+    }
+    // The last shot vindels fly to their slots.
+    for (int i = 0; i < 100 && !level.is_goal_reached() && !level.is_lost(); ++i) step();
+    out.won = level.is_goal_reached() && !level.is_lost();
+    rain->finish_all();
+    return out;
+  }
+
+  Outcome play(Level& level) {
+    Outcome out;
+    if (auto* pairs = dynamic_cast<FindPairsLevel*>(&level)) {
+      out = play_pairs(*pairs);
+    } else if (auto* shoot = dynamic_cast<ShootVindelsLevel*>(&level)) {
+      out = play_shoot(*shoot);
+    } else {
+      out = play_board(level);
+    }
+    out.seconds = elapsed_;
+    return out;
+  }
+
+  kite_test::TempDir user_;
+  std::unique_ptr<dravo::kite::KitePropertyManager> properties_ = std::make_unique<dravo::kite::KitePropertyManager>();
+  rules_test::FakeGamePresentation presentation_;
+  std::unique_ptr<Game> game_;
+  // The buyers' weights, read once the pack is there.
+  CombGenerator generator_;
+  float elapsed_ = 0;
+};
+
+// The places in the order a player meets them: each one's "enable" list, then what waits for
+// every open place to be done.
+std::vector<std::string> adventure_order(const LevelsDescription& description) {
+  std::vector<std::string> order;
+  std::set<std::string> seen;
+  std::deque<std::string> open{"prehistory"}, pending;
+  while (!open.empty() || !pending.empty()) {
+    if (open.empty()) {
+      open.swap(pending);
+      continue;
+    }
+    const std::string name = open.front();
+    open.pop_front();
+    if (!seen.insert(name).second || !description.locations().count(name)) continue;
+    order.push_back(name);
+    const LocationRecord& record = description.location(name);
+    open.insert(open.end(), record.enable.begin(), record.enable.end());
+    pending.insert(pending.end(), record.on_all_complete.begin(), record.on_all_complete.end());
+  }
+  return order;
+}
+
+std::string line(const std::string& location, int32_t index, const std::string& mode, uint32_t seed,
+                 const Outcome& out) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", out.seconds);
+  return location + " " + std::to_string(index + 1) + " " + mode + " seed " + std::to_string(seed) + ": " +
+         (out.won ? "won" : "NOT WON") + ", " + std::to_string(out.moves) + " moves, " + seconds + " s";
+}
+
+TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
+  const LevelsDescription description = load_levels_description("root/adventure");
+  const std::vector<std::string> order = adventure_order(description);
+  EXPECT_EQ(order.size(), description.locations().size()) << "a place the adventure never opens";
+  int levels = 0;
+  float total = 0;
+  std::map<std::string, int> kinds;
+  for (const std::string& location : order) {
+    const auto& records = description.location(location).levels;
+    for (int32_t index = 0; index < static_cast<int32_t>(records.size()); ++index) {
+      const std::string mode = records[index].mode;
+      ++levels;
+      ++kinds[mode];
+      const bool timed = mode == "fairy" || mode == "shoot_vindels";
+      for (uint32_t seed : timed ? std::vector<uint32_t>{5, 6, 7} : std::vector<uint32_t>{5}) {
+        SCOPED_TRACE(location + " " + std::to_string(index + 1) + ", seed " + std::to_string(seed));
+        Level& level = start("adventure", location, index, seed);
+        const Outcome out = play(level);
+        std::printf("%s\n", line(location, index, mode, seed, out).c_str());
+        EXPECT_TRUE(out.won) << mode << " not won by the solver";
+        if (seed == 5) total += out.seconds;
+        game_->clear_current_level();
+      }
+    }
+  }
+  std::printf("%d levels, %.0f s of play in all\n", levels, total);
+  EXPECT_GE(levels, 48);
+  for (const char* kind : {"gather_vindels", "clear_weed", "clear_web", "fairy", "puzzle", "shoot_vindels", "find_pairs"})
+    EXPECT_GE(kinds[kind], 4) << kind;
+}
+
+TEST_F(AdventureTest, SurvivalLastsItsClockUnderTheSolverAndEnds) {
+  const float clock = load_levels_description("root/survival").survival_time();
+  EXPECT_GE(clock, 180.0f) << "survival lasts a few minutes";
+  for (uint32_t seed : {5u, 6u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    auto& level = dynamic_cast<SurvivalLevel&>(start("survival", "survival", 0, seed));
+    ASSERT_TRUE(settle(level));
+    int moves = 0;
+    while (!level.is_lost() && elapsed_ < clock + 60) {
+      const std::optional<BoardMove> move = choose_board_move(level);
+      if (!move) break;
+      wait(kLook);
+      level.board_controller()->rotate(move->cells);
+      ++moves;
+      if (!settle(level)) break;
+    }
+    std::printf("survival seed %u: %s after %d moves, %.1f s\n", seed, level.is_lost() ? "over" : "NOT OVER", moves,
+                elapsed_);
+    EXPECT_TRUE(level.is_lost()) << "survival never ends";
+    EXPECT_LE(level.time_left(), 0.0f) << "the dead limit ended it before its clock";
+    game_->clear_current_level();
+  }
+}
+
+}  // namespace
+}  // namespace play
