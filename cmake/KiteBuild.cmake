@@ -96,6 +96,13 @@ function(kite_test name)
     "  set_tests_properties(\${${name}_discovered} PROPERTIES ENVIRONMENT \"${env}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  # The whole program once more, in one process, as it runs by hand: a test that leaves the
+  # process changed (a mounted pack, the language, an image cache) fails a later one only there,
+  # never when each test runs apart as above. Its home is its own too.
+  add_test(NAME ${name}_tests_whole COMMAND ${name}_tests)
+  kite_test_environment(whole_env ${name}_tests_whole)
+  set_tests_properties(${name}_tests_whole PROPERTIES LABELS whole ENVIRONMENT "${whole_env}"
+    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
 
 # kite_test_environment(OUT NAME)
