@@ -16,13 +16,14 @@
 // Every run is recorded and played back from a copy of the folders it found: the replay draws
 // the same frame at every update, ends with the same random state and writes the same files.
 // Each run and each replay is a test of its own; a test started alone needs the ones before it
-// (CTest runs them first), whose folders stay in "play-through" of the build folder.
+// (CTest runs them first), whose folders stay in "play-through" of the test home.
 // The screens the runs pass are held to their goldens in expected/ (KITE_UPDATE_GOLDEN=1
 // writes them) and laid out side by side in "play-contact-sheet.png" of the build folder.
 // Skipped without main.pak beside the tests.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -365,11 +366,13 @@ void expect_same_frames(const std::vector<uint64_t>& recorded, const std::vector
   EXPECT_EQ(windows, "") << "replayed frames differ at updates";
 }
 
-// The folders of a step of the play-through, kept in the build tree between its tests: run 1
-// leaves what its replay and run 2 start from, run 2 what its replay starts from. (CTest runs
-// a step's setup first, and what can go side by side does: the replay of run 1 beside run 2.)
+// The folders of a step of the play-through, kept in the test home (in the build tree) between
+// its tests: run 1 leaves what its replay and run 2 start from, run 2 what its replay starts
+// from. (CTest runs a step's setup first, and what can go side by side does: the replay of run 1
+// beside run 2.) The program run whole has a home of its own, so its steps never meet these.
 PlayFolders step_folders(const std::string& step) {
-  return PlayFolders(plat::ModuleFolder() + "../play-through/" + step);
+  const char* home = std::getenv("HOME");
+  return PlayFolders(std::string(home ? home : ".") + "/play-through/" + step);
 }
 
 class PlayThrough : public testing::Test {
