@@ -356,7 +356,14 @@ int KiteAppBase::InitDisplay() {
 
 void KiteAppBase::CreateMainWindow() {
   if (mMainWindow) {
-    if (mDisplay) mDisplay->Cleanup();  // it holds on to the window that goes now
+    if (mDisplay) {
+      // The display holds on to the window that goes now, so it is cleaned up here; its
+      // cleanup deletes every texture, so the images take their pixels back from the display
+      // first, as before any display change: a purged image whose picture lives only in its
+      // textures would otherwise come back blank.
+      DeleteImageNativeData();
+      mDisplay->Cleanup();
+    }
     w32::SetWindowLongPtrA(mMainWindow, w32::GWLP_USERDATA, 0);
     mCursorWindow.store(nullptr);
     w32::DestroyWindow(mMainWindow);

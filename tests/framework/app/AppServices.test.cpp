@@ -115,6 +115,44 @@ TEST_F(AppTest, ABoxNobodyCouldSeeIsInTheLog) {
   EXPECT_NE(log.find("message box not shown: [Video Stats] 3D-Mode is Off"), std::string::npos) << log;
 }
 
+// Switching full screen on and off again re-creates the window and the display; a purged
+// image whose pixels live only in its textures (3-D) or in its surface (2-D, kept on one)
+// keeps its picture through both switches.
+TEST_F(AppTest, APurgedImageKeepsItsPicturesThroughFullScreenAndBack) {
+  const struct {
+    const char* name;
+    bool is_3d;
+  } cases[] = {{"3-D", true}, {"2-D", false}};
+  for (const auto& c : cases) {
+    app_->SwitchDisplayMode(c.is_3d, true);
+    ASSERT_EQ(app_->Is3DAccelerated(), c.is_3d) << c.name;
+    Kite::DDImage image(app_->GetDDInterface());
+    image.Create(8, 8);
+    uint32_t* pixels = image.GetPixels();
+    // Opaque, so 3-D keeps it in R5G6B5: channels that format holds exactly.
+    for (uint32_t i = 0; i < 64; ++i)
+      pixels[i] = 0xFF000000u | (i * 8 & 0xF8) << 16 | (i * 4) << 8 | (0xF8 - (i * 8 & 0xF8));
+    const std::vector<uint32_t> picture(pixels, pixels + 64);
+    image.SignalBitsChanged();
+    image.mWantDDSurface = true;
+    {
+      Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+      g.DrawImage(&image, 0, 0);
+    }
+    image.PurgeBits();
+    ASSERT_EQ(image.mBits, nullptr) << c.name << ": the picture lives only in the display's copy";
+    for (const bool windowed : {false, true}) {
+      app_->SwitchScreenMode(windowed, c.is_3d, false);
+      ASSERT_EQ(app_->mWindowed, windowed) << c.name;
+      ASSERT_EQ(app_->Is3DAccelerated(), c.is_3d) << c.name;
+      const uint32_t* now = image.GetPixels();
+      ASSERT_NE(now, nullptr) << c.name;
+      EXPECT_EQ(std::vector<uint32_t>(now, now + 64), picture) << c.name << (windowed ? ", windowed" : ", full screen");
+      image.PurgeBits();
+    }
+  }
+}
+
 // A draw that fails under 3-D turns it off; the main loop's next redraw fails and makes the
 // display again, in 2-D, and the widgets draw on its new screen.
 TEST_F(AppTest, AFailedThreeDDrawFallsBackToTwoDAtTheNextRedraw) {
