@@ -519,7 +519,9 @@ struct Picked {
 
 Picked PickShader(const DrawState& s) {
   Picked p{nullptr, nullptr, MakeDest(s.target)};
-  const TexelKind tex = !s.texture.Any() ? kNoTexels : s.texture.argb || s.texture.rgb565 ? kWordTexels : kIndexedTexels;
+  const TexelKind tex = !s.texture.Any()                     ? kNoTexels
+                        : s.texture.argb || s.texture.rgb565 ? kWordTexels
+                                                             : kIndexedTexels;
   const BlendKind b = KindOf(s.blend);
   const PixelTarget& t = s.target;
   if (t.bytes == 4 && t.mask[0] == 0xFF0000 && t.mask[1] == 0xFF00 && t.mask[2] == 0xFF)
@@ -536,7 +538,121 @@ bool Usable(const DrawState& s) {
          s.viewport.height > 0;
 }
 
+// An aligned quad's rows, each blended straight from its texel row.
+template <SpanBlend B>
+void BlitRows(const PixelTarget& t, int32_t x, int32_t y, int32_t width, int32_t height, const Texels& tex,
+              int32_t column, int32_t row) {
+  constexpr bool kReplaces = B == SpanBlend::kReplace || B == SpanBlend::kAlpha;
+  for (int32_t i = 0; i < height; ++i) {
+    uint8_t* px = t.pixels + ptrdiff_t(y + i) * t.pitch + ptrdiff_t(x) * 4;
+    if (tex.argb) {
+      BlendSpan<B>(px, tex.argb + ptrdiff_t(row + i) * tex.width + column, int(width));
+      continue;
+    }
+    const uint16_t* from = tex.rgb565 + ptrdiff_t(row + i) * tex.stride + column;
+    if constexpr (kReplaces) {
+      // Opaque texels: their colours replace the pixels'.
+      WidenR5G6B5Into(px, from, int(width));
+    } else {
+      constexpr int kRun = 64;
+      uint32_t widened[kRun];
+      for (int32_t done = 0; done < width; done += kRun) {
+        const int n = int(std::min<int32_t>(kRun, width - done));
+        WidenR5G6B5Span(widened, from + done, n);
+        BlendSpan<B>(px + 4 * done, widened, n);
+      }
+    }
+  }
+}
+
+// Whether a and b, in texels or pixels, are the same whole number apart.
+bool WholeApart(double a, double b) { return a - b == std::floor(a - b); }
+
 }  // namespace
+
+bool DrawAlignedQuad(const DrawState& s, const DeviceVertex* v) {
+  const PixelTarget& t = s.target;
+  if (!Usable(s) || t.bytes != 4 || t.mask[0] != 0xFF0000 || t.mask[1] != 0xFF00 || t.mask[2] != 0xFF) return false;
+  const Texels& tex = s.texture;
+  if (!tex.Any() || !(tex.argb || tex.rgb565)) return false;
+  // Unmodulated: the colour is white wherever the stage takes it, and the texels are taken whole.
+  StageMasks masks{0, 0};
+  const uint32_t colourOp = s.stage.colourOp, alphaOp = s.stage.alphaOp;
+  if (colourOp == w32::D3DTOP_SELECTARG1)
+    masks.diffuseUnused |= 0xFFFFFFu;
+  else if (colourOp == w32::D3DTOP_SELECTARG2 || colourOp == w32::D3DTOP_DISABLE)
+    return false;
+  if (alphaOp == w32::D3DTOP_SELECTARG1)
+    masks.diffuseUnused |= 0xFF000000u;
+  else if (alphaOp == w32::D3DTOP_SELECTARG2 || alphaOp == w32::D3DTOP_DISABLE)
+    masks.texelUnused |= 0xFF000000u;
+  if (tex.argb && masks.texelUnused != 0) return false;
+  for (int i = 0; i < 4; ++i)
+    if ((v[i].colour | masks.diffuseUnused) != 0xFFFFFFFFu) return false;
+  const BlendKind kind = KindOf(s.blend);
+  if (kind == BlendKind::kGeneral) return false;
+  // The corners: v[0] and v[3] opposite, v[1] and v[2] opposite, so that the strip's two
+  // triangles share a diagonal and cover the rectangle between them once.
+  if (!std::isfinite(v[0].x) || !std::isfinite(v[0].y) || !std::isfinite(v[3].x) || !std::isfinite(v[3].y))
+    return false;
+  const DeviceVertex &a = v[0], &d = v[3];
+  const bool acrossFirst = v[1].x == a.x && v[1].y == d.y && v[2].x == d.x && v[2].y == a.y;
+  const bool acrossSecond = v[1].x == d.x && v[1].y == a.y && v[2].x == a.x && v[2].y == d.y;
+  if (!acrossFirst && !acrossSecond) return false;
+  const DeviceVertex& left = a.x < d.x ? a : d;
+  const DeviceVertex& right = a.x < d.x ? d : a;
+  const DeviceVertex& top = a.y < d.y ? a : d;
+  const DeviceVertex& bottom = a.y < d.y ? d : a;
+  if (!(left.x < right.x) || !(top.y < bottom.y)) return false;
+  // u follows x and v follows y alone, each a whole number of texels from the pixels and a
+  // texel a pixel: every pixel centre lies on a texel centre, so either filter reads that
+  // texel alone.
+  const auto uOf = [&](const DeviceVertex& p) { return double(p.u) * tex.width; };
+  const auto vOf = [&](const DeviceVertex& p) { return double(p.v) * tex.height; };
+  for (int i = 0; i < 4; ++i) {
+    const DeviceVertex& p = v[i];
+    if (uOf(p) != uOf(p.x == left.x ? left : right) || vOf(p) != vOf(p.y == top.y ? top : bottom)) return false;
+  }
+  const double x0 = left.x, x1 = right.x, y0 = top.y, y1 = bottom.y;
+  const double u0 = uOf(left), v0 = vOf(top);
+  if (uOf(right) - u0 != x1 - x0 || vOf(bottom) - v0 != y1 - y0) return false;
+  if (!WholeApart(u0 - 0.5, x0) || !WholeApart(v0 - 0.5, y0)) return false;
+  // The frame's stepping strays about a 65536th of a texel a pixel; a texel's centre lies
+  // half a texel from where point sampling changes texels and a 32nd from where bilinear
+  // weights stop rounding to none: larger quads go through the frame.
+  if (x1 - x0 + (y1 - y0) > 1024) return false;
+  if (std::fabs(x0) > 65536 || std::fabs(y0) > 65536) return false;
+  // The pixels whose centres lie inside, and inside the viewport.
+  const Viewport& vp = s.viewport;
+  const int32_t c0 = std::max<int32_t>(int32_t(std::ceil(x0)), vp.x);
+  const int32_t c1 = std::min<int32_t>(int32_t(std::ceil(x1)), vp.x + vp.width);
+  const int32_t r0 = std::max<int32_t>(int32_t(std::ceil(y0)), vp.y);
+  const int32_t r1 = std::min<int32_t>(int32_t(std::ceil(y1)), vp.y + vp.height);
+  // The texels under them, all inside the texture.
+  const double column = u0 + (c0 - x0) - 0.5, row = v0 + (r0 - y0) - 0.5;
+  if (c1 > c0 && r1 > r0) {
+    if (column < 0 || row < 0 || column + (c1 - c0) > tex.width || row + (r1 - r0) > tex.height) return false;
+    const int32_t tu = int32_t(column), tv = int32_t(row), w = c1 - c0, h = r1 - r0;
+    switch (kind) {
+      case BlendKind::kReplace:
+        BlitRows<SpanBlend::kReplace>(t, c0, r0, w, h, tex, tu, tv);
+        break;
+      case BlendKind::kAlpha:
+        BlitRows<SpanBlend::kAlpha>(t, c0, r0, w, h, tex, tu, tv);
+        break;
+      case BlendKind::kAlphaAdd:
+        BlitRows<SpanBlend::kAlphaAdd>(t, c0, r0, w, h, tex, tu, tv);
+        break;
+      case BlendKind::kAdd:
+        BlitRows<SpanBlend::kAdd>(t, c0, r0, w, h, tex, tu, tv);
+        break;
+      default:
+        BlitRows<SpanBlend::kMultiply>(t, c0, r0, w, h, tex, tu, tv);
+        break;
+    }
+  }
+  return true;
+}
 
 int ClipToViewport(const DrawState& s, const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
                    RasterVertex* out) {

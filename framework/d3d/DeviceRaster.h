@@ -95,6 +95,11 @@ void DrawTriangle(const DrawState& state, const DeviceVertex& a, const DeviceVer
 constexpr int kMaxClipVertices = 16;
 int ClipToViewport(const DrawState& state, const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
                    RasterVertex* out);
+// A strip of four vertices that is a picture drawn 1:1 and unmodulated at a whole position (a
+// screen-aligned rectangle whose texels fall one to a pixel) onto an X8R8G8B8 target, drawn as
+// one rectangle: its rows blended straight from the texel rows, opaque runs copied, clear ones
+// skipped. The same pixels as its two triangles. False, having drawn nothing, for any other.
+bool DrawAlignedQuad(const DrawState& state, const DeviceVertex* four);
 // From a towards b, the pixels at the centres of n = ceil(longest axis distance) equal steps,
 // b's own pixel not included: a strip a, b, b + (0.5, 0.5) draws both ends.
 void DrawLine(const DrawState& state, const DeviceVertex& a, const DeviceVertex& b);

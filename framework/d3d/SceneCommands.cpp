@@ -39,7 +39,12 @@ void DrawEach(const DrawState& s, w32::D3DPRIMITIVETYPE type, const V* v, w32::D
         DrawTriangle(s, ToDevice(v[i]), ToDevice(v[i + 1]), ToDevice(v[i + 2]));
       break;
     case w32::D3DPT_TRIANGLESTRIP:
-      for (w32::DWORD i = 0; i + 2 < count; ++i) DrawTriangle(s, ToDevice(v[i]), ToDevice(v[i + 1]), ToDevice(v[i + 2]));
+      if (count == 4) {
+        const DeviceVertex four[4] = {ToDevice(v[0]), ToDevice(v[1]), ToDevice(v[2]), ToDevice(v[3])};
+        if (DrawAlignedQuad(s, four)) break;
+      }
+      for (w32::DWORD i = 0; i + 2 < count; ++i)
+        DrawTriangle(s, ToDevice(v[i]), ToDevice(v[i + 1]), ToDevice(v[i + 2]));
       break;
     case w32::D3DPT_TRIANGLEFAN:
       for (w32::DWORD i = 1; i + 1 < count; ++i) DrawTriangle(s, ToDevice(v[0]), ToDevice(v[i]), ToDevice(v[i + 1]));

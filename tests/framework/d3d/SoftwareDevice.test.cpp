@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "DeviceFixture.h"
@@ -187,7 +188,8 @@ class SpanEquivalenceTest : public DeviceTest {
       float nudge = pick(2) ? 0.0f : float(int(pick(9)) - 4) / 4096.0f;
       const float nudgeY = near1to1 ? float(int(pick(33)) - 16) / 256.0f : nudge;
       if (near1to1) nudge = float(int(pick(33)) - 16) / 256.0f;
-      const float w = float(tw) * (!near1to1 && pick(3) == 0 ? float(1 + pick(3)) / 2.0f : 1.0f) * (pick(5) == 0 ? -1.0f : 1.0f);
+      const float w =
+          float(tw) * (!near1to1 && pick(3) == 0 ? float(1 + pick(3)) / 2.0f : 1.0f) * (pick(5) == 0 ? -1.0f : 1.0f);
       const float h = float(th);
       const float turn = !near1to1 && pick(5) == 0 ? float(pick(628)) / 100.0f : 0.0f;
       const float c = std::cos(turn), sn = std::sin(turn);
@@ -243,6 +245,110 @@ TEST_F(SpanEquivalenceTest, PicturesNearlyOneToOneUnderBilinearFilteringEqualThe
     const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
     if (runs[i] != swapped && differing++ < 5)
       ADD_FAILURE() << "pixel " << i % 97 << "," << i / 97 << ": " << std::hex << runs[i] << " != " << swapped;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// Pictures drawn 1:1 at whole positions, the way an image's tiles are drawn (pieces of large
+// textures, over the target's and the viewport's edges, at the device's largest sizes), go as
+// rectangles onto X8R8G8B8 targets and through the triangles elsewhere: the same pixels, in
+// every blend, with either filter, from 32- and 16-bit texels, white or tinted.
+class AlignedQuadTest : public DeviceTest {
+ protected:
+  static constexpr int kWidth = 300, kHeight = 170;
+  IDirectDrawSurface7* Rgb565(int width, int height, std::mt19937& rng) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = kSurfaceDesc2Size;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = DWORD(width);
+    desc.dwHeight = DWORD(height);
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    desc.ddpfPixelFormat = Kite::d3d::OfferedFormat(Kite::d3d::kOfferR5G6B5);
+    IDirectDrawSurface7* texture = nullptr;
+    EXPECT_EQ(dd_->CreateSurface(&desc, &texture, nullptr), 0);
+    textures_.push_back(texture);
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = kSurfaceDesc2Size;
+    EXPECT_EQ(texture->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint16_t word = uint16_t(rng());
+        std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch + 2 * x, &word, 2);
+      }
+    texture->Unlock(nullptr);
+    return texture;
+  }
+  std::vector<uint32_t> Scene(const plat::PixelFormat& format) {
+    Open(kWidth, kHeight, format);
+    std::mt19937 rng(63);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    Fill(0xFF000000u | (rng() & 0xFFFFFF));
+    const DWORD blends[][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                               {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                               {D3DBLEND_ONE, D3DBLEND_ONE},
+                               {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                               {D3DBLEND_ONE, D3DBLEND_ZERO}};
+    const int sizes[] = {1, 2, 7, 8, 31, 64, 200, 256};
+    for (int draw = 0; draw < 300; ++draw) {
+      const int tw = sizes[pick(8)], th = sizes[pick(6)];
+      IDirectDrawSurface7* texture = nullptr;
+      if (pick(3) == 0) {
+        texture = Rgb565(tw, th, rng);
+      } else {
+        std::vector<uint32_t> texels(size_t(tw) * th);
+        for (uint32_t& t : texels) {
+          const uint32_t alpha[] = {0, 255, uint32_t(rng() & 0xFF)};
+          t = alpha[pick(3)] << 24 | (rng() & 0xFFFFFF);
+        }
+        texture = Texture(tw, th, texels);
+      }
+      device_->SetTexture(0, texture);
+      const auto& b = blends[pick(5)];
+      Blend(b[0], b[1]);
+      device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, pick(6) != 0);
+      device_->SetTextureStageState(0, D3DTSS_ALPHAOP, pick(4) ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
+      Linear(pick(2) == 0);
+      D3DVIEWPORT7 full{0, 0, kWidth, kHeight, 0, 1}, inset{3, 2, kWidth - 8, kHeight - 5, 0, 1};
+      device_->SetViewport(pick(2) ? &full : &inset);
+      // A piece of the texture, as an image's tile gives it.
+      const int lx = int(pick(uint32_t(tw))), ly = int(pick(uint32_t(th)));
+      const int w = 1 + int(pick(uint32_t(tw - lx))), h = 1 + int(pick(uint32_t(th - ly)));
+      // A third of them over the inset viewport's left or top edge.
+      const float x = float(pick(3) ? int(pick(kWidth + 60)) - 30 : 3 - int(pick(uint32_t(w))));
+      const float y = float(pick(3) ? int(pick(kHeight + 40)) - 20 : 2 - int(pick(uint32_t(h))));
+      const uint32_t colour = pick(5) ? 0xFFFFFFFFu : 0x80FFFFFFu;
+      const float lu = float(lx) / tw, tv = float(ly) / th, ru = float(lx + w) / tw, bv = float(ly + h) / th;
+      D3DTLVERTEX v[4] = {{x - 0.5f, y - 0.5f, 0, 1, colour, 0, lu, tv},
+                          {x - 0.5f, y + h - 0.5f, 0, 1, colour, 0, lu, bv},
+                          {x + w - 0.5f, y - 0.5f, 0, 1, colour, 0, ru, tv},
+                          {x + w - 0.5f, y + h - 0.5f, 0, 1, colour, 0, ru, bv}};
+      if (pick(4) == 0) std::swap(v[1], v[2]);
+      device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, D3DDP_WAIT);
+    }
+    std::vector<uint32_t> frame;
+    for (int py = 0; py < kHeight; ++py)
+      for (int px = 0; px < kWidth; ++px) frame.push_back(At(px, py));
+    for (auto* t : textures_) t->Release();
+    textures_.clear();
+    Release(device_);
+    Release(d3d_);
+    Release(target_);
+    Release(dd_);
+    return frame;
+  }
+};
+
+TEST_F(AlignedQuadTest, RectanglesEqualTheirTwoTriangles) {
+  const std::vector<uint32_t> rectangles = Scene(plat::kFormat8888);
+  const std::vector<uint32_t> triangles = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000});
+  ASSERT_EQ(rectangles.size(), triangles.size());
+  int differing = 0;
+  for (size_t i = 0; i < rectangles.size(); ++i) {
+    const uint32_t p = triangles[i];
+    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+    if (rectangles[i] != swapped && differing++ < 5)
+      ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << rectangles[i]
+                    << " != " << swapped;
   }
   EXPECT_EQ(differing, 0);
 }
@@ -336,8 +442,10 @@ class PackedTexelTest : public DeviceTest {
       float x, y, w, h;
       uint32_t colour;
       bool blend, linear;
-    } cases[] = {{1, 2, 11, 3, 0xFFFFFFFF, false, false}, {0, 0, 12, 10, 0xFFFFFFFF, false, false},
-                 {0, 0, 12, 10, 0x80C0FF40, true, false}, {1, 1, 9, 7, 0xFFFFFFFF, false, true},
+    } cases[] = {{1, 2, 11, 3, 0xFFFFFFFF, false, false},
+                 {0, 0, 12, 10, 0xFFFFFFFF, false, false},
+                 {0, 0, 12, 10, 0x80C0FF40, true, false},
+                 {1, 1, 9, 7, 0xFFFFFFFF, false, true},
                  {0, 0, 12, 10, 0x80FF80FF, true, true}};
     for (const auto& c : cases) {
       auto draw = [&](IDirectDrawSurface7* texture) {
@@ -353,8 +461,8 @@ class PackedTexelTest : public DeviceTest {
           for (int x = 0; x < 12; ++x) out.push_back(At(x, y));
         return out;
       };
-      EXPECT_EQ(draw(packed), draw(argb)) << c.x << "," << c.y << " " << c.w << "x" << c.h << std::hex << " "
-                                          << c.colour;
+      EXPECT_EQ(draw(packed), draw(argb))
+          << c.x << "," << c.y << " " << c.w << "x" << c.h << std::hex << " " << c.colour;
     }
     EXPECT_EQ(IDirectDrawSurface7::ArgbTexelBytes(), converted) << "the packed texels are sampled as they stand";
   }
