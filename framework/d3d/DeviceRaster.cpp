@@ -249,10 +249,12 @@ struct Shader {
     const uint32_t flat = ColourOf(a) << 24 | ColourOf(r) << 16 | ColourOf(g) << 8 | ColourOf(b);
     // A white diffuse colour, or one the stage does not take, leaves the texels as they are.
     const bool plain = constant && (flat | masks.diffuseUnused) == 0xFFFFFFFFu;
+    // Only as far as the span reaches: most spans of small pictures are far shorter than a run.
+    const int filled = count < kRun ? int(count) : kRun;
     if (constant && !plain)
-      for (int i = 0; i < kRun; ++i) diffuse[i] = flat;
+      for (int i = 0; i < filled; ++i) diffuse[i] = flat;
     if constexpr (!kTex) {
-      for (int i = 0; i < kRun; ++i) texels[i] = 0xFFFFFFFFu;
+      for (int i = 0; i < filled; ++i) texels[i] = 0xFFFFFFFFu;
     }
     uint32_t u = start[0], v = start[1];
     const uint32_t gu = grad[0], gv = grad[1];
@@ -292,7 +294,14 @@ struct Shader {
           for (int i = 0; i < n; ++i, u += gu) texels[i] = At(t, row, ClampIndex(int32_t(u) >> 16, t.width));
           v += uint32_t(n) * gv;
         } else {
-          for (int i = 0; i < n; ++i, u += gu, v += gv) texels[i] = Fetch(int32_t(u), int32_t(v));
+#if KITE_SPAN_AVX2
+          if (kLinear && t.argb && span::Wide()) {
+            span::BilinearRunWide(texels, t.argb, t.width, t.height, u, v, gu, gv, n);
+            u += uint32_t(n) * gu;
+            v += uint32_t(n) * gv;
+          } else
+#endif
+            for (int i = 0; i < n; ++i, u += gu, v += gv) texels[i] = Fetch(int32_t(u), int32_t(v));
         }
       }
       if (!constant) {

@@ -187,6 +187,83 @@ KITE_SPAN_TARGET inline __m256i Blend8(__m256i d, __m256i s) {
   return _mm256_blendv_epi8(rgb, d, keepMask);
 }
 
+KITE_SPAN_TARGET inline __m256i ClampLanes(__m256i i, __m256i last) {
+  return _mm256_max_epi32(_mm256_min_epi32(i, last), _mm256_setzero_si256());
+}
+
+// The whole texel and the 4-bit weight of eight sample positions, moved back half a texel.
+KITE_SPAN_TARGET inline void SplitTexel(__m256i p, __m256i& whole, __m256i& weight) {
+  const __m256i moved = _mm256_sub_epi32(p, _mm256_set1_epi32(0x8000));
+  whole = _mm256_srai_epi32(moved, 16);
+  weight = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_and_si256(moved, _mm256_set1_epi32(0xFFFF)), _mm256_set1_epi32(0x800)), 12);
+  const __m256i carry = _mm256_cmpeq_epi32(weight, _mm256_set1_epi32(16));
+  whole = _mm256_sub_epi32(whole, carry);  // carry lanes are -1
+  weight = _mm256_andnot_si256(carry, weight);
+}
+
+// Each pixel's 32-bit weight in the four 16-bit lanes of its channels, as unpacking the low or
+// the high pixels of each half lays them.
+KITE_SPAN_TARGET inline __m256i WeightLanesLo(__m256i w) {
+  const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  return _mm256_unpacklo_epi32(pair, pair);
+}
+KITE_SPAN_TARGET inline __m256i WeightLanesHi(__m256i w) {
+  const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  return _mm256_unpackhi_epi32(pair, pair);
+}
+
+// out[0 .. n - 1] = the bilinear texels at (u, v) + i x (gu, gv), 16.16 texels, of a texture of
+// 0xAARRGGBB words in rows of `width`: each sample moved back half a texel, its sub-texel
+// weights rounded to 4 bits (a weight of 16 moves on a whole texel), the four texels' indices
+// clamped to the texture, then Bilinear's sums; eight samples a step.
+KITE_SPAN_TARGET inline void BilinearRunWide(uint32_t* out, const uint32_t* texels, int32_t width, int32_t height,
+                                             uint32_t u, uint32_t v, uint32_t gu, uint32_t gv, int n) {
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i sixteen = _mm256_set1_epi32(16), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  const __m256i lastU = _mm256_set1_epi32(width - 1), lastV = _mm256_set1_epi32(height - 1);
+  const __m256i rowWords = _mm256_set1_epi32(width), add128 = _mm256_set1_epi16(128);
+  const __m256i stepU = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int32_t(gu)));
+  const __m256i stepV = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int32_t(gv)));
+  for (int i = 0; i < n; i += 8) {
+    const __m256i pu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), stepU);
+    const __m256i pv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), stepV);
+    u += 8 * gu;
+    v += 8 * gv;
+    __m256i iu, fu, iv, fv;
+    SplitTexel(pu, iu, fu);
+    SplitTexel(pv, iv, fv);
+    const __m256i u0 = ClampLanes(iu, lastU), u1 = ClampLanes(_mm256_add_epi32(iu, one), lastU);
+    const __m256i r0 = _mm256_mullo_epi32(ClampLanes(iv, lastV), rowWords);
+    const __m256i r1 = _mm256_mullo_epi32(ClampLanes(_mm256_add_epi32(iv, one), lastV), rowWords);
+    const int* base = reinterpret_cast<const int*>(texels);
+    const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
+    const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
+    const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
+    const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    const __m256i iu16 = _mm256_sub_epi32(sixteen, fu), iv16 = _mm256_sub_epi32(sixteen, fv);
+    const __m256i w00 = _mm256_mullo_epi32(iu16, iv16), w01 = _mm256_mullo_epi32(fu, iv16);
+    const __m256i w10 = _mm256_mullo_epi32(iu16, fv), w11 = _mm256_mullo_epi32(fu, fv);
+    // Every sum stays at or below 255 x 256.
+    const __m256i lo =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t00, zero), WeightLanesLo(w00)),
+                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(t01, zero), WeightLanesLo(w01))),
+                         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t10, zero), WeightLanesLo(w10)),
+                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(t11, zero), WeightLanesLo(w11))));
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t00, zero), WeightLanesHi(w00)),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(t01, zero), WeightLanesHi(w01))),
+                         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t10, zero), WeightLanesHi(w10)),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(t11, zero), WeightLanesHi(w11))));
+    const __m256i result = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, add128), 8),
+                                               _mm256_srli_epi16(_mm256_add_epi16(hi, add128), 8));
+    if (i + 8 <= n)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), result);
+    else
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), FirstLanes(n - i), result);
+  }
+}
+
 // The whole run, its last pixels through masked loads and stores.
 template <SpanBlend B>
 KITE_SPAN_TARGET void BlendSpanWide(uint8_t* dest, const uint32_t* source, int n) {
