@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "framework/common/StringUtils.h"
@@ -57,9 +58,19 @@ std::vector<Mapping> ReadMappings() {
   return maps;
 }
 
+// The protection of the mapping that holds an address. The map of the process is long (the
+// sanitizers' shadow alone fills pages of it) and tags register one by one, so it is read once
+// and again only for an address outside every mapping it knew: the tags lie in the program's
+// images, whose mappings keep their place and, as WriteProtected restores it, their protection.
 int ProtectionAt(uintptr_t address) {
-  for (const Mapping& m : ReadMappings())
-    if (address >= m.start && address < m.end) return m.protection;
+  static std::mutex lock;
+  static std::vector<Mapping> known;
+  const std::lock_guard<std::mutex> hold(lock);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Mapping& m : known)
+      if (address >= m.start && address < m.end) return m.protection;
+    if (pass == 0) known = ReadMappings();
+  }
   return PROT_READ;
 }
 

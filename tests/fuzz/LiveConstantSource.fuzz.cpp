@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "framework/common/LiveConstants.h"
 #include "platform/base/MessageBox.h"
 
@@ -15,8 +16,11 @@ namespace {
 char gTags[3][64];
 
 const std::string& SourcePath() {
+  // The tags name the source in a folder of the run's own (in memory where it can), which
+  // goes when the run ends.
+  static const kite_fuzz::ScratchFolder folder;
   static const std::string* path = [] {
-    auto* p = new std::string("/tmp/live-constant-fuzz-" + std::to_string(getpid()) + ".cpp");
+    auto* p = new std::string(folder.path() + "/source.cpp");
     for (int line = 1; line <= 3; ++line) {
       char* tag = gTags[line - 1];
       tag[0] = 1;  // not registered

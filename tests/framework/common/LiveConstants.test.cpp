@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "framework/common/ModVal.h"
 #include "platform/base/MessageBox.h"
@@ -134,6 +135,43 @@ TEST(LiveConstants, ValueTexts) {
   EXPECT_FALSE(LiveConstants::ParseString("\"a\\x\")", &s)) << "unknown escape";
   EXPECT_FALSE(LiveConstants::ParseString("\"open", &s));
   EXPECT_FALSE(LiveConstants::ParseString("x\"\")", &s));
+}
+
+// Whether the page that holds an address may be written, from the process's own map.
+bool PageIsWritable(const void* at) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(at);
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    uintptr_t start = 0, end = 0;
+    char dash = 0;
+    std::string perms;
+    fields >> std::hex >> start >> dash >> end >> perms;
+    if (address >= start && address < end) return perms.size() > 1 && perms[1] == 'w';
+  }
+  return false;
+}
+
+// Registering writes each tag's header in place: the tag's memory keeps the protection it had,
+// read-only data and writable data alike, however many tags came before.
+TEST(LiveConstants, RegisteredTagsKeepTheirMemorysProtection) {
+  static const char kReadOnly[2][32] = {"\x01\0\0\0\0KITEMODVALro.cpp,1,0", "\x01\0\0\0\0KITEMODVALro.cpp,2,0"};
+  static char writable[2][32] = {"\x01\0\0\0\0KITEMODVALrw.cpp,1,0", "\x01\0\0\0\0KITEMODVALrw.cpp,2,0"};
+  ASSERT_FALSE(PageIsWritable(kReadOnly[0]));
+  ASSERT_TRUE(PageIsWritable(writable[0]));
+  LiveConstants constants;
+  for (int i = 0; i < 2; ++i) {
+    for (const char* tag : {kReadOnly[i], static_cast<const char*>(writable[i])}) {
+      const LiveConstants::ValueRecord* record = constants.RegisterTag(tag);
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(*reinterpret_cast<const volatile char*>(tag), 0) << tag + 5 << ": registered in place";
+      EXPECT_EQ(constants.Lookup(tag), record) << tag + 5;
+    }
+    EXPECT_FALSE(PageIsWritable(kReadOnly[i])) << i;
+    EXPECT_TRUE(PageIsWritable(writable[i])) << i;
+  }
+  writable[1][0] = 1;  // still writable by the program itself
 }
 
 }  // namespace

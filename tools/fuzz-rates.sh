@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Prints how many inputs a second each libFuzzer target of build-asan/ (tools/sanitize.sh builds
+# it) runs, as sanitize.sh runs them: a home of the run's own, the seeds of tests/fuzz/corpus,
+# FUZZ_SECONDS (10) each, FUZZ_JOBS (3) at once, each on a core of its own. Names given as
+# arguments (e.g. "settings_xml") measure only those targets.
+#   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2345 exec/s (goal >= 1000)"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-10}
+jobs=${FUZZ_JOBS:-3}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fuzzers=()
+if [ $# -gt 0 ]; then
+  for name in "$@"; do fuzzers+=("build-asan/bin/fuzz_$name"); done
+else
+  while IFS= read -r -d '' f; do fuzzers+=("$f"); done < <(find build-asan/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z)
+fi
+[ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets in build-asan/bin (run tools/sanitize.sh)"; exit 1; }
+results=$(mktemp -d)
+rate() {
+  local fuzzer=$1 name=${1##*/fuzz_} corpus home cpu status=0
+  corpus=$(mktemp -d)
+  home=$(mktemp -d)
+  local dirs=("$corpus")
+  [ -d "tests/fuzz/corpus/$name" ] && dirs+=("tests/fuzz/corpus/$name")
+  # Slot n of the parallel runs takes the n-th of the cores this script may use.
+  mapfile -t cpus < <(taskset -cp $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }')
+  cpu=${cpus[$((SLOT % ${#cpus[@]}))]}
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+    taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 ||
+    status=$?
+  rm -rf "$corpus" "$home"
+  # The rate libFuzzer prints with its last status line ("#N DONE ... exec/s: R ...").
+  local exec
+  exec=$(sed -n 's/.*DONE .*exec\/s: \([0-9]*\).*/\1/p' "$results/$name.log" | tail -1)
+  if [ "$status" -ne 0 ] || [ -z "$exec" ]; then
+    echo "$name: failed (status $status)" >"$results/$name.rate"
+  else
+    echo "$name: $exec exec/s (goal >= 1000)$([ "$exec" -ge 1000 ] || echo '  BELOW')" >"$results/$name.rate"
+  fi
+}
+export -f rate
+export seconds results
+printf '%s\0' "${fuzzers[@]}" | xargs -0 -r -n1 -P"$jobs" --process-slot-var=SLOT bash -c 'rate "$1"' _
+cat "$results"/*.rate
+below=$(cat "$results"/*.rate | grep -c -e BELOW -e failed || true)
+rm -rf "$results"
+[ "$below" -eq 0 ]
