@@ -125,14 +125,15 @@ TEST_F(ConfigDocumentTest, ACutFileKeepsItsFirstEntriesAndACopy) {
 }
 
 TEST_F(ConfigDocumentTest, DeepOrHugeFilesAreDamagedAndAnInstallationFileStaysInPlace) {
+  // Well formed but for its depth, past the parser's bound.
   std::string deep;
-  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 2000; ++i) deep = "<a>" + deep + "</a>";
   const std::string huge = "<root><app dt=\"" + std::string(1 << 20, '5') + "\"/></root>";
   struct Case {
     const char* name;
     std::string bytes;
   };
-  for (const Case& c : {Case{"deep", "<root><app dt=\"0.5\"/>" + deep}, Case{"huge", huge}}) {
+  for (const Case& c : {Case{"deep", "<root><app dt=\"0.5\"/>" + deep + "</root>"}, Case{"huge", huge}}) {
     const std::string file = std::string(c.name) + ".cfg.xml";
     ASSERT_TRUE(kite_test::WriteFile(file, c.bytes));
     ASSERT_TRUE(doc_.load(file)) << c.name;
