@@ -1,6 +1,7 @@
 #include "framework/d3d/SceneCommands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kite {
 namespace d3d {
@@ -77,6 +78,32 @@ void SceneCommands::AddDraw(w32::D3DPRIMITIVETYPE type, SceneCommand command, co
   for (w32::DWORD i = 0; i < count; ++i) to[i] = ToDevice(vertices[i]);
   if (command.texture) command.texture->AddRef();
   commands_.push_back(command);
+  if (count == 0) return;
+  float low = to[0].y, high = to[0].y;
+  bool finite = true;
+  for (w32::DWORD i = 0; i < count; ++i) {
+    finite = finite && std::isfinite(to[i].y);
+    low = std::min(low, to[i].y);
+    high = std::max(high, to[i].y);
+  }
+  // A vertex out of all reason is reached as the whole viewport.
+  if (!finite || low < -1e9f || high > 1e9f)
+    Reach(command.viewport.y, int64_t(command.viewport.y) + command.viewport.height, command.viewport);
+  else
+    Reach(int64_t(std::floor(low)) - 1, int64_t(std::ceil(high)) + 2, command.viewport);
+}
+
+void SceneCommands::Reach(int64_t top, int64_t bottom, const Viewport& viewport) {
+  top = std::max<int64_t>(top, viewport.y);
+  bottom = std::min<int64_t>(bottom, int64_t(viewport.y) + viewport.height);
+  if (top >= bottom) return;
+  if (reach_top_ >= reach_bottom_) {
+    reach_top_ = int32_t(top);
+    reach_bottom_ = int32_t(bottom);
+    return;
+  }
+  reach_top_ = std::min(reach_top_, int32_t(top));
+  reach_bottom_ = std::max(reach_bottom_, int32_t(bottom));
 }
 
 void SceneCommands::AddClear(SceneCommand command, const w32::D3DRECT* rects, w32::DWORD count) {
@@ -90,6 +117,8 @@ void SceneCommands::AddClear(SceneCommand command, const w32::D3DRECT* rects, w3
   command.count = count;
   rects_.insert(rects_.end(), rects, rects + count);
   commands_.push_back(command);
+  if (count == 0) Reach(command.viewport.y, int64_t(command.viewport.y) + command.viewport.height, command.viewport);
+  for (w32::DWORD i = 0; i < count; ++i) Reach(rects[i].y1, rects[i].y2, command.viewport);
 }
 
 // Each command's texture by identity and by version of its texels and palette (the pointer
@@ -133,6 +162,7 @@ void SceneCommands::Clear() {
   commands_.clear();
   vertices_.clear();
   rects_.clear();
+  reach_top_ = reach_bottom_ = 0;
   if (++scenes_ < kScenesWatched) return;
   Trim(commands_, most_commands_);
   Trim(vertices_, most_vertices_);

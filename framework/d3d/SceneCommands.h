@@ -43,6 +43,11 @@ class SceneCommands {
   const DeviceVertex* Vertices(const SceneCommand& c) const { return vertices_.data() + c.first; }
   const w32::D3DRECT* Rects(const SceneCommand& c) const { return rects_.data() + c.first; }
   Digest Fingerprint() const;
+  // The rows, top to bottom (bottom not included), that the commands can write: each draw's
+  // vertices' rows with a row to spare on either side, each clear's rectangles, within their
+  // viewports. Empty (top >= bottom) when there are none.
+  int32_t ReachTop() const { return reach_top_; }
+  int32_t ReachBottom() const { return reach_bottom_; }
   // Drops the commands and their texture references. The storage a busy scene grew stays for
   // the scenes like it, and goes once a while of scenes has needed far less.
   void Clear();
@@ -59,6 +64,9 @@ class SceneCommands {
   std::vector<SceneCommand> commands_;
   std::vector<DeviceVertex> vertices_;
   std::vector<w32::D3DRECT> rects_;
+  void Reach(int64_t top, int64_t bottom, const Viewport& viewport);
+  int32_t reach_top_ = 0;
+  int32_t reach_bottom_ = 0;
   int scenes_ = 0;
   size_t most_commands_ = 0;
   size_t most_vertices_ = 0;

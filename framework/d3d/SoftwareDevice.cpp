@@ -1,5 +1,6 @@
 #include "framework/d3d/SoftwareDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -23,8 +24,8 @@ bool IsR5G6B5(const w32::DDPIXELFORMAT& f) {
 Texels TexelsOf(w32::IDirectDrawSurface7* texture, uint32_t (&palette)[256]) {
   const w32::DDPIXELFORMAT& f = texture->Format();
   if (IsR5G6B5(f))
-    return Texels{nullptr, texture->Width(), texture->Height(), reinterpret_cast<const uint16_t*>(texture->ReadPixels()),
-                  texture->Pitch() / 2};
+    return Texels{nullptr, texture->Width(), texture->Height(),
+                  reinterpret_cast<const uint16_t*>(texture->ReadPixels()), texture->Pitch() / 2};
   if ((f.dwFlags & w32::DDPF_PALETTEINDEXED8) && texture->BitCount() == 8 &&
       uint64_t(texture->Width()) * uint64_t(texture->Height()) >= SoftwareDeviceSettings().indexedInPlaceTexels) {
     const w32::IDirectDrawPalette* p = texture->Palette();
@@ -301,12 +302,29 @@ void SoftwareDevice::Draw(const SceneCommands& commands) {
 }
 
 // Digests, not a copy of the frame: a look back costs a few kilobytes, not the frame again.
+// Only the rows a look compares are digested (digest_top_ .. digest_bottom_): the others
+// read as empty digests before and after alike.
 const std::vector<Digest>& SoftwareDevice::RowDigests(std::vector<Digest>& into) {
   const uint8_t* pixels = target_->ReadPixels();
   const size_t pitch = static_cast<size_t>(target_->Pitch());
-  into.resize(static_cast<size_t>(target_->Height()));
-  for (size_t y = 0; y < into.size(); ++y) into[y] = DigestOf(pixels + y * pitch, pitch);
+  into.assign(static_cast<size_t>(target_->Height()), Digest{});
+  for (size_t y = size_t(digest_top_); y < size_t(digest_bottom_); ++y) into[y] = DigestOf(pixels + y * pitch, pitch);
   return into;
+}
+
+// The rows the scene drawn now can change, and those of the known scenes' bands, which are
+// compared with them.
+void SoftwareDevice::DigestRows() {
+  int32_t top = pending_.ReachTop(), bottom = pending_.ReachBottom();
+  for (const KnownScene* scene : {&current_, &other_}) {
+    if (!scene->banded || scene->top >= scene->bottom) continue;
+    if (top >= bottom) top = scene->top, bottom = scene->bottom;
+    top = std::min(top, scene->top);
+    bottom = std::max(bottom, scene->bottom);
+  }
+  digest_top_ = std::max(top, 0);
+  digest_bottom_ = std::min(bottom, target_->Height());
+  if (digest_top_ > digest_bottom_) digest_top_ = digest_bottom_ = 0;
 }
 
 // The scene drawn over its own result: when that changes nothing, it never will.
@@ -378,6 +396,7 @@ void SoftwareDevice::EndHeldScene() {
     other_.Reset();
   }
   const Digest commands = pending_.Fingerprint();
+  DigestRows();
   if (!pending_.Empty() && current_.known && commands == current_.commands) {
     if (current_.kept) {
       ++scenes_kept_;

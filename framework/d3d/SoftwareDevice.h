@@ -91,6 +91,7 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   };
   // The digests of the target's rows, in one of two buffers that serve every look.
   const std::vector<Digest>& RowDigests(std::vector<Digest>& into);
+  void DigestRows();
   void TryAgain(KnownScene& scene);
   void NewScene(KnownScene& scene, const Digest& commands);
   void Band(const std::vector<Digest>& before, KnownScene& was, KnownScene& now);
@@ -113,6 +114,8 @@ class SoftwareDevice : public w32::IDirect3DDevice7, private w32::HeldDraws {
   KnownScene other_;
   uint32_t palette_[256] = {};  // the colours of the 8-bit texture drawn now
   std::vector<Digest> before_;
+  int32_t digest_top_ = 0;  // the rows RowDigests digests
+  int32_t digest_bottom_ = 0;
   std::vector<Digest> after_;
   bool last_valid_ = false;  // the target holds what current_ left, written by nothing else
   uint64_t last_target_ = 0;

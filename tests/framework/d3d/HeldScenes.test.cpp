@@ -125,6 +125,40 @@ TEST_F(HeldSceneTest, ASceneThatChangesItsOwnResultIsDrawnEveryTime) {
   EXPECT_EQ(Device().ScenesKept(), 0);
 }
 
+// Only the rows a scene's draws reach are compared: a draw that changes a lone row or pixel at
+// its vertices' edge, or at the target's, is still seen to change it.
+TEST_F(HeldSceneTest, ASceneThatChangesOnlyARowOrAPixelOfItsOwnIsDrawnEveryTime) {
+  ASSERT_EQ(device_->EndScene(), D3D_OK);
+  const struct {
+    D3DPRIMITIVETYPE type;
+    float x0, y0, x1, y1;  // a quad's corners, a line's ends, a point
+    int px, py;            // a pixel it changes
+  } cases[] = {{D3DPT_TRIANGLESTRIP, -0.5f, -0.5f, 7.5f, 0.5f, 4, 0},
+               {D3DPT_TRIANGLESTRIP, 2.5f, 6.5f, 5.5f, 7.5f, 3, 7},
+               {D3DPT_TRIANGLESTRIP, 1.5f, 3.2f, 4.5f, 4.1f, 2, 4},
+               {D3DPT_LINELIST, 0.0f, 2.6f, 6.0f, 2.6f, 1, 3},
+               {D3DPT_POINTLIST, 6.6f, 6.6f, 6.6f, 6.6f, 7, 7}};
+  device_->SetTexture(0, nullptr);
+  Blend(D3DBLEND_ONE, D3DBLEND_ONE);
+  for (const auto& c : cases) {
+    Fill(0xFF000000);
+    const int kept = Device().ScenesKept();
+    D3DTLVERTEX v[4] = {{c.x0, c.y0, 0, 1, 0xFF101010, 0, 0, 0},
+                        {c.x0, c.y1, 0, 1, 0xFF101010, 0, 0, 0},
+                        {c.x1, c.y0, 0, 1, 0xFF101010, 0, 0, 0},
+                        {c.x1, c.y1, 0, 1, 0xFF101010, 0, 0, 0}};
+    if (c.type == D3DPT_LINELIST) v[1] = v[3];
+    const DWORD count = c.type == D3DPT_TRIANGLESTRIP ? 4 : c.type == D3DPT_LINELIST ? 2 : 1;
+    for (uint32_t n = 1; n <= 4; ++n) {
+      ASSERT_EQ(device_->BeginScene(), D3D_OK);
+      ASSERT_EQ(device_->DrawPrimitive(c.type, D3DFVF_TLVERTEX, v, count, D3DDP_WAIT), D3D_OK);
+      ASSERT_EQ(device_->EndScene(), D3D_OK);
+      EXPECT_EQ(Rgb(c.px, c.py), 0x101010 * n) << c.type << " at " << c.px << "," << c.py;
+    }
+    EXPECT_EQ(Device().ScenesKept(), kept) << c.type << " at " << c.px << "," << c.py;
+  }
+}
+
 TEST_F(HeldSceneTest, TwoScenesTakingTurnsAreCopiedOnceEachIsSeenToLeaveItsOwnPixels) {
   ASSERT_EQ(device_->EndScene(), D3D_OK);
   device_->SetTexture(0, nullptr);
@@ -140,12 +174,21 @@ TEST_F(HeldSceneTest, TwoScenesTakingTurnsAreCopiedOnceEachIsSeenToLeaveItsOwnPi
     bool drawn;
     uint32_t right;  // what the target then holds at (6, 1); (1, 1) is always A's
   } steps[] = {
-      {'A', true, 0},        {'A', true, 0},        {'A', false, 0},
-      {'B', true, 0xBB00},   {'B', true, 0xBB00},   {'B', false, 0xBB00},
+      {'A', true, 0},
+      {'A', true, 0},
+      {'A', false, 0},
+      {'B', true, 0xBB00},
+      {'B', true, 0xBB00},
+      {'B', false, 0xBB00},
       // A over B's pixels does not give what A left before: drawn again until kept anew.
-      {'A', true, 0xBB00},   {'A', true, 0xBB00},   {'A', false, 0xBB00},
-      {'B', true, 0xBB00},   {'A', true, 0xBB00},   {'B', false, 0xBB00},
-      {'A', false, 0xBB00},  {'B', false, 0xBB00},
+      {'A', true, 0xBB00},
+      {'A', true, 0xBB00},
+      {'A', false, 0xBB00},
+      {'B', true, 0xBB00},
+      {'A', true, 0xBB00},
+      {'B', false, 0xBB00},
+      {'A', false, 0xBB00},
+      {'B', false, 0xBB00},
   };
   int step = 0;
   for (const auto& s : steps) {
