@@ -19,6 +19,10 @@ namespace {
 
 // Every framework widget flag: update, dirty flagging, draw, clip, mouse, focus.
 constexpr int kAllWidgetFlags = 63;
+// What an active screen's widgets get: all but the dirty flagging on every update. A screen at
+// rest is then neither drawn nor presented again; whatever changes or animates asks for its
+// redraw itself.
+constexpr int kActiveWidgetFlags = kAllWidgetFlags & ~Kite::WIDGETFLAGS_MARK_DIRTY;
 constexpr int kFirstModalDimAlpha = 128;
 constexpr int kColourTableSize = 256;
 
@@ -142,7 +146,7 @@ ScreenControl& BasicScreen::control() const {
 
 void BasicScreen::on_activated() {
   if (is_modal() && !push_effect_) set_dimmer_visible_(true);
-  control().widget().mWidgetFlagsMod = Kite::FlagsMod(kAllWidgetFlags, 0);
+  control().widget().mWidgetFlagsMod = Kite::FlagsMod(kActiveWidgetFlags, 0);
 }
 
 void BasicScreen::on_deactivated() {

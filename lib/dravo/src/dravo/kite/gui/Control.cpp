@@ -12,7 +12,10 @@ namespace kite {
 // The widget of a control: draws through it and forwards the framework's mouse callbacks.
 class Control_Impl_ : public Kite::Widget {
  public:
-  explicit Control_Impl_(Control& owner) : owner_(owner) {}
+  // Screens, dimmers and balloons let what lies under them show through: a control in the
+  // widget manager's own list that asks to be drawn again has what it covers drawn first,
+  // or its see-through pixels would fall on its own last picture.
+  explicit Control_Impl_(Control& owner) : owner_(owner) { mHasAlpha = true; }
   ~Control_Impl_() override {
     if (mParent) mParent->RemoveWidget(this);
   }
