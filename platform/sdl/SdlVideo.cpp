@@ -85,19 +85,19 @@ bool IsSoftwareGlName(const std::string& renderer) {
   return false;
 }
 
-namespace {
-
-// A GL renderer whose GL draws on the processor (Mesa's llvmpipe and the like, as on machines
-// without a graphics card: virtual machines, remote desktops).
-bool RendersInSoftware(const SDL_RendererInfo& info) {
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  return IsSoftwareGlName(GlRendererName());
+bool PassOverGl(const std::string& renderer, const char* software_gl) {
+  const bool wanted = software_gl && std::strcmp(software_gl, "1") == 0;
+  return !wanted && IsSoftwareGlName(renderer);
 }
 
-// KITE_SOFTWARE_GL=1 keeps SDL's renderer even over such a GL.
-bool SoftwareGlWanted() {
-  const char* wanted = std::getenv("KITE_SOFTWARE_GL");
-  return wanted && std::strcmp(wanted, "1") == 0;
+namespace {
+
+// An OpenGL renderer of SDL's whose GL draws on the processor (Mesa's llvmpipe and the like, as
+// on machines without a graphics card: virtual machines, remote desktops), unless
+// KITE_SOFTWARE_GL=1 keeps it.
+bool PassOverRenderer(const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  return PassOverGl(GlRendererName(), std::getenv("KITE_SOFTWARE_GL"));
 }
 
 // The size X gives the window. SDL takes a full-screen window for the desktop's size at once,
@@ -205,7 +205,7 @@ void SdlVideo::OnModeChange() {
     if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     SDL_RendererInfo info;
     if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
-        ((info.flags & SDL_RENDERER_SOFTWARE) || (RendersInSoftware(info) && !SoftwareGlWanted()))) {
+        ((info.flags & SDL_RENDERER_SOFTWARE) || PassOverRenderer(info))) {
       // It would only copy the picture once more on its way to the window's surface; a GL
       // that rasterises on the processor costs far more time and memory than that.
       SDL_DestroyRenderer(sdl_->renderer);

@@ -62,6 +62,10 @@ void SetWindowSizeProbe(WindowSizeProbeFn probe);
 
 // Whether a GL renderer's name (GL_RENDERER) names one that rasterises on the processor.
 bool IsSoftwareGlName(const std::string& renderer);
+// Whether the window's surface is taken in place of an OpenGL renderer whose GL_RENDERER name
+// is `renderer`: a GL that rasterises on the processor is passed over unless `software_gl`
+// (KITE_SOFTWARE_GL's value, null when unset) is "1".
+bool PassOverGl(const std::string& renderer, const char* software_gl);
 
 // The point of the picture under a point of the SDL window, when the installed video scales
 // the picture into that window itself; false, the point unchanged, otherwise.
