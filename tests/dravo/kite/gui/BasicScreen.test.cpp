@@ -176,6 +176,46 @@ TEST_F(BasicScreenTest, AModalScreenOverACoveredOne) {
   EXPECT_FALSE(widgets_.HasWidget(&dialog.dimmer().widget()));
 }
 
+// A modal screen whose picture and dimmer change at every step and ask for their redraw.
+class AnimatingScreen : public TestScreen {
+ public:
+  using TestScreen::TestScreen;
+  void update() override {
+    TestScreen::update();
+    set_dim_alpha(96);
+    control().request_redraw();
+  }
+};
+
+TEST_F(BasicScreenTest, AScreenAtRestIsNotDrawnAgainOneThatAnimatesIsDrawnAtEveryUpdate) {
+  Kite::MemoryImage screen_image = filled(kWidth, kHeight, 0xFF000000u);
+  widgets_.mImage = &screen_image;
+  const auto step = [this] {
+    system_.update();
+    widgets_.UpdateFrame();
+    return widgets_.DrawWidgets();
+  };
+  TestScreen resting(system_, "root/under");
+  system_.request_push_screen(resting);
+  EXPECT_TRUE(step()) << "a new screen is drawn";
+  int drawn = 0;
+  for (int i = 0; i < 50; ++i) drawn += step();
+  EXPECT_EQ(drawn, 0) << "a screen at rest draws nothing";
+
+  AnimatingScreen animating(system_, "root/dialog");
+  system_.request_push_modal_screen(animating);
+  drawn = 0;
+  for (int i = 0; i < 50; ++i) drawn += step();
+  EXPECT_EQ(drawn, 50) << "a screen that animates is drawn at every update";
+  // What lies under the animated screen is drawn again before it each time: its dimmer does
+  // not fall again and again on its own last picture.
+  const std::vector<uint32_t> once = draw();
+  EXPECT_EQ(std::vector<uint32_t>(screen_image.GetPixels(), screen_image.GetPixels() + kWidth * kHeight), once);
+  widgets_.mImage = nullptr;
+  system_.request_pop_screen();
+  system_.update();
+}
+
 TEST_F(BasicScreenTest, APushEffectHidesTheScreenUntilItEnds) {
   TestScreen screen(system_, "root/under", 2);
   system_.request_push_screen(screen);
