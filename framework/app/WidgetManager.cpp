@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
@@ -34,9 +35,44 @@ bool WidgetManager::UpdateFrameF(float fraction) {
   return mDirty;
 }
 
+// A request that finds its widget already dirty, or a flag set directly, does not reach the
+// widgets over it: before a draw, what lies over a dirty widget is made dirty too, and what lies
+// under a see-through one, down to an opaque widget that covers it, so that it is drawn over
+// a fresh picture and not over its own last one.
+void WidgetManager::SpreadDirt() {
+  const std::vector<Widget*> widgets(mWidgets.begin(), mWidgets.end());
+  for (bool spread = true; spread;) {
+    spread = false;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+      Widget* w = widgets[i];
+      if (!w->mDirty || !w->mVisible) continue;
+      for (size_t j = i + 1; j < widgets.size(); ++j) {
+        Widget* above = widgets[j];
+        if (above->mDirty || !above->mVisible || !above->Intersects(w)) continue;
+        above->mDirty = true;
+        spread = true;
+      }
+      if (!w->mHasAlpha) continue;
+      const Rect covered = w->GetRect().Intersection(Rect(0, 0, mWidth, mHeight));
+      for (size_t j = i; j-- > 0;) {
+        Widget* below = widgets[j];
+        if (!below->mVisible || !below->Intersects(w)) continue;
+        if (!below->mDirty) {
+          below->mDirty = true;
+          spread = true;
+        }
+        if (!below->mHasTransparencies && !below->mHasAlpha && below->Contains(covered.mX, covered.mY) &&
+            below->Contains(covered.mX + covered.mWidth - 1, covered.mY + covered.mHeight - 1))
+          break;
+      }
+    }
+  }
+}
+
 bool WidgetManager::DrawWidgets() {
   ModalFlags flags;
   GetModalFlags(&flags);
+  SpreadDirt();
   const long dirty = std::count_if(mWidgets.begin(), mWidgets.end(), [](const Widget* w) { return w->mDirty; });
   mMinDeferredOverlayPriority = INT_MAX;
   mDeferredOverlayWidgets.clear();

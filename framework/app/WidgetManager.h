@@ -33,6 +33,7 @@ class WidgetManager : public WidgetContainer {
   bool UpdateFrameF(float fraction);
   // Draws the dirty visible top-level widgets into the drawing target; true when any was drawn.
   bool DrawWidgets();
+  void SpreadDirt();
   void DrawWidgetsTo(Graphics* g);
   void DrawDeferredOverlays(int highest_priority);
   void GetModalFlags(ModalFlags* flags) const;
