@@ -4,11 +4,13 @@
 //   - start-up: from the start of the process to its first update, which follows the first
 //     frame (the main menu's, under the first player's dialog in empty folders), and out again
 //     ("--close-after 1"), the median of five;
-//   - idle: the processor time the game takes at its main menu over 10 s, as a share of a core,
-//     and its peak resident memory after that start;
+//   - idle: the processor time the game takes at its main menu over 10 s, in 3-D and in 2-D, as
+//     a share of a core, and its peak resident memory after that start;
 //   - the peak resident memory after the play-through's run 1 (the application main run by the
 //     play tests' program as the executable runs it, on the manual clock).
-// Goals: start-up under 1 s, idle under 5 % of a core, peak resident memory under 100 MB.
+// Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
+// in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
+// caret), peak resident memory under 100 MB.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process
 // Each line reads "name: value unit (goal ...)".
@@ -115,9 +117,14 @@ struct Idle {
   double peak_mb = -1;
 };
 
-// Starts the program, lets it reach its first screen, and measures it over the idle time.
-Idle IdleRun(const char* name) {
+// Starts the program, lets it reach its first screen, and measures it over the idle time. For
+// the game, `acceleration` chooses 3-D or 2-D drawing through the player's options file.
+Idle IdleRun(const char* name, bool acceleration = true) {
   const kite_test::TempDir home;
+  const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
+  if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return Idle();
+  std::ofstream(config + "/config_user.cfg.xml")
+      << "<root><options acceleration=\"" << (acceleration ? "true" : "false") << "\"/></root>";
   const pid_t pid = Start(Program(name), home.path(), {});
   std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
   Idle idle;
@@ -164,11 +171,15 @@ int main(int argc, char** argv) {
   std::printf("bench_game_process start-up to the main menu's first frame and out: %.0f ms (goal under 1000 ms; "
               "kite_smoke %.0f ms)\n",
               game_start, smoke_start);
-  const Idle game = IdleRun("vindels");
+  std::printf("bench_game_process start-up against kite_smoke's: %.2fx (goal at most 1.5x)\n",
+              smoke_start > 0 ? game_start / smoke_start : -1.0);
+  const Idle game = IdleRun("vindels", true);
+  const Idle game_2d = IdleRun("vindels", false);
   const Idle smoke = IdleRun("kite_smoke");
-  std::printf("bench_game_process idle at the main menu over %.0f s: %.1f %% of a core (goal under 5 %%; kite_smoke, "
-              "whose bar always moves, %.1f %%)\n",
-              g_idle_seconds, game.core_share, smoke.core_share);
+  for (const auto& [mode, idle] : {std::make_pair("3-D", game), std::make_pair("2-D", game_2d)})
+    std::printf("bench_game_process idle at the main menu in %s over %.0f s: %.1f %% of a core (goal under 2 %%; "
+                "kite_smoke, whose bar always moves, %.1f %%)\n",
+                mode, g_idle_seconds, idle.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
               game.peak_mb, smoke.peak_mb);
   if (!g_run_one) return game_start > 0 && smoke_start > 0 ? 0 : 1;

@@ -171,6 +171,29 @@ TEST_F(TreeTest, DirtyRequestsReachWhatOverlapsAtTheRoot) {
   wm_.RemoveWidget(&cover);
 }
 
+TEST_F(TreeTest, ADrawBringsWhatOverlapsAWidgetWhoseFlagWasSetAlready) {
+  Kite::MemoryImage screen(nullptr);
+  screen.Create(800, 600);
+  wm_.mImage = &screen;
+  Probe& base = P("base", 0, 0, 400, 400);
+  Probe& glass = P("glass", 50, 50, 100, 100);
+  Probe& lid = P("lid", 120, 120, 100, 100);
+  Probe& far = P("far", 600, 500, 10, 10);
+  for (Probe* p : {&base, &glass, &lid, &far}) wm_.AddWidget(p);
+  wm_.DrawWidgets();
+  Take();
+  // A flag set directly, or a request that found the widget dirty already, reached nothing over it.
+  base.mDirty = true;
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(Take(), (Log{"base draw", "glass draw", "lid draw"})) << "what lies over it is drawn again";
+  glass.mHasAlpha = true;
+  glass.mDirty = true;
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(Take(), (Log{"base draw", "glass draw", "lid draw"})) << "a see-through widget: what lies under it first";
+  EXPECT_FALSE(wm_.DrawWidgets());
+  wm_.mImage = nullptr;
+}
+
 TEST_F(TreeTest, RemovingASubtreeForgetsItsWidgetsEverywhere) {
   Probe& screen = P("screen", 0, 0, 800, 600);
   Probe& button = P("button", 10, 10, 50, 50);
