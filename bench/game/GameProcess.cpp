@@ -37,8 +37,9 @@ namespace {
 int g_repetitions = 5;
 bool g_run_one = true;
 double g_idle_seconds = 10.0;
-// Time a program is given to reach its first screen before its idle time is measured.
-constexpr double kSettleSeconds = 3.0;
+// Time a program is given to reach its first screen and let its arrival effects end before its
+// idle time is measured (a start on a busy machine takes a few seconds).
+constexpr double kSettleSeconds = 6.0;
 
 using Clock = std::chrono::steady_clock;
 
