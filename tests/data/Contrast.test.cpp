@@ -236,8 +236,11 @@ std::vector<Text> ScreenTexts() {
         "without_restart/cancel"}}};
   for (const auto& dialog : buttons) {
     const std::vector<Layer> under{{"root/" + dialog.first + "/background"}};
-    for (const std::string& b : dialog.second)
-      AddButton(&texts, dialog.first + " " + b, "normal", under, PropBox("root/" + dialog.first + "/" + b));
+    for (const std::string& b : dialog.second) {
+      const std::string set = "root/" + dialog.first + "/" + b;
+      const std::string style = Props().text(set, "button_style");
+      AddButton(&texts, dialog.first + " " + b, style.substr(style.rfind('/') + 1), under, PropBox(set));
+    }
   }
   // Their texts.
   for (const char* d : {"message_screen", "menu_exit", "new_or_continue_game"}) {

@@ -166,7 +166,9 @@ void Dialogs() {
       {"message_screen", 420, 220, "#F8EDD0", {{74, 152, 272, 56}}},
       {"menu_exit", 420, 260, "#F3E1D6", {{28, 132, 364, 116}}},
       {"new_or_continue_game", 420, 260, "#E7F0D6", {{28, 132, 364, 116}}},
-      {"start_location", 600, 420, "#F6E8C3", {{222, 352, 156, 56}}},
+      // The introductions' OK shows on their last page only: its label is ink on the parchment,
+      // so no empty band stands under the pages before.
+      {"start_location", 600, 420, "#F6E8C3", {}},
       {"highscores", 700, 500, "#F8EDD0", {{270, 432, 160, 56}}},
       {"adventure_complete_screen", 700, 500, "#FBEFC6", {{270, 432, 160, 56}}},
       {"select_user", 420, 360, "#F3E1EA", {{20, 292, 380, 56}}},
