@@ -2,8 +2,10 @@
 # Prints how many inputs a second each libFuzzer target of build-asan/ (tools/sanitize.sh builds
 # it) runs, as sanitize.sh runs them: a home of the run's own, the seeds of tests/fuzz/corpus,
 # FUZZ_SECONDS (10) each, FUZZ_JOBS (3) at once, each on a core of its own. Names given as
-# arguments (e.g. "settings_xml") measure only those targets.
-#   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2345 exec/s (goal >= 1000)"
+# arguments (e.g. "settings_xml") measure only those targets. Beside libFuzzer's own rate (runs
+# by wall-clock seconds) stands the rate by the processor time the run was given, which holds
+# on a busy machine where the first does not.
+#   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2345 exec/s (goal >= 1000), 2500 a cpu second"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
@@ -29,16 +31,18 @@ rate() {
     awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }')
   cpu=${cpus[$((SLOT % ${#cpus[@]}))]}
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-    taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 ||
-    status=$?
+    /usr/bin/time -f "cpu %U %S" -o "$results/$name.cpu" taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" \
+    -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 || status=$?
   rm -rf "$corpus" "$home"
   # The rate libFuzzer prints with its last status line ("#N DONE ... exec/s: R ...").
-  local exec
+  local exec runs per_cpu
   exec=$(sed -n 's/.*DONE .*exec\/s: \([0-9]*\).*/\1/p' "$results/$name.log" | tail -1)
+  runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$results/$name.log" | tail -1)
+  per_cpu=$(awk -v runs="${runs:-0}" '/^cpu/ { t = $2 + $3; printf "%d", (t > 0 ? runs / t : 0) }' "$results/$name.cpu")
   if [ "$status" -ne 0 ] || [ -z "$exec" ]; then
     echo "$name: failed (status $status)" >"$results/$name.rate"
   else
-    echo "$name: $exec exec/s (goal >= 1000)$([ "$exec" -ge 1000 ] || echo '  BELOW')" >"$results/$name.rate"
+    echo "$name: $exec exec/s (goal >= 1000), ${per_cpu:-?} a cpu second$([ "$exec" -ge 1000 ] || echo '  BELOW')" >"$results/$name.rate"
   fi
 }
 export -f rate
@@ -46,5 +50,5 @@ export seconds results
 printf '%s\0' "${fuzzers[@]}" | xargs -0 -r -n1 -P"$jobs" --process-slot-var=SLOT bash -c 'rate "$1"' _
 cat "$results"/*.rate
 below=$(cat "$results"/*.rate | grep -c -e BELOW -e failed || true)
-rm -rf "$results"
+[ -n "${FUZZ_KEEP:-}" ] && echo "$results" || rm -rf "$results"
 [ "$below" -eq 0 ]
