@@ -94,6 +94,20 @@ class DeviceTest : public ::testing::Test {
     device_->SetTextureStageState(0, w32::D3DTSS_MINFILTER, on ? w32::D3DTFN_LINEAR : w32::D3DTFN_POINT);
   }
   uint32_t At(int x, int y) const { return target_->PixelAt(x, y); }
+  // The target's pixels row by row; then everything the scene opened is let go, so that the
+  // test can open another.
+  std::vector<uint32_t> TakeFrame(int width, int height) {
+    std::vector<uint32_t> frame;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) frame.push_back(At(x, y));
+    for (auto* t : textures_) t->Release();
+    textures_.clear();
+    Release(device_);
+    Release(d3d_);
+    Release(target_);
+    Release(dd_);
+    return frame;
+  }
   uint32_t Rgb(int x, int y) const { return target_->PixelAt(x, y) & 0xFFFFFF; }
   void Fill(uint32_t argb) { device_->Clear(0, nullptr, w32::D3DCLEAR_TARGET, argb, 1.0f, 0); }
 

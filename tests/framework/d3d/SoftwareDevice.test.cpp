@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -145,6 +146,20 @@ TEST_F(DeviceTest, AnImageDrawnOneToOneAtAWholePositionIsItselfWithEitherFilter)
   }
 }
 
+// The pixels of a scene drawn on an X8R8G8B8 target that differ from the same scene drawn on the
+// channel-swapped target, which takes the pixel-by-pixel stage; the first five are named.
+int DifferFromSwapped(const std::vector<uint32_t>& fast, const std::vector<uint32_t>& stage, int width) {
+  EXPECT_EQ(fast.size(), stage.size());
+  int differing = 0;
+  for (size_t i = 0; i < std::min(fast.size(), stage.size()); ++i) {
+    const uint32_t p = stage[i];
+    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
+    if (fast[i] != swapped && differing++ < 5)
+      ADD_FAILURE() << "pixel " << i % width << "," << i / width << ": " << std::hex << fast[i] << " != " << swapped;
+  }
+  return differing;
+}
+
 // X8R8G8B8 targets draw a run of pixels at a time; targets with other masks go pixel by pixel.
 // The same scene of random draws (every blend the runs know, each stage operation, constant,
 // white and shaded diffuse colours, whole-position, nearly whole, mirrored, scaled and turned
@@ -208,45 +223,20 @@ class SpanEquivalenceTest : public DeviceTest {
       }
       device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, D3DDP_WAIT);
     }
-    std::vector<uint32_t> frame;
-    for (int py = 0; py < 61; ++py)
-      for (int px = 0; px < 97; ++px) frame.push_back(At(px, py));
-    for (auto* t : textures_) t->Release();
-    textures_.clear();
-    Release(device_);
-    Release(d3d_);
-    Release(target_);
-    Release(dd_);
-    return frame;
+    return TakeFrame(97, 61);
   }
 };
 
 TEST_F(SpanEquivalenceTest, RunsOfPixelsEqualThePixelByPixelStage) {
   const std::vector<uint32_t> runs = Scene(plat::kFormat8888);
   const std::vector<uint32_t> pixels = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000});
-  ASSERT_EQ(runs.size(), pixels.size());
-  int differing = 0;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const uint32_t p = pixels[i];
-    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
-    if (runs[i] != swapped && differing++ < 5)
-      ADD_FAILURE() << "pixel " << i % 97 << "," << i / 97 << ": " << std::hex << runs[i] << " != " << swapped;
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferFromSwapped(runs, pixels, 97), 0);
 }
 
 TEST_F(SpanEquivalenceTest, PicturesNearlyOneToOneUnderBilinearFilteringEqualThePixelByPixelStage) {
   const std::vector<uint32_t> runs = Scene(plat::kFormat8888, true);
   const std::vector<uint32_t> pixels = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000}, true);
-  ASSERT_EQ(runs.size(), pixels.size());
-  int differing = 0;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const uint32_t p = pixels[i];
-    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
-    if (runs[i] != swapped && differing++ < 5)
-      ADD_FAILURE() << "pixel " << i % 97 << "," << i / 97 << ": " << std::hex << runs[i] << " != " << swapped;
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferFromSwapped(runs, pixels, 97), 0);
 }
 
 // Pictures drawn 1:1 at whole positions, the way an image's tiles are drawn (pieces of large
@@ -325,32 +315,14 @@ class AlignedQuadTest : public DeviceTest {
       if (pick(4) == 0) std::swap(v[1], v[2]);
       device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, D3DDP_WAIT);
     }
-    std::vector<uint32_t> frame;
-    for (int py = 0; py < kHeight; ++py)
-      for (int px = 0; px < kWidth; ++px) frame.push_back(At(px, py));
-    for (auto* t : textures_) t->Release();
-    textures_.clear();
-    Release(device_);
-    Release(d3d_);
-    Release(target_);
-    Release(dd_);
-    return frame;
+    return TakeFrame(kWidth, kHeight);
   }
 };
 
 TEST_F(AlignedQuadTest, RectanglesEqualTheirTwoTriangles) {
   const std::vector<uint32_t> rectangles = Scene(plat::kFormat8888);
   const std::vector<uint32_t> triangles = Scene(plat::PixelFormat{32, 0x0000FF, 0x00FF00, 0xFF0000});
-  ASSERT_EQ(rectangles.size(), triangles.size());
-  int differing = 0;
-  for (size_t i = 0; i < rectangles.size(); ++i) {
-    const uint32_t p = triangles[i];
-    const uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFF) << 16 | (p >> 16 & 0xFF);
-    if (rectangles[i] != swapped && differing++ < 5)
-      ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << rectangles[i]
-                    << " != " << swapped;
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferFromSwapped(rectangles, triangles, kWidth), 0);
 }
 
 TEST_F(DeviceTest, BilinearClampsToTheEdgeTexelsAndNeverReachesTheNextRow) {
