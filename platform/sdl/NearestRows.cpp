@@ -36,12 +36,10 @@ void ScaleRow(const uint8_t* src, const int* columns, int width, uint8_t* dst, C
   for (; x < width; ++x) to[x] = convert(from[columns[x]]);
 }
 
-template <typename From, typename To, typename Convert>
-void ScaleAll(const uint8_t* src, size_t src_pitch, const NearestMap& map, uint8_t* dst, size_t dst_pitch,
-              Convert convert) {
-  const int width = static_cast<int>(map.columns.size());
-  const size_t row_bytes = static_cast<size_t>(width) * sizeof(To);
-  const int* columns = map.columns.data();
+// Each destination row scaled from its source row by scale_row, or copied from the row above
+// when both come from the same source row.
+template <typename ScaleRowFn>
+void ScaleRows(const NearestMap& map, size_t row_bytes, uint8_t* dst, size_t dst_pitch, ScaleRowFn scale_row) {
   int last = -1;
   const uint8_t* last_row = nullptr;
   for (size_t y = 0; y < map.rows.size(); ++y) {
@@ -51,10 +49,19 @@ void ScaleAll(const uint8_t* src, size_t src_pitch, const NearestMap& map, uint8
       std::memcpy(out, last_row, row_bytes);
       continue;
     }
-    ScaleRow<From, To>(src + static_cast<size_t>(row) * src_pitch, columns, width, out, convert);
+    scale_row(row, out);
     last = row;
     last_row = out;
   }
+}
+
+template <typename From, typename To, typename Convert>
+void ScaleAll(const uint8_t* src, size_t src_pitch, const NearestMap& map, uint8_t* dst, size_t dst_pitch,
+              Convert convert) {
+  const int width = static_cast<int>(map.columns.size());
+  ScaleRows(map, static_cast<size_t>(width) * sizeof(To), dst, dst_pitch, [&](int row, uint8_t* out) {
+    ScaleRow<From, To>(src + static_cast<size_t>(row) * src_pitch, map.columns.data(), width, out, convert);
+  });
 }
 
 // A channel scaled to 0..255 and rounded down, as SDL's own conversion widens it, in place.
@@ -106,22 +113,11 @@ void ScaleNearest(const uint8_t* src, size_t src_pitch, int bytes, const Nearest
   thread_local std::vector<uint32_t> wide;
   wide.resize(static_cast<size_t>(span));
   const int width = static_cast<int>(map.columns.size());
-  const size_t row_bytes = static_cast<size_t>(width) * sizeof(uint32_t);
-  int last = -1;
-  const uint8_t* last_row = nullptr;
-  for (size_t y = 0; y < map.rows.size(); ++y) {
-    uint8_t* out = dst + y * dst_pitch;
-    const int row = map.rows[y];
-    if (row == last) {
-      std::memcpy(out, last_row, row_bytes);
-      continue;
-    }
+  ScaleRows(map, static_cast<size_t>(width) * sizeof(uint32_t), dst, dst_pitch, [&](int row, uint8_t* out) {
     WidenRow(reinterpret_cast<const uint16_t*>(src + static_cast<size_t>(row) * src_pitch), span,
              copy == PixelCopy::k565To8888, wide.data());
     ScaleRow<uint32_t, uint32_t>(reinterpret_cast<const uint8_t*>(wide.data()), map.columns.data(), width, out, same32);
-    last = row;
-    last_row = out;
-  }
+  });
 }
 
 }  // namespace plat
