@@ -253,9 +253,9 @@ double CoveredPixels(const std::vector<Placed>& placed) {
   return pixels;
 }
 
-void Draw(benchmark::State& state, bool transformed) {
-  Scene scene;
-  Kite::Graphics g(&scene.canvas);
+// The scene's emitters drawn into the image, credited with the pixels pixman composes for them.
+void TimeDrawing(benchmark::State& state, Scene& scene, Kite::Image* image, bool transformed) {
+  Kite::Graphics g(image);
   for (auto _ : state) {
     for (const auto& e : scene.emitters) e->draw(g, transformed);
     benchmark::ClobberMemory();
@@ -266,18 +266,15 @@ void Draw(benchmark::State& state, bool transformed) {
   for (Placed& p : placed) pixman_image_unref(p.tint);
 }
 
+void Draw(benchmark::State& state, bool transformed) {
+  Scene scene;
+  TimeDrawing(state, scene, &scene.canvas, transformed);
+}
+
 void DrawOnSurface(benchmark::State& state, bool transformed) {
   Scene scene;
   SurfaceCanvas surface(scene.canvas);
-  Kite::Graphics g(&surface.Image());
-  for (auto _ : state) {
-    for (const auto& e : scene.emitters) e->draw(g, transformed);
-    benchmark::ClobberMemory();
-  }
-  std::vector<Placed> placed = PlaceForPixman(scene, transformed);
-  kite_bench::CountPixels(state, CoveredPixels(placed));
-  state.counters["particles"] = scene.Count();
-  for (Placed& p : placed) pixman_image_unref(p.tint);
+  TimeDrawing(state, scene, &surface.Image(), transformed);
 }
 
 void PixmanDraw(benchmark::State& state, bool transformed) {

@@ -128,6 +128,14 @@ int start_up(bool load_progress) {
   return failures;
 }
 
+// Message boxes are answered with OK; the last one's text is kept in shown.
+void answer_message_boxes_with_ok(std::string* shown) {
+  plat::SetMessageBoxResponder([shown](const plat::MessageBoxRequest& request) {
+    *shown = request.text;
+    return w32::IDOK;
+  });
+}
+
 // A start-up failure is shown and ends the run with 1: the first screen cannot be made (as a
 // screen whose skin image is missing cannot).
 int start_up_failing(const std::string& folder) {
@@ -135,10 +143,7 @@ int start_up_failing(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
   plat::InstallVideo(std::make_unique<plat::FakeVideo>());
   std::string shown;
-  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& request) {
-    shown = request.text;
-    return w32::IDOK;
-  });
+  answer_message_boxes_with_ok(&shown);
   FrontEnd front_end;
   front_end.push_logo_screen = [](GameContext&) { throw std::runtime_error("Image resource not found: title"); };
   const int result = run_application(nullptr, front_end, [&](App& app) {
@@ -184,10 +189,7 @@ int start_without_property_file(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
   plat::InstallVideo(std::make_unique<plat::FakeVideo>());
   std::string shown;
-  plat::SetMessageBoxResponder([&](const plat::MessageBoxRequest& request) {
-    shown = request.text;
-    return w32::IDOK;
-  });
+  answer_message_boxes_with_ok(&shown);
   const int result = run_application(nullptr, program_front_end(), [&](App& app) {
     app.mCommandLineRead = true;
     app.mStartFolder = folder;
