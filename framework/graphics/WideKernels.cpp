@@ -270,6 +270,51 @@ KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
 // the high half of U r, a sum below 2^16; blue h + ((k D) >> 8). A grey tint takes
 // V = (t S) >> 8 for red and blue: red (r V + k D) >> 8, below 2^16 as r + k = 256, blue
 // ((r V) >> 8) + ((k D) >> 8).
+// Eight opaque source pixels under an opaque tint: m = r = n = 255 and k = 1, which makes red
+// and green ((255 t S) >> 8 + D) >> 8 and blue ((255 t S) >> 8) >> 8, where (255 t S) >> 8 is
+// the high half of (S << 8) (255 t); a grey tint takes 255 ((t S) >> 8) for red and blue. Each
+// sum stays below 2^16, so one add and shift serve both halves of a lane.
+template <bool Grey>
+class TintOpaqueWide {
+ public:
+  KITE_AVX2 explicit TintOpaqueWide(const Color& tint)
+      : mBlueRedTint(_mm256_set1_epi32(Grey ? tint.mBlue | tint.mRed << 16 : 255 * (tint.mBlue | tint.mRed << 16))),
+        mGreenTint(_mm256_set1_epi32(255 * tint.mGreen)),
+        mPairs(_mm256_set1_epi32(Grey ? 0x00FF00FF : static_cast<int>(0xFF00FF00u))),
+        mRedPlace(_mm256_set1_epi32(0x00FF0000)),
+        mGreenPlace(_mm256_set1_epi32(0x0000FF00)),
+        mAlpha(_mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+        mGreens(_mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1, -1, 5, -1, -1,
+                                 -1, 9, -1, -1, -1, 13, -1, -1, -1)) {
+    PinWide(mBlueRedTint, mGreenTint, mPairs, mRedPlace, mGreenPlace, mAlpha, mGreens);
+  }
+
+  // The steps from i on for as long as their source pixels are opaque; returns where they end.
+  KITE_AVX2 __attribute__((always_inline)) int Run(uint32_t* dest, const uint32_t* source, int i, int count) const {
+    for (; i + 8 <= count; i += 8) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+      if (!_mm256_testc_si256(s, mAlpha)) break;
+      __m256i* out = reinterpret_cast<__m256i*>(dest + i);
+      _mm256_storeu_si256(out, Step(s, _mm256_loadu_si256(out)));
+    }
+    return i;
+  }
+
+ private:
+  KITE_AVX2 __attribute__((always_inline)) __m256i Step(__m256i s, __m256i d) const {
+    const __m256i blueRed =
+        Grey ? _mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, mPairs), mBlueRedTint), 8),
+                                  _mm256_set1_epi16(255))
+             : _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi32(s, 8), mPairs), mBlueRedTint);
+    const __m256i green = _mm256_mulhi_epu16(_mm256_and_si256(s, mGreenPlace), mGreenTint);
+    const __m256i outBlueRed = _mm256_srli_epi16(_mm256_add_epi16(blueRed, _mm256_and_si256(d, mRedPlace)), 8);
+    const __m256i outGreen = _mm256_and_si256(_mm256_add_epi16(green, _mm256_shuffle_epi8(d, mGreens)), mGreenPlace);
+    return _mm256_or_si256(_mm256_or_si256(outBlueRed, outGreen), mAlpha);
+  }
+
+  __m256i mBlueRedTint, mGreenTint, mPairs, mRedPlace, mGreenPlace, mAlpha, mGreens;
+};
+
 template <bool Grey>
 KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255),
@@ -280,8 +325,10 @@ KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int cou
   const __m256i blueRedTint = _mm256_set1_epi32(tint.mBlue | tint.mRed << 16),
                 greenTint = _mm256_set1_epi32(tint.mGreen);
   const __m256 one = _mm256_set1_ps(1.0f), c255f = _mm256_set1_ps(255.0f);
+  const TintOpaqueWide<Grey> opaque(tint);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
+    if (tintAlpha == 255 && (i = opaque.Run(dest, source, i, count)) + 8 > count) break;
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
     const __m256i sa = _mm256_srli_epi32(s, 24);
     if (_mm256_testz_si256(sa, sa)) continue;
