@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "framework/graphics/BilinearSample.h"
 #include "framework/graphics/DDImage.h"
@@ -104,33 +105,35 @@ void StretchRows(const SurfacePixels& s, const StretchSteps& st, const SourceWor
   }
 }
 
-// The untinted normal stretch by rows: each row's samples gathered a stretch at a time, in the
-// order they land, then blended as a row by `blend(d, samples, count)`.
+// The untinted normal stretch by rows: each row's samples gathered in the order they land,
+// then blended as a row by `blend(d, samples, count)`. Rows that repeat the source row before
+// blend the same samples again.
 template <typename Pixel, typename Blend>
 void StretchRowsBlended(const SurfacePixels& s, const StretchSteps& st, const SourceWords& e, int sourceWidth,
                         const Blend& blend) {
-  constexpr int kChunk = 256;
-  uint32_t samples[kChunk];
+  const int width = st.to.mWidth;
+  std::vector<uint32_t> samples(static_cast<size_t>(width));
+  bool gathered = false;
+  size_t gatheredLine = 0;
   int32_t v = st.v0;
   for (int row = 0; row < st.to.mHeight; ++row, v += st.dv) {
     Pixel* d = reinterpret_cast<Pixel*>(s.base + static_cast<ptrdiff_t>(st.to.mY + row) * s.pitch) + st.to.mX;
     const size_t line = static_cast<size_t>(v >> 16) * static_cast<size_t>(sourceWidth);
-    int32_t u = st.u0;
-    for (int done = 0; done < st.to.mWidth; done += kChunk) {
-      const int n = std::min(kChunk, st.to.mWidth - done);
+    if (!gathered || line != gatheredLine) {
+      int32_t u = st.u0;
       if (st.mirrored) {
-        // Column `col` lands at width - 1 - col: this chunk covers the row's far end first.
-        for (int j = 0; j < n; ++j, u += st.du) samples[n - 1 - j] = e[line + static_cast<size_t>(u >> 16)];
-        blend(d + st.to.mWidth - done - n, samples, n);
+        // Column `col` lands at width - 1 - col.
+        for (int j = width - 1; j >= 0; --j, u += st.du) samples[j] = e[line + static_cast<size_t>(u >> 16)];
       } else if (!e.indices) {
         const uint32_t* words = e.data + line;
-        for (int j = 0; j < n; ++j, u += st.du) samples[j] = words[u >> 16];
-        blend(d + done, samples, n);
+        for (int j = 0; j < width; ++j, u += st.du) samples[j] = words[u >> 16];
       } else {
-        for (int j = 0; j < n; ++j, u += st.du) samples[j] = e[line + static_cast<size_t>(u >> 16)];
-        blend(d + done, samples, n);
+        for (int j = 0; j < width; ++j, u += st.du) samples[j] = e[line + static_cast<size_t>(u >> 16)];
       }
+      gathered = true;
+      gatheredLine = line;
     }
+    blend(d, samples.data(), width);
   }
 }
 
