@@ -15,6 +15,18 @@ namespace {
 
 inline int Trunc(double v) { return static_cast<int>(v); }
 
+// Runs `run(first, count)` over the rectangle's rows, as one run when they span the image's
+// width and so lie end to end.
+template <typename Run>
+void ForEachRun(uint32_t* bits, int pitch, const Rect& rect, Run run) {
+  uint32_t* top = bits + static_cast<size_t>(rect.mY) * pitch + rect.mX;
+  if (rect.mX == 0 && rect.mWidth == pitch) {
+    run(top, rect.mWidth * rect.mHeight);
+    return;
+  }
+  for (int y = 0; y < rect.mHeight; ++y) run(top + static_cast<size_t>(y) * pitch, rect.mWidth);
+}
+
 // The walk of the Bresenham lines: along the major axis from the end with the smaller major
 // coordinate, stopping when a minor step would leave the bounding box of the end points.
 // `plot(x, y)` receives image coordinates.
@@ -66,21 +78,19 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
   uint32_t* bits = GetPixels();
   if (!bits) return;
   uint32_t alpha = Alpha(packed);
-  for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y) {
-    uint32_t* row = bits + static_cast<size_t>(y) * mWidth + rect.mX;
+  ForEachRun(bits, mWidth, rect, [&](uint32_t* run, int count) {
     if (alpha == 255)
-      FillRow32(row, rect.mWidth, packed);
+      FillRow32(run, count, packed);
     else if (alpha != 0)
-      FillRowComposite(row, rect.mWidth, packed);
-  }
+      FillRowComposite(run, count, packed);
+  });
   SignalBitsChanged();
 }
 
 void MemoryImage::ClearRect(const Rect& rect) {
   uint32_t* bits = GetPixels();
   if (!bits) return;
-  for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
-    FillRow32(bits + static_cast<size_t>(y) * mWidth + rect.mX, rect.mWidth, 0);
+  ForEachRun(bits, mWidth, rect, [](uint32_t* run, int count) { FillRow32(run, count, 0); });
   SignalBitsChanged();
 }
 

@@ -44,7 +44,7 @@ struct ChannelLanes {
 
 // Whole 64-byte blocks with aligned stores once the row is aligned; the ends one word at a time.
 void FillRow32(uint32_t* dest, int count, uint32_t value) {
-  int i = 0;
+  int i = WideKernels() ? FillRow32Wide(dest, count, value) : 0;
 #if KITE_SURFACE_SSE2
   for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 15) != 0; ++i) dest[i] = value;
   const __m128i v = _mm_set1_epi32(static_cast<int>(value));
@@ -61,7 +61,7 @@ void FillRow32(uint32_t* dest, int count, uint32_t value) {
 }
 
 void FillRow16(uint16_t* dest, int count, uint16_t value) {
-  int i = 0;
+  int i = WideKernels() ? FillRow16Wide(dest, count, value) : 0;
 #if KITE_SURFACE_SSE2
   for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 15) != 0; ++i) dest[i] = value;
   const __m128i v = _mm_set1_epi16(static_cast<int16_t>(value));

@@ -751,6 +751,32 @@ KITE_AVX2 int PremultiplyRow32Wide(uint32_t* out, const uint32_t* pixels, int co
   return i;
 }
 
+// Fills write whole 128-byte blocks with aligned stores once the row is aligned, the words
+// before that one at a time.
+template <typename Word>
+KITE_AVX2 inline int FillRowOf(Word* dest, int count, __m256i v, Word value) {
+  constexpr int kStep = 32 / sizeof(Word);
+  int i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = value;
+  for (; i + 4 * kStep <= count; i += 4 * kStep) {
+    __m256i* p = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_store_si256(p, v);
+    _mm256_store_si256(p + 1, v);
+    _mm256_store_si256(p + 2, v);
+    _mm256_store_si256(p + 3, v);
+  }
+  for (; i + kStep <= count; i += kStep) _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i), v);
+  return i;
+}
+
+KITE_AVX2 int FillRow32Wide(uint32_t* dest, int count, uint32_t value) {
+  return FillRowOf(dest, count, _mm256_set1_epi32(static_cast<int>(value)), value);
+}
+
+KITE_AVX2 int FillRow16Wide(uint16_t* dest, int count, uint16_t value) {
+  return FillRowOf(dest, count, _mm256_set1_epi16(static_cast<int16_t>(value)), value);
+}
+
 KITE_AVX2 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add) {
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), level = _mm256_set1_epi32(static_cast<int>(add & 0xFFFFFF));
   int i = 0;
@@ -841,6 +867,8 @@ int TintRow32Wide(uint32_t*, const uint32_t*, int, const uint32_t (&)[3], uint32
 int CopyRowLow16Wide(uint16_t*, const uint32_t*, int) { return 0; }
 int AddRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowAdd32Wide(uint32_t*, int, uint32_t) { return 0; }
+int FillRow32Wide(uint32_t*, int, uint32_t) { return 0; }
+int FillRow16Wide(uint16_t*, int, uint16_t) { return 0; }
 int PremultiplyRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }

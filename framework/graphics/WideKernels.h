@@ -72,6 +72,10 @@ int BytesToFloatsWide(const uint32_t* pixels, float* out, int count);
 // PremultiplyRow32 (SurfaceRows.h) eight pixels a step. Returns the pixels done.
 int PremultiplyRow32Wide(uint32_t* out, const uint32_t* pixels, int count);
 
+// FillRow32 and FillRow16 (SurfaceRows.h) a 32-byte block a step. Each returns the pixels done.
+int FillRow32Wide(uint32_t* dest, int count, uint32_t value);
+int FillRow16Wide(uint16_t* dest, int count, uint16_t value);
+
 // FillRowAdd32 (SurfaceRows.h) sixteen pixels a step. Returns the pixels done.
 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add);
 
