@@ -437,6 +437,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool mLoaderPacing = false;
   std::atomic<bool> mShutdownRequested{false};
   std::atomic<bool> mCursorThreadRunning{false};
+  std::atomic<int> mCursorWakeCount{0};  // statistics: times the cursor thread looked at the pointer
   bool mForcePresent = false;
   std::atomic<int> mLoadingTasks{0};
   std::atomic<int> mLoadingTasksDone{0};
@@ -527,6 +528,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void DispatchOne(const QueuedMessage& m);
   void AccumulateTimeOwed(uint32_t now);
   void CursorThreadProc();
+  // Wakes the cursor thread when what it shows has changed since it was last woken.
+  void WakeCursorThreadOnMotion();
   // Whether the real mouse lies over the main window's client area (up to the display's
   // size); `client` receives its position in client coordinates.
   bool RealMouseInClientArea(w32::POINT* client);
@@ -566,6 +569,21 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   std::thread mLoaderThread;
   std::mutex mCursorWakeLock;
   std::condition_variable mCursorWake;
+  bool mCursorMoved = false;  // under mCursorWakeLock
+  // What the cursor thread was last woken for: the pointer, the demo's pointer, the display
+  // and the window.
+  struct CursorSeen {
+    w32::POINT pointer{};
+    w32::POINT demo{};
+    bool from_demo = false;
+    DDInterface* display = nullptr;
+    w32::HWND window = nullptr;
+    bool operator!=(const CursorSeen& o) const {
+      return pointer.x != o.pointer.x || pointer.y != o.pointer.y || demo.x != o.demo.x || demo.y != o.demo.y ||
+             from_demo != o.from_demo || display != o.display || window != o.window;
+    }
+  };
+  CursorSeen mCursorSeen;
   bool mClassesRegistered = false;
   bool mShutdownDone = false;
 };

@@ -82,6 +82,7 @@ bool KiteAppBase::StepOnce(bool* updated) {
       w32::DispatchMessageA(&msg);
     }
     PlayDemoEvents();
+    WakeCursorThreadOnMotion();
     if (!DispatchQueuedMessages(true)) mStepState = 1;
   } else if (mStepMode != 0) {
     if (mStepMode == 2) {
@@ -362,13 +363,19 @@ double KiteAppBase::GetLoadingProgress() const {
   return std::min(1.0, static_cast<double>(mLoadingTasksDone.load()) / mLoadingTasks.load());
 }
 
-// Polls the mouse every 10 ms so the software cursor follows it even when frames are slow.
-// It touches only the display's cursor fields, under the display lock; never SDL.
+// Moves the software cursor so that it follows the mouse even when frames are slow. The
+// positions it reads change only when the main thread takes the window's events or plays a
+// recorded one, so it sleeps until then instead of polling. It touches only the display's
+// cursor fields, under the display lock; never SDL.
 void KiteAppBase::CursorThreadProc() {
-  std::unique_lock<std::mutex> lock(mCursorWakeLock);
   while (!mShutdown.load()) {
-    mCursorWake.wait_for(lock, std::chrono::milliseconds(10));
+    {
+      std::unique_lock<std::mutex> lock(mCursorWakeLock);
+      mCursorWake.wait(lock, [this] { return mCursorMoved || mShutdown.load(); });
+      mCursorMoved = false;
+    }
     if (mShutdown.load()) break;
+    ++mCursorWakeCount;
     DDInterface* display = mCursorDisplay.load();
     const w32::HWND window = mCursorWindow.load();
     if (!display || !window) continue;
@@ -380,6 +387,22 @@ void KiteAppBase::CursorThreadProc() {
     const w32::POINT drawn = display->DrawnCursorPos();
     if (p.x != drawn.x || p.y != drawn.y) display->MoveCursor(p.x, p.y);
   }
+}
+
+void KiteAppBase::WakeCursorThreadOnMotion() {
+  CursorSeen now;
+  w32::GetCursorPos(&now.pointer);
+  now.demo = {mDemo.CursorX(), mDemo.CursorY()};
+  now.from_demo = mCursorFromDemo.load();
+  now.display = mCursorDisplay.load();
+  now.window = mCursorWindow.load();
+  if (!(now != mCursorSeen)) return;
+  mCursorSeen = now;
+  {
+    std::lock_guard<std::mutex> lock(mCursorWakeLock);
+    mCursorMoved = true;
+  }
+  mCursorWake.notify_one();
 }
 
 }  // namespace Kite

@@ -29,6 +29,7 @@ void AudioMixer::Start(MixerVoice* voice) {
   if (first_) first_->prev_ = voice;
   first_ = voice;
   voice->playing_.store(true, std::memory_order_release);
+  voice_started_.notify_all();
 }
 
 void AudioMixer::Stop(MixerVoice* voice) {
@@ -50,6 +51,19 @@ void AudioMixer::Mix(int16_t* out, int frames) {
     out += n * kMixChannels;
     frames -= n;
   }
+}
+
+void AudioMixer::WaitForVoice() {
+  std::unique_lock<std::mutex> hold(lock_);
+  voice_started_.wait(hold, [this] { return first_ != nullptr || released_; });
+}
+
+void AudioMixer::Release() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    released_ = true;
+  }
+  voice_started_.notify_all();
 }
 
 void AudioMixer::MixPeriod(int16_t* out, int frames) {

@@ -9,6 +9,7 @@
 //   int16_t period[2 * 512];
 //   mixer.Mix(period, 512);
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -61,6 +62,12 @@ class AudioMixer {
   // wave-out volume / 65535), rounded and clamped to 16 bits. Takes the lock.
   void Mix(int16_t* out, int frames);
 
+  // The device's thread sleeps here while no voice plays, so that a silent program does not
+  // wake it for every period; it returns once a voice starts or after Release.
+  void WaitForVoice();
+  // Lets every wait return at once, now and from now on (the device is closing).
+  void Release();
+
  private:
   static constexpr int kPeriod = 1024;
   void MixPeriod(int16_t* out, int frames);
@@ -68,6 +75,8 @@ class AudioMixer {
   std::mutex lock_;
   MixerVoice* first_ = nullptr;
   std::vector<float> acc_;
+  std::condition_variable voice_started_;
+  bool released_ = false;
 };
 
 // The wave-out volume of the system mixer, 0 to 65535 for both channels: the gain of the mix.

@@ -90,12 +90,15 @@ SdlAudio* SdlAudio::Open() {
 
 SdlAudio::~SdlAudio() {
   if (device_ == 0) return;
+  // Closing takes the device's lock, which a callback asleep in the mixer holds.
+  Mixer().Release();
   SDL_CloseAudioDevice(device_);  // waits for a running callback to return
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Callback(void* self, uint8_t* stream, int len) {
   auto* audio = static_cast<SdlAudio*>(self);
+  audio->Mixer().WaitForVoice();
   audio->Mixer().Mix(reinterpret_cast<int16_t*>(stream), len / static_cast<int>(kMixChannels * sizeof(int16_t)));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,47 @@ TEST_F(AppTest, TheCursorThreadIsJoinedHoweverTheRunEnds) {
   EXPECT_TRUE(app_->IsShutDown());
   app_->mWidgetManager->RemoveWidget(&stopper);
   app_.reset();  // the display goes with no thread left to touch it
+}
+
+// Holds the pointer still for a while of real time, then moves it, and ends the run once the
+// display shows the cursor where the pointer went (or after a bound).
+class MovesThePointer : public kite_test::BusyWidget {
+ public:
+  explicit MovesThePointer(Kite::KiteAppBase* app) : app_(app) {}
+  void Update() override {
+    ++updates_;
+    if (updates_ == 20) {
+      // The first wake shows the cursor on the new display.
+      for (int i = 0; i < 500 && app_->mCursorWakeCount.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const int before = app_->mCursorWakeCount.load();
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      wakes_while_still_ = app_->mCursorWakeCount.load() - before;
+      w32::POINT p{30, 40};
+      w32::ClientToScreen(app_->mMainWindow, &p);
+      w32::SetCursorPos(p.x, p.y);
+    } else if (updates_ > 20) {
+      const w32::POINT drawn = app_->GetDDInterface()->DrawnCursorPos();
+      followed_ = drawn.x == 30 && drawn.y == 40;
+      if (followed_ || updates_ > 2000) app_->mShutdown.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  int wakes_while_still_ = -1;
+  bool followed_ = false;
+
+ private:
+  Kite::KiteAppBase* app_;
+  int updates_ = 0;
+};
+
+TEST_F(AppTest, TheCursorThreadSleepsWhileThePointerIsStillAndFollowsItWhenItMoves) {
+  MovesThePointer mover(app_.get());
+  app_->mWidgetManager->AddWidget(&mover);
+  app_->Run();
+  EXPECT_EQ(mover.wakes_while_still_, 0);
+  EXPECT_TRUE(mover.followed_);
+  app_->mWidgetManager->RemoveWidget(&mover);
 }
 
 TEST_F(AppTest, DeletingAWidgetFromItsOwnStepWaitsUntilTheStepHasReturned) {

@@ -2,7 +2,10 @@
 // sample.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioOutput.h"
@@ -165,6 +168,47 @@ TEST_F(MixFixture, OutOfRangeValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(ds_->CreateSoundBuffer(&desc, &none, nullptr), DSERR_INVALIDPARAM) << f.name;
     EXPECT_EQ(none, nullptr) << f.name;
   }
+}
+
+// A voice that plays silence until stopped.
+class Quiet final : public plat::MixerVoice {
+ public:
+  bool MixInto(float*, int) override { return true; }
+};
+
+// While nothing plays the device's thread sleeps in the mixer; a voice's start wakes it, and
+// so does closing, after which no wait holds.
+TEST(MixerWait, TheDeviceThreadSleepsUntilAVoiceStartsOrTheOutputCloses) {
+  plat::AudioMixer mixer;
+  std::atomic<bool> woke{false};
+  std::thread device([&] {
+    mixer.WaitForVoice();
+    woke.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(woke.load()) << "nothing plays";
+  Quiet voice;
+  {
+    std::lock_guard<std::mutex> hold(mixer.Lock());
+    mixer.Start(&voice);
+  }
+  device.join();
+  EXPECT_TRUE(woke.load());
+  mixer.WaitForVoice();  // a playing voice holds nothing back
+  {
+    std::lock_guard<std::mutex> hold(mixer.Lock());
+    mixer.Stop(&voice);
+  }
+  mixer.Release();
+  mixer.WaitForVoice();
+}
+
+// The SDL device (the dummy driver) closes while its callback sleeps for want of a voice.
+TEST(MixerWait, TheDeviceClosesWhileItsThreadSleeps) {
+  plat::AudioOutput* output = plat::AcquireAudioOutput();
+  if (!output) GTEST_SKIP() << "no audio device";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the first periods
+  plat::ReleaseAudioOutput();
 }
 
 }  // namespace
