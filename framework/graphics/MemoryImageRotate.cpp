@@ -7,6 +7,7 @@
 #include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PlainSourceRect.h"
 #include "framework/graphics/RotatedSpan.h"
 #include "framework/graphics/SourceRows.h"
 #include "framework/graphics/WideKernels.h"
@@ -237,7 +238,7 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
   // Tints of channels past 255 keep to the formulas' wide products.
   const bool sampledInLanes = blit.untinted || TintFits(color);
   SourceRows rows(image);
-  const uint32_t* plain = image->mColorTable && image->mColorIndices ? nullptr : image->GetPixels();
+  PlainSourceRect plain(image, src);
   uint32_t* bits = GetPixels();
   int x0 = static_cast<int>(bounds.mX);
   int64_t lastColumn = static_cast<int64_t>(bounds.mWidth - 1);
@@ -254,19 +255,22 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
     // Inside the span the positions lie within the source, so 32 bits hold them.
     int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
     uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
+    if (!sampledInLanes) {
+      RotatedRowAnySource(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), src, rows,
+                          blit);
+      continue;
+    }
+    // The source rows the span's samples reach.
+    const int rowAtFirst = sy >> 16, rowAtLast = static_cast<int>((py + last * stepY) >> 16);
+    plain.Need(std::min(rowAtFirst, rowAtLast), std::max(rowAtFirst, rowAtLast) + 1);
 #if KITE_ROTATE_SSE2
-    if (plain && sampledInLanes && stepX == 65536 && stepY == 0) {
-      TranslatedRow(d, first, last, sx, sy, plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth,
-                    blit);
+    if (stepX == 65536 && stepY == 0) {
+      TranslatedRow(d, first, last, sx, sy, plain.Origin(), plain.Pitch(), blit);
       continue;
     }
 #endif
-    if (plain && sampledInLanes)
-      RotatedRowPlain(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
-                      plain + static_cast<size_t>(src.mY) * image->mWidth + src.mX, image->mWidth, blit);
-    else
-      RotatedRowAnySource(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), src, rows,
-                          blit);
+    RotatedRowPlain(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), plain.Origin(),
+                    plain.Pitch(), blit);
   }
   SignalBitsChanged();
 }

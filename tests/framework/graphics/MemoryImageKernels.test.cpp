@@ -2,6 +2,7 @@
 // each outcome hashed, so that a faster kernel must draw exactly what the plain formulas drew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -204,6 +205,46 @@ TEST(MemoryImageKernels, SmoothStretchRowsEqualThePlainFilter) {
             << (opaqueDest ? " onto opaque" : " onto alpha") << " at " << i % size.destWidth << ", "
             << i / size.destWidth;
     }
+}
+
+// A palettised source draws, turned or not, exactly what the same pixels draw when plain: its
+// rows go through the colour table into the same kernels.
+TEST(MemoryImageKernels, RotatedPalettisedSourceDrawsAsItsPlainPixels) {
+  struct Kind {
+    int drawMode, tintKind;
+    bool opaqueDest;
+  };
+  const Kind kinds[] = {{0, 0, true}, {0, 0, false}, {0, 2, false}, {1, 0, true}, {1, 1, false}};
+  for (bool wide : {true, false})
+    for (const Kind& kind : kinds) {
+      SetWideKernels(wide);
+      Random random(5);
+      // Two hundred colours of every alpha, so that the source fits a colour table.
+      const std::vector<uint32_t> colours = RandomPixels(random, 200, 35);
+      std::vector<uint32_t> pixels(37 * 29);
+      for (uint32_t& p : pixels) p = colours[static_cast<size_t>(Between(random, 0, 199))];
+      std::vector<uint32_t> start = RandomPixels(random, 53 * 41, 30);
+      if (kind.opaqueDest)
+        for (uint32_t& p : start) p |= 0xFF000000;
+      Images plain, palettised;
+      for (Images* im : {&plain, &palettised}) {
+        im->source.SetPixels(pixels.data(), 37, 29, true);
+        im->dest.SetPixels(start.data(), 53, 41, true);
+      }
+      ASSERT_TRUE(palettised.source.Palettise());
+      for (int i = 0; i < 120; ++i) {
+        const Random before = random;
+        Rotated(random, plain, kind.drawMode, kind.tintKind);
+        random = before;
+        Rotated(random, palettised, kind.drawMode, kind.tintKind);
+        ASSERT_TRUE(palettised.source.mColorTable) << "the source stays palettised";
+        ASSERT_TRUE(std::equal(plain.dest.GetPixels(), plain.dest.GetPixels() + plain.dest.PixelCount(),
+                               palettised.dest.GetPixels()))
+            << "round " << i << ", mode " << kind.drawMode << ", tint " << kind.tintKind
+            << (kind.opaqueDest ? " onto opaque" : " onto alpha") << (wide ? "" : ", narrow");
+      }
+    }
+  SetWideKernels(true);
 }
 
 }  // namespace
