@@ -80,11 +80,11 @@ void RotatedRowAnySource(uint32_t* d, int64_t first, int64_t last, int32_t sx, i
   }
 }
 
-// A row of the span from plain pixels (`origin` is the source rectangle's corner). With SSE2
-// each pixel's sample is summed in 16-bit lanes and the commonest outcomes composed there too;
-// the rest go by the formulas.
-void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
-                     const uint32_t* origin, int pitch, const RotatedBlit& b) {
+// A row of the span from plain pixels (`origin` is the source rectangle's corner), a pixel at a
+// time. With SSE2 each pixel's sample is summed in 16-bit lanes and the commonest outcomes
+// composed there too; the rest go by the formulas.
+void RotatedRowNarrow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
+                      const uint32_t* origin, int pitch, const RotatedBlit& b) {
 #if KITE_ROTATE_SSE2
   const __m128i zero = _mm_setzero_si128(), colour = _mm_cvtsi32_si128(0x00FFFFFF), c255 = _mm_set1_epi16(255);
   const uint32_t tintAlpha = TintAlphaOf(b);
@@ -121,6 +121,28 @@ void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32
     RotatedPixel(d[col], static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), texel, b);
   }
 #endif
+}
+
+// The same, eight pixels a step where the processor has the wide forms; a step that needs the
+// division goes a pixel at a time.
+void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, int32_t stepX, int32_t stepY,
+                     const uint32_t* origin, int pitch, const RotatedBlit& b) {
+  if (!WideKernels()) return RotatedRowNarrow(d, first, last, sx, sy, stepX, stepY, origin, pitch, b);
+  const uint32_t tintBlueFirst[3] = {b.tint[2], b.tint[1], b.tint[0]};
+  while (first <= last) {
+    const int done = RotatedRowWide(d + first, static_cast<int>(last - first + 1), origin, pitch,
+                                    static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), stepX, stepY, TintAlphaOf(b),
+                                    b.untinted ? nullptr : tintBlueFirst, b.additive);
+    first += done;
+    sx += done * stepX;
+    sy += done * stepY;
+    if (first > last) return;
+    const int64_t stop = std::min<int64_t>(last, first + 7);
+    RotatedRowNarrow(d, first, stop, sx, sy, stepX, stepY, origin, pitch, b);
+    sx += static_cast<int32_t>(stop - first + 1) * stepX;
+    sy += static_cast<int32_t>(stop - first + 1) * stepY;
+    first = stop + 1;
+  }
 }
 
 #if KITE_ROTATE_SSE2
@@ -187,7 +209,7 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
   }
   // The last few pixels one at a time, each sample summed in lanes.
   if (col <= last)
-    RotatedRowPlain(d, col, last, sx + static_cast<int32_t>((col - first) * 65536), sy, 65536, 0, origin, pitch, b);
+    RotatedRowNarrow(d, col, last, sx + static_cast<int32_t>((col - first) * 65536), sy, 65536, 0, origin, pitch, b);
 }
 #endif
 

@@ -397,18 +397,15 @@ KITE_AVX2 inline __m256i LoadLanes(const uint32_t* p, const __m256i* lanes) {
                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, const RowProductsWide& products,
-                                         uint32_t tintAlpha, __m256i& low, __m256i& high,
-                                         const __m256i* lanes = nullptr) {
+// The sums of eight samples from the four pixels around each (upper left, upper right, lower
+// left, lower right) and the high halves of each one's bilinear products.
+KITE_AVX2 inline __m256i SumCornersWide(const __m256i (&corner)[4], const __m256i (&product)[4], uint32_t tintAlpha,
+                                        __m256i& low, __m256i& high) {
   const __m256i zero = _mm256_setzero_si256();
-  const uint32_t* bottom = top + pitch;
-  // With `lanes`, only the pixels of the lanes set are read (the rest sum to nothing).
-  const __m256i corner[4] = {LoadLanes(top, lanes), LoadLanes(top + 1, lanes), LoadLanes(bottom, lanes),
-                             LoadLanes(bottom + 1, lanes)};
   __m256i total = zero;
   low = high = zero;
   for (int k = 0; k < 4; ++k) {
-    __m256i w = _mm256_mulhi_epu16(_mm256_srli_epi32(corner[k], 24), products.product[k]);
+    __m256i w = _mm256_mulhi_epu16(_mm256_srli_epi32(corner[k], 24), product[k]);
     if (tintAlpha != kNoTintAlpha)
       w = _mm256_srli_epi16(_mm256_mullo_epi16(w, _mm256_set1_epi32(static_cast<int>(tintAlpha))), 8);
     total = _mm256_add_epi32(total, w);
@@ -419,6 +416,16 @@ KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, c
         high, _mm256_mullo_epi16(_mm256_unpackhi_epi8(corner[k], zero), _mm256_unpackhi_epi32(both, both)));
   }
   return total;
+}
+
+KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, const RowProductsWide& products,
+                                         uint32_t tintAlpha, __m256i& low, __m256i& high,
+                                         const __m256i* lanes = nullptr) {
+  const uint32_t* bottom = top + pitch;
+  // With `lanes`, only the pixels of the lanes set are read (the rest sum to nothing).
+  const __m256i corner[4] = {LoadLanes(top, lanes), LoadLanes(top + 1, lanes), LoadLanes(bottom, lanes),
+                             LoadLanes(bottom + 1, lanes)};
+  return SumCornersWide(corner, products.product, tintAlpha, low, high);
 }
 
 // A per-pixel value in the four 16-bit lanes of its pixel, as the sums are laid out.
@@ -434,14 +441,13 @@ KITE_AVX2 inline __m256i KeptWide(__m256i destHalf, __m256i e) {
   return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(destHalf, c255), 8), e), 8);
 }
 
-// One step of TranslatedRowWide, over the pixels of the lanes set when `lanes` is given; false
-// when it needs the division and leaves the pixels as they were.
-class TranslatedStepWide {
+// The memory image's rule for eight samples' sums over the destination pixels, or those of the
+// lanes set when `lanes` is given; false when a pixel needs the division, leaving them as
+// they were.
+class ComposeSamplesWide {
  public:
-  KITE_AVX2 TranslatedStepWide(uint32_t sx, uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive)
-      : mProducts(sx, sy),
-        mTintAlpha(tintAlpha),
-        mTinted(tint != nullptr),
+  KITE_AVX2 ComposeSamplesWide(const uint32_t* tint, bool additive)
+      : mTinted(tint != nullptr),
         mAdditive(additive),
         mTints(tint
                    ? _mm256_setr_epi16(
@@ -451,11 +457,9 @@ class TranslatedStepWide {
                          static_cast<int16_t>(tint[0]), static_cast<int16_t>(tint[1]), static_cast<int16_t>(tint[2]), 0)
                    : _mm256_setzero_si256()) {}
 
-  KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, const uint32_t* top, int pitch,
-                                                           const __m256i* lanes = nullptr) const {
+  KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, __m256i total, __m256i sumLow,
+                                                           __m256i sumHigh, const __m256i* lanes) const {
     const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    __m256i sumLow, sumHigh;
-    const __m256i total = SumRowLanesWide(top, pitch, mProducts, mTintAlpha, sumLow, sumHigh, lanes);
     const __m256i none = _mm256_cmpeq_epi32(total, zero);
     if (_mm256_movemask_epi8(none) == -1) return true;
     const __m256i levelLow = mTinted ? _mm256_mulhi_epu16(sumLow, mTints) : _mm256_srli_epi16(sumLow, 8);
@@ -489,10 +493,28 @@ class TranslatedStepWide {
   }
 
  private:
-  RowProductsWide mProducts;
-  uint32_t mTintAlpha;
   bool mTinted, mAdditive;
   __m256i mTints;
+};
+
+// One step of TranslatedRowWide, over the pixels of the lanes set when `lanes` is given; false
+// when it needs the division and leaves the pixels as they were.
+class TranslatedStepWide {
+ public:
+  KITE_AVX2 TranslatedStepWide(uint32_t sx, uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive)
+      : mProducts(sx, sy), mTintAlpha(tintAlpha), mCompose(tint, additive) {}
+
+  KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, const uint32_t* top, int pitch,
+                                                           const __m256i* lanes = nullptr) const {
+    __m256i sumLow, sumHigh;
+    const __m256i total = SumRowLanesWide(top, pitch, mProducts, mTintAlpha, sumLow, sumHigh, lanes);
+    return mCompose(out, total, sumLow, sumHigh, lanes);
+  }
+
+ private:
+  RowProductsWide mProducts;
+  uint32_t mTintAlpha;
+  ComposeSamplesWide mCompose;
 };
 
 KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
@@ -507,6 +529,44 @@ KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, i
     if (step(out + i, top, pitch, &lanes)) i = count;
   }
   return i;
+}
+
+// Each lane's sample position steps on its own: its four source pixels are gathered and its
+// bilinear products formed from its own fractions (each below 2^16, as are their complements,
+// so the 16-bit high products are the scalar ones).
+KITE_AVX2 int RotatedRowWide(uint32_t* out, int count, const uint32_t* origin, int pitch, uint32_t sx, uint32_t sy,
+                             int32_t stepX, int32_t stepY, uint32_t tintAlpha, const uint32_t* tint, bool additive) {
+  const ComposeSamplesWide compose(tint, additive);
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), all = _mm256_set1_epi32(-1);
+  const __m256i rows = _mm256_set1_epi32(pitch), fraction = _mm256_set1_epi32(0xFFFE), one = _mm256_set1_epi32(1),
+                whole = _mm256_set1_epi32(65536), stepX8 = _mm256_set1_epi32(stepX * 8),
+                stepY8 = _mm256_set1_epi32(stepY * 8);
+  __m256i x =
+      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sx)), _mm256_mullo_epi32(order, _mm256_set1_epi32(stepX)));
+  __m256i y =
+      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(sy)), _mm256_mullo_epi32(order, _mm256_set1_epi32(stepY)));
+  const int* base = reinterpret_cast<const int*>(origin);
+  for (int i = 0; i < count; i += 8, x = _mm256_add_epi32(x, stepX8), y = _mm256_add_epi32(y, stepY8)) {
+    const bool full = count - i >= 8;
+    // The last few lanes read nothing past the row's end.
+    const __m256i lanes = full ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), order);
+    // Inside the span every position is at or past the source's corner.
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), rows), _mm256_srli_epi32(x, 16));
+    const __m256i below = _mm256_add_epi32(at, rows), zero = _mm256_setzero_si256();
+    const __m256i corner[4] = {_mm256_mask_i32gather_epi32(zero, base, at, lanes, 4),
+                               _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(at, one), lanes, 4),
+                               _mm256_mask_i32gather_epi32(zero, base, below, lanes, 4),
+                               _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(below, one), lanes, 4)};
+    const __m256i fx = _mm256_or_si256(_mm256_and_si256(x, fraction), one),
+                  fy = _mm256_or_si256(_mm256_and_si256(y, fraction), one);
+    const __m256i ix = _mm256_sub_epi32(whole, fx), iy = _mm256_sub_epi32(whole, fy);
+    const __m256i product[4] = {_mm256_mulhi_epu16(ix, iy), _mm256_mulhi_epu16(fx, iy), _mm256_mulhi_epu16(ix, fy),
+                                _mm256_mulhi_epu16(fx, fy)};
+    __m256i sumLow, sumHigh;
+    const __m256i total = SumCornersWide(corner, product, tintAlpha, sumLow, sumHigh);
+    if (!compose(out + i, total, sumLow, sumHigh, full ? nullptr : &lanes)) return i;
+  }
+  return count;
 }
 
 // One step of TranslatedRow32Wide: eight pixels, or those of the lanes set when `lanes` is
@@ -884,6 +944,10 @@ int TranslatedRowWide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, 
   return 0;
 }
 int TranslatedRow32Wide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t) { return 0; }
+int RotatedRowWide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, int32_t, int32_t, uint32_t,
+                   const uint32_t*, bool) {
+  return 0;
+}
 
 #endif
 

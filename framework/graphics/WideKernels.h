@@ -50,6 +50,10 @@ int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, cons
 // row go as one step too, reading no source or destination pixel past them.
 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
                       uint32_t tintAlpha, const uint32_t* tint, bool additive);
+// A turned row of the memory image's rule, the same way, the sample stepping (stepX, stepY) a
+// pixel from (sx, sy) relative to `origin`; every sample must lie inside the source.
+int RotatedRowWide(uint32_t* out, int count, const uint32_t* origin, int pitch, uint32_t sx, uint32_t sy, int32_t stepX,
+                   int32_t stepY, uint32_t tintAlpha, const uint32_t* tint, bool additive);
 // The display surface's 32-bit rule.
 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
                         uint32_t tintAlpha);
