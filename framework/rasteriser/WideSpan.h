@@ -87,14 +87,27 @@ KITE_RASTER_WIDE_TARGET inline __m256i WeighChannel(const __m256i* t, const __m2
   return _mm256_slli_epi32(_mm256_srli_epi32(sum, 8), shift);
 }
 
+// The index of each lane's texel (point), or of the upper left of its four (bilinear, half a
+// texel up and left, each coordinate floored), in 32-bit wrap-around arithmetic as the one-pixel
+// fetches form it.
+template <bool kF>
+KITE_RASTER_WIDE_TARGET inline __m256i TexelIndex(__m256i u, __m256i v, __m256i width) {
+  if constexpr (kF) {
+    const __m256i half = _mm256_set1_epi32(0x8000);
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(_mm256_sub_epi32(v, half), 16), width),
+                            _mm256_srai_epi32(_mm256_sub_epi32(u, half), 16));
+  }
+  return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+}
+
 // BilinearFetch on eight lanes. `row`, when not null, holds the texels of lane 0's four at
-// row[0], row[1], row[width] and row[width + 1], each next lane's one texel on: the span steps by
-// exactly one texel a pixel along one row, and every texel the lanes read lies inside.
+// row[0], row[1], row[width] and row[width + 1], each next lane's one texel on (the lanes' upper
+// left texels run on one by one along a row), and every texel the lanes read lies inside.
 KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u, __m256i v, __m256i width,
                                                       __m256i lanes, __m256i texels, const int* row) {
   const __m256i us = _mm256_sub_epi32(u, _mm256_set1_epi32(0x8000)),
                 vs = _mm256_sub_epi32(v, _mm256_set1_epi32(0x8000));
-  const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), width), _mm256_srai_epi32(us, 16));
+  const __m256i n = TexelIndex<true>(u, v, width);
   const __m256i one = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE), whole = _mm256_set1_epi32(0x10000);
   const __m256i fu = _mm256_add_epi32(_mm256_and_si256(us, fraction), one);
   const __m256i fv = _mm256_add_epi32(_mm256_and_si256(vs, fraction), one);
@@ -155,31 +168,24 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u)), low8 = _mm256_set1_epi32(0xFF);
   const __m256i all = _mm256_set1_epi32(-1), c256 = _mm256_set1_epi32(256);
   const int* base = reinterpret_cast<const int*>(t.pixels);
-  // A span that steps by exactly one texel a pixel along one texel row (a picture drawn 1:1)
-  // reads its texels as they lie, wherever all eight lanes' texels are inside the texture.
-  bool inRow = false;
-  uint32_t first = 0;
-  {
-    const uint32_t su = kF ? it[0] - 0x8000u : it[0], sv = kF ? it[1] - 0x8000u : it[1];
-    const int64_t drift = int64_t(su & 0xFFFF) + int64_t(count - 1) * (int64_t(int32_t(g[0])) - 0x10000);
-    const int64_t rowDrift = int64_t(sv & 0xFFFF) + int64_t(count - 1) * int64_t(int32_t(g[1]));
-    // The column reached stays within the shift's range, so it never wraps.
-    const int64_t column = kF ? int64_t(int32_t(su) >> 16) : int64_t(su >> 16);
-    const int64_t columns = kF ? 32768 : 65536;
-    inRow = drift >= 0 && drift < 0x10000 && rowDrift >= 0 && rowDrift < 0x10000 && column + count <= columns;
-    const uint32_t rowIndex = kF ? uint32_t(int32_t(sv) >> 16) : sv >> 16;
-    first = rowIndex * uint32_t(t.width) + uint32_t(column);
-  }
+  // Where the eight lanes' texels run on one by one along a texel row (a picture drawn 1:1, or
+  // nearly: a step a little short of a texel slips back a column now and then), they are read as
+  // they lie, all of them inside the texture; any other step gathers them.
   const uint32_t held = uint32_t(t.texelCount), reach = kF ? uint32_t(t.width) + 9 : 8;
-  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes, int32_t at) KITE_RASTER_WIDE_TARGET {
-    const uint32_t from = first + uint32_t(at);
-    const int* row = inRow && held >= reach && from <= held - reach ? base + from : nullptr;
+  const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes) KITE_RASTER_WIDE_TARGET {
+    const __m256i index = TexelIndex<kF>(atU, atV, width);
+    const uint32_t from = uint32_t(_mm256_cvtsi256_si32(index));
+    const bool run = held >= reach && from <= held - reach &&
+                     _mm256_movemask_epi8(
+                         _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
+    const int* row = run ? base + from : nullptr;
     if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels, row);
     if (row) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
-    const __m256i index =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(atV, 16), width), _mm256_srli_epi32(atU, 16));
     return GatherTexels(base, index, lanes, texels);
   };
+  // Point spans that step about a texel a pixel along a row read most of their texels as they lie.
+  const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   // Members that blend fetch a run of texels ahead, so that many fetches are on their way at
   // once rather than each waiting behind the blending of the one before.
   constexpr int kAhead = 64;
@@ -189,13 +195,16 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
     __m256i s;
     if constexpr (!kB && !kTinted) {
-      s = fetch(u, v, lanes, i);
+      s = fetch(u, v, lanes);
+    } else if (!kF && alongRow) {
+      // Texels that lie as they are read need no fetching ahead.
+      s = fetch(u, v, lanes);
     } else {
       if (i % kAhead == 0) {
         __m256i aheadU = u, aheadV = v;
         const int run = left < kAhead ? left : kAhead;
         for (int j = 0; j < run; j += 8) {
-          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j), i + j);
+          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j));
           _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
           aheadU = _mm256_add_epi32(aheadU, du);
           aheadV = _mm256_add_epi32(aheadV, dv);
