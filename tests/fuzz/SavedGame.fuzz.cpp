@@ -1,5 +1,9 @@
-// The saved game on arbitrary bytes, read into a fresh game of the fuzz world: a file the
-// reader accepts writes out, and what it writes reads back and writes out the same again.
+// The saved game on arbitrary bytes, read into the fuzz world's game: a file the reader accepts
+// writes out, and what it writes reads back and writes out the same again.
+//
+// The game is made once (making one parses the levels file three times, which would cost more
+// than the read itself); before each read it is brought back to a new game's state by reading
+// what a new game writes, since the reader replaces every field the file holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,22 +18,27 @@ namespace {
 
 using dravo::vindels::Game;
 
-// The bytes the game read from the input write out; empty when the reader refused them.
-std::string read_and_write(const std::string& data) {
-  level_fuzz::World& world = level_fuzz::world();
-  Game game("adventure", world.presentation, world.folder.path() + "/levels.xml");
+bool read_into(const std::string& data, Game& game) {
   std::stringbuf bytes(data, std::ios_base::in | std::ios_base::binary);
   dravo::io::IStream in(&bytes);
   in.set_exceptions(0);
-  bool read = false;
   try {
     in.read_header();
-    read = in.readable() && read_game(in, game) && in.readable();
+    return in.readable() && read_game(in, game) && in.readable();
   } catch (const std::exception&) {
-    read = false;
+    return false;
   }
+}
+
+// The bytes the game read from the input write out; empty when the reader refused them.
+std::string read_and_write(const std::string& data) {
+  Game& game = level_fuzz::world().game;
+  static const std::string fresh = level_fuzz::write_out([&](dravo::io::OStream& out) { write_game(out, game); });
+  if (!read_into(fresh, game)) std::abort();
   std::string written;
-  if (read) written = level_fuzz::write_out([&](dravo::io::OStream& out) { write_game(out, game); });
+  if (read_into(data, game)) {
+    written = level_fuzz::write_out([&](dravo::io::OStream& out) { write_game(out, game); });
+  }
   game.clear_current_level();
   return written;
 }
