@@ -1,6 +1,10 @@
 // The particle emitter file reader on arbitrary bytes: whatever record it reads, an emitter
-// fired from it runs 200 steps and draws into a small image through both drawing paths
-// without faults, and keeps within its particle limit.
+// fired from it runs 20 steps and draws into a small image without faults, and keeps within its
+// particle limit. Half a second in 20 steps already reaches every path of the emitter (the
+// fuzzed rates and lives reach the particle limit, deaths and the end of the emission), and a
+// bit of the input's size picks the drawing path, the other bit whether the particles move with
+// the emitter: more steps, a larger image or both paths each time would only multiply the
+// particles each input moves and draws.
 #include "dravo/kite/ParticleInfo.h"
 
 #include <cstddef>
@@ -24,25 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image->SetPixels(dot.data(), 8, 8, true);
     return image;
   }();
+  static Kite::MemoryImage* canvas = [] {
+    auto* image = new Kite::MemoryImage(nullptr);  // kept for the process
+    image->Create(16, 16);
+    return image;
+  }();
   const std::string path = kite_fuzz::WriteInputFile(data, size, ".psi");
   const dravo::kite::ParticleInfo info = dravo::kite::load_particle_info(path);
 
   dravo::kite::seed_random(1);
   dravo::kite::ParticleEmitter emitter(info, 0.0f);
   emitter.set_image(sprite);
-  emitter.fire_at(16.0f, 16.0f);
-  for (int i = 0; i < 200; ++i) {
-    emitter.update(0.01f);
-    if (i == 100) emitter.move_to(20.0f, 12.0f, (size & 1) != 0);
+  emitter.fire_at(8.0f, 8.0f);
+  for (int i = 0; i < 20; ++i) {
+    emitter.update(0.025f);
+    if (i == 10) emitter.move_to(10.0f, 6.0f, (size & 1) != 0);
   }
   if (emitter.particle_count() < 0 || emitter.particle_count() > dravo::kite::ParticleEmitter::kMaxParticles)
     std::abort();
 
-  Kite::MemoryImage canvas(nullptr);
-  canvas.Create(32, 32);
-  canvas.Clear();
-  Kite::Graphics g(&canvas);
-  emitter.draw(g, false);
-  emitter.draw(g, true);
+  canvas->Clear();
+  Kite::Graphics g(canvas);
+  emitter.draw(g, (size & 2) != 0);
   return 0;
 }
