@@ -92,13 +92,20 @@ struct FairySkin {
 };
 #endif
 
+// The world's folder, removed at exit although the world itself never goes (its game would
+// outlive the objects its levels reach).
+inline const kite_test::TempDir& world_folder() {
+  static const kite_test::TempDir folder;
+  return folder;
+}
+
 struct World {
   World() {
     dravo::properties::PropertyManager::set_instance(&properties);
     dravo::vindels::register_rules_factories();
     kite_test::WriteFile(folder.path() + "/levels.xml", levels_xml());
   }
-  kite_test::TempDir folder;
+  const kite_test::TempDir& folder = world_folder();
   dravo::properties::PropertyManager properties;
   FairySkin fairy_skin{folder.path()};
   WorldPresentation presentation;

@@ -25,9 +25,11 @@ namespace {
 const char* const kImages[] = {"a.png", "b.png", "missing.png"};
 const char* const kMasks[] = {"a.png", "mask.png", "missing.png"};
 
-// The fixtures' folder; the process's working folder stays where the fuzzer started.
+// The fixtures' folder, in memory where it can be and removed at exit; the process's working
+// folder stays where the fuzzer started.
 const std::string& Folder() {
-  static const std::string folder = plat::TempFolder() + "kite-fuzz-manifest-" + std::to_string(getpid()) + "/";
+  static const kite_fuzz::ScratchFolder scratch;
+  static const std::string folder = scratch.path() + "/";
   return folder;
 }
 
