@@ -1,6 +1,5 @@
 #include "platform/base/AtomicFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
+#include "platform/base/FolderEntries.h"
 #include "platform/base/PlayerFolders.h"
 #include "platform/base/SafeFileAccess.h"
 
@@ -58,19 +59,20 @@ std::string NameOf(const std::string& path) {
 void SweepStaleTemps(const std::string& path) {
   const std::string folder = FolderOf(path);
   const std::string prefix = NameOf(path) + kTempMark;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + kTempTail || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ForEachEntryName(dir, [&](const char* name) {
+    if (std::strlen(name) != prefix.size() + kTempTail || prefix.compare(0, prefix.size(), name, prefix.size()) != 0)
+      return true;
+    const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return true;
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(dirfd(dir), name.c_str(), 0);
+      unlinkat(dir, name, 0);
     close(fd);
-  }
-  closedir(dir);
+    return true;
+  });
+  close(dir);
 }
 
 // The rename is on disk only once its folder is.

@@ -1,10 +1,13 @@
 #include "platform/base/FileNames.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
+
+#include "platform/base/FolderEntries.h"
 
 namespace plat {
 namespace {
@@ -16,16 +19,15 @@ bool Exists(const std::string& path) {
 
 // The entry of folder whose name equals part ignoring ASCII case; empty when none.
 std::string FindEntry(const std::string& folder, const std::string& part) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return std::string();
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::string();
   std::string found;
-  while (const dirent* e = readdir(dir)) {
-    if (strcasecmp(e->d_name, part.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(dir);
+  ForEachEntryName(fd, [&](const char* name) {
+    if (strcasecmp(name, part.c_str()) != 0) return true;
+    found = name;
+    return false;
+  });
+  close(fd);
   return found;
 }
 
@@ -41,6 +43,18 @@ std::string ToSlashes(std::string name) {
 std::string ResolveFileName(const std::string& name) {
   const std::string slashed = ToSlashes(name);
   if (slashed.empty() || Exists(slashed)) return slashed;
+
+  // Mostly a file about to be made in a folder that is there as written: one look at that
+  // folder, not one at every part of the path on the way.
+  const size_t slash = slashed.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    const std::string folder = slashed.substr(0, slash);
+    const std::string last = slashed.substr(slash + 1);
+    if (!last.empty() && last != "." && last != ".." && Exists(folder)) {
+      const std::string entry = FindEntry(folder, last);
+      return folder + "/" + (entry.empty() ? last : entry);
+    }
+  }
 
   std::vector<std::string> parts;
   size_t i = 0;

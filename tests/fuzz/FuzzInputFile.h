@@ -2,7 +2,7 @@
 // The readers under fuzzing read files by name, so each input is first written to one
 // in-memory file of this process (a memfd, named through /proc/self/fd), which keeps the runs
 // off the disk; the temporary folder serves where memfd is missing.
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/base/FolderEntries.h"
 #include "platform/base/Paths.h"
 
 namespace kite_fuzz {
@@ -48,13 +49,13 @@ class ScratchFolder {
   const std::string& path() const { return path_; }
   // The files directly in the folder go (the readers here make no folders).
   void empty() const {
-    DIR* dir = path_.empty() ? nullptr : opendir(path_.c_str());
-    if (!dir) return;
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.' && (!entry->d_name[1] || (entry->d_name[1] == '.' && !entry->d_name[2]))) continue;
-      unlinkat(dirfd(dir), entry->d_name, 0);
-    }
-    closedir(dir);
+    const int dir = path_.empty() ? -1 : open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    plat::ForEachEntryName(dir, [dir](const char* name) {
+      if (name[0] != '.' || (name[1] && (name[1] != '.' || name[2]))) unlinkat(dir, name, 0);
+      return true;
+    });
+    close(dir);
   }
 
  private:

@@ -1,8 +1,6 @@
 // The high-score tables on arbitrary bytes, taken both as a ".hs" file and as a default-scores
 // XML file. Whatever a table read is entered into, saved and read back the same; a damaged
 // file is kept aside and the defaults take its place; a table from defaults is sorted and cut.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,32 +8,33 @@
 
 #include "FuzzInputFile.h"
 #include "dravo/LogRule.h"
-#include "dravo/Path.h"
 #include "game/frontend/ScoreTable.h"
 #include "support/FileFixtures.h"
-#include "support/TempDir.h"
 
 namespace {
 
 using dravo::vindels::ScoreEntry;
 using dravo::vindels::ScoreTable;
 
-// Every save syncs its file to the disk: in memory that costs nothing.
-const std::string& folder() {
-  if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
-  static const kite_test::TempDir dir;
-  static const std::string path = dir.path() + "/profiles";
+// The table's folder, in memory where it can be: every save syncs its file, and an input's
+// files (the table, a damaged one kept aside) go before the next input.
+const kite_fuzz::ScratchFolder& folder() {
+  static const kite_fuzz::ScratchFolder dir;
+  return dir;
+}
+
+const std::string& table_file() {
+  static const std::string path = folder().path() + "/adventure.hs";
   return path;
 }
 
-std::string table_file() { return folder() + "/adventure.hs"; }
+void fresh_folder() { folder().empty(); }
 
-void fresh_folder() { dravo::remove_directory_tree(folder().c_str()); }
-
-// The table's entries survive a save and a reload unchanged.
+// The table's entries survive a save and a reload unchanged. The reader is made once: each
+// one that goes saves its table again, which `table` already does.
 void check_round_trip(const ScoreTable& table) {
   table.save();
-  ScoreTable again;
+  static ScoreTable again;
   again.load("adventure", table_file(), "");
   if (again.entries() != table.entries()) std::abort();
 }

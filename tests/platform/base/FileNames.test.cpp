@@ -21,6 +21,23 @@ TEST(FileNames, ResolvesWithoutRegardToCaseAndSeparators) {
   EXPECT_EQ(plat::ToSlashes("a\\b\\c"), "a/b/c");
 }
 
+// A name missing as written in a folder that is there: its one entry of another case is found
+// among many (more than one read of the folder's list), and nothing else stands for it.
+TEST(FileNames, FindsTheLastPartAmongManyEntries) {
+  kite_test::TempDir dir;
+  const std::string folder = dir.path() + "/scores";
+  ASSERT_TRUE(plat::MakeDirectories(folder));
+  const std::string filler(60, 'f');
+  for (int i = 0; i < 300; ++i) std::ofstream(folder + "/" + filler + std::to_string(i)) << "x";
+  std::ofstream(folder + "/adventure.hs") << "x";
+
+  EXPECT_EQ(plat::ResolveFileName(folder + "/ADVENTURE.HS"), folder + "/adventure.hs");
+  EXPECT_EQ(plat::ResolveFileName(folder + "/" + filler + "299"), folder + "/" + filler + "299");
+  EXPECT_EQ(plat::ResolveFileName(folder + "\\" + std::string(60, 'F') + "7"), folder + "/" + filler + "7");
+  EXPECT_EQ(plat::ResolveFileName(folder + "/Arcade.hs"), folder + "/Arcade.hs");
+  EXPECT_EQ(plat::ResolveFileName(folder + "//Adventure.hs"), folder + "//adventure.hs");
+}
+
 TEST(Paths, MakeDirectoriesKeepsAbsolutePathsAbsolute) {
   kite_test::TempDir dir;
   EXPECT_TRUE(plat::MakeDirectories(dir.path() + "/x/y/z"));

@@ -131,6 +131,13 @@ bool create_directories(const char* path) {
   }
   TextRange folder, name, extension;
   split_path(first, last, folder, name, extension);
+  // Every save comes here first: a folder that is already there takes one look, not two at
+  // each part of its path.
+  if (!folder.empty()) {
+    struct stat st;
+    const std::string whole = plat::ResolveFileName(std::string(path, folder.last));
+    if (stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  }
   const char* p = folder.first;
   const char* end = folder.last;
   if (end - p > 2 && is_separator(p[0]) && is_separator(p[1])) {
