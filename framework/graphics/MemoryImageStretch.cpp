@@ -1,6 +1,7 @@
 // The memory image's stretched blits: nearest pixel (fast) or a two-pass box/linear filter.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "framework/graphics/BlendRows.h"
@@ -193,7 +194,9 @@ struct StretchFilter {
     width = destWidth;
     slots = down.Window();
     if (slots == 0) slots = sourceRows;
-    ring.resize(static_cast<size_t>(slots) * width * 4);
+    // Room to start the ring on a 64-byte boundary, where no eight-lane load or store of a
+    // cell pair straddles two cache lines.
+    ring.resize(static_cast<size_t>(slots) * width * 4 + 16);
     ringSample.assign(static_cast<size_t>(slots), -1);
     sums.resize(static_cast<size_t>(width) * 4);
     pixels.resize(static_cast<size_t>(columns) * 4);
@@ -202,7 +205,8 @@ struct StretchFilter {
   template <typename GetRow>
   const float* FilteredRow(int sampleRow, GetRow getRow) {
     int slot = sampleRow % slots;
-    float* row = &ring[static_cast<size_t>(slot) * width * 4];
+    float* aligned = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(ring.data()) + 63) & ~uintptr_t{63});
+    float* row = aligned + static_cast<size_t>(slot) * width * 4;
     if (ringSample[slot] != sampleRow) {
       FilterRow(getRow(), row);
       ringSample[slot] = sampleRow;
