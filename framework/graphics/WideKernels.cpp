@@ -849,17 +849,19 @@ KITE_AVX2 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add) {
 }
 
 KITE_AVX2 int AddRow32Wide(uint32_t* dest, const uint32_t* words, int count) {
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), zero = _mm256_setzero_si256();
+  __m256i colour = _mm256_set1_epi32(0x00FFFFFF), zero = _mm256_setzero_si256();
+  PinWide(colour, zero);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i e = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i)), colour);
-    const __m256i black = _mm256_cmpeq_epi32(e, zero);
-    const int blackLanes = _mm256_movemask_epi8(black);
-    if (blackLanes == -1) continue;
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    if (_mm256_testz_si256(w, colour)) continue;
+    const __m256i e = _mm256_and_si256(w, colour);
     __m256i* p = reinterpret_cast<__m256i*>(dest + i);
     const __m256i d = _mm256_loadu_si256(p);
-    const __m256i out = _mm256_adds_epu8(_mm256_and_si256(d, colour), e);
-    _mm256_storeu_si256(p, blackLanes ? _mm256_blendv_epi8(out, d, black) : out);
+    // Adding to d whole keeps its top byte, which every lane but a black one clears (a test
+    // for top bytes already clear, and its branch, cost more than the clearing).
+    _mm256_storeu_si256(
+        p, _mm256_and_si256(_mm256_adds_epu8(d, e), _mm256_or_si256(_mm256_cmpeq_epi32(e, zero), colour)));
   }
   return i;
 }
