@@ -611,10 +611,9 @@ KITE_AVX2 int TranslatedRow32Wide(uint32_t* out, int count, const uint32_t* top,
 KITE_AVX2 int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool scaled) {
   __m256i colour = _mm256_set1_epi32(0x00FFFFFF), alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
           pairs = _mm256_set1_epi32(0x00FF00FF), greenPlace = _mm256_set1_epi32(0xFF00),
-          opaqueShare = _mm256_set1_epi32(static_cast<int>(0xFF010101u)),
           alphaHigh = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
                                        -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
-  PinWide(colour, alpha, pairs, greenPlace, opaqueShare, alphaHigh);
+  PinWide(colour, alpha, pairs, greenPlace, alphaHigh);
   int i = 0;
   if (!scaled) {
     for (; i + 8 <= count; i += 8) {
@@ -626,22 +625,17 @@ KITE_AVX2 int AddRowWide(uint32_t* dest, const uint32_t* source, int count, bool
   }
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    // Eight clear pixels add nothing: the destination is neither read nor written.
+    // Eight clear pixels add nothing: the destination is neither read nor written. Every other
+    // step takes the products, opaque ones too: a second test and branch there costs more than
+    // the products it would save.
     if (_mm256_testz_si256(s, alpha)) continue;
-    __m256i c;
-    if (_mm256_testc_si256(s, alpha)) {
-      // (S 255) >> 8 is S less one where S > 0; the alpha byte goes to 0.
-      c = _mm256_subs_epu8(s, opaqueShare);
-    } else {
-      // (S a) >> 8 per channel: the high half of S times a << 8 (for green, the high byte of
-      // G << 8 times a << 8 is that of S a).
-      const __m256i a = _mm256_shuffle_epi8(s, alphaHigh);
-      const __m256i blueRed = _mm256_mulhi_epu16(_mm256_and_si256(s, pairs), a);
-      const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(s, greenPlace), a), greenPlace);
-      c = _mm256_or_si256(blueRed, green);
-    }
+    // (S a) >> 8 per channel: the high half of S times a << 8 (for green, the high byte of
+    // G << 8 times a << 8 is that of S a).
+    const __m256i a = _mm256_shuffle_epi8(s, alphaHigh);
+    const __m256i blueRed = _mm256_mulhi_epu16(_mm256_and_si256(s, pairs), a);
+    const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(s, greenPlace), a), greenPlace);
     __m256i* d = reinterpret_cast<__m256i*>(dest + i);
-    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), c));
+    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), _mm256_or_si256(blueRed, green)));
   }
   return i;
 }
