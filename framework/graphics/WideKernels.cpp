@@ -708,11 +708,10 @@ KITE_AVX2 int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int
 }
 
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
-  __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), alphaStep = _mm256_set1_epi32(0x01000000),
-          partialBits = _mm256_set1_epi32(static_cast<int>(0xFE000000u)), c255 = _mm256_set1_epi32(255),
+  __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), c255 = _mm256_set1_epi32(255),
           divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)), redGreenMask = _mm256_set1_epi32(0x00FFFF00),
           lowBits = _mm256_set1_epi32(0x00010101);
-  PinWide(alphaMask, alphaStep, partialBits, c255, divide, redGreenMask, lowBits);
+  PinWide(alphaMask, c255, divide, redGreenMask, lowBits);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
@@ -730,19 +729,14 @@ KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count
     // n = d + (255 - d) s / 255 and r = s 255 / n, worked out rather than looked up: the first
     // division as (x 0x8081) >> 23, exact below 2^16; the second as FillWide works it out. A
     // clear source gives r = 0 and n = d, as the table does: over a clear destination too,
-    // where 0 / 0 converts to 0x80000000, whose low byte is the 0 taken. A step of clear and
-    // opaque pixels alone (alpha + 1 is then 1 or 256) does so without dividing.
+    // where 0 / 0 converts to 0x80000000, whose low byte is the 0 taken. Every step gets here
+    // whatever its alphas: tests and branches for the steps that need no division (clear and
+    // opaque lanes alone, or an opaque destination) cost more than the division they save.
     const __m256i sa = _mm256_srli_epi32(s, 24), da = _mm256_srli_epi32(d, 24);
-    __m256i n, r = sa;
-    if (_mm256_testz_si256(_mm256_add_epi32(s, alphaStep), partialBits)) {
-      n = _mm256_max_epi32(sa, da);
-    } else if (_mm256_testc_si256(d, alphaMask)) {
-      n = c255;
-    } else {
-      const __m256i x = _mm256_mullo_epi16(_mm256_xor_si256(c255, da), sa);
-      n = _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 7));
-      r = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(n)));
-    }
+    const __m256i x = _mm256_mullo_epi16(_mm256_xor_si256(c255, da), sa);
+    const __m256i n = _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(x, divide), 7));
+    const __m256i r =
+        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(sa, c255)), _mm256_cvtepi32_ps(n)));
     _mm256_storeu_si256(out, _mm256_or_si256(MixPairs(s, d, SpreadByteWide(r)), _mm256_slli_epi32(n, 24)));
   }
   return i;
