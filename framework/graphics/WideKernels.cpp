@@ -317,7 +317,7 @@ class TintOpaqueWide {
 
 template <bool Grey>
 KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255),
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), c255 = _mm256_set1_epi32(255),
                 c256 = _mm256_set1_epi16(256), divide = _mm256_set1_epi32(0x8081),
                 redHalves = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
   const uint32_t tintAlpha = static_cast<uint32_t>(tint.mAlpha);
@@ -336,11 +336,11 @@ KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int cou
     const __m256i m = tintAlpha == 255 ? sa : _mm256_mulhi_epu16(sa, share);
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
     const __m256i da = _mm256_srli_epi32(d, 24);
+    // Over an opaque destination r = m and n = 255 (m = 0 keeps the pixel, as r = 0 does); the
+    // division below gives the same for every lane, clear or opaque ones too, where a further
+    // branch for them would cost more than it saves.
     __m256i n, r = m;
-    if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(m, zero), _mm256_cmpeq_epi32(m, c255))) == -1) {
-      // m = 0 keeps the pixel (r = 0, n = d); m = 255 makes r = n = 255.
-      n = _mm256_max_epi32(m, da);
-    } else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
       n = c255;
     } else {
       // n = d + (255 - d) m / 255 with the division as (x 0x8081) >> 23, exact below 2^16, and
