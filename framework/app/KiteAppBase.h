@@ -417,6 +417,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   uint32_t mLastTimingStamp = 0;
   uint32_t mLastInputTime = 0;
   int mSleepCount = 0;
+  int mQuietDraws = 0;  // draws in a row that found nothing to draw, with no message between
   int mDrawCount = 0;
   int mUpdateCount = 0;
   int mStepState = 0;
@@ -527,6 +528,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   bool ScreenSaverFilter(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam, w32::LRESULT* result);
   void DispatchOne(const QueuedMessage& m);
   void AccumulateTimeOwed(uint32_t now);
+  // How long the loop may sleep at rest, from now (0 when it is not at rest).
+  int RestMillis(uint32_t now) const;
   void CursorThreadProc();
   // Wakes the cursor thread when what it shows has changed since it was last woken.
   void WakeCursorThreadOnMotion();

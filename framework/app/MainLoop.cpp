@@ -1,6 +1,7 @@
 // The fixed-step main loop: messages, then one update or a draw per frame, catch-up bounded
 // by the 200 ms cap on the time owed and by a forced draw after ceil(10 x multiplier) - 1
 // updates, sleeping when ahead, and presentation at least once a second.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -83,6 +84,10 @@ bool KiteAppBase::StepOnce(bool* updated) {
     }
     PlayDemoEvents();
     WakeCursorThreadOnMotion();
+    // The window's own frame timer is no sign of life; any other message ends a rest.
+    if (std::any_of(mMessageQueue.begin(), mMessageQueue.end(),
+                    [](const QueuedMessage& m) { return m.msg != w32::WM_TIMER; }))
+      mQuietDraws = 0;
     if (!DispatchQueuedMessages(true)) mStepState = 1;
   } else if (mStepMode != 0) {
     if (mStepMode == 2) {
@@ -179,8 +184,9 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
       } else if (const int wait = static_cast<int>(period - mTimeOwed); wait > 0) {
         if (!allow_sleep) return false;
         ++mSleepCount;
-        w32::Sleep(static_cast<w32::DWORD>(wait));
-        slept = wait;
+        const int sleep = std::max(wait, RestMillis(now));
+        w32::Sleep(static_cast<w32::DWORD>(sleep));
+        slept = sleep;
       }
     }
     if (mLoaderPacing && mLoaderStarted.load() && !mLoaderFinished.load()) {
@@ -194,6 +200,22 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
   }
   FlushDeferredDeletes();
   return true;
+}
+
+// A screen at rest (a few draws in a row found nothing to draw, and no message but the frame
+// timer came since)
+// sleeps a longer step and then runs the updates it owes back to back, as after a stall: the
+// updates keep their count and their rate, and the loop wakes a fifth as often. The step ends
+// in time for the once-a-second presentation. Demos keep the frame-by-frame pacing, so that a
+// replay draws at the updates its recording drew.
+int KiteAppBase::RestMillis(uint32_t now) const {
+  constexpr int kQuietDrawsBeforeRest = 5;
+  constexpr int kRestStepMillis = 50;
+  if (mQuietDraws < kQuietDrawsBeforeRest || !mLoaded || mLoaderPacing || mDemo.IsPlaying() || mDemo.IsRecording() ||
+      mVSyncUpdates || mUpdateMultiplier != 1.0)
+    return 0;
+  const int until_present = 1000 - static_cast<int>(now - mLastPresent);
+  return std::min(kRestStepMillis - static_cast<int>(mTimeOwed), until_present);
 }
 
 bool KiteAppBase::RunUpdate() {
@@ -243,6 +265,7 @@ bool KiteAppBase::DrawFrame() {
     mDrawing = true;
     const bool drawn = mWidgetManager->DrawWidgets();
     mDrawing = false;
+    mQuietDraws = drawn ? 0 : std::min(mQuietDraws + 1, 1000);
     const uint32_t now = w32::GetTickCount();
     const bool idle_too_long = now - mLastPresent >= 1000;
     const bool wait_for_loader = static_cast<int32_t>(mNextPresent - now) > 0;

@@ -50,6 +50,19 @@ TEST_F(AppTest, AnIdleScreenIsPresentedOnceASecond) {
   EXPECT_GT(app_->mUpdateCount, 250) << "the game kept running meanwhile";
 }
 
+TEST_F(AppTest, AScreenAtRestWakesEveryFiftyMillisecondsKeepsItsUpdateRateAndAMessageEndsTheRest) {
+  RunForMillis(500);
+  const int sleeps = app_->mSleepCount;
+  const int updates = app_->mUpdateCount;
+  RunForMillis(1000);
+  EXPECT_NEAR(app_->mUpdateCount - updates, 100, 2);
+  EXPECT_LE(app_->mSleepCount - sleeps, 21) << "at rest the loop sleeps 50 ms steps";
+  w32::PostMessageA(app_->mMainWindow, w32::WM_MOUSEMOVE, 0, (5 << 16) | 5);
+  const int before = app_->mSleepCount;
+  RunForMillis(60);
+  EXPECT_GE(app_->mSleepCount - before, 5) << "a message brings the 10 ms frames back";
+}
+
 TEST_F(AppTest, DraggingTheCaptionCausesNoCatchUpBurst) {
   RunUntilSleeps(5);
   plat::SetCaptionDragHook([this](w32::HWND) { clock_.clock().AdvanceMillis(3000); });
