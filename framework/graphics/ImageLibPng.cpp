@@ -27,8 +27,12 @@ void QuietWarning(png_structp, png_const_charp) {}
 // target is set and never replaced after it.
 struct ReadState {
   std::vector<png_bytep> rows;
-  std::vector<uint8_t> rgba;
+  std::unique_ptr<Image> image;
 };
+
+// Rows are read straight into the image's words as blue, green, red, alpha bytes, which a
+// little-endian word holds as A8R8G8B8.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the reader fills A8R8G8B8 words byte by byte");
 struct WriteState {
   std::string encoded;
   std::vector<uint8_t> row;
@@ -72,23 +76,19 @@ std::unique_ptr<Image> GetPNGImage(const std::string& name) {
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
+  png_set_bgr(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  state->rgba.resize(size_t(pixels) * 4);
+  state->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
   state->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) state->rows[y] = state->rgba.data() + size_t(y) * width * 4;
+  for (png_uint_32 y = 0; y < height; ++y)
+    state->rows[y] = reinterpret_cast<png_bytep>(state->image->bits.data() + size_t(y) * width);
   png_read_image(png, state->rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-
-  auto image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
-  for (size_t i = 0; i < image->bits.size(); ++i) {
-    const uint8_t* p = &state->rgba[i * 4];
-    image->bits[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-  }
-  return image;
+  return std::move(state->image);
 }
 
 bool SavePng(const std::string& name, const Image& image) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 #include "platform/sdl/Direct3D.h"
@@ -142,7 +143,8 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
   masks_[1] = format_.dwGBitMask;
   masks_[2] = format_.dwBBitMask;
   pitch_ = (width_ * (bits_ / 8) + 3) & ~3;
-  pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
+  pixels_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(static_cast<size_t>(pitch_) * height_, 1), 1)));
+  if (!pixels_) throw std::bad_alloc();
   generation_ = owner_->video_->Generation();
 }
 
@@ -186,13 +188,13 @@ uint8_t* IDirectDrawSurface7::Pixels() {
   FinishHeld();
   // The caller may write through the pointer; only a present shows the primary's pixels.
   content_version_ = NextContentVersion();
-  return pixels_.data();
+  return pixels_.get();
 }
 
 uint32_t IDirectDrawSurface7::PixelAt(int x, int y) const {
   FinishHeld();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return ReadPixel(pixels_.data() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);
+  return ReadPixel(pixels_.get() + static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * (bits_ / 8), bits_ / 8);
 }
 
 HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HANDLE) {
@@ -204,7 +206,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   FinishHeld();
   GetSurfaceDesc(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
-  desc->lpSurface = pixels_.data();
+  desc->lpSurface = pixels_.get();
   if (!(flags & DDLOCK_READONLY)) lock_writes_ = true;
   ++locks_;
   return DD_OK;
@@ -269,8 +271,10 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
   if (RepeatsLastBlit(dest, source, src, keyed, 0)) return DD_OK;
   const uint32_t key_low = source->key_.dwColorSpaceLowValue, key_high = source->key_.dwColorSpaceHighValue;
   // A copy of the source keeps overlapping blits within one surface right.
-  const std::vector<uint8_t> copy = source == this ? pixels_ : std::vector<uint8_t>();
-  const uint8_t* from = source == this ? copy.data() : source->pixels_.data();
+  const std::vector<uint8_t> copy =
+      source == this ? std::vector<uint8_t>(pixels_.get(), pixels_.get() + static_cast<size_t>(pitch_) * height_)
+                     : std::vector<uint8_t>();
+  const uint8_t* from = source == this ? copy.data() : source->pixels_.get();
   const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   const int sw = src.right - src.left, sh = src.bottom - src.top;
   if (!keyed && sw != dw && (bytes == 2 || bytes == 4)) {
@@ -415,7 +419,7 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
   const bool paletted = (f.dwFlags & DDPF_PALETTEINDEXED8) != 0;
   if (!paletted && bits_ == 32 && f.dwRGBAlphaBitMask == 0xFF000000u && f.dwRBitMask == 0xFF0000 &&
       f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF && pitch_ == width_ * 4)
-    return reinterpret_cast<const uint32_t*>(pixels_.data());
+    return reinterpret_cast<const uint32_t*>(pixels_.get());
   const uint32_t palette_version = palette_ ? palette_->Version() : 0;
   {
     ArgbCaches& caches = Caches();
@@ -431,7 +435,7 @@ const uint32_t* IDirectDrawSurface7::ArgbTexels() {
   }
   const bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * pitch_;
+    const uint8_t* row = pixels_.get() + static_cast<size_t>(y) * pitch_;
     uint32_t* out = argb_.data() + static_cast<size_t>(y) * width_;
     for (int x = 0; x < width_; ++x) {
       if (paletted) {

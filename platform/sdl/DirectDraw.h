@@ -16,6 +16,8 @@
 //   dd->SetCooperativeLevel(window, w32::DDSCL_NORMAL);
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Guid.h"
@@ -263,7 +265,7 @@ class IDirectDrawSurface7 {
   // The pixels only to read them.
   const uint8_t* ReadPixels() const {
     FinishHeld();
-    return pixels_.data();
+    return pixels_.get();
   }
   // Reads one pixel as stored (16 or 32 bits), for tests.
   uint32_t PixelAt(int x, int y) const;
@@ -320,7 +322,12 @@ class IDirectDrawSurface7 {
   DWORD caps_;
   uint32_t masks_[3];
   DDPIXELFORMAT format_{};
-  std::vector<uint8_t> pixels_;
+  // Zeroed by calloc, whose large blocks come as fresh pages, already zero: a new surface costs
+  // no pass over its pixels before it is first drawn.
+  struct FreePixels {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreePixels> pixels_;
   IDirectDrawPalette* palette_ = nullptr;  // owned reference
   uint64_t content_version_;
   uint64_t serial_;
