@@ -418,14 +418,29 @@ KITE_AVX2 inline __m256i SumCornersWide(const __m256i (&corner)[4], const __m256
   return total;
 }
 
+// The four pixels around each of eight samples of an unturned row; with `lanes`, only the
+// pixels of the lanes set are read (the rest are 0, and sum to nothing).
+KITE_AVX2 inline void LoadCornersWide(const uint32_t* top, ptrdiff_t pitch, const __m256i* lanes,
+                                      __m256i (&corner)[4]) {
+  const uint32_t* bottom = top + pitch;
+  corner[0] = LoadLanes(top, lanes);
+  corner[1] = LoadLanes(top + 1, lanes);
+  corner[2] = LoadLanes(bottom, lanes);
+  corner[3] = LoadLanes(bottom + 1, lanes);
+}
+
 KITE_AVX2 inline __m256i SumRowLanesWide(const uint32_t* top, ptrdiff_t pitch, const RowProductsWide& products,
                                          uint32_t tintAlpha, __m256i& low, __m256i& high,
                                          const __m256i* lanes = nullptr) {
-  const uint32_t* bottom = top + pitch;
-  // With `lanes`, only the pixels of the lanes set are read (the rest sum to nothing).
-  const __m256i corner[4] = {LoadLanes(top, lanes), LoadLanes(top + 1, lanes), LoadLanes(bottom, lanes),
-                             LoadLanes(bottom + 1, lanes)};
+  __m256i corner[4];
+  LoadCornersWide(top, pitch, lanes, corner);
   return SumCornersWide(corner, products.product, tintAlpha, low, high);
+}
+
+// Eight samples' pixels all clear: every weight is 0, and the destination stays as it is.
+KITE_AVX2 inline bool AllClearWide(const __m256i (&corner)[4]) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(corner[0], corner[1]), _mm256_or_si256(corner[2], corner[3]));
+  return _mm256_testz_si256(any, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 // A per-pixel value in the four 16-bit lanes of its pixel, as the sums are laid out.
@@ -506,8 +521,11 @@ class TranslatedStepWide {
 
   KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, const uint32_t* top, int pitch,
                                                            const __m256i* lanes = nullptr) const {
+    __m256i corner[4];
+    LoadCornersWide(top, pitch, lanes, corner);
+    if (AllClearWide(corner)) return true;
     __m256i sumLow, sumHigh;
-    const __m256i total = SumRowLanesWide(top, pitch, mProducts, mTintAlpha, sumLow, sumHigh, lanes);
+    const __m256i total = SumCornersWide(corner, mProducts.product, mTintAlpha, sumLow, sumHigh);
     return mCompose(out, total, sumLow, sumHigh, lanes);
   }
 
@@ -557,6 +575,7 @@ KITE_AVX2 int RotatedRowWide(uint32_t* out, int count, const uint32_t* origin, i
                                _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(at, one), lanes, 4),
                                _mm256_mask_i32gather_epi32(zero, base, below, lanes, 4),
                                _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(below, one), lanes, 4)};
+    if (AllClearWide(corner)) continue;
     const __m256i fx = _mm256_or_si256(_mm256_and_si256(x, fraction), one),
                   fy = _mm256_or_si256(_mm256_and_si256(y, fraction), one);
     const __m256i ix = _mm256_sub_epi32(whole, fx), iy = _mm256_sub_epi32(whole, fy);
