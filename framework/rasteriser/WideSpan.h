@@ -172,11 +172,14 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   // nearly: a step a little short of a texel slips back a column now and then), they are read as
   // they lie, all of them inside the texture; any other step gathers them.
   const uint32_t held = uint32_t(t.texelCount), reach = kF ? uint32_t(t.width) + 9 : 8;
+  // Spans that step about a texel a pixel along a row read most of their texels as they lie;
+  // point spans turned further never do, and skip the test.
+  const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes) KITE_RASTER_WIDE_TARGET {
     const __m256i index = TexelIndex<kF>(atU, atV, width);
     const uint32_t from = uint32_t(_mm256_cvtsi256_si32(index));
-    const bool run = held >= reach && from <= held - reach &&
+    const bool run = (kF || alongRow) && held >= reach && from <= held - reach &&
                      _mm256_movemask_epi8(
                          _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
     const int* row = run ? base + from : nullptr;
@@ -184,8 +187,6 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     if (row) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
     return GatherTexels(base, index, lanes, texels);
   };
-  // Point spans that step about a texel a pixel along a row read most of their texels as they lie.
-  const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   // Members that blend fetch a run of texels ahead, so that many fetches are on their way at
   // once rather than each waiting behind the blending of the one before.
   constexpr int kAhead = 64;
@@ -197,7 +198,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     if constexpr (!kB && !kTinted) {
       s = fetch(u, v, lanes);
     } else if (!kF && alongRow) {
-      // Texels that lie as they are read need no fetching ahead.
+      // Point texels that lie as they are read need no fetching ahead.
       s = fetch(u, v, lanes);
     } else {
       if (i % kAhead == 0) {
@@ -271,15 +272,20 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
       mG = MulShift8(mG, fG);
       mR = MulShift8(mR, fR);
     }
-    const __m256i sA = MulShift8(kB ? tA : low8, fA);
+    // Without C or V every factor is 256, and x 256 >> 8 gives x back: the texel's own channels
+    // and alpha serve as they are.
+    const __m256i sA = kTinted ? MulShift8(kB ? tA : low8, fA) : kB ? tA : low8;
     const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
     // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
     const __m256i weight = kF ? fA : sA;
-    const __m256i pR = MulShift8(mR, weight), pG = MulShift8(mG, weight), pB = MulShift8(mB, weight);
-    const __m256i solid = kF ? _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(pR, 16)),
-                                               _mm256_or_si256(_mm256_slli_epi32(pG, 8), pB))
-                             : _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
-                                               _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
+    const bool unweighted = kF && !kTinted;
+    const __m256i pR = unweighted ? mR : MulShift8(mR, weight), pG = unweighted ? mG : MulShift8(mG, weight),
+                  pB = unweighted ? mB : MulShift8(mB, weight);
+    const __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
+                          : kF     ? _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(pR, 16)),
+                                                     _mm256_or_si256(_mm256_slli_epi32(pG, 8), pB))
+                                   : _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
+                                                     _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
     const __m256i d =
         left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
     __m256i out = solid;
