@@ -3,8 +3,8 @@
 // particle limit. Half a second in 20 steps already reaches every path of the emitter (the
 // fuzzed rates and lives reach the particle limit, deaths and the end of the emission), and a
 // bit of the input's size picks the drawing path, the other bit whether the particles move with
-// the emitter: more steps, a larger image or both paths each time would only multiply the
-// particles each input moves and draws.
+// the emitter: more steps, a larger sprite or image or both paths each time would only multiply
+// the particles each input moves and the pixels it draws.
 #include "dravo/kite/ParticleInfo.h"
 
 #include <cstddef>
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Kite::MemoryImage* sprite = [] {
     Kite::InitTriangleRasterisers();               // the transform path draws through them
     auto* image = new Kite::MemoryImage(nullptr);  // kept for the process
-    std::vector<uint32_t> dot(8 * 8, 0xFFFFFFFF);
-    image->SetPixels(dot.data(), 8, 8, true);
+    std::vector<uint32_t> dot(4 * 4, 0xFFFFFFFF);
+    image->SetPixels(dot.data(), 4, 4, true);
     return image;
   }();
   static Kite::MemoryImage* canvas = [] {
