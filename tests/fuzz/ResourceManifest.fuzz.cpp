@@ -71,6 +71,7 @@ Kite::KiteAppBase* App() {
     static plat::ScopedMessageBoxResponder quiet([](const plat::MessageBoxRequest&) { return 1; });
     auto* made = new Kite::KiteAppBase();
     made->mCommandLineRead = true;
+    made->mSingleInstance = false;  // runs of the fuzzer may overlap, each in a home of its own
     made->mProductName = "FuzzManifest";
     made->mStartFolder = plat::CurrentFolder();
     Kite::MakeDirs(Folder());
