@@ -1,7 +1,8 @@
 #include "game/frontend/UserList.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -13,6 +14,7 @@
 #include "dravo/stream.h"
 #include "game/frontend/Paths.h"
 #include "game/frontend/PlayerFiles.h"
+#include "platform/base/FolderEntries.h"
 
 namespace dravo {
 namespace vindels {
@@ -50,13 +52,14 @@ bool is_folder(const std::string& path) {
 // The numbered folders in the profiles folder, by number.
 std::vector<int32_t> numbered_folders(const std::string& profiles) {
   std::vector<int32_t> numbers;
-  DIR* dir = opendir(profiles.c_str());
-  if (!dir) return numbers;
-  while (const dirent* entry = readdir(dir)) {
-    const int64_t number = folder_name_number(entry->d_name);
-    if (number >= 0 && is_folder(profiles + "/" + entry->d_name)) numbers.push_back(static_cast<int32_t>(number));
-  }
-  closedir(dir);
+  const int dir = open(profiles.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return numbers;
+  plat::ForEachEntryName(dir, [&](const char* name) {
+    const int64_t number = folder_name_number(name);
+    if (number >= 0 && is_folder(profiles + "/" + name)) numbers.push_back(static_cast<int32_t>(number));
+    return true;
+  });
+  close(dir);
   std::sort(numbers.begin(), numbers.end());
   return numbers;
 }

@@ -94,15 +94,24 @@ bool MakePrivateFolder(const std::string& path) {
 
 bool IsInPlayerFolders(const std::string& path) {
   if (path.empty()) return false;
+  char buf[PATH_MAX + 1];
+  // The homes first: where neither is there yet, nothing is in them, and the file's folder
+  // (looked up at every read) needs no resolving.
+  std::string roots[2];
+  bool any = false;
+  const std::string homes[2] = {DataHome(), ConfigHome()};
+  for (int i = 0; i < 2; ++i) {
+    if (!realpath(homes[i].c_str(), buf)) continue;
+    roots[i] = WithSlash(buf);
+    any = true;
+  }
+  if (!any) return false;
   const std::string absolute = path[0] == '/' ? path : CurrentFolder() + path;
   const size_t slash = absolute.find_last_of('/');
-  char buf[PATH_MAX + 1];
   if (!realpath(absolute.substr(0, slash == 0 ? 1 : slash).c_str(), buf)) return false;
   const std::string folder = WithSlash(buf);
-  for (const std::string& home : {DataHome(), ConfigHome()}) {
-    if (!realpath(home.c_str(), buf)) continue;
-    const std::string root = WithSlash(buf);
-    if (folder.compare(0, root.size(), root) == 0) return true;
+  for (const std::string& root : roots) {
+    if (!root.empty() && folder.compare(0, root.size(), root) == 0) return true;
   }
   return false;
 }

@@ -22,6 +22,9 @@ inline bool WriteFile(const std::string& path, const std::string& bytes) {
   if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
+  // Unbuffered: the bytes go in one write, and no buffer is taken from the heap (the fuzz
+  // targets call this for every input, and a sanitizer's heap makes each one dear).
+  std::setvbuf(f, nullptr, _IONBF, 0);
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
@@ -30,6 +33,7 @@ inline bool WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFileBytes(const std::string& path) {
   std::string out;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::setvbuf(f, nullptr, _IONBF, 0);  // read straight into buf, as WriteFile writes
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);

@@ -104,6 +104,12 @@ TEST(PlayerFolders, OnlyFilesUnderTheDataOrConfigHomeAreThePlayers) {
   EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/data-old/user.dat"));
   EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/missing/user.dat"));
   EXPECT_FALSE(IsInPlayerFolders("config.cfg.xml"));  // the working folder is no player's folder
+  // Either home counts alone; with neither there, no file is the player's.
+  kite_test::ScopedEnv no_data("XDG_DATA_HOME", dir.path() + "/gone");
+  EXPECT_TRUE(IsInPlayerFolders(dir.path() + "/config/options.cfg.xml"));
+  EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/program/config.cfg.xml"));
+  kite_test::ScopedEnv no_config("XDG_CONFIG_HOME", dir.path() + "/gone-too");
+  EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/config/options.cfg.xml"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "dravo/Path.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/base/FileNames.h"
+#include "platform/base/FolderEntries.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Paths.h"
 
@@ -42,16 +44,16 @@ std::string without_trailing_separator(std::string path) {
 // went. Entries are examined without following links, and subfolders are opened with
 // O_NOFOLLOW, so a link never leads the removal out of the tree.
 bool remove_entries(int folder_fd) {
-  DIR* dir = fdopendir(folder_fd);
-  if (!dir) {
-    close(folder_fd);
-    return false;
-  }
-  const int fd = dirfd(dir);
+  // The names are taken first: the listing's buffer is gone before a subfolder's is made.
+  std::vector<std::string> names;
+  plat::ForEachEntryName(folder_fd, [&names](const char* name) {
+    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names.emplace_back(name);
+    return true;
+  });
+  const int fd = folder_fd;
   bool all_files = true;
-  while (const dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+  for (const std::string& entry : names) {
+    const char* name = entry.c_str();
     struct stat st;
     if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       all_files = false;
@@ -69,7 +71,7 @@ bool remove_entries(int folder_fd) {
     if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) fchmodat(fd, name, st.st_mode | S_IWUSR, 0);
     if (unlinkat(fd, name, 0) != 0) all_files = false;
   }
-  closedir(dir);
+  close(fd);
   return all_files;
 }
 
