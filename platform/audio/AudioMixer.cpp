@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace plat {
@@ -54,8 +55,10 @@ void AudioMixer::Mix(int16_t* out, int frames) {
 }
 
 void AudioMixer::WaitForVoice() {
+  // Bounded, so that a close that comes without Release (SDL shut down under us) waits half a
+  // second for the callback rather than for ever.
   std::unique_lock<std::mutex> hold(lock_);
-  voice_started_.wait(hold, [this] { return first_ != nullptr || released_; });
+  voice_started_.wait_for(hold, std::chrono::milliseconds(500), [this] { return first_ != nullptr || released_; });
 }
 
 void AudioMixer::Release() {

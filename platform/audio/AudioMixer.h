@@ -63,7 +63,8 @@ class AudioMixer {
   void Mix(int16_t* out, int frames);
 
   // The device's thread sleeps here while no voice plays, so that a silent program does not
-  // wake it for every period; it returns once a voice starts or after Release.
+  // wake it for every period; it returns once a voice starts, after Release, or after half a
+  // second at the latest.
   void WaitForVoice();
   // Lets every wait return at once, now and from now on (the device is closing).
   void Release();

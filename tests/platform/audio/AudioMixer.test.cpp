@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,16 @@ TEST(MixerWait, TheDeviceThreadSleepsUntilAVoiceStartsOrTheOutputCloses) {
   }
   mixer.Release();
   mixer.WaitForVoice();
+}
+
+// A device closed without a word to the mixer (SDL shut down under it) still gets its callback
+// back: the wait has a bound.
+TEST(MixerWait, TheWaitEndsByItselfWithoutAVoiceOrARelease) {
+  plat::AudioMixer mixer;
+  auto waited = std::async(std::launch::async, [&] { mixer.WaitForVoice(); });
+  const bool ended = waited.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  mixer.Release();  // lets a wait without a bound go, so that the test ends either way
+  EXPECT_TRUE(ended);
 }
 
 // The SDL device (the dummy driver) closes while its callback sleeps for want of a voice.
