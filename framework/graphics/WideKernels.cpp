@@ -278,7 +278,9 @@ template <bool Grey>
 class TintOpaqueWide {
  public:
   KITE_AVX2 explicit TintOpaqueWide(const Color& tint)
-      : mBlueRedTint(_mm256_set1_epi32(Grey ? tint.mBlue | tint.mRed << 16 : 255 * (tint.mBlue | tint.mRed << 16))),
+      // In unsigned words: 255 times a red of 129 or more passes 2^31.
+      : mBlueRedTint(_mm256_set1_epi32(static_cast<int>(
+            (Grey ? 1u : 255u) * (static_cast<uint32_t>(tint.mBlue) | static_cast<uint32_t>(tint.mRed) << 16)))),
         mGreenTint(_mm256_set1_epi32(255 * tint.mGreen)),
         mPairs(_mm256_set1_epi32(Grey ? 0x00FF00FF : static_cast<int>(0xFF00FF00u))),
         mRedPlace(_mm256_set1_epi32(0x00FF0000)),
