@@ -203,11 +203,10 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
 }
 
 // A screen at rest (a few draws in a row found nothing to draw, and no message but the frame
-// timer came since)
-// sleeps a longer step and then runs the updates it owes back to back, as after a stall: the
-// updates keep their count and their rate, and the loop wakes a fifth as often. The step ends
-// in time for the once-a-second presentation. Demos keep the frame-by-frame pacing, so that a
-// replay draws at the updates its recording drew.
+// timer came since) sleeps a longer step and then runs the updates it owes back to back, as
+// after a stall: the updates keep their count and their rate, and the loop wakes a fifth as
+// often. The step ends in time for the once-a-second presentation. Demos keep the
+// frame-by-frame pacing, so that a replay draws at the updates its recording drew.
 int KiteAppBase::RestMillis(uint32_t now) const {
   constexpr int kQuietDrawsBeforeRest = 5;
   constexpr int kRestStepMillis = 50;
