@@ -48,6 +48,9 @@ class PropertyFile : public kite_test::PropertyTest {
                                    .str("x")
                                    .str("1.5")
                                    .bytes();
+  // The manager saves when it is destroyed, after this fixture's folder is gone: saving now
+  // keeps that write inside the folder.
+  void TearDown() override { manager.save_if_modified(); }
   void fill(PropertyManager& m) {
     put(m, "b", "x", "1.5");
     put(m, "a", "z", "26");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,7 @@ TEST(LeakTracker, ReportNamesEachLeakWithItsPluralAndTheTotal) {
   t.Remove(&a);
   t.Remove(&b);
   EXPECT_EQ(t.Count(), 0u);
+  std::remove(path.c_str());
 }
 
 }  // namespace

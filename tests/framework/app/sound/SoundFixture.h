@@ -98,6 +98,9 @@ class SoundFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) previous_cwd_ = cwd;
+    previous_writable_ = Kite::GetWritableDataFolder();
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     Kite::SetWritableDataFolder(dir_.path() + "/");
     plat::RegisterAudioModules();
@@ -108,6 +111,10 @@ class SoundFixture : public ::testing::Test {
     manager_.reset();
     w32::FreeLibrary(module_);
     plat::SetWaveOutVolume(0xFFFF);
+    // Later tests in this process must not write the sound cache into this folder once it is
+    // removed (the writes would make it again, outside any test's folder).
+    Kite::SetWritableDataFolder(previous_writable_);
+    if (!previous_cwd_.empty() && chdir(previous_cwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
   }
 
   // The PCM bytes of an id's buffer.
@@ -128,6 +135,8 @@ class SoundFixture : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::string previous_cwd_;
+  std::string previous_writable_;
   plat::ScopedManualClock clock_;
   plat::FakeAudio audio_;
   w32::HMODULE module_ = nullptr;
