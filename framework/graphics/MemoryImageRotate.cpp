@@ -148,8 +148,8 @@ void RotatedRowPlain(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32
 #if KITE_ROTATE_SSE2
 // A row of an unturned blit (a step of exactly one pixel across, none down) from plain pixels:
 // the four bilinear products are the same for the whole row, so four pixels go a step.
-void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin, int pitch,
-                   const RotatedBlit& b) {
+void TranslatedRowNarrow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t sy, const uint32_t* origin,
+                         int pitch, const RotatedBlit& b) {
   const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u)),
                 colour = _mm_set1_epi32(0x00FFFFFF), c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi32(256),
                 full = _mm_set1_epi32(250);
@@ -159,15 +159,6 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
                                       static_cast<int16_t>(b.tint[1]), static_cast<int16_t>(b.tint[0]), 0);
   const uint32_t* top = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
   int64_t col = first;
-  if (WideKernels()) {
-    const uint32_t tintBlueFirst[3] = {b.tint[2], b.tint[1], b.tint[0]};
-    const int done =
-        TranslatedRowWide(d + first, static_cast<int>(last - first + 1), top, pitch, static_cast<uint32_t>(sx),
-                          static_cast<uint32_t>(sy), tintAlpha, b.untinted ? nullptr : tintBlueFirst, b.additive);
-    col += done;
-    top += done;
-    if (col > last) return;
-  }
   const RowProducts products(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
   for (; col + 3 <= last; col += 4, top += 4) {
     __m128i sumLow, sumHigh;
@@ -210,6 +201,34 @@ void TranslatedRow(uint32_t* d, int64_t first, int64_t last, int32_t sx, int32_t
   // The last few pixels one at a time, each sample summed in lanes.
   if (col <= last)
     RotatedRowNarrow(d, col, last, sx + static_cast<int32_t>((col - first) * 65536), sy, 65536, 0, origin, pitch, b);
+}
+
+// `rows` rows of an unturned blit, each one's samples a whole source row below the last's, the
+// destination's rows `destPitch` pixels apart: eight pixels a step where the processor has the
+// wide forms, the rows that need the division finished four at a time.
+void TranslatedRows(uint32_t* d, int destPitch, int rows, int64_t first, int64_t last, int32_t sx, int32_t sy,
+                    const uint32_t* origin, int pitch, const RotatedBlit& b) {
+  int row = 0;
+  if (WideKernels()) {
+    const uint32_t tintBlueFirst[3] = {b.tint[2], b.tint[1], b.tint[0]};
+    const uint32_t* top = origin + static_cast<ptrdiff_t>(sy >> 16) * pitch + (sx >> 16);
+    const int count = static_cast<int>(last - first + 1);
+    while (row < rows) {
+      int done = 0;
+      row += TranslatedRectWide(d + static_cast<ptrdiff_t>(row) * destPitch + first, destPitch, rows - row, count,
+                                top + static_cast<ptrdiff_t>(row) * pitch, pitch, static_cast<uint32_t>(sx),
+                                static_cast<uint32_t>(sy), TintAlphaOf(b), b.untinted ? nullptr : tintBlueFirst,
+                                b.additive, done);
+      if (row == rows) return;
+      TranslatedRowNarrow(d + static_cast<ptrdiff_t>(row) * destPitch, first + done, last, sx + done * 65536,
+                          sy + row * 65536, origin, pitch, b);
+      ++row;
+    }
+    return;
+  }
+  for (; row < rows; ++row)
+    TranslatedRowNarrow(d + static_cast<ptrdiff_t>(row) * destPitch, first, last, sx, sy + row * 65536, origin, pitch,
+                        b);
 }
 #endif
 
@@ -265,34 +284,60 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const Rect& src, 
   int x0 = static_cast<int>(bounds.mX);
   int64_t lastColumn = static_cast<int64_t>(bounds.mWidth - 1);
 
-  for (int i = 0; i < bounds.mHeight; ++i) {
-    int rowY = static_cast<int>(bounds.mY) + i;
-    double dx = x0 - x - cx, dy = rowY - y - cy;
+  // The columns of row i whose samples lie inside the source, and the first one's sample.
+  struct RowSpan {
+    int64_t first, last, py;
+    int32_t sx, sy;
+  };
+  auto span = [&](int i, RowSpan& r) {
+    double dx = x0 - x - cx, dy = static_cast<int>(bounds.mY) + i - y - cy;
     int64_t px = ToFixed(cx + dx * cosA - dy * sinA);
-    int64_t py = ToFixed(cy + dx * sinA + dy * cosA);
-    int64_t first = 0, last = lastColumn;
-    if (!NarrowSpan(px, stepX, src.mWidth, false, first, last) ||
-        !NarrowSpan(py, stepY, src.mHeight, true, first, last))
-      continue;
+    r.py = ToFixed(cy + dx * sinA + dy * cosA);
+    r.first = 0;
+    r.last = lastColumn;
+    if (!NarrowSpan(px, stepX, src.mWidth, false, r.first, r.last) ||
+        !NarrowSpan(r.py, stepY, src.mHeight, true, r.first, r.last))
+      return false;
     // Inside the span the positions lie within the source, so 32 bits hold them.
-    int32_t sx = static_cast<int32_t>(px + first * stepX), sy = static_cast<int32_t>(py + first * stepY);
-    uint32_t* d = bits + static_cast<size_t>(rowY) * mWidth + x0;
+    r.sx = static_cast<int32_t>(px + r.first * stepX);
+    r.sy = static_cast<int32_t>(r.py + r.first * stepY);
+    return true;
+  };
+  // Every row up to the bounds' fractional end.
+  const int height = static_cast<int>(std::ceil(bounds.mHeight));
+  for (int i = 0; i < height;) {
+    RowSpan r;
+    if (!span(i, r)) {
+      ++i;
+      continue;
+    }
+    uint32_t* d = bits + static_cast<size_t>(static_cast<int>(bounds.mY) + i) * mWidth + x0;
     if (!sampledInLanes) {
-      RotatedRowAnySource(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), src, rows,
-                          blit);
+      RotatedRowAnySource(d, r.first, r.last, r.sx, r.sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
+                          src, rows, blit);
+      ++i;
       continue;
     }
     // The source rows the span's samples reach.
-    const int rowAtFirst = sy >> 16, rowAtLast = static_cast<int>((py + last * stepY) >> 16);
-    plain.Need(std::min(rowAtFirst, rowAtLast), std::max(rowAtFirst, rowAtLast) + 1);
+    const int rowAtFirst = r.sy >> 16, rowAtLast = static_cast<int>((r.py + r.last * stepY) >> 16);
 #if KITE_ROTATE_SSE2
     if (stepX == 65536 && stepY == 0) {
-      TranslatedRow(d, first, last, sx, sy, plain.Origin(), plain.Pitch(), blit);
+      // The rows after it with the same span whose samples lie a whole source row further down
+      // go with it.
+      int count = 1;
+      for (RowSpan next; i + count < height && span(i + count, next) && next.first == r.first &&
+                         next.last == r.last && next.sx == r.sx && next.sy == r.sy + count * 65536;)
+        ++count;
+      plain.Need(rowAtFirst, rowAtFirst + count);
+      TranslatedRows(d, mWidth, count, r.first, r.last, r.sx, r.sy, plain.Origin(), plain.Pitch(), blit);
+      i += count;
       continue;
     }
 #endif
-    RotatedRowPlain(d, first, last, sx, sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY), plain.Origin(),
-                    plain.Pitch(), blit);
+    plain.Need(std::min(rowAtFirst, rowAtLast), std::max(rowAtFirst, rowAtLast) + 1);
+    RotatedRowPlain(d, r.first, r.last, r.sx, r.sy, static_cast<int32_t>(stepX), static_cast<int32_t>(stepY),
+                    plain.Origin(), plain.Pitch(), blit);
+    ++i;
   }
   SignalBitsChanged();
 }

@@ -476,13 +476,27 @@ class ComposeSamplesWide {
 
   KITE_AVX2 __attribute__((always_inline)) bool operator()(uint32_t* out, __m256i total, __m256i sumLow,
                                                            __m256i sumHigh, const __m256i* lanes) const {
-    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i none = _mm256_cmpeq_epi32(total, zero);
-    if (_mm256_movemask_epi8(none) == -1) return true;
-    const __m256i levelLow = mTinted ? _mm256_mulhi_epu16(sumLow, mTints) : _mm256_srli_epi16(sumLow, 8);
-    const __m256i levelHigh = mTinted ? _mm256_mulhi_epu16(sumHigh, mTints) : _mm256_srli_epi16(sumHigh, 8);
     const __m256i dest = LoadLanes(out, lanes);
     __m256i result;
+    if (!Result(dest, total, sumLow, sumHigh, result)) return false;
+    if (lanes)
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out), *lanes, result);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    return true;
+  }
+
+  // The words for the destination pixels `dest`; false when one needs the division.
+  KITE_AVX2 __attribute__((always_inline)) bool Result(__m256i dest, __m256i total, __m256i sumLow, __m256i sumHigh,
+                                                       __m256i& result) const {
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i none = _mm256_cmpeq_epi32(total, zero);
+    if (_mm256_movemask_epi8(none) == -1) {
+      result = dest;
+      return true;
+    }
+    const __m256i levelLow = mTinted ? _mm256_mulhi_epu16(sumLow, mTints) : _mm256_srli_epi16(sumLow, 8);
+    const __m256i levelHigh = mTinted ? _mm256_mulhi_epu16(sumHigh, mTints) : _mm256_srli_epi16(sumHigh, 8);
     if (mAdditive) {
       result = _mm256_adds_epu8(
           dest, _mm256_and_si256(_mm256_packus_epi16(levelLow, levelHigh), _mm256_set1_epi32(0x00FFFFFF)));
@@ -502,10 +516,6 @@ class ComposeSamplesWide {
       result = _mm256_or_si256(_mm256_blendv_epi8(blended, covered, whole), alphaMask);
     }
     result = _mm256_blendv_epi8(result, dest, none);
-    if (lanes)
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(out), *lanes, result);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
     return true;
   }
 
@@ -514,8 +524,8 @@ class ComposeSamplesWide {
   __m256i mTints;
 };
 
-// One step of TranslatedRowWide, over the pixels of the lanes set when `lanes` is given; false
-// when it needs the division and leaves the pixels as they were.
+// One step of the translated rows, over the pixels of the lanes set when `lanes` is given;
+// false when it needs the division and leaves the pixels as they were.
 class TranslatedStepWide {
  public:
   KITE_AVX2 TranslatedStepWide(uint32_t sx, uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive)
@@ -531,24 +541,53 @@ class TranslatedStepWide {
     return mCompose(out, total, sumLow, sumHigh, lanes);
   }
 
+  // The words of eight pixels, stored nowhere; false when one needs the division.
+  KITE_AVX2 __attribute__((always_inline)) bool Result(const uint32_t* out, const uint32_t* top, int pitch,
+                                                       __m256i& result) const {
+    __m256i corner[4];
+    LoadCornersWide(top, pitch, nullptr, corner);
+    result = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    if (AllClearWide(corner)) return true;
+    __m256i sumLow, sumHigh;
+    const __m256i total = SumCornersWide(corner, mProducts.product, mTintAlpha, sumLow, sumHigh);
+    return mCompose.Result(result, total, sumLow, sumHigh, result);
+  }
+
+  // A row of `count` pixels; returns the pixels done.
+  KITE_AVX2 __attribute__((always_inline)) int Row(uint32_t* out, int count, const uint32_t* top, int pitch) const {
+    if (count < 8) {
+      // Over that many lanes, reading and writing nothing past them.
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      return (*this)(out, top, pitch, &lanes) ? count : 0;
+    }
+    // The last eight pixels first, from the destination as it stands: the steps before them
+    // then write the same words over the pixels they share. A whole step costs less than one
+    // over fewer lanes, whose masked store is slow.
+    __m256i last;
+    const bool lastDone = Result(out + count - 8, top + count - 8, pitch, last);
+    int i = 0;
+    for (; i + 8 < count; i += 8)
+      if (!(*this)(out + i, top + i, pitch)) return i;
+    if (!lastDone) return i;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), last);
+    return count;
+  }
+
  private:
   RowProductsWide mProducts;
   uint32_t mTintAlpha;
   ComposeSamplesWide mCompose;
 };
 
-KITE_AVX2 int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
-                                uint32_t tintAlpha, const uint32_t* tint, bool additive) {
+KITE_AVX2 int TranslatedRectWide(uint32_t* out, int outPitch, int rows, int count, const uint32_t* top, int pitch,
+                                 uint32_t sx, uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive,
+                                 int& done) {
   const TranslatedStepWide step(sx, sy, tintAlpha, tint, additive);
-  int i = 0;
-  for (; i + 8 <= count; i += 8, top += 8)
-    if (!step(out + i, top, pitch)) return i;
-  // The last few pixels as one step over that many lanes, reading and writing nothing past them.
-  if (i < count) {
-    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    if (step(out + i, top, pitch, &lanes)) i = count;
+  for (int row = 0; row < rows; ++row, out += outPitch, top += pitch) {
+    done = step.Row(out, count, top, pitch);
+    if (done < count) return row;
   }
-  return i;
+  return rows;
 }
 
 // Each lane's sample position steps on its own: its four source pixels are gathered and its
@@ -951,7 +990,9 @@ int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }
 int TintCompositeRowWide(uint32_t*, const uint32_t*, int, const Color&, bool) { return 0; }
-int TranslatedRowWide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t, const uint32_t*, bool) {
+int TranslatedRectWide(uint32_t*, int, int, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t, const uint32_t*,
+                       bool, int& done) {
+  done = 0;
   return 0;
 }
 int TranslatedRow32Wide(uint32_t*, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t) { return 0; }

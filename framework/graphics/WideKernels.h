@@ -45,11 +45,14 @@ int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, cons
 // pixels, eight destination pixels a step; `top` is the first one's upper left source pixel,
 // the lower row `pitch` pixels on, (sx, sy) the 16.16 position of the first sample and
 // tintAlpha the tint's alpha (kNoTintAlpha for none). Each returns the pixels done.
-// The memory image's rule (tint: the colour channels + 1, blue first, or none), stopping at
-// the first step that needs the division over pixels with alpha; the last few pixels of the
-// row go as one step too, reading no source or destination pixel past them.
-int TranslatedRowWide(uint32_t* out, int count, const uint32_t* top, int pitch, uint32_t sx, uint32_t sy,
-                      uint32_t tintAlpha, const uint32_t* tint, bool additive);
+// The memory image's rule (tint: the colour channels + 1, blue first, or none), over `rows`
+// rows of `count` pixels, the destination's rows `outPitch` pixels apart and each row's samples
+// one source row below the last's; the last few pixels of a row go as one step too, reading no
+// source or destination pixel outside the row. Returns the rows done whole, stopping at the
+// first step that needs the division over pixels with alpha, with that row's pixels done in
+// `done`.
+int TranslatedRectWide(uint32_t* out, int outPitch, int rows, int count, const uint32_t* top, int pitch, uint32_t sx,
+                       uint32_t sy, uint32_t tintAlpha, const uint32_t* tint, bool additive, int& done);
 // A turned row of the memory image's rule, the same way, the sample stepping (stepX, stepY) a
 // pixel from (sx, sy) relative to `origin`; every sample must lie inside the source.
 int RotatedRowWide(uint32_t* out, int count, const uint32_t* origin, int pitch, uint32_t sx, uint32_t sy, int32_t stepX,

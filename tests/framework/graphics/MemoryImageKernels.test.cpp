@@ -207,6 +207,35 @@ TEST(MemoryImageKernels, SmoothStretchRowsEqualThePlainFilter) {
     }
 }
 
+// An unturned blit whose rows start over opaque pixels and reach pixels with alpha part-way:
+// each row goes eight pixels a step until a step needs the division, and the rest of it is
+// finished from there, every pixel blended once, as the narrow form blends it.
+TEST(MemoryImageKernels, UnturnedRowsReachingAlphaPartWayEqualTheNarrowForm) {
+  Random random(11);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<uint32_t> pixels = RandomPixels(random, 37 * 29, 35);
+    std::vector<uint32_t> start = RandomPixels(random, 53 * 41, 30);
+    const int opaqueColumns = Between(random, 8, 40);
+    for (size_t i = 0; i < start.size(); ++i)
+      if (static_cast<int>(i % 53) < opaqueColumns) start[i] |= 0xFF000000;
+    const Rect src(0, 0, Between(random, 2, 37), Between(random, 2, 29));
+    const float x = static_cast<float>(Real(random, -3, 20)), y = static_cast<float>(Real(random, -3, 12));
+    const Color tint = RandomTint(random, round % 3);
+    std::vector<uint32_t> drawn[2];
+    for (bool wide : {true, false}) {
+      SetWideKernels(wide);
+      Images im;
+      im.source.SetPixels(pixels.data(), 37, 29, true);
+      im.dest.SetPixels(start.data(), 53, 41, true);
+      im.dest.BlitRotated(&im.source, x, y, src, Rect(0, 0, 53, 41), tint, 0, 0.0, 0.0f, 0.0f);
+      drawn[wide].assign(im.dest.GetPixels(), im.dest.GetPixels() + im.dest.PixelCount());
+    }
+    SetWideKernels(true);
+    for (size_t i = 0; i < start.size(); ++i)
+      ASSERT_EQ(drawn[false][i], drawn[true][i]) << "round " << round << " at " << i % 53 << ", " << i / 53;
+  }
+}
+
 // A palettised source draws, turned or not, exactly what the same pixels draw when plain: its
 // rows go through the colour table into the same kernels.
 TEST(MemoryImageKernels, RotatedPalettisedSourceDrawsAsItsPlainPixels) {
