@@ -405,15 +405,18 @@ void DDImage::BlitNormal(Image* source, int x, int y, const Rect& srcRect, const
     SourceWords e;
     if (e.Read(from, mDDInterface)) {
       const bool keyed = from->mHasTrans;
-      // 16-bit copies read the words' low halves, kept with them: half the bytes.
-      const uint16_t* narrow = !keyed && !e.indices && s.bits == 16 ? from->GetDisplayWords16(mDDInterface) : nullptr;
+      if (!keyed && !e.indices && s.bits == 16) {
+        // 16-bit copies read the words' low halves, kept with them: half the bytes.
+        const uint16_t* narrow = from->GetDisplayWords16(mDDInterface);
+        CopyRect16(s.Row16(y) + x, s.pitch, narrow + static_cast<size_t>(src.mY) * from->mWidth + src.mX,
+                   static_cast<ptrdiff_t>(from->mWidth) * 2, src.mWidth, src.mHeight);
+        UnlockSurface();
+        return;
+      }
       for (int row = 0; row < src.mHeight; ++row) {
         const size_t start = static_cast<size_t>(src.mY + row) * from->mWidth + src.mX;
         if (!keyed && !e.indices) {
-          if (s.bits == 32)
-            std::copy(e.data + start, e.data + start + src.mWidth, s.Row32(y + row) + x);
-          else
-            std::copy(narrow + start, narrow + start + src.mWidth, s.Row16(y + row) + x);
+          std::copy(e.data + start, e.data + start + src.mWidth, s.Row32(y + row) + x);
           continue;
         }
         if (!e.indices) {

@@ -182,6 +182,15 @@ void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count) {
   }
 }
 
+void CopyRect16(uint16_t* dest, ptrdiff_t destPitch, const uint16_t* source, ptrdiff_t sourcePitch, int width,
+                int rows) {
+  if (WideKernels()) return CopyRect16Wide(dest, destPitch, source, sourcePitch, width, rows);
+  for (int row = 0; row < rows; ++row) {
+    const uint16_t* from = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + row * sourcePitch);
+    std::copy(from, from + width, reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dest) + row * destPitch));
+  }
+}
+
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count) {
   int i = WideKernels() ? CopyRowLow16Wide(dest, words, count) : 0;
 #if KITE_SURFACE_SSE2

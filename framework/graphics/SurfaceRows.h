@@ -1,6 +1,7 @@
 #pragma once
 // Rows of the display surfaces' commonest kernels several pixels a step where the processor
 // allows, one at a time otherwise; each gives the same words as the per-pixel rules.
+#include <cstddef>
 #include <cstdint>
 
 namespace Kite {
@@ -19,6 +20,10 @@ void FillRowAdd32(uint32_t* dest, int count, uint32_t add);
 // times (alpha + 1), >> 8, the alpha kept on top.
 void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count);
 
+// A plain copy of a rectangle of 16-bit pixels, the rows of each side `destPitch` and
+// `sourcePitch` bytes apart.
+void CopyRect16(uint16_t* dest, ptrdiff_t destPitch, const uint16_t* source, ptrdiff_t sourcePitch, int width,
+                int rows);
 // The low 16 bits of each display-format word.
 void CopyRowLow16(uint16_t* dest, const uint32_t* words, int count);
 // The words (their low 16 bits) whose alpha is not 0; the others leave the pixel as it is.

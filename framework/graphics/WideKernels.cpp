@@ -885,6 +885,37 @@ KITE_AVX2 int FillRow16Wide(uint16_t* dest, int count, uint16_t value) {
   return FillRowOf(dest, count, _mm256_set1_epi16(static_cast<int16_t>(value)), value);
 }
 
+// Copies alike: the reads go unaligned where the source falls, the writes aligned.
+template <typename Word>
+KITE_AVX2 inline int CopyRowOf(Word* dest, const Word* source, int count) {
+  constexpr int kStep = 32 / sizeof(Word);
+  int i = 0;
+  for (; i < count && (reinterpret_cast<uintptr_t>(dest + i) & 31) != 0; ++i) dest[i] = source[i];
+  for (; i + 4 * kStep <= count; i += 4 * kStep) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(source + i);
+    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1), c = _mm256_loadu_si256(from + 2),
+                  d = _mm256_loadu_si256(from + 3);
+    __m256i* to = reinterpret_cast<__m256i*>(dest + i);
+    _mm256_store_si256(to, a);
+    _mm256_store_si256(to + 1, b);
+    _mm256_store_si256(to + 2, c);
+    _mm256_store_si256(to + 3, d);
+  }
+  for (; i + kStep <= count; i += kStep)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
+  return i;
+}
+
+KITE_AVX2 void CopyRect16Wide(uint16_t* dest, ptrdiff_t destPitch, const uint16_t* source, ptrdiff_t sourcePitch,
+                              int width, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    uint16_t* to = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dest) + row * destPitch);
+    const uint16_t* from = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + row * sourcePitch);
+    for (int i = CopyRowOf(to, from, width); i < width; ++i) to[i] = from[i];
+  }
+}
+
 KITE_AVX2 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add) {
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF), level = _mm256_set1_epi32(static_cast<int>(add & 0xFFFFFF));
   int i = 0;
@@ -979,6 +1010,7 @@ int AddRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowAdd32Wide(uint32_t*, int, uint32_t) { return 0; }
 int FillRow32Wide(uint32_t*, int, uint32_t) { return 0; }
 int FillRow16Wide(uint16_t*, int, uint16_t) { return 0; }
+void CopyRect16Wide(uint16_t*, ptrdiff_t, const uint16_t*, ptrdiff_t, int, int) {}
 int PremultiplyRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }

@@ -2,6 +2,7 @@
 // Eight-lane forms of the blending rows and the smooth stretch's inner loops for processors with AVX2, chosen at run
 // time; they give the same words as the four-lane forms. Each handles whole steps only and
 // says how far it got; the caller finishes the row.
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/graphics/Color.h"
@@ -82,6 +83,10 @@ int PremultiplyRow32Wide(uint32_t* out, const uint32_t* pixels, int count);
 // FillRow32 and FillRow16 (SurfaceRows.h) a 32-byte block a step. Each returns the pixels done.
 int FillRow32Wide(uint32_t* dest, int count, uint32_t value);
 int FillRow16Wide(uint16_t* dest, int count, uint16_t value);
+
+// CopyRect16 (SurfaceRows.h) a 32-byte block a step, every pixel.
+void CopyRect16Wide(uint16_t* dest, ptrdiff_t destPitch, const uint16_t* source, ptrdiff_t sourcePitch, int width,
+                    int rows);
 
 // FillRowAdd32 (SurfaceRows.h) sixteen pixels a step. Returns the pixels done.
 int FillRowAdd32Wide(uint32_t* dest, int count, uint32_t add);

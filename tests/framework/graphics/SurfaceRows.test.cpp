@@ -70,6 +70,26 @@ TEST_P(SurfaceRowsWidths, ThirtyTwoBitRowsEqualTheirPixelRules) {
     }
 }
 
+// A rectangle copy from every start within a 32-byte block, over widths that end before, on and
+// past the block steps: each row gets its source pixels, and the pixels around stay.
+TEST_P(SurfaceRowsWidths, RectangleCopiesMoveTheirPixelsAlone) {
+  constexpr int kPitch = 160, kRows = 3, kSourcePitch = 151;
+  std::vector<uint16_t> source(kSourcePitch * kRows);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint16_t>(i * 40503u + 7);
+  alignas(32) uint16_t dest[kPitch * kRows];
+  for (int start = 0; start < 16; ++start)
+    for (int width : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 81, 130}) {
+      for (uint16_t& p : dest) p = 0xBEEF;
+      CopyRect16(dest + start, kPitch * 2, source.data() + 1, kSourcePitch * 2, width, kRows);
+      for (int row = 0; row < kRows; ++row)
+        for (int x = 0; x < kPitch; ++x) {
+          const bool inside = x >= start && x < start + width;
+          ASSERT_EQ(inside ? source[row * kSourcePitch + 1 + x - start] : 0xBEEF, dest[row * kPitch + x])
+              << "start " << start << ", width " << width << ", row " << row << ", x " << x;
+        }
+    }
+}
+
 // Fills take no source: every destination word (the 32-bit ones' top byte too), shares kept
 // and a few colours.
 TEST_P(SurfaceRowsWidths, FillRowsEqualTheirPixelRules) {
