@@ -78,11 +78,14 @@ void DDImage::FillRectNormal(const Rect& rect, const Color& color) {
       const uint32_t m = s.mask[c], v = U(ColourOf(color, c)) + (s.bits == 16 ? 1 : 0);
       packed |= ((v * m) >> 8) & m;
     }
-    for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
+    // Whole rows with nothing between them fill as one long row.
+    const bool oneRow = r.mX == 0 && r.mWidth * (s.bits / 8) == s.pitch;
+    const int rows = oneRow ? std::min(r.mHeight, 1) : r.mHeight, count = oneRow ? r.mWidth * r.mHeight : r.mWidth;
+    for (int y = r.mY; y < r.mY + rows; ++y) {
       if (s.bits == 16)
-        FillRow16(s.Row16(y) + r.mX, r.mWidth, static_cast<uint16_t>(packed));
+        FillRow16(s.Row16(y) + r.mX, count, static_cast<uint16_t>(packed));
       else
-        FillRow32(s.Row32(y) + r.mX, r.mWidth, packed);
+        FillRow32(s.Row32(y) + r.mX, count, packed);
     }
   } else {
     const uint32_t k = U(256 - A), round = s.bits == 16 ? 128 : 127;
