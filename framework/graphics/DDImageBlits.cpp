@@ -259,9 +259,10 @@ void MainPathFor(const SurfacePixels& s, const Placement& at, int sourceWidth, c
     uint32_t k[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) k[s.shift[c] / 8] = t.k[c];
     if (!e.indices && !at.mirrored) {
-      WalkVisibleSpans(at, sourceWidth, e.data, runs, [&](int row, int col, int length, size_t i) {
-        TintRow32(s.Row32(at.y + row) + at.Column(col), e.data + i, length, k, t.A);
-      });
+      // Whole rows: the row skips clear words eight at a time for less than walking the runs
+      // costs.
+      for (int row = 0; row < at.src.mHeight; ++row)
+        TintRow32(s.Row32(at.y + row) + at.x, e.data + at.SourceIndex(row, 0, sourceWidth), at.src.mWidth, k, t.A);
       return;
     }
     return MainPath<Pixel>(s, at, sourceWidth, e, runs, Tinted32{{k[0], k[1], k[2]}, t.A});
