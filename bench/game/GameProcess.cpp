@@ -5,12 +5,16 @@
 //     frame (the main menu's, under the first player's dialog in empty folders), and out again
 //     ("--close-after 1"), the median of five;
 //   - idle: the processor time the game takes at its main menu over 10 s, in 3-D and in 2-D, as
-//     a share of a core, and its peak resident memory after that start;
+//     a share of a core, and its peak resident memory after that start; the same in a level at
+//     rest (survival, its clock ticking, the pointer resting on the board), reached through a
+//     player written into the fresh folders and the program's headless click ("--click-at")
+//     on the main menu's Survival button, so the game plays live, never from a recording;
 //   - the peak resident memory after the play-through's run 1 (the application main run by the
 //     play tests' program as the executable runs it, on the manual clock).
 // Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
 // in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
-// caret), peak resident memory under 100 MB.
+// caret, and the level at rest), peak resident memory under 100 MB. An idle run that missed
+// its level reads -1 and fails the program.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process
 // Each line reads "name: value unit (goal ...)".
@@ -28,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/frontend/User.h"
+#include "game/frontend/UserList.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -118,16 +124,49 @@ struct Idle {
   double peak_mb = -1;
 };
 
-// Starts the program, lets it reach its first screen, and measures it over the idle time. For
-// the game, `acceleration` chooses 3-D or 2-D drawing through the player's options file.
-Idle IdleRun(const char* name, bool acceleration = true) {
+// Where the game is left to idle.
+enum class Place { kMainMenu, kLevel };
+
+// The update at which the game is clicked into a level, well after the main menu has faded in
+// (the loading ends within a second or two on a busy machine), and the time given from the
+// start for the level's arrival effects to end.
+constexpr int kLevelClickUpdate = 400;
+constexpr double kLevelSettleSeconds = 10.0;
+
+// A player, last to play, for whom the survival game is open: the game then starts at the
+// main menu, whose Survival button lies at the window's centre, where the program's headless
+// click falls; survival with no saved game goes straight into its level. Answers the file the
+// game is saved to at the end of the session, which shows that the run reached the level.
+std::string WriteSurvivalPlayer(const std::string& home) {
+  dravo::vindels::UserList users(home + "/data/Holvane/Dazidaz2/profiles");
+  const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+  if (!player) return "";
+  player->enabled_modes.insert("survival");
+  users.save_user_data(*player);
+  users.set_last_user("Ann");
+  return player->folder + "/survival.game";
+}
+
+// Starts the program, lets it reach its first screen (or the game's survival level), and
+// measures it over the idle time. For the game, `acceleration` chooses 3-D or 2-D drawing
+// through the player's options file.
+Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kMainMenu) {
   const kite_test::TempDir home;
   const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
   if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return Idle();
   std::ofstream(config + "/config_user.cfg.xml")
       << "<root><options acceleration=\"" << (acceleration ? "true" : "false") << "\"/></root>";
-  const pid_t pid = Start(Program(name), home.path(), {});
-  std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  std::vector<std::string> arguments;
+  double settle = kSettleSeconds;
+  std::string saved_game;
+  if (place == Place::kLevel) {
+    saved_game = WriteSurvivalPlayer(home.path());
+    if (saved_game.empty()) return Idle();
+    arguments.insert(arguments.end(), {"--click-at", std::to_string(kLevelClickUpdate)});
+    settle = kLevelSettleSeconds;
+  }
+  const pid_t pid = Start(Program(name), home.path(), arguments);
+  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
   Idle idle;
   const double before = CpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
@@ -135,6 +174,8 @@ Idle IdleRun(const char* name, bool acceleration = true) {
   idle.peak_mb = PeakMegabytes(pid);
   kill(pid, SIGTERM);  // the end of the session: the program closes as it would at a log-out
   Wait(pid);
+  // A run that missed the level measured something else.
+  if (!saved_game.empty() && access(saved_game.c_str(), F_OK) != 0) return Idle();
   return idle;
 }
 
@@ -176,15 +217,22 @@ int main(int argc, char** argv) {
               smoke_start > 0 ? game_start / smoke_start : -1.0);
   const Idle game = IdleRun("vindels", true);
   const Idle game_2d = IdleRun("vindels", false);
+  const Idle level = IdleRun("vindels", true, Place::kLevel);
+  const Idle level_2d = IdleRun("vindels", false, Place::kLevel);
   const Idle smoke = IdleRun("kite_smoke");
-  for (const auto& [mode, idle] : {std::make_pair("3-D", game), std::make_pair("2-D", game_2d)})
-    std::printf("bench_game_process idle at the main menu in %s over %.0f s: %.1f %% of a core (goal under 2 %%; "
-                "kite_smoke, whose bar always moves, %.1f %%)\n",
-                mode, g_idle_seconds, idle.core_share, smoke.core_share);
+  const std::pair<const char*, Idle> runs[] = {{"at the main menu in 3-D", game},
+                                               {"at the main menu in 2-D", game_2d},
+                                               {"in a level at rest in 3-D", level},
+                                               {"in a level at rest in 2-D", level_2d}};
+  for (const auto& [where, idle] : runs)
+    std::printf("bench_game_process idle %s over %.0f s: %.1f %% of a core (goal under 2 %%; kite_smoke, whose bar "
+                "always moves, %.1f %%)\n",
+                where, g_idle_seconds, idle.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
               game.peak_mb, smoke.peak_mb);
-  if (!g_run_one) return game_start > 0 && smoke_start > 0 ? 0 : 1;
+  const bool measured = game_start > 0 && smoke_start > 0 && level.core_share >= 0 && level_2d.core_share >= 0;
+  if (!g_run_one) return measured ? 0 : 1;
   const double run_one = RunOnePeakMegabytes();
   std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
-  return game_start > 0 && smoke_start > 0 && run_one > 0 ? 0 : 1;
+  return measured && run_one > 0 ? 0 : 1;
 }

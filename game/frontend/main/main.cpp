@@ -40,6 +40,8 @@ class HeadlessProbe : public Kite::Widget {
     }
     if (std::find(screenshots_.begin(), screenshots_.end(), updates_) != screenshots_.end()) app->SaveScreenshot();
     if (updates_ == click_at_) {
+      // The pointer comes to the centre first: the screens press what lies under the pointer.
+      w32::PostMessageA(app->mMainWindow, w32::WM_MOUSEMOVE, 0, centre_point);
       w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, centre_point);
       w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONUP, 0, centre_point);
     }
