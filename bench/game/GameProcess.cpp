@@ -8,13 +8,14 @@
 //     a share of a core, and its peak resident memory after that start; the same in a level at
 //     rest (survival, its clock ticking, the pointer resting on the board), reached through a
 //     player written into the fresh folders and the program's headless click ("--click-at")
-//     on the main menu's Survival button, so the game plays live, never from a recording;
+//     on the main menu's Survival button, so the game plays live, never from a recording; the
+//     game's idle time starts once it has marked the update it settled by;
 //   - the peak resident memory after the play-through's run 1 (the application main run by the
 //     play tests' program as the executable runs it, on the manual clock).
 // Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
 // in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
-// caret, and the level at rest), peak resident memory under 100 MB. An idle run that missed
-// its level reads -1 and fails the program.
+// caret, and the level at rest), peak resident memory under 100 MB. An idle run of the game
+// that never settled, or missed its level, reads -1 and fails the program.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process
 // Each line reads "name: value unit (goal ...)".
@@ -43,8 +44,8 @@ namespace {
 int g_repetitions = 5;
 bool g_run_one = true;
 double g_idle_seconds = 10.0;
-// Time a program is given to reach its first screen and let its arrival effects end before its
-// idle time is measured (a start on a busy machine takes a few seconds).
+// Time kite_smoke is given to reach its first screen before its idle time is measured (a start
+// on a busy machine takes a few seconds).
 constexpr double kSettleSeconds = 6.0;
 
 using Clock = std::chrono::steady_clock;
@@ -127,11 +128,15 @@ struct Idle {
 // Where the game is left to idle.
 enum class Place { kMainMenu, kLevel };
 
-// The update at which the game is clicked into a level, well after the main menu has faded in
-// (the loading ends within a second or two on a busy machine), and the time given from the
-// start for the level's arrival effects to end.
+// The update by which the game has settled at its main menu (as kSettleSeconds would on a quiet
+// machine); the update at which it is clicked into a level, well after the main menu has faded
+// in, and the one by which the level's arrival effects have ended. The program marks the update
+// it settled by with a screenshot ("--screenshot-at"): a busy machine runs the updates late, so
+// the measurement waits for that mark rather than for a time, at most kWaitSeconds.
+constexpr int kMenuReadyUpdate = 600;
 constexpr int kLevelClickUpdate = 400;
-constexpr double kLevelSettleSeconds = 10.0;
+constexpr int kLevelReadyUpdate = 800;
+constexpr double kWaitSeconds = 120.0;
 
 // A player, last to play, for whom the survival game is open: the game then starts at the
 // main menu, whose Survival button lies at the window's centre, where the program's headless
@@ -156,17 +161,31 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kM
   if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return Idle();
   std::ofstream(config + "/config_user.cfg.xml")
       << "<root><options acceleration=\"" << (acceleration ? "true" : "false") << "\"/></root>";
+  const bool game = std::string(name) == "vindels";
   std::vector<std::string> arguments;
-  double settle = kSettleSeconds;
   std::string saved_game;
   if (place == Place::kLevel) {
     saved_game = WriteSurvivalPlayer(home.path());
     if (saved_game.empty()) return Idle();
-    arguments.insert(arguments.end(), {"--click-at", std::to_string(kLevelClickUpdate)});
-    settle = kLevelSettleSeconds;
+    arguments = {"--click-at", std::to_string(kLevelClickUpdate)};
+  }
+  if (game) {
+    const int ready_update = place == Place::kLevel ? kLevelReadyUpdate : kMenuReadyUpdate;
+    arguments.insert(arguments.end(), {"--screenshot-at", std::to_string(ready_update)});
   }
   const pid_t pid = Start(Program(name), home.path(), arguments);
-  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+  bool ready = true;
+  if (game) {
+    const std::string mark = home.path() + "/data/Holvane/Dazidaz2/_screenshots/image1.png";
+    const Clock::time_point start = Clock::now();
+    while (access(mark.c_str(), F_OK) != 0 && Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ready = access(mark.c_str(), F_OK) == 0;
+    // The screenshot's own writing passes too.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  } else {
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  }
   Idle idle;
   const double before = CpuSeconds(pid);
   std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
@@ -174,8 +193,8 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kM
   idle.peak_mb = PeakMegabytes(pid);
   kill(pid, SIGTERM);  // the end of the session: the program closes as it would at a log-out
   Wait(pid);
-  // A run that missed the level measured something else.
-  if (!saved_game.empty() && access(saved_game.c_str(), F_OK) != 0) return Idle();
+  // A run that never settled, or missed the level, measured something else.
+  if (!ready || (!saved_game.empty() && access(saved_game.c_str(), F_OK) != 0)) return Idle();
   return idle;
 }
 
@@ -230,7 +249,8 @@ int main(int argc, char** argv) {
                 where, g_idle_seconds, idle.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
               game.peak_mb, smoke.peak_mb);
-  const bool measured = game_start > 0 && smoke_start > 0 && level.core_share >= 0 && level_2d.core_share >= 0;
+  bool measured = game_start > 0 && smoke_start > 0;
+  for (const auto& run : runs) measured = measured && run.second.core_share >= 0;
   if (!g_run_one) return measured ? 0 : 1;
   const double run_one = RunOnePeakMegabytes();
   std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
