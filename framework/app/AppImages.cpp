@@ -62,7 +62,7 @@ Image* KiteAppBase::LoadImage(const std::string& fileName, bool commitBits) {
   if (!decoded) return nullptr;
   auto* image = new DDImage(mDisplay.get());
   image->mFilePath = fileName;
-  image->SetPixels(decoded->bits.data(), decoded->width, decoded->height, commitBits);
+  image->AdoptPixels(decoded->bits.Release(), decoded->width, decoded->height, commitBits);
   return image;
 }
 

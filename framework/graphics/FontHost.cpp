@@ -45,7 +45,7 @@ SharedImageHandle FontHost::GetSharedImage(const std::string& fileName, bool* fi
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(fileName);
     if (!loaded) return SharedImageHandle();
     auto* image = new MemoryImage();
-    image->SetPixels(loaded->bits.data(), loaded->width, loaded->height, true);
+    image->AdoptPixels(loaded->bits.Release(), loaded->width, loaded->height, true);
     image->mFilePath = fileName;
     image->Palettise();
     slot->mImage = image;

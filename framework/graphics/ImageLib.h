@@ -7,18 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/PixelBuffer.h"
+
 namespace ImageLib {
 
 // Pixels row by row from the top, each 0xAARRGGBB.
 class Image {
  public:
   Image() = default;
+  // All pixels zero.
   Image(int w, int h) : width(w), height(h), bits(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+  // Pixels of any value, for a reader that writes every one of them right after.
+  Image(int w, int h, PixelBuffer::Unzeroed unzeroed)
+      : width(w), height(h), bits(static_cast<size_t>(w) * static_cast<size_t>(h), unzeroed) {}
   virtual ~Image() = default;
 
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> bits;
+  PixelBuffer bits;
 };
 
 // The RGB given to images that come only as an alpha mask (0xFFFFFF unless a caller sets it

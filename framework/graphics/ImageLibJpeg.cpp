@@ -157,7 +157,7 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& name) {
   const int height = static_cast<int>(cinfo->output_height);
   const int channels = cinfo->output_components;
   const bool inverted = cinfo->saw_Adobe_marker;
-  state->image = std::make_unique<Image>(width, height);
+  state->image = std::make_unique<Image>(width, height, PixelBuffer::Unzeroed{});
   JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                 static_cast<JDIMENSION>(width * channels), 1);
   while (cinfo->output_scanline < cinfo->output_height) {

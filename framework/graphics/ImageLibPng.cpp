@@ -81,7 +81,7 @@ std::unique_ptr<Image> GetPNGImage(const std::string& name) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  state->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height));
+  state->image = std::make_unique<Image>(static_cast<int>(width), static_cast<int>(height), PixelBuffer::Unzeroed{});
   state->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y)
     state->rows[y] = reinterpret_cast<png_bytep>(state->image->bits.data() + size_t(y) * width);

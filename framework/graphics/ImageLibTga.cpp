@@ -18,7 +18,7 @@ std::unique_ptr<Image> GetTGAImage(const std::string& name) {
   const uint64_t pixels = uint64_t(width) * height;
   if (pixels > gMaxImagePixels || pixels * 4 > static_cast<uint64_t>(in.Remaining())) return nullptr;
 
-  auto image = std::make_unique<Image>(width, height);
+  auto image = std::make_unique<Image>(width, height, PixelBuffer::Unzeroed{});
   std::vector<uint8_t> row(size_t(width) * 4);
   for (int y = 0; y < height; ++y) {
     if (!in.Read(row.data(), row.size())) return nullptr;

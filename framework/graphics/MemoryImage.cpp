@@ -336,6 +336,17 @@ void MemoryImage::SetPixels(const uint32_t* pixels, int width, int height, bool 
   if (updateFlags) UpdateAlphaFlags();
 }
 
+void MemoryImage::AdoptPixels(std::unique_ptr<uint32_t[]> words, int width, int height, bool updateFlags) {
+  mColorIndices.reset();
+  mColorTable.reset();
+  mWidth = width;
+  mHeight = height;
+  mBits = std::move(words);
+  mBits[PixelCount()] = kSentinel;
+  SignalBitsChanged();
+  if (updateFlags) UpdateAlphaFlags();
+}
+
 void MemoryImage::Create(int width, int height) {
   mBits.reset();
   // An old 256-colour form would outlive the size it was made for.

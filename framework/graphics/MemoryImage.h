@@ -81,6 +81,9 @@ class MemoryImage : public Image {
   virtual void DropDisplayBuffers();
   virtual void Clear();
   virtual void SetPixels(const uint32_t* pixels, int width, int height, bool updateFlags);
+  // As SetPixels, but the image takes the array itself instead of a copy: `words` holds
+  // width x height pixels and one spare word after them, which gets the sentinel.
+  void AdoptPixels(std::unique_ptr<uint32_t[]> words, int width, int height, bool updateFlags);
   virtual void Create(int width, int height);
   virtual uint32_t* GetPixels();
   virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/graphics/ImageHost.h"
@@ -28,6 +29,26 @@ TEST(MemoryImage, SetPixelsWritesTheSentinelAndSkipsItsOwnArray) {
   EXPECT_FALSE(image.mBits);
   EXPECT_EQ(MemoryImage::kSentinel, image.GetPixels()[3]);
   EXPECT_EQ(0u, image.GetPixels()[0]);
+}
+
+TEST(MemoryImage, AdoptPixelsTakesTheArrayItselfInPlaceOfTheColourTable) {
+  MemoryImage image(nullptr);
+  const uint32_t grey[2] = {0xFF808080, 0xFF808080};
+  image.SetPixels(grey, 2, 1, true);
+  ASSERT_TRUE(image.Palettise());
+  const int changes = image.mBitsChangedCount;
+  std::unique_ptr<uint32_t[]> words(new uint32_t[4]{0xFF000000, 0x80FFFFFF, 0x00123456, 0});
+  const uint32_t* array = words.get();
+  image.AdoptPixels(std::move(words), 3, 1, true);
+  EXPECT_EQ(array, image.mBits.get());
+  EXPECT_EQ(MemoryImage::kSentinel, image.mBits[3]);
+  EXPECT_FALSE(image.mColorTable);
+  EXPECT_FALSE(image.mColorIndices);
+  EXPECT_EQ(3, image.mWidth);
+  EXPECT_GT(image.mBitsChangedCount, changes);
+  EXPECT_TRUE(image.mHasAlpha);
+  EXPECT_TRUE(image.mHasTrans);
+  EXPECT_EQ(0x80FFFFFFu, image.GetPixels()[1]);
 }
 
 TEST(MemoryImage, AlphaFlagsFollowThePixelsUnlessForced) {

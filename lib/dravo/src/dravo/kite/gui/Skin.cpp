@@ -195,7 +195,7 @@ Skin::ImagePtr Skin::image_from_file(const std::string& path, bool do_not_cache)
     image.reset(Kite::gApp->LoadImage(path, true));
   } else if (const std::unique_ptr<ImageLib::Image> pixels = ImageLib::LoadImageFile(path)) {
     auto memory = boost::shared_ptr<Kite::MemoryImage>(new Kite::MemoryImage());
-    memory->SetPixels(pixels->bits.data(), pixels->width, pixels->height, true);
+    memory->AdoptPixels(pixels->bits.Release(), pixels->width, pixels->height, true);
     image = memory;
   }
   if (!do_not_cache) image_cache_[path] = image;
