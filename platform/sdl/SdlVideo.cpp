@@ -21,6 +21,10 @@ struct SdlVideo::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool surface = false;  // the picture goes into the window's surface, not through a renderer
+  // A window's renderer was found to be one the surface is better than; the next window's
+  // would be the same, and trying it would make that window's surface at once, often at a
+  // size the window is about to leave.
+  bool surface_chosen = false;
   SDL_Texture* texture = nullptr;
   int texture_w = 0;
   int texture_h = 0;
@@ -199,27 +203,31 @@ void SdlVideo::OnModeChange() {
   const bool full = FullScreen();
   const bool is_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (full != is_full) SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!sdl_->renderer && !sdl_->surface) {
-    sdl_->window = window;
-    sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_RendererInfo info;
-    if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
-        ((info.flags & SDL_RENDERER_SOFTWARE) || PassOverRenderer(info))) {
-      // It would only copy the picture once more on its way to the window's surface; a GL
-      // that rasterises on the processor costs far more time and memory than that.
-      SDL_DestroyRenderer(sdl_->renderer);
-      sdl_->renderer = nullptr;
-      sdl_->surface = true;
-      // Nor may SDL put the window's surface itself behind such a GL.
-      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    }
-    if (!full) {
-      // Making a renderer may make the window anew where it was first created.
-      w32::POINT origin{0, 0};
-      w32::ClientToScreen(Window(), &origin);
-      SDL_SetWindowPosition(window, origin.x, origin.y);
-    }
+  if (sdl_->renderer || sdl_->surface) return;
+  sdl_->window = window;
+  if (sdl_->surface_chosen) {
+    sdl_->surface = true;
+    return;
+  }
+  sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
+      ((info.flags & SDL_RENDERER_SOFTWARE) || PassOverRenderer(info))) {
+    // It would only copy the picture once more on its way to the window's surface; a GL
+    // that rasterises on the processor costs far more time and memory than that.
+    SDL_DestroyRenderer(sdl_->renderer);
+    sdl_->renderer = nullptr;
+    sdl_->surface = true;
+    sdl_->surface_chosen = true;
+    // Nor may SDL put the window's surface itself behind such a GL.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  if (!full) {
+    // Making a renderer may make the window anew where it was first created.
+    w32::POINT origin{0, 0};
+    w32::ClientToScreen(Window(), &origin);
+    SDL_SetWindowPosition(window, origin.x, origin.y);
   }
 }
 
