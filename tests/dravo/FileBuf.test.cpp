@@ -117,6 +117,71 @@ TEST(FileBuf, ReadingAndWritingSwitchOnlyThroughASeek) {
   EXPECT_EQ(contents(path), "aXcdef");
 }
 
+// The default buffer: 4096 characters rounded up to whole pages.
+std::streamsize default_buffer() {
+  const std::streamsize page = dravo::file_page_size();
+  return (4096 + page - 1) / page * page;
+}
+
+std::string pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  return bytes;
+}
+
+TEST(FileBuf, WritesGoOutInWholeDefaultBuffersWhateverTheFirstSize) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/big.bin";
+  const std::string bytes = pattern(static_cast<size_t>(default_buffer()) * 2 + 100);
+  FileBuf buf;
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_out | dravo::open_truncate | dravo::open_binary));
+  const std::streamsize held = default_buffer();  // the put area and the overflowing character
+  for (std::streamsize i = 0; i < held; ++i) {
+    ASSERT_EQ(buf.sputc(bytes[static_cast<size_t>(i)]), bytes[static_cast<size_t>(i)]);
+    if (i == 2000) {
+      ASSERT_EQ(contents(path), "");  // past the object's own bytes, still held
+    }
+  }
+  EXPECT_EQ(contents(path), bytes.substr(0, static_cast<size_t>(held)));
+  EXPECT_EQ(buf.sputn(bytes.data() + held, static_cast<std::streamsize>(bytes.size()) - held),
+            static_cast<std::streamsize>(bytes.size()) - held);
+  EXPECT_EQ(buf.close(), &buf);
+  EXPECT_EQ(contents(path), bytes);
+}
+
+TEST(FileBuf, ReadsFilesOfAnySizeAndWhatTheyGrowTo) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/in.bin";
+  for (size_t size : {size_t{1}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{9000}}) {
+    const std::string bytes = pattern(size);
+    ASSERT_TRUE(plat::WriteFileAtomically(path, bytes));
+    FileBuf buf;
+    ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in | dravo::open_binary));
+    std::istream in(&buf);
+    const std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(read, bytes) << size;
+    if (size < 1500) continue;
+    EXPECT_EQ(in.rdbuf()->pubseekpos(1500), std::streampos(1500));
+    EXPECT_EQ(buf.sbumpc(), bytes[1500]);
+    EXPECT_EQ(buf.pubseekoff(-1, std::ios_base::cur), std::streampos(1500));
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), std::streampos(1500));
+  }
+
+  // A small file, read to its end, then longer: the rest comes too.
+  ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("0123456789")));
+  FileBuf buf;
+  ASSERT_TRUE(buf.open(path.c_str(), dravo::open_in | dravo::open_binary));
+  std::string read;
+  for (int c; (c = buf.sbumpc()) != std::char_traits<char>::eof();) read += static_cast<char>(c);
+  FileBuf more;
+  ASSERT_TRUE(more.open(path.c_str(), dravo::open_out | dravo::open_append | dravo::open_binary));
+  const std::string rest = pattern(5000);
+  ASSERT_EQ(more.sputn(rest.data(), static_cast<std::streamsize>(rest.size())), 5000);
+  ASSERT_EQ(more.close(), &more);
+  for (int c; (c = buf.sbumpc()) != std::char_traits<char>::eof();) read += static_cast<char>(c);
+  EXPECT_EQ(read, "0123456789" + rest);
+}
+
 TEST(FileBuf, GivenBufferAndWritesOnAWriteOnlyFile) {
   kite_test::TempDir dir;
   const std::string path = dir.path() + "/o.bin";

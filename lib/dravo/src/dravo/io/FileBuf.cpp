@@ -24,12 +24,19 @@ BasicFileBuf::~BasicFileBuf() {
 
 const ErrorInfo* BasicFileBuf::error_info() const { return file_ ? file_->error_info() : nullptr; }
 
-bool BasicFileBuf::ensure_buffer() {
-  if (buffer_) return true;
-  buffer_size_ = default_buffer_size();
-  buffer_ = new char[static_cast<size_t>(buffer_size_)];
+void BasicFileBuf::ensure_buffer() {
+  if (buffer_) return;
+  buffer_ = own_bytes_;
+  buffer_size_ = sizeof own_bytes_;
+}
+
+void BasicFileBuf::grow_buffer(std::streamsize kept) {
+  const std::streamsize size = default_buffer_size();
+  char* larger = new char[static_cast<size_t>(size)];
+  std::copy(buffer_, buffer_ + kept, larger);
+  buffer_ = larger;
+  buffer_size_ = size;
   own_buffer_ = true;
-  return true;
 }
 
 void BasicFileBuf::reset_areas() {
@@ -88,6 +95,16 @@ BasicFileBuf::int_type BasicFileBuf::overflow(int_type c) {
     pbump(1);
     return c;
   }
+  if (!at_end && buffer_ == own_bytes_) {
+    // Outgrown before anything was written: the default buffer takes the pending characters.
+    const std::streamsize pending = pptr() - pbase();
+    grow_buffer(pending);
+    setp(buffer_, buffer_ + buffer_size_ - 1);
+    pbump(static_cast<int>(pending));
+    *pptr() = Traits::to_char_type(c);
+    pbump(1);
+    return c;
+  }
   if (!at_end) {
     *pptr() = Traits::to_char_type(c);  // the place kept free
     pbump(1);
@@ -109,7 +126,11 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
     if (gptr() < egptr()) return Traits::to_int_type(*gptr());
   }
   if (!is_open() || out_mode_ || error_mode_ || (file_->mode() & open_in) == 0) return Traits::eof();
-  ensure_buffer();
+  if (!buffer_) {
+    ensure_buffer();
+  } else if (buffer_ == own_bytes_ && in_mode_ && egptr() - eback() == buffer_size_) {
+    grow_buffer(0);  // the last read filled the object's own bytes: the file is larger
+  }
   in_mode_ = true;
   const int32_t n = file_->read(buffer_, static_cast<int32_t>(buffer_size_));
   if (n <= 0) {

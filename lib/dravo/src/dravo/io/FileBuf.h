@@ -40,7 +40,10 @@ class BasicFileBuf : public StreamBufEx {
   void imbue(const std::locale& locale) override;
 
  private:
-  bool ensure_buffer();
+  // The object's own bytes when no buffer was chosen yet.
+  void ensure_buffer();
+  // Trades the object's own bytes for the default buffer, keeping the first `kept` characters.
+  void grow_buffer(std::streamsize kept);
   bool write_out();
   // Leaves reading, writing, put-back and error mode.
   void reset_areas();
@@ -57,6 +60,7 @@ class BasicFileBuf : public StreamBufEx {
   char* buffer_ = nullptr;
   std::streamsize buffer_size_ = 0;
   char pback_[8] = {};
+  char own_bytes_[1024];
   char* saved_eback_ = nullptr;
   char* saved_gptr_ = nullptr;
   char* saved_egptr_ = nullptr;
