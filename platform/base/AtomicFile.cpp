@@ -118,9 +118,11 @@ void Discard(Temp& t) {
 // file, and linkat will not replace one).
 bool NameTemp(const std::string& path, Temp& t) {
   static std::atomic<unsigned> counter{0};
+  // Only a start for the names: a forked copy that tries the same one finds it taken.
+  static const unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u;
   flock(t.fd, LOCK_EX);  // a sweep of another save must not take it once it has a name
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned v = (static_cast<unsigned>(getpid()) * 2654435761u) ^ (counter.fetch_add(1) * 40503u);
+    unsigned v = seed ^ (counter.fetch_add(1) * 40503u);
     std::string tail;
     for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail += "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
     const std::string named = path + kTempMark + tail;
@@ -179,10 +181,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& data) {
   return WriteFileAtomically(path, data.data(), data.size());
 }
 
-std::string MakeTempFileBeside(const std::string& path) {
-  // The writer's own open takes the file's lock, so this one holds none.
+std::string MakeTempFileBeside(const std::string& path, int* handle) {
   Temp t;
-  if (!OpenTemp(path, false, &t)) return std::string();
+  if (!OpenTemp(path, true, &t)) return std::string();
+  if (handle) *handle = t.fd;
   TempTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   table.open[t.name] = t;

@@ -15,11 +15,13 @@ namespace plat {
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, const std::string& data);
 
 // For writers that stream into the temporary file themselves: makes an empty private file
-// beside the target and returns a name to open it by (empty on failure, errno tells why);
-// then CommitTempFile makes it the user's ordinary file and puts it over the target, or, when
-// that fails, removes it and leaves the target as it was. A writer that gives up calls
-// DiscardTempFile instead. The name is good only for these calls and the writer's own open.
-[[nodiscard]] std::string MakeTempFileBeside(const std::string& path);
+// beside the target, locked against other saves' sweeps, and returns a name for it (empty on
+// failure, errno tells why) and, when asked, its open descriptor, which the writer may write
+// through but never closes; then CommitTempFile makes it the user's ordinary file and puts it
+// over the target, or, when that fails, removes it and leaves the target as it was. A writer
+// that gives up calls DiscardTempFile instead. The name is good only for these calls and the
+// writer's own open (without a lock of its own: the descriptor holds it).
+[[nodiscard]] std::string MakeTempFileBeside(const std::string& path, int* handle = nullptr);
 [[nodiscard]] bool CommitTempFile(const std::string& temp, const std::string& path);
 void DiscardTempFile(const std::string& temp);
 

@@ -101,7 +101,9 @@ bool IsInPlayerFolders(const std::string& path) {
   bool any = false;
   const std::string homes[2] = {DataHome(), ConfigHome()};
   for (int i = 0; i < 2; ++i) {
-    if (!realpath(homes[i].c_str(), buf)) continue;
+    // One look for a home not made yet (as in a first run), not one at each part of its path.
+    struct stat st;
+    if (stat(homes[i].c_str(), &st) != 0 || !realpath(homes[i].c_str(), buf)) continue;
     roots[i] = WithSlash(buf);
     any = true;
   }

@@ -156,13 +156,9 @@ TEST(AtomicFile, ALiveSavesTemporaryIsKept) {
   const std::string path = dir.path() + "/save.dat";
   const std::string held = plat::MakeTempFileBeside(path);
   ASSERT_FALSE(held.empty());
-  const int fd = open(held.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);  // as the writer's own open does
   ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("other")));
   EXPECT_EQ(CountTemps(dir.path()), 1);
   EXPECT_TRUE(plat::CommitTempFile(held, path));
-  close(fd);
   EXPECT_EQ(CountTemps(dir.path()), 0);
   plat::SetUnnamedTempFilesAllowed(true);
 }

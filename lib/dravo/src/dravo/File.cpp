@@ -70,8 +70,9 @@ bool File::do_open(const char* name, int mode) {
     return fail_open(name, mode);
   }
   owns_handle_ = true;
+  // Only a writer's open can have taken a folder: reading opens regular files alone.
   struct stat st;
-  if (fstat(handle_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (flags != O_RDONLY && fstat(handle_, &st) == 0 && S_ISDIR(st.st_mode)) {
     plat::SetLastErrorFromErrno(EACCES);
     return fail_open(name, mode);
   }

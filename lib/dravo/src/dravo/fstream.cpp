@@ -60,15 +60,19 @@ void OFStream::open(const char* path, int mode, uint32_t exceptions) {
   target_ = path ? path : "";
   temporary_.clear();
   const int written = mode | open_out | open_binary;
+  int handle = -1;
   if ((written & ~(open_binary | open_at_end)) == (open_out | open_truncate) && !target_.empty()) {
-    temporary_ = plat::MakeTempFileBeside(plat::ResolveFileName(target_));
+    temporary_ = plat::MakeTempFileBeside(plat::ResolveFileName(target_), &handle);
     if (temporary_.empty()) {
       plat::SetLastErrorFromErrno();
       const SystemErrorInfo system_error;
       return fail_open(*this, path, &system_error);
     }
   }
-  if (!file_buffer_.open(temporary_.empty() ? path : temporary_.c_str(), written)) {
+  // The temporary is new, empty and locked: written through its own descriptor.
+  const bool opened = temporary_.empty() ? file_buffer_.open(path, written) != nullptr
+                                         : file_buffer_.own_file().attach(handle, written);
+  if (!opened) {
     if (!temporary_.empty()) plat::DiscardTempFile(temporary_);
     temporary_.clear();
     return fail_open(*this, path);
@@ -78,7 +82,8 @@ void OFStream::open(const char* path, int mode, uint32_t exceptions) {
 
 bool OFStream::finish() {
   if (!file_buffer_.is_open()) return false;
-  bool ok = file_buffer_.pubsync() == 0 && (temporary_.empty() || file_buffer_.own_file().flush());
+  // Committing a temporary puts it on the disk first.
+  bool ok = file_buffer_.pubsync() == 0;
   ok = file_buffer_.close() != nullptr && ok;
   if (temporary_.empty()) return ok;
   ok = ok && writable();
