@@ -25,12 +25,22 @@ PakFile* Open(const std::string& name, const char* mode) {
   if (!f) return nullptr;
   // A folder does not open as a file, as on Windows (here fopen would take it for reading).
   struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fileno(f), &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     std::fclose(f);
     return nullptr;
   }
   PakFile* file = new PakFile;
   file->file = f;
+  // Most files read here are a few hundred bytes: a buffer that holds the whole file reads it
+  // in as few calls as the default one, without taking a page. A power of two, as the C
+  // library's seeks start their reads at a multiple of the buffer's size.
+  size_t size = 64;
+  while (known && static_cast<off_t>(size) < st.st_size && size < 4096) size *= 2;
+  if (known && S_ISREG(st.st_mode) && st.st_size > 0 && size < 4096 && !std::strpbrk(mode, "wa+")) {
+    file->file_buffer.reset(new char[size]);
+    std::setvbuf(f, file->file_buffer.get(), _IOFBF, size);
+  }
   return file;
 }
 

@@ -40,6 +40,8 @@ struct PakFile {
   uint64_t size = 0;
   uint64_t pos = 0;
   FILE* file = nullptr;  // set for a disk file
+  // A small disk file's stream buffer, sized to the file (the C library's own takes a page).
+  std::unique_ptr<char[]> file_buffer;
   // Decoded bytes of the entry from buffered_from on, for reads of a few bytes at a time.
   std::unique_ptr<uint8_t[]> buffer;
   uint64_t buffered_from = 0;
