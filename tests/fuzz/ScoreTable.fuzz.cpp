@@ -30,10 +30,15 @@ const std::string& table_file() {
 
 void fresh_folder() { folder().empty(); }
 
-// The table's entries survive a save and a reload unchanged. The reader is made once: each
-// one that goes saves its table again, which `table` already does.
+// The tables are made once and loaded again for every input: each table that goes saves once
+// more what its last change saved already, and saves are what an input costs most.
+ScoreTable& fresh_table() {
+  static ScoreTable table;
+  return table;
+}
+
+// The table's entries, as its last change saved them, survive a reload unchanged.
 void check_round_trip(const ScoreTable& table) {
-  table.save();
   static ScoreTable again;
   again.load("adventure", table_file(), "");
   if (again.entries() != table.entries()) std::abort();
@@ -42,7 +47,7 @@ void check_round_trip(const ScoreTable& table) {
 void check_file(const std::string& bytes) {
   fresh_folder();
   kite_test::WriteFile(table_file(), bytes);
-  ScoreTable table;
+  ScoreTable& table = fresh_table();
   table.load("adventure", table_file(), "");
   const int32_t read = table.size();
   const int32_t index = table.enter(ScoreEntry{"fuzz", 1234, true});
@@ -55,7 +60,7 @@ void check_file(const std::string& bytes) {
 void check_defaults(const uint8_t* data, size_t size) {
   fresh_folder();
   const std::string defaults = kite_fuzz::WriteInputFile(data, size, ".xml");
-  ScoreTable table;
+  ScoreTable& table = fresh_table();
   table.load("adventure", table_file(), defaults);
   if (table.size() > ScoreTable::kCapacity) std::abort();
   for (int32_t i = 1; i < table.size(); ++i) {

@@ -1,9 +1,11 @@
 #pragma once
 // Writing small files and working inside a temporary folder that is the current folder for
 // the life of the fixture (the file layer resolves relative names against it).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -17,28 +19,39 @@ inline void MakeDirs(const std::string& path) {
   }
 }
 
+// Both straight through a descriptor in whole-file calls: the fuzz targets call these for
+// every input, and a sanitizer's heap makes a C stream's allocations dear.
 inline bool WriteFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  // Unbuffered: the bytes go in one write, and no buffer is taken from the heap (the fuzz
-  // targets call this for every input, and a sanitizer's heap makes each one dear).
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  if (fd < 0 && errno == ENOENT && slash != std::string::npos && slash > 0) {
+    MakeDirs(path.substr(0, slash));
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0 || (n < 0 && errno == EINTR);
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  return close(fd) == 0 && ok;
 }
 
 // The whole file, or nothing when it cannot be opened.
 inline std::string ReadFileBytes(const std::string& path) {
   std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::setvbuf(f, nullptr, _IONBF, 0);  // read straight into buf, as WriteFile writes
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (errno != EINTR) {
+      break;
+    }
   }
+  close(fd);
   return out;
 }
 
