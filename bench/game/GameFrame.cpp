@@ -115,12 +115,15 @@ Recorded& Record() {
 
 void PixmanFrame(benchmark::State& state) {
   Recorded& recorded = Record();
+  const kite_bench::PictureForms forms(recorded.image.ops);
   kite_bench::PixmanDrawList list(recorded.image.ops, recorded.background.data(), kite_bench::kWidth,
                                   kite_bench::kHeight);
   for (auto _ : state) {
     list.Replay();
     benchmark::ClobberMemory();
   }
+  if (!forms.Unchanged()) state.SkipWithError("pixman's side changed how the screen's pictures are held");
+  state.counters["palettised"] = forms.Palettised();
   state.counters["draws"] = static_cast<double>(recorded.image.ops.size());
   state.counters["not_replayed"] = recorded.image.others;
 }

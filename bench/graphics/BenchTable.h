@@ -74,8 +74,11 @@ inline std::vector<uint32_t> Premultiplied(const uint32_t* p, size_t count) {
   }
   return out;
 }
-inline std::vector<uint32_t> Premultiplied(Kite::MemoryImage& image) {
-  return Premultiplied(image.GetPixels(), image.PixelCount());
+// Made from a copy: asking a palettised picture for its pixels would drop its 256-colour form,
+// and our side would then draw another picture than the one the game holds.
+inline std::vector<uint32_t> Premultiplied(const Kite::MemoryImage& image) {
+  Kite::MemoryImage copy(image);
+  return Premultiplied(copy.GetPixels(), copy.PixelCount());
 }
 
 // A pixman image over bits of its own: `words` holds one word a pixel, of which a 16-bit format

@@ -216,6 +216,39 @@ class RecordingImage : public Kite::MemoryImage {
   int mDepth = 0;
 };
 
+// How each picture of a list is held (plain pixels, a 256-colour form, display words), taken
+// before pixman's side is made and compared after it has run: our side must go on drawing the
+// pictures as the game holds them.
+class PictureForms {
+ public:
+  explicit PictureForms(const std::vector<DrawOp>& ops) {
+    for (const DrawOp& op : ops)
+      if (op.source) forms_[op.source] = FormOf(op.source);
+  }
+
+  bool Unchanged() const {
+    for (const auto& [image, form] : forms_)
+      if (FormOf(image) != form) return false;
+    return true;
+  }
+  int Palettised() const {
+    int count = 0;
+    for (const auto& entry : forms_) count += (entry.second & kTable) != 0;
+    return count;
+  }
+
+ private:
+  static constexpr int kPixels = 1, kTable = 2, kDisplayWords = 4;
+  static int FormOf(Kite::Image* image) {
+    const auto* memory = dynamic_cast<const Kite::MemoryImage*>(image);
+    if (!memory) return 0;
+    return (memory->mBits ? kPixels : 0) | (memory->mColorTable && memory->mColorIndices ? kTable : 0) |
+           (memory->mNativeAlphaData ? kDisplayWords : 0);
+  }
+
+  std::map<Kite::Image*, int> forms_;
+};
+
 // pixman's side of a draw list: the pictures premultiplied once, masks, fills and clip regions
 // made once, then every Replay composites the list onto its frame.
 class PixmanDrawList {

@@ -173,11 +173,14 @@ void PixmanFrame(benchmark::State& state, FrameCase c) {
   Scene scene(c.busy, c.back);
   kite_bench::RecordingImage recorded;
   Record(scene, recorded);
+  const kite_bench::PictureForms forms(recorded.ops);
   kite_bench::PixmanDrawList list(recorded.ops, scene.frame.GetPixels(), kWidth, kHeight);
   for (auto _ : state) {
     list.Replay();
     benchmark::ClobberMemory();
   }
+  if (!forms.Unchanged()) state.SkipWithError("pixman's side changed how the board's pictures are held");
+  state.counters["palettised"] = forms.Palettised();
   Report(state, recorded);
 }
 
