@@ -7,6 +7,7 @@
 #include "framework/graphics/Composite.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SourceRows.h"
+#include "framework/graphics/WideKernels.h"
 
 namespace Kite {
 
@@ -33,6 +34,18 @@ void ForEachPixel(MemoryImage* dest, SourceRows& rows, int x, int y, const Rect&
   }
 }
 
+// The eight-lane blend onto an opaque destination over the whole rectangle at once, reading a
+// palettised source through its table; false when the processor or the shape does not allow it.
+bool BlendRectOntoOpaque(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& src) {
+  if (!WideKernels() || source == dest) return false;
+  uint32_t* to = dest->GetPixels() + static_cast<size_t>(y) * dest->mWidth + x;
+  const size_t from = static_cast<size_t>(src.mY) * source->mWidth + src.mX;
+  if (source->mColorTable && source->mColorIndices)
+    return BlendIndexedRectOntoOpaqueWide(to, dest->mWidth, source->mColorIndices.get() + from, source->mWidth,
+                                          source->mColorTable.get(), src.mWidth, src.mHeight);
+  return BlendRectOntoOpaqueWide(to, dest->mWidth, source->GetPixels() + from, source->mWidth, src.mWidth, src.mHeight);
+}
+
 }  // namespace
 
 void MemoryImage::Blit(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
@@ -51,8 +64,10 @@ void MemoryImage::BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int 
   if (untinted && !dest->mHasAlpha && !dest->mHasTrans) {
     // Opaque destination: opaque source pixels are copied, clear ones skipped, several at a
     // time.
-    SourceRows rows(source);
-    ForEachRow(dest, rows, x, y, src, BlendRowOntoOpaque);
+    if (!BlendRectOntoOpaque(dest, source, x, y, src)) {
+      SourceRows rows(source);
+      ForEachRow(dest, rows, x, y, src, BlendRowOntoOpaque);
+    }
   } else if (untinted) {
     SourceRows rows(source);
     ForEachRow(dest, rows, x, y, src, CompositeRow);

@@ -6,14 +6,7 @@
 
 #include "framework/graphics/BilinearSample.h"
 #include "framework/graphics/Composite.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define KITE_WIDE 1
-#define KITE_AVX2 __attribute__((target("avx2")))
-#else
-#define KITE_WIDE 0
-#endif
+#include "framework/graphics/WideLanes.h"
 
 namespace Kite {
 
@@ -35,29 +28,6 @@ bool WideKernels() {
 void SetWideKernels(bool on) { gSwitchedOff.store(!on, std::memory_order_relaxed); }
 
 #if KITE_WIDE
-
-// Keeps constants in registers (or on the stack) for the whole loop: GCC otherwise builds
-// them again from immediates inside every branch that uses them, three instructions apiece.
-KITE_AVX2 inline void PinWide(__m256i& v) { __asm__("" : "+x"(v)); }
-template <typename... Vectors>
-KITE_AVX2 inline void PinWide(__m256i& v, Vectors&... more) {
-  PinWide(v);
-  PinWide(more...);
-}
-
-// The low byte of each pixel's lane (a ratio) in both of its 16-bit halves.
-KITE_AVX2 inline __m256i SpreadByteWide(__m256i v) {
-  const __m256i lowBytes = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1, 4,
-                                            -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-  return _mm256_shuffle_epi8(v, lowBytes);
-}
-
-// The green byte of each pixel alone in the low half of its lane.
-KITE_AVX2 inline __m256i GreensWide(__m256i v) {
-  const __m256i greenBytes = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1, 1, -1, -1,
-                                              -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
-  return _mm256_shuffle_epi8(v, greenBytes);
-}
 
 template <int Taps>
 KITE_AVX2 int FilterTapsOf(const uint32_t* pixels, float* out, int width, const int* from, const float* splat) {
@@ -729,44 +699,6 @@ KITE_AVX2 int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count
   return i;
 }
 
-// (S r + D (256 - r)) >> 8 on the channel pairs of eight pixels, r in both halves of each
-// pixel's lane: red, green and alpha exact, blue split (its products' low bytes dropped before
-// the sum). The colour channels come back in place, the alpha byte 0.
-KITE_AVX2 inline __m256i MixPairs(__m256i s, __m256i d, __m256i r) {
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), greenPlace = _mm256_set1_epi32(0xFF00),
-                splitBlue = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u)),
-                k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
-  const __m256i blueRed =
-      _mm256_add_epi16(_mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(s, pairs), r), splitBlue),
-                       _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(d, pairs), k), splitBlue));
-  const __m256i green = _mm256_add_epi16(_mm256_mullo_epi16(GreensWide(s), r), _mm256_mullo_epi16(GreensWide(d), k));
-  return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(green, greenPlace));
-}
-
-KITE_AVX2 int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int count) {
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    const __m256i alphaBits = _mm256_and_si256(s, alphaMask);
-    const __m256i opaque = _mm256_cmpeq_epi32(alphaBits, alphaMask), clear = _mm256_cmpeq_epi32(alphaBits, zero);
-    const int opaqueLanes = _mm256_movemask_epi8(opaque), clearLanes = _mm256_movemask_epi8(clear);
-    if (clearLanes == -1) continue;
-    __m256i* out = reinterpret_cast<__m256i*>(dest + i);
-    if (opaqueLanes == -1) {
-      _mm256_storeu_si256(out, s);
-      continue;
-    }
-    const __m256i d = _mm256_loadu_si256(out);
-    __m256i r = _mm256_srli_epi32(s, 24);
-    r = _mm256_or_si256(r, _mm256_slli_epi32(r, 16));
-    __m256i blended = _mm256_or_si256(MixPairs(s, d, r), alphaMask);
-    if (opaqueLanes | clearLanes) blended = _mm256_blendv_epi8(_mm256_blendv_epi8(blended, s, opaque), d, clear);
-    _mm256_storeu_si256(out, blended);
-  }
-  return i;
-}
-
 KITE_AVX2 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count) {
   __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), c255 = _mm256_set1_epi32(255),
           divide = _mm256_set1_epi16(static_cast<int16_t>(0x8081)), redGreenMask = _mm256_set1_epi32(0x00FFFF00),
@@ -1014,7 +946,6 @@ void CopyRect16Wide(uint16_t*, ptrdiff_t, const uint16_t*, ptrdiff_t, int, int) 
 int PremultiplyRow32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int BlendRowWhite32Wide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowWide(uint32_t*, const uint32_t*, int, bool) { return 0; }
-int BlendRowOntoOpaqueWide(uint32_t*, const uint32_t*, int) { return 0; }
 int AddRowTintedWide(uint32_t*, const uint32_t*, int, bool, uint32_t, uint32_t, uint32_t) { return 0; }
 int FilterTapsWide(const uint32_t*, float*, int, int, const int*, const float*) { return 0; }
 int FilterSpansWide(const uint32_t*, float*, int, const int*, const int16_t*) { return 0; }

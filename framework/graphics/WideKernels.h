@@ -69,6 +69,16 @@ int AddRowTintedWide(uint32_t* dest, const uint32_t* source, int count, bool sca
 
 // BlendRowOntoOpaque (BlendRows.h) eight pixels a step. Returns the pixels done.
 int BlendRowOntoOpaqueWide(uint32_t* dest, const uint32_t* source, int count);
+// BlendRowOntoOpaque over `height` rows of `width` pixels, the destination's rows `destPitch`
+// words apart and the source's `sourcePitch`: each row's last step overlaps the one before and
+// works from the destination as it was, so the source must not share the destination's pixels.
+// False, drawing nothing, for rows narrower than a step.
+bool BlendRectOntoOpaqueWide(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
+                             int height);
+// The same from a palettised source: the pixel of index byte b is table[b], rows `indexPitch`
+// bytes apart. The table holds 256 words.
+bool BlendIndexedRectOntoOpaqueWide(uint32_t* dest, int destPitch, const uint8_t* indices, int indexPitch,
+                                    const uint32_t* table, int width, int height);
 
 // CompositeRow eight pixels a step. Returns the pixels done.
 int CompositeRowWide(uint32_t* dest, const uint32_t* source, int count);

@@ -115,6 +115,21 @@ void Rotated(Random& random, Images& im, int drawMode, int tintKind) {
   im.dest.BlitRotated(&im.source, x, y, src, clip, tint, drawMode, angle, cx, cy);
 }
 
+// Unturned at a whole column and a fractional row, or the other way round, as a picture
+// falling or sliding is drawn.
+void Translated(Random& random, Images& im, int tintKind) {
+  Rect src = RandomSourceRect(random);
+  float x = static_cast<float>(Between(random, -15, 45)), y = static_cast<float>(Between(random, -15, 35));
+  const float fraction = static_cast<float>(Real(random, 0, 1));
+  if (Between(random, 0, 1) == 0)
+    x += fraction;
+  else
+    y += fraction;
+  Rect clip = RandomClip(random);
+  Color tint = RandomTint(random, tintKind);
+  im.dest.BlitFloat(&im.source, x, y, src, clip, tint, 0);
+}
+
 struct Case {
   const char* name;
   bool opaqueDest;
@@ -151,6 +166,10 @@ TEST(MemoryImageKernels, RandomGeometryDrawsTheKnownPictures) {
       {"rotated additive untinted", true, true, [](Random& r, Images& im) { Rotated(r, im, 1, 0); },
        0xe88a648c733bbbe2ull},
       {"rotated additive", false, true, [](Random& r, Images& im) { Rotated(r, im, 1, 1); }, 0xf4a4c67bf4d685d8ull},
+      {"translated onto opaque", true, true, [](Random& r, Images& im) { Translated(r, im, 0); },
+       0x8db85d3287715ce7ull},
+      {"translated tinted onto alpha", false, true, [](Random& r, Images& im) { Translated(r, im, 2); },
+       0xebc723a0eea614a5ull},
   };
   // Every case with the eight-lane forms (where the processor has them) and without.
   for (bool wide : {true, false})
@@ -237,13 +256,16 @@ TEST(MemoryImageKernels, UnturnedRowsReachingAlphaPartWayEqualTheNarrowForm) {
 }
 
 // A palettised source draws, turned or not, exactly what the same pixels draw when plain: its
-// rows go through the colour table into the same kernels.
-TEST(MemoryImageKernels, RotatedPalettisedSourceDrawsAsItsPlainPixels) {
+// rows go through the colour table into the same kernels, or are looked up eight at a time.
+TEST(MemoryImageKernels, PalettisedSourceDrawsAsItsPlainPixels) {
   struct Kind {
+    bool rotated;
     int drawMode, tintKind;
     bool opaqueDest;
   };
-  const Kind kinds[] = {{0, 0, true}, {0, 0, false}, {0, 2, false}, {1, 0, true}, {1, 1, false}};
+  const Kind kinds[] = {{true, 0, 0, true},   {true, 0, 0, false}, {true, 0, 2, false},  {true, 1, 0, true},
+                        {true, 1, 1, false},  {false, 0, 0, true}, {false, 0, 0, false}, {false, 0, 1, true},
+                        {false, 0, 2, false}, {false, 1, 0, true}, {false, 1, 2, false}};
   for (bool wide : {true, false})
     for (const Kind& kind : kinds) {
       SetWideKernels(wide);
@@ -261,16 +283,22 @@ TEST(MemoryImageKernels, RotatedPalettisedSourceDrawsAsItsPlainPixels) {
         im->dest.SetPixels(start.data(), 53, 41, true);
       }
       ASSERT_TRUE(palettised.source.Palettise());
+      const auto draw = [&kind](Random& r, Images& im) {
+        if (kind.rotated)
+          Rotated(r, im, kind.drawMode, kind.tintKind);
+        else
+          PlainBlit(r, im, kind.drawMode, kind.tintKind);
+      };
       for (int i = 0; i < 120; ++i) {
         const Random before = random;
-        Rotated(random, plain, kind.drawMode, kind.tintKind);
+        draw(random, plain);
         random = before;
-        Rotated(random, palettised, kind.drawMode, kind.tintKind);
+        draw(random, palettised);
         ASSERT_TRUE(palettised.source.mColorTable) << "the source stays palettised";
         ASSERT_TRUE(std::equal(plain.dest.GetPixels(), plain.dest.GetPixels() + plain.dest.PixelCount(),
                                palettised.dest.GetPixels()))
-            << "round " << i << ", mode " << kind.drawMode << ", tint " << kind.tintKind
-            << (kind.opaqueDest ? " onto opaque" : " onto alpha") << (wide ? "" : ", narrow");
+            << "round " << i << (kind.rotated ? ", turned" : ", plain blit") << ", mode " << kind.drawMode << ", tint "
+            << kind.tintKind << (kind.opaqueDest ? " onto opaque" : " onto alpha") << (wide ? "" : ", narrow");
       }
     }
   SetWideKernels(true);

@@ -75,6 +75,20 @@ void Rotated(Random& r, Scene& s, int mode, int tintKind) {
   s.dest->BlitRotated(s.source.get(), x, y, src, clip, tint, mode, angle, cx, cy);
 }
 
+// Unturned at a whole column and a fractional row, or the other way round.
+void Translated(Random& r, Scene& s, int mode, int tintKind) {
+  const Rect src = SourceRect(r);
+  float x = static_cast<float>(Between(r, -15, 45)), y = static_cast<float>(Between(r, -15, 35));
+  const float fraction = Real(r, 0, 1);
+  if (Between(r, 0, 1) == 0)
+    x += fraction;
+  else
+    y += fraction;
+  const Rect clip = Clip(r);
+  const Color tint = RandomColour(r, tintKind);
+  s.dest->BlitFloat(s.source.get(), x, y, src, clip, tint, mode);
+}
+
 void Stretched(Random& r, Scene& s, int mode, int tintKind, bool fast, bool mirrored) {
   const Rect src = SourceRect(r);
   const int x = Between(r, -15, 40), y = Between(r, -15, 30), w = Between(r, 1, 60), h = Between(r, 1, 45);
@@ -166,6 +180,10 @@ TEST_F(SurfacePicturesTest, RandomGeometryDrawsTheKnownPictures) {
        true,
        AnyMode(Rotated, 1),
        {0x7a66a882dd13107eull, 0x5130931b0347ee27ull, 0xe434af9e326e9ae7ull}},
+      {"translated",
+       false,
+       AnyMode(Translated, 1),
+       {0xfd3deffbc4e9f51full, 0x2be834ec6e341a54ull, 0x16c7477e22240e94ull}},
       {"fill translucent",
        false,
        Fixed(Fill, 0, 2),
