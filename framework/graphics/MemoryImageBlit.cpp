@@ -46,6 +46,16 @@ bool BlendRectOntoOpaque(MemoryImage* dest, MemoryImage* source, int x, int y, c
   return BlendRectOntoOpaqueWide(to, dest->mWidth, source->GetPixels() + from, source->mWidth, src.mWidth, src.mHeight);
 }
 
+// The tinted composite over the whole rectangle at once, from a plain source; false when the
+// processor, the source or the shape does not allow it.
+bool TintCompositeRect(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& src, const Color& color) {
+  if (!WideKernels() || source == dest || (source->mColorTable && source->mColorIndices)) return false;
+  uint32_t* to = dest->GetPixels() + static_cast<size_t>(y) * dest->mWidth + x;
+  const uint32_t* from = source->GetPixels() + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
+  return TintCompositeRectWide(to, dest->mWidth, from, source->mWidth, src.mWidth, src.mHeight, color,
+                               color.mRed == color.mGreen && color.mGreen == color.mBlue);
+}
+
 }  // namespace
 
 void MemoryImage::Blit(Image* source, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
@@ -72,9 +82,11 @@ void MemoryImage::BlitNormal(MemoryImage* dest, MemoryImage* source, int x, int 
     SourceRows rows(source);
     ForEachRow(dest, rows, x, y, src, CompositeRow);
   } else if (TintFits(color)) {
-    SourceRows rows(source);
-    ForEachRow(dest, rows, x, y, src,
-               [&color](uint32_t* d, const uint32_t* s, int count) { TintCompositeRow(d, s, count, color); });
+    if (!TintCompositeRect(dest, source, x, y, src, color)) {
+      SourceRows rows(source);
+      ForEachRow(dest, rows, x, y, src,
+                 [&color](uint32_t* d, const uint32_t* s, int count) { TintCompositeRow(d, s, count, color); });
+    }
   } else {
     SourceRows rows(source);
     ForEachPixel(dest, rows, x, y, src, NormalComposite(color));

@@ -3,6 +3,7 @@
 #include "framework/graphics/WideKernels.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "framework/graphics/BilinearSample.h"
 #include "framework/graphics/Composite.h"
@@ -288,7 +289,8 @@ class TintOpaqueWide {
 };
 
 template <bool Grey>
-KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
+KITE_AVX2 __attribute__((always_inline)) inline int TintCompositeRowOf(uint32_t* dest, const uint32_t* source,
+                                                                       int count, const Color& tint) {
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), c255 = _mm256_set1_epi32(255),
                 c256 = _mm256_set1_epi16(256), divide = _mm256_set1_epi32(0x8081),
                 redHalves = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
@@ -350,6 +352,32 @@ KITE_AVX2 int TintCompositeRowOf(uint32_t* dest, const uint32_t* source, int cou
 KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
   return grey ? TintCompositeRowOf<true>(dest, source, count, tint)
               : TintCompositeRowOf<false>(dest, source, count, tint);
+}
+
+// The rows in one call, so that the tint's constants are made once a blit; each row's last
+// pixels go as one more step over its last eight as they were, drawn aside.
+template <bool Grey>
+KITE_AVX2 void TintCompositeRectOf(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
+                                   int height, const Color& tint) {
+  const int rest = width % 8;
+  for (int j = 0; j < height; ++j, dest += destPitch, source += sourcePitch) {
+    uint32_t last[8];
+    if (rest) std::memcpy(last, dest + width - 8, sizeof last);
+    const int done = TintCompositeRowOf<Grey>(dest, source, width, tint);
+    if (!rest) continue;
+    TintCompositeRowOf<Grey>(last, source + width - 8, 8, tint);
+    std::memcpy(dest + done, last + 8 - rest, static_cast<size_t>(rest) * sizeof(uint32_t));
+  }
+}
+
+KITE_AVX2 bool TintCompositeRectWide(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
+                                     int height, const Color& tint, bool grey) {
+  if (width < 8) return false;
+  if (grey)
+    TintCompositeRectOf<true>(dest, destPitch, source, sourcePitch, width, height, tint);
+  else
+    TintCompositeRectOf<false>(dest, destPitch, source, sourcePitch, width, height, tint);
+  return true;
 }
 
 // SumRowLanes (BilinearSample.h) for eight pixels: the totals in 32-bit lanes, the sums of
@@ -953,6 +981,7 @@ int CompositeFilteredWide(uint32_t*, int, const float* const*, const float*, int
 int CompositeRowWide(uint32_t*, const uint32_t*, int) { return 0; }
 int FillRowCompositeWide(uint32_t*, int, uint32_t) { return 0; }
 int TintCompositeRowWide(uint32_t*, const uint32_t*, int, const Color&, bool) { return 0; }
+bool TintCompositeRectWide(uint32_t*, int, const uint32_t*, int, int, int, const Color&, bool) { return false; }
 int TranslatedRectWide(uint32_t*, int, int, int, const uint32_t*, int, uint32_t, uint32_t, uint32_t, const uint32_t*,
                        bool, int& done) {
   done = 0;

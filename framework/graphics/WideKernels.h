@@ -41,6 +41,11 @@ int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour);
 
 // TintCompositeRow (BlendRows.h) eight pixels a step. Returns the pixels done.
 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey);
+// TintCompositeRow over `height` rows of `width` pixels, the destination's rows `destPitch`
+// words apart and the source's `sourcePitch`, every pixel; the source must not share the
+// destination's pixels. False, drawing nothing, for rows narrower than a step.
+bool TintCompositeRectWide(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
+                           int height, const Color& tint, bool grey);
 
 // Unturned rows of the rotated blits (a step of one source pixel across, none down), from plain
 // pixels, eight destination pixels a step; `top` is the first one's upper left source pixel,
