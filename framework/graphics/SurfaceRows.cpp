@@ -184,6 +184,11 @@ void PremultiplyRow32(uint32_t* out, const uint32_t* pixels, int count) {
 
 void CopyRect16(uint16_t* dest, ptrdiff_t destPitch, const uint16_t* source, ptrdiff_t sourcePitch, int width,
                 int rows) {
+  // Rows with nothing between them on either side copy as one long row.
+  if (rows > 1 && destPitch == sourcePitch && destPitch == static_cast<ptrdiff_t>(width) * 2) {
+    width *= rows;
+    rows = 1;
+  }
   if (WideKernels()) return CopyRect16Wide(dest, destPitch, source, sourcePitch, width, rows);
   for (int row = 0; row < rows; ++row) {
     const uint16_t* from = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + row * sourcePitch);

@@ -88,6 +88,13 @@ TEST_P(SurfaceRowsWidths, RectangleCopiesMoveTheirPixelsAlone) {
               << "start " << start << ", width " << width << ", row " << row << ", x " << x;
         }
     }
+  // Rows with nothing between them on either side, the last one short of the block steps.
+  for (int width : {1, 7, 37, 151}) {
+    std::vector<uint16_t> to(static_cast<size_t>(width) * kRows + 1, 0xBEEF);
+    CopyRect16(to.data(), width * 2, source.data(), width * 2, width, kRows);
+    for (size_t i = 0; i < to.size(); ++i)
+      ASSERT_EQ(i + 1 < to.size() ? source[i] : 0xBEEF, to[i]) << "width " << width << ", pixel " << i;
+  }
 }
 
 // Fills take no source: every destination word (the 32-bit ones' top byte too), shares kept
