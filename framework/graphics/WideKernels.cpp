@@ -262,15 +262,12 @@ class TintOpaqueWide {
     PinWide(mBlueRedTint, mGreenTint, mPairs, mRedPlace, mGreenPlace, mAlpha, mGreens);
   }
 
-  // The steps from i on for as long as their source pixels are opaque; returns where they end.
-  KITE_AVX2 __attribute__((always_inline)) int Run(uint32_t* dest, const uint32_t* source, int i, int count) const {
-    for (; i + 8 <= count; i += 8) {
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-      if (!_mm256_testc_si256(s, mAlpha)) break;
-      __m256i* out = reinterpret_cast<__m256i*>(dest + i);
-      _mm256_storeu_si256(out, Step(s, _mm256_loadu_si256(out)));
-    }
-    return i;
+  // Eight pixels at dest from their source pixels s, when all of them are opaque; false otherwise.
+  KITE_AVX2 __attribute__((always_inline)) bool Opaque(uint32_t* dest, __m256i s) const {
+    if (!_mm256_testc_si256(s, mAlpha)) return false;
+    __m256i* out = reinterpret_cast<__m256i*>(dest);
+    _mm256_storeu_si256(out, Step(s, _mm256_loadu_si256(out)));
+    return true;
   }
 
  private:
@@ -302,8 +299,8 @@ KITE_AVX2 __attribute__((always_inline)) inline int TintCompositeRowOf(uint32_t*
   const TintOpaqueWide<Grey> opaque(tint);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    if (tintAlpha == 255 && (i = opaque.Run(dest, source, i, count)) + 8 > count) break;
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    if (tintAlpha == 255 && opaque.Opaque(dest + i, s)) continue;
     const __m256i sa = _mm256_srli_epi32(s, 24);
     if (_mm256_testz_si256(sa, sa)) continue;
     // m = A s / 255.
