@@ -164,76 +164,83 @@ KITE_AVX2 int CompositeFilteredWide(uint32_t* d, int width, const float* const* 
 }
 
 // A translucent fill over eight pixels, on two channel pairs, blue and red, and green, each in
-// a 16-bit half of its pixel's lane: every product of a channel and a ratio (at most 255 x 256)
-// stays within its half, and no bytes move between lanes.
+// a 16-bit half of its pixel's lane: each channel's (C r + D (256 - r)) >> 8 is worked out as
+// ((C - D) r + (D << 8)) >> 8, whose wrapping 16-bit sum is the blend's exact value, below
+// 255 x 256 + 256; one product a pair, and no bytes move between lanes.
 class FillWide {
  public:
   KITE_AVX2 explicit FillWide(uint32_t colour)
       : mAlpha(colour >> 24),
-        mShare(_mm256_set1_epi32(static_cast<int>(ShareFactor(mAlpha)))),
+        mShare(_mm256_set1_epi32(static_cast<int>(ShareFactor(255 - mAlpha)))),
+        mAlphas(_mm256_set1_epi32(static_cast<int>(mAlpha))),
         mScaledAlpha(_mm256_set1_ps(static_cast<float>(mAlpha * 255))),
         mBlueRed(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(colour)), _mm256_set1_epi32(0x00FF00FF))),
-        mGreen(_mm256_set1_epi32(static_cast<int>(colour >> 8 & 0xFF))) {}
+        mGreen(_mm256_set1_epi32(static_cast<int>(colour >> 8 & 0xFF))),
+        mPairs(_mm256_set1_epi32(0x00FF00FF)),
+        mGreenPlace(_mm256_set1_epi32(0xFF00)),
+        mOpaqueKeep(_mm256_set1_epi16(static_cast<int16_t>(256 - mAlpha))),
+        mOpaqueBlueRed(_mm256_mullo_epi16(mBlueRed, _mm256_set1_epi16(static_cast<int16_t>(mAlpha)))),
+        mOpaqueGreen(_mm256_mullo_epi16(mGreen, _mm256_set1_epi16(static_cast<int16_t>(mAlpha)))),
+        mAlphaMask(_mm256_set1_epi32(static_cast<int>(0xFF000000u))) {
+    PinWide(mShare, mAlphas, mBlueRed, mGreen, mPairs, mGreenPlace, mOpaqueKeep, mOpaqueBlueRed, mOpaqueGreen,
+            mAlphaMask);
+  }
+
+  // Eight pixels when all of them are opaque, where r is the colour's alpha and n 255, the
+  // colour's share made once; false otherwise.
+  KITE_AVX2 bool OverOpaque(uint32_t* out, __m256i d) const {
+    if (!_mm256_testc_si256(d, mAlphaMask)) return false;
+    const __m256i blueRed = _mm256_srli_epi16(
+        _mm256_add_epi16(mOpaqueBlueRed, _mm256_mullo_epi16(_mm256_and_si256(d, mPairs), mOpaqueKeep)), 8);
+    const __m256i green = _mm256_and_si256(
+        _mm256_add_epi16(mOpaqueGreen, _mm256_mullo_epi16(GreensWide(d), mOpaqueKeep)), mGreenPlace);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(_mm256_or_si256(blueRed, green), mAlphaMask));
+    return true;
+  }
 
   // n = d + (255 - d) a / 255, the division by 255 as a product's high half, and r = a 255 / n
   // in floats, whose quotient below 256 is never off by as much as the 1 / 255 that separates it
-  // from the next integer, so that truncating it gives the integer quotient. r comes spread.
+  // from the next integer, so that truncating it gives the integer quotient. n comes in the
+  // alpha byte, r spread.
   KITE_AVX2 void Ratio(__m256i d, __m256i& n, __m256i& r) const {
-    const __m256i da = _mm256_srli_epi32(d, 24);
-    n = _mm256_add_epi32(da, _mm256_mulhi_epu16(_mm256_xor_si256(da, _mm256_set1_epi32(255)), mShare));
-    r = SpreadByteWide(_mm256_cvttps_epi32(_mm256_div_ps(mScaledAlpha, _mm256_cvtepi32_ps(n))));
+    const __m256i sum = _mm256_add_epi32(mAlphas, _mm256_mulhi_epu16(_mm256_srli_epi32(d, 24), mShare));
+    r = SpreadByteWide(_mm256_cvttps_epi32(_mm256_div_ps(mScaledAlpha, _mm256_cvtepi32_ps(sum))));
+    n = _mm256_slli_epi32(sum, 24);
   }
 
-  // (C r + D (256 - r)) >> 8 for each colour channel, n the alpha.
+  // The blend of each colour channel by r, n the alpha byte in place.
   KITE_AVX2 void Store(uint32_t* out, __m256i d, __m256i n, __m256i r) const {
-    const __m256i k = _mm256_sub_epi16(_mm256_set1_epi16(256), r);
-    const __m256i blueRed =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mBlueRed, r),
-                                           _mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), k)),
-                          8);
-    const __m256i green =
-        _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(mGreen, r), _mm256_mullo_epi16(GreensWide(d), k)),
-                         _mm256_set1_epi32(0xFF00));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_or_si256(_mm256_or_si256(blueRed, green), _mm256_slli_epi32(n, 24)));
+    const __m256i blueRed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(mBlueRed, _mm256_and_si256(d, mPairs)), r),
+                         _mm256_slli_epi16(d, 8)),
+        8);
+    const __m256i greenHigh = _mm256_and_si256(d, mGreenPlace);
+    const __m256i green = _mm256_and_si256(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(mGreen, _mm256_srli_epi16(greenHigh, 8)), r), greenHigh),
+        mGreenPlace);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(_mm256_or_si256(blueRed, green), n));
   }
-
-  uint32_t Alpha() const { return mAlpha; }
 
  private:
   uint32_t mAlpha;
-  __m256i mShare;
+  __m256i mShare, mAlphas;
   __m256 mScaledAlpha;
-  __m256i mBlueRed, mGreen;
+  __m256i mBlueRed, mGreen, mPairs, mGreenPlace, mOpaqueKeep, mOpaqueBlueRed, mOpaqueGreen, mAlphaMask;
 };
 
 KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
   const FillWide fill(colour);
-  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)),
-                ratio = _mm256_set1_epi32(static_cast<int>(fill.Alpha() * 0x10001));
   int i = 0;
-  // Over opaque pixels r is the colour's alpha, for as long as the row stays opaque.
+  // Opaque pixels first, for as long as the row holds them.
+  while (i + 8 <= count && fill.OverOpaque(dest + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i))))
+    i += 8;
   for (; i + 8 <= count; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-    if (!_mm256_testc_si256(d, alphaMask)) break;
-    fill.Store(dest + i, d, _mm256_set1_epi32(255), ratio);
-  }
-  if (i + 8 > count) return i;
-  // The rest of the row with each step's ratio worked out a step ahead, so that its division
-  // runs beside the step before's blend.
-  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i)), n, r;
-  fill.Ratio(d, n, r);
-  for (; i + 16 <= count; i += 8) {
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i + 8));
-    __m256i nextN, nextR;
-    fill.Ratio(next, nextN, nextR);
+    __m256i n, r;
+    fill.Ratio(d, n, r);
     fill.Store(dest + i, d, n, r);
-    d = next;
-    n = nextN;
-    r = nextR;
   }
-  fill.Store(dest + i, d, n, r);
-  return i + 8;
+  return i;
 }
 
 // The channel pairs as TintCompositeRow works them, with U = S t (below 2^16) and k = 256 - r:
