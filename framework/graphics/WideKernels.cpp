@@ -243,11 +243,6 @@ KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
   return i;
 }
 
-// The channel pairs as TintCompositeRow works them, with U = S t (below 2^16) and k = 256 - r:
-// red and green (U r + 256 k D) >> 16, which is h + (((U r mod 2^16) >> 8) + k D) >> 8 for h
-// the high half of U r, a sum below 2^16; blue h + ((k D) >> 8). A grey tint takes
-// V = (t S) >> 8 for red and blue: red (r V + k D) >> 8, below 2^16 as r + k = 256, blue
-// ((r V) >> 8) + ((k D) >> 8).
 // Eight opaque source pixels under an opaque tint: m = r = n = 255 and k = 1, which makes red
 // and green ((255 t S) >> 8 + D) >> 8 and blue ((255 t S) >> 8) >> 8, where (255 t S) >> 8 is
 // the high half of (S << 8) (255 t); a grey tint takes 255 ((t S) >> 8) for red and blue. Each
@@ -292,96 +287,139 @@ class TintOpaqueWide {
   __m256i mBlueRedTint, mGreenTint, mPairs, mRedPlace, mGreenPlace, mAlpha, mGreens;
 };
 
-template <bool Grey>
+// Eight pixels of any alpha, on the channel pairs as TintCompositeRow works them, with
+// k = 256 - r and, for each channel, q = (S t r) >> 8, the high half of (S << 8) (t r) (both
+// below 2^16): red and green (q + k D) >> 8, blue (q >> 8) + ((k D) >> 8), which is the same sum
+// with q's low byte dropped first. A grey tint takes q = r ((t S) >> 8) for red and blue. Every
+// sum stays below 255 x 256 + 256, as r + k = 256, so one add and shift serve both halves of a
+// lane. OpaqueTint: the tint's alpha is 255, which makes m the source alpha.
+template <bool Grey, bool OpaqueTint>
+class TintWide {
+ public:
+  KITE_AVX2 explicit TintWide(const Color& tint)
+      : mShare(_mm256_set1_epi32(static_cast<int>(OpaqueTint ? 0 : ShareFactor(static_cast<uint32_t>(tint.mAlpha))))),
+        mBlueRedTint(_mm256_set1_epi32(tint.mBlue | tint.mRed << 16)),
+        mGreenTint(_mm256_set1_epi32(tint.mGreen)),
+        mPairs(_mm256_set1_epi32(0x00FF00FF)),
+        mGreenPlace(_mm256_set1_epi32(0xFF00)),
+        mBlueDropped(_mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+        mAlpha(_mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+        mLowByte(_mm256_set1_epi32(0xFF)),
+        mDivide(_mm256_set1_epi32(0x8081)),
+        mFull(_mm256_set1_epi16(256)),
+        mScale(_mm256_set1_ps(255.0f)) {
+    PinWide(mShare, mBlueRedTint, mGreenTint, mPairs, mGreenPlace, mBlueDropped, mAlpha, mLowByte, mDivide, mFull);
+  }
+
+  // Eight pixels at dest from their source pixels s.
+  KITE_AVX2 __attribute__((always_inline)) void Step(uint32_t* dest, __m256i s) const {
+    if (_mm256_testz_si256(s, mAlpha)) return;
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    // m = A s / 255; a lane with m = 0 gets r = 0, which leaves its pixel as it is.
+    const __m256i m = OpaqueTint ? sa : _mm256_mulhi_epu16(sa, mShare);
+    __m256i* out = reinterpret_cast<__m256i*>(dest);
+    const __m256i d = _mm256_loadu_si256(out);
+    // Over an opaque destination r = m and n = 255.
+    __m256i n = mAlpha, r = m;
+    if (!_mm256_testc_si256(d, mAlpha)) Ratio(m, d, n, r);
+    r = SpreadByteWide(r);
+    const __m256i k = _mm256_sub_epi16(mFull, r);
+    const __m256i q =
+        Grey ? _mm256_mullo_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, mPairs), mBlueRedTint), 8), r)
+             : _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), _mm256_mullo_epi16(mBlueRedTint, r));
+    const __m256i qGreen = _mm256_mulhi_epu16(_mm256_and_si256(s, mGreenPlace), _mm256_mullo_epi16(mGreenTint, r));
+    const __m256i blueRed = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_and_si256(q, mBlueDropped), _mm256_mullo_epi16(_mm256_and_si256(d, mPairs), k)), 8);
+    const __m256i green =
+        _mm256_and_si256(_mm256_add_epi16(qGreen, _mm256_mullo_epi16(GreensWide(d), k)), mGreenPlace);
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_or_si256(blueRed, green), n));
+  }
+
+ private:
+  // n = d + (255 - d) m / 255 with the division as (x 0x8081) >> 23, exact below 2^16, in the
+  // alpha byte, and r = m 255 / n as FillWide works it out; over a clear destination a lane with
+  // m = 0 divides 0 by 0, which converts to 0x80000000, whose low byte is the 0 taken.
+  KITE_AVX2 __attribute__((always_inline)) void Ratio(__m256i m, __m256i d, __m256i& n, __m256i& r) const {
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i sum = _mm256_add_epi32(
+        da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(mLowByte, da), m), mDivide), 7));
+    r = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(m), mScale), _mm256_cvtepi32_ps(sum)));
+    n = _mm256_slli_epi32(sum, 24);
+  }
+
+  __m256i mShare, mBlueRedTint, mGreenTint, mPairs, mGreenPlace, mBlueDropped, mAlpha, mLowByte, mDivide, mFull;
+  __m256 mScale;
+};
+
+// The tint's forms, made once for a row or a blit.
+template <bool Grey, bool OpaqueTint>
+struct TintForms {
+  KITE_AVX2 explicit TintForms(const Color& tint) : opaque(tint), any(tint) {}
+  TintOpaqueWide<Grey> opaque;
+  TintWide<Grey, OpaqueTint> any;
+};
+
+template <bool Grey, bool OpaqueTint>
 KITE_AVX2 __attribute__((always_inline)) inline int TintCompositeRowOf(uint32_t* dest, const uint32_t* source,
-                                                                       int count, const Color& tint) {
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF), c255 = _mm256_set1_epi32(255),
-                c256 = _mm256_set1_epi16(256), divide = _mm256_set1_epi32(0x8081),
-                redHalves = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
-  const uint32_t tintAlpha = static_cast<uint32_t>(tint.mAlpha);
-  const __m256i share = _mm256_set1_epi32(static_cast<int>(tintAlpha < 255 ? ShareFactor(tintAlpha) : 0));
-  const __m256i blueRedTint = _mm256_set1_epi32(tint.mBlue | tint.mRed << 16),
-                greenTint = _mm256_set1_epi32(tint.mGreen);
-  const __m256 one = _mm256_set1_ps(1.0f), c255f = _mm256_set1_ps(255.0f);
-  const TintOpaqueWide<Grey> opaque(tint);
+                                                                       int count,
+                                                                       const TintForms<Grey, OpaqueTint>& forms) {
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-    if (tintAlpha == 255 && opaque.Opaque(dest + i, s)) continue;
-    const __m256i sa = _mm256_srli_epi32(s, 24);
-    if (_mm256_testz_si256(sa, sa)) continue;
-    // m = A s / 255.
-    const __m256i m = tintAlpha == 255 ? sa : _mm256_mulhi_epu16(sa, share);
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-    const __m256i da = _mm256_srli_epi32(d, 24);
-    // Over an opaque destination r = m and n = 255 (m = 0 keeps the pixel, as r = 0 does); the
-    // division below gives the same for every lane, clear or opaque ones too, where a further
-    // branch for them would cost more than it saves.
-    __m256i n, r = m;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(da, c255)) == -1) {
-      n = c255;
-    } else {
-      // n = d + (255 - d) m / 255 with the division as (x 0x8081) >> 23, exact below 2^16, and
-      // r = m 255 / n as FillWide works it out.
-      n = _mm256_add_epi32(
-          da, _mm256_srli_epi32(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_xor_si256(c255, da), m), divide), 7));
-      r = _mm256_cvttps_epi32(
-          _mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(m), c255f), _mm256_max_ps(_mm256_cvtepi32_ps(n), one)));
-    }
-    r = SpreadByteWide(r);
-    const __m256i k = _mm256_sub_epi16(c256, r);
-    const __m256i blueRed = _mm256_mullo_epi16(_mm256_and_si256(s, pairs), blueRedTint);
-    const __m256i green = _mm256_mullo_epi16(GreensWide(s), greenTint);
-    const __m256i kept = _mm256_mullo_epi16(_mm256_and_si256(d, pairs), k);
-    const __m256i keptGreen = _mm256_mullo_epi16(GreensWide(d), k);
-    __m256i outBlueRed;
-    if (Grey) {
-      const __m256i q = _mm256_mullo_epi16(_mm256_srli_epi16(blueRed, 8), r);
-      outBlueRed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(q, redHalves), kept), 8),
-                                    _mm256_andnot_si256(redHalves, _mm256_srli_epi16(q, 8)));
-    } else {
-      const __m256i low = _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(blueRed, r), 8), redHalves);
-      outBlueRed = _mm256_add_epi16(_mm256_mulhi_epu16(blueRed, r), _mm256_srli_epi16(_mm256_add_epi16(low, kept), 8));
-    }
-    const __m256i outGreen = _mm256_add_epi16(
-        _mm256_mulhi_epu16(green, r),
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(green, r), 8), keptGreen), 8));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(dest + i),
-        _mm256_or_si256(_mm256_or_si256(outBlueRed, _mm256_slli_epi32(outGreen, 8)), _mm256_slli_epi32(n, 24)));
+    if (OpaqueTint && forms.opaque.Opaque(dest + i, s)) continue;
+    forms.any.Step(dest + i, s);
   }
   return i;
 }
 
-KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
-  return grey ? TintCompositeRowOf<true>(dest, source, count, tint)
-              : TintCompositeRowOf<false>(dest, source, count, tint);
-}
-
 // The rows in one call, so that the tint's constants are made once a blit; each row's last
 // pixels go as one more step over its last eight as they were, drawn aside.
-template <bool Grey>
+template <bool Grey, bool OpaqueTint>
 KITE_AVX2 void TintCompositeRectOf(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
                                    int height, const Color& tint) {
+  const TintForms<Grey, OpaqueTint> forms(tint);
   const int rest = width % 8;
   for (int j = 0; j < height; ++j, dest += destPitch, source += sourcePitch) {
     uint32_t last[8];
     if (rest) std::memcpy(last, dest + width - 8, sizeof last);
-    const int done = TintCompositeRowOf<Grey>(dest, source, width, tint);
+    const int done = TintCompositeRowOf(dest, source, width, forms);
     if (!rest) continue;
-    TintCompositeRowOf<Grey>(last, source + width - 8, 8, tint);
+    TintCompositeRowOf(last, source + width - 8, 8, forms);
     std::memcpy(dest + done, last + 8 - rest, static_cast<size_t>(rest) * sizeof(uint32_t));
   }
 }
 
+// Calls F<Grey, OpaqueTint>::Run(args...) for the tint's form.
+template <template <bool, bool> class F, typename... Args>
+KITE_AVX2 inline auto ForTint(const Color& tint, bool grey, Args&&... args) {
+  const bool opaqueTint = tint.mAlpha == 255;
+  if (grey) return opaqueTint ? F<true, true>::Run(args...) : F<true, false>::Run(args...);
+  return opaqueTint ? F<false, true>::Run(args...) : F<false, false>::Run(args...);
+}
+
+template <bool Grey, bool OpaqueTint>
+struct TintRow {
+  KITE_AVX2 static int Run(uint32_t* dest, const uint32_t* source, int count, const Color& tint) {
+    return TintCompositeRowOf(dest, source, count, TintForms<Grey, OpaqueTint>(tint));
+  }
+};
+
+template <bool Grey, bool OpaqueTint>
+struct TintRect {
+  KITE_AVX2 static bool Run(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
+                            int height, const Color& tint) {
+    TintCompositeRectOf<Grey, OpaqueTint>(dest, destPitch, source, sourcePitch, width, height, tint);
+    return true;
+  }
+};
+
+KITE_AVX2 int TintCompositeRowWide(uint32_t* dest, const uint32_t* source, int count, const Color& tint, bool grey) {
+  return ForTint<TintRow>(tint, grey, dest, source, count, tint);
+}
+
 KITE_AVX2 bool TintCompositeRectWide(uint32_t* dest, int destPitch, const uint32_t* source, int sourcePitch, int width,
                                      int height, const Color& tint, bool grey) {
-  if (width < 8) return false;
-  if (grey)
-    TintCompositeRectOf<true>(dest, destPitch, source, sourcePitch, width, height, tint);
-  else
-    TintCompositeRectOf<false>(dest, destPitch, source, sourcePitch, width, height, tint);
-  return true;
+  return width >= 8 && ForTint<TintRect>(tint, grey, dest, destPitch, source, sourcePitch, width, height, tint);
 }
 
 // SumRowLanes (BilinearSample.h) for eight pixels: the totals in 32-bit lanes, the sums of

@@ -250,6 +250,20 @@ TEST_P(BlendRowsWidths, TintedRowsEqualThePixelByPixelComposite) {
           return NormalComposite(Color(tint.mRed, tint.mGreen, tint.mBlue, static_cast<int32_t>(a)))(s, d);
         });
   }
+  // Every source channel under every source and destination alpha, each row's alphas alike so
+  // that whole steps are clear, opaque or over opaque pixels; the destination's channels run
+  // with the source's. Tints opaque and not, of a colour with channels at both ends, and grey.
+  for (const Color& tint : {Color(255, 1, 254), Color(255, 1, 254, 77), Color(200, 200, 200)}) {
+    const NormalComposite composite(tint);
+    Sweep(
+        "every channel",
+        [](uint32_t sa, uint32_t da, uint32_t c, uint32_t& sp, uint32_t& dp) {
+          sp = Word(sa, c);
+          dp = Word(da, (c * 3 + 1) & 0xFF);
+        },
+        [&](uint32_t* d, const uint32_t* s, uint32_t) { TintCompositeRow(d, s, 256, tint); },
+        [&](uint32_t s, uint32_t d, uint32_t) { return composite(s, d); });
+  }
   // Random tints over random rows whose pixels are clear, opaque or partial, onto opaque and
   // translucent destinations, rows of every length up to a few steps.
   std::mt19937 random(46);
