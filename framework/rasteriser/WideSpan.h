@@ -10,8 +10,8 @@
 //   colour     M = texel x factor >> 8, sA = (texel alpha with B, else 255) x alpha factor >> 8;
 //              P = M x sA >> 8 (point) or M x alpha factor >> 8 (bilinear);
 //   write      sA of 240 or more writes M (point) or P (bilinear) opaque; below, P is
-//              composited (Composite8888Lanes), its quotient taken with the same single-precision
-//              reciprocal, multiplication and bias.
+//              composited (Composite8888Lanes, in pairs of channels by CompositePairs), its
+//              truncated quotient exact in integers as the reference's is through its reciprocal.
 //
 // Every product that the stage forms in 16-bit lanes stays below 2^16 here too, so 16-bit
 // multiplications of 32-bit lanes whose top halves are 0 give the same values.
@@ -19,24 +19,13 @@
 
 #include "framework/rasteriser/PixelWrite.h"
 #include "framework/rasteriser/RasterTypes.h"
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define KITE_RASTER_WIDE 1
-#define KITE_RASTER_WIDE_TARGET __attribute__((target("avx2")))
-#else
-#define KITE_RASTER_WIDE 0
-#endif
+#include "framework/rasteriser/WideComposite.h"
+#include "framework/rasteriser/WideTarget.h"
 
 namespace Kite {
 namespace raster {
 
 #if KITE_RASTER_WIDE
-inline bool WideDrawers() {
-  static const bool present = __builtin_cpu_supports("avx2");
-  return present;
-}
-
 // Lanes 0 .. n - 1 of eight set (all of them from 8 on).
 KITE_RASTER_WIDE_TARGET inline __m256i LeadingLanes(int n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -57,17 +46,6 @@ KITE_RASTER_WIDE_TARGET inline __m256i NonNegative8(__m256i x) {
 // (a x b) >> 8 for lanes whose product stays below 2^16.
 KITE_RASTER_WIDE_TARGET inline __m256i MulShift8(__m256i a, __m256i b) {
   return _mm256_srli_epi32(_mm256_mullo_epi16(a, b), 8);
-}
-
-// One channel of the composite: p the premultiplied colour, dc the destination's channel in
-// the low byte.
-KITE_RASTER_WIDE_TARGET inline __m256i CompositeChannel(__m256i p, __m256i dc, __m256i dA, __m256i inv,
-                                                        __m256 reciprocal) {
-  const __m256i low8 = _mm256_set1_epi32(0xFF);
-  const __m256i under = _mm256_mullo_epi16(MulShift8(_mm256_and_si256(dc, low8), dA), inv);
-  const __m256i x = _mm256_add_epi32(under, _mm256_slli_epi32(p, 8));
-  const __m256 q = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(x), reciprocal), _mm256_set1_ps(kQuotientBias));
-  return _mm256_min_epu32(_mm256_cvttps_epi32(q), low8);  // a quotient of 256 held at 255
 }
 
 // Texels at `index` in the lanes `lanes`, 0 where the index is not below the texel count
@@ -187,6 +165,19 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     if (row) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
     return GatherTexels(base, index, lanes, texels);
   };
+  // A point span that keeps to its row finds where its texels lie from lane 0's column alone:
+  // with a step within a 256th of a texel, the eight columns run on one by one exactly when
+  // lane 7's is 7 past lane 0's (every step then moves on 0 and 1 columns, or 1 and 2, never
+  // both), and a column that wraps past 2^16 shows as a far larger difference. This keeps the
+  // texel's address off the vector lanes, so its load goes ahead early.
+  const bool flatRow = !kF && alongRow && g[1] == 0;
+  const uint32_t rowStart = (it[1] >> 16) * uint32_t(t.width);
+  uint32_t column = it[0];
+  const auto lying = [&]() -> const int* {
+    const uint32_t from = rowStart + (column >> 16);
+    const bool run = ((column + 7 * g[0]) >> 16) - (column >> 16) == 7 && held >= 8 && from <= held - 8;
+    return run ? base + from : nullptr;
+  };
   // Members that blend fetch a run of texels ahead, so that many fetches are on their way at
   // once rather than each waiting behind the blending of the one before.
   constexpr int kAhead = 64;
@@ -195,7 +186,11 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     const int left = int(count - i);
     const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
     __m256i s;
-    if constexpr (!kB && !kTinted) {
+    const int* lie = flatRow ? lying() : nullptr;
+    column += 8 * g[0];
+    if (lie) {
+      s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lie));
+    } else if (!kB && !kTinted) {
       s = fetch(u, v, lanes);
     } else if (!kF && alongRow) {
       // Point texels that lie as they are read need no fetching ahead.
@@ -265,45 +260,39 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     } else if constexpr (kC) {
       fA = cA, fR = cR, fG = cG, fB = cB;
     }
-    __m256i mB = _mm256_and_si256(s, low8), mG = _mm256_and_si256(_mm256_srli_epi32(s, 8), low8);
-    __m256i mR = _mm256_and_si256(_mm256_srli_epi32(s, 16), low8);
+    // The texel's channels as pairs (WideComposite.h): blue with red, green with alpha; tinted,
+    // the alpha half comes to tA x fA >> 8.
+    __m256i mBR = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), mGA = _mm256_srli_epi16(s, 8);
     if constexpr (kTinted) {
-      mB = MulShift8(mB, fB);
-      mG = MulShift8(mG, fG);
-      mR = MulShift8(mR, fR);
+      mBR = MulShiftHalves(mBR, _mm256_or_si256(fB, _mm256_slli_epi32(fR, 16)));
+      mGA = MulShiftHalves(mGA, _mm256_or_si256(fG, _mm256_slli_epi32(fA, 16)));
     }
     // Without C or V every factor is 256, and x 256 >> 8 gives x back: the texel's own channels
     // and alpha serve as they are.
-    const __m256i sA = kTinted ? MulShift8(kB ? tA : low8, fA) : kB ? tA : low8;
+    const __m256i sA = kTinted ? (kB ? _mm256_srli_epi32(mGA, 16) : MulShift8(low8, fA)) : kB ? tA : low8;
     const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
+    const __m256i sATwice = !kTinted && kB ? AlphaTwice(s) : _mm256_or_si256(sA, _mm256_slli_epi32(sA, 16));
     // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
-    const __m256i weight = kF ? fA : sA;
+    const __m256i weight = kF ? _mm256_or_si256(fA, _mm256_slli_epi32(fA, 16)) : sATwice;
     const bool unweighted = kF && !kTinted;
-    const __m256i pR = unweighted ? mR : MulShift8(mR, weight), pG = unweighted ? mG : MulShift8(mG, weight),
-                  pB = unweighted ? mB : MulShift8(mB, weight);
+    // P x 256 in pairs: the product's high byte, or the texel's channels moved up.
+    const __m256i highBytes = _mm256_set1_epi16(int16_t(0xFF00));
+    const __m256i pBR =
+        unweighted ? _mm256_slli_epi16(mBR, 8) : _mm256_and_si256(_mm256_mullo_epi16(mBR, weight), highBytes);
+    const __m256i pGA =
+        unweighted ? _mm256_slli_epi16(mGA, 8) : _mm256_and_si256(_mm256_mullo_epi16(mGA, weight), highBytes);
     const __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
-                          : kF     ? _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(pR, 16)),
-                                                     _mm256_or_si256(_mm256_slli_epi32(pG, 8), pB))
-                                   : _mm256_or_si256(_mm256_or_si256(opaqueAlpha, _mm256_slli_epi32(mR, 16)),
-                                                     _mm256_or_si256(_mm256_slli_epi32(mG, 8), mB));
+                          : kF     ? _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(pBR, 8), pGA), opaqueAlpha)
+                                   : _mm256_or_si256(_mm256_or_si256(mBR, _mm256_slli_epi16(mGA, 8)), opaqueAlpha);
     const __m256i d =
         left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
     __m256i out = solid;
     if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
-      // The composite of the premultiplied colour over the destination.
-      const __m256i dA = _mm256_srli_epi32(d, 24);
-      const __m256i inv = _mm256_sub_epi32(c256, sA);
-      const __m256i cover =
-          _mm256_sub_epi32(c256, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(c256, dA), inv), 8));
-      const __m256 reciprocal = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(cover));
-      const __m256i blended = _mm256_or_si256(
-          _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(cover, _mm256_set1_epi32(1)), 24),
-                          _mm256_slli_epi32(CompositeChannel(pR, _mm256_srli_epi32(d, 16), dA, inv, reciprocal), 16)),
-          _mm256_or_si256(_mm256_slli_epi32(CompositeChannel(pG, _mm256_srli_epi32(d, 8), dA, inv, reciprocal), 8),
-                          CompositeChannel(pB, d, dA, inv, reciprocal)));
-      out = _mm256_blendv_epi8(blended, solid, opaque);
-      // No coverage at all (both alphas 0) leaves the pixel.
-      leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, _mm256_cmpeq_epi32(cover, _mm256_setzero_si256())));
+      // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
+      constexpr bool kAlphaAbove0 = kB && !kTinted;
+      __m256i clear;
+      out = _mm256_blendv_epi8(CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, clear), solid, opaque);
+      leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
     }
     out = _mm256_blendv_epi8(out, d, leave);
     if (left >= 8)
