@@ -56,13 +56,32 @@ KITE_RASTER_WIDE_TARGET inline __m256i GatherTexels(const int* base, __m256i ind
   return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
 }
 
-// (c00 a00 + c01 a01 + c10 a10 + c11 a11) >> 8 for the channel at `shift`.
-KITE_RASTER_WIDE_TARGET inline __m256i WeighChannel(const __m256i* t, const __m256i* a, int shift) {
-  const __m256i low8 = _mm256_set1_epi32(0xFF);
-  __m256i sum = _mm256_setzero_si256();
-  for (int k = 0; k < 4; ++k)
-    sum = _mm256_add_epi32(sum, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(t[k], shift), low8), a[k]));
-  return _mm256_slli_epi32(_mm256_srli_epi32(sum, 8), shift);
+// A bilinear fraction (bits 1-15 of the coordinate, then + 1, so 1 .. 0xFFFF) in both 16-bit
+// halves of each lane.
+KITE_RASTER_WIDE_TARGET inline __m256i BilinearFraction(__m256i shifted) {
+  const __m256i lowTwice = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5,
+                                            8, 9, 8, 9, 12, 13, 12, 13);
+  return _mm256_or_si256(_mm256_and_si256(_mm256_shuffle_epi8(shifted, lowTwice), _mm256_set1_epi32(0xFFFEFFFE)),
+                         _mm256_set1_epi32(0x00010001));
+}
+
+// The four texels t[k] weighted by the distance weights w[k] (each in both 16-bit halves of its
+// lane) and by their own alphas: a = (w x alpha) >> 16 is the high half of a 16-bit product, and
+// every sum fits 16 bits (the a of one lane add up to at most 254, and 255 x 254 < 2^16), so
+// blue and red share one lane's two halves, green and the alpha sum (each a weighing 256) the
+// other's, and the sums are exact.
+KITE_RASTER_WIDE_TARGET inline __m256i WeighTexels(const __m256i* t, const __m256i* w) {
+  const __m256i alphaTwice = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                              7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF), unit = _mm256_set1_epi32(0x01000000);
+  __m256i blueRed = _mm256_setzero_si256(), greenAlpha = _mm256_setzero_si256();
+  for (int k = 0; k < 4; ++k) {
+    const __m256i a = _mm256_mulhi_epu16(_mm256_shuffle_epi8(t[k], alphaTwice), w[k]);
+    blueRed = _mm256_add_epi16(blueRed, _mm256_mullo_epi16(_mm256_and_si256(t[k], lowBytes), a));
+    const __m256i greenUnit = _mm256_blend_epi16(_mm256_srli_epi16(t[k], 8), unit, 0xAA);
+    greenAlpha = _mm256_add_epi16(greenAlpha, _mm256_mullo_epi16(greenUnit, a));
+  }
+  return _mm256_or_si256(_mm256_srli_epi16(blueRed, 8), _mm256_and_si256(greenAlpha, _mm256_set1_epi32(0xFF00FF00)));
 }
 
 // The index of each lane's texel (point), or of the upper left of its four (bilinear, half a
@@ -78,18 +97,25 @@ KITE_RASTER_WIDE_TARGET inline __m256i TexelIndex(__m256i u, __m256i v, __m256i 
   return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
 }
 
+// The four texels of each lane's bilinear sample in the lanes `lanes`, each tested against the
+// texel count; `n` holds the upper left ones' indices. Kept out of line: the spans of a picture
+// drawn 1:1 come here only at its edges.
+KITE_RASTER_WIDE_TARGET __attribute__((noinline)) inline void GatherQuads(const int* base, __m256i n, __m256i width,
+                                                                        __m256i lanes, __m256i texels, __m256i* t) {
+  const __m256i one = _mm256_set1_epi32(1), below = _mm256_add_epi32(n, width);
+  t[0] = GatherTexels(base, n, lanes, texels);
+  t[1] = GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels);
+  t[2] = GatherTexels(base, below, lanes, texels);
+  t[3] = GatherTexels(base, _mm256_add_epi32(below, one), lanes, texels);
+}
+
 // BilinearFetch on eight lanes. `row`, when not null, holds the texels of lane 0's four at
 // row[0], row[1], row[width] and row[width + 1], each next lane's one texel on (the lanes' upper
 // left texels run on one by one along a row), and every texel the lanes read lies inside.
-KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u, __m256i v, __m256i width,
-                                                      __m256i lanes, __m256i texels, const int* row) {
-  const __m256i us = _mm256_sub_epi32(u, _mm256_set1_epi32(0x8000)),
-                vs = _mm256_sub_epi32(v, _mm256_set1_epi32(0x8000));
-  const __m256i n = TexelIndex<true>(u, v, width);
-  const __m256i one = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE), whole = _mm256_set1_epi32(0x10000);
-  const __m256i fu = _mm256_add_epi32(_mm256_and_si256(us, fraction), one);
-  const __m256i fv = _mm256_add_epi32(_mm256_and_si256(vs, fraction), one);
-  const __m256i iu = _mm256_sub_epi32(whole, fu), iv = _mm256_sub_epi32(whole, fv);
+// Always inline: as a call, its vectors would go through memory on every step.
+KITE_RASTER_WIDE_TARGET __attribute__((always_inline)) inline __m256i BilinearGather(
+    const int* base, __m256i u, __m256i v, __m256i width, __m256i lanes, __m256i texels, const int* row) {
+  const __m256i half = _mm256_set1_epi32(0x8000);
   __m256i t[4];
   if (row) {
     const int stride = _mm256_extract_epi32(width, 0);
@@ -98,22 +124,14 @@ KITE_RASTER_WIDE_TARGET inline __m256i BilinearGather(const int* base, __m256i u
     t[2] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride));
     t[3] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + stride + 1));
   } else {
-    const __m256i below = _mm256_add_epi32(n, width);
-    t[0] = GatherTexels(base, n, lanes, texels);
-    t[1] = GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels);
-    t[2] = GatherTexels(base, below, lanes, texels);
-    t[3] = GatherTexels(base, _mm256_add_epi32(below, one), lanes, texels);
+    GatherQuads(base, TexelIndex<true>(u, v, width), width, lanes, texels, t);
   }
-  const __m256i w[4] = {
-      _mm256_srli_epi32(_mm256_mullo_epi32(iu, iv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, iv), 16),
-      _mm256_srli_epi32(_mm256_mullo_epi32(iu, fv), 16), _mm256_srli_epi32(_mm256_mullo_epi32(fu, fv), 16)};
-  __m256i a[4], alpha = _mm256_setzero_si256();
-  for (int k = 0; k < 4; ++k) {
-    a[k] = _mm256_srli_epi32(_mm256_mullo_epi32(w[k], _mm256_srli_epi32(t[k], 24)), 16);
-    alpha = _mm256_add_epi32(alpha, a[k]);
-  }
-  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), WeighChannel(t, a, 16)),
-                         _mm256_or_si256(WeighChannel(t, a, 8), WeighChannel(t, a, 0)));
+  // 0x10000 - f is -f in 16 bits; (x y) >> 16 of two 16-bit values is their high product.
+  const __m256i fu = BilinearFraction(_mm256_sub_epi32(u, half)), fv = BilinearFraction(_mm256_sub_epi32(v, half));
+  const __m256i iu = _mm256_sub_epi16(_mm256_setzero_si256(), fu), iv = _mm256_sub_epi16(_mm256_setzero_si256(), fv);
+  const __m256i w[4] = {_mm256_mulhi_epu16(iu, iv), _mm256_mulhi_epu16(fu, iv), _mm256_mulhi_epu16(iu, fv),
+                        _mm256_mulhi_epu16(fu, fv)};
+  return WeighTexels(t, w);
 }
 
 // The span of a member (letters L) from `it` (u, v, then a r g b with V) stepping
@@ -154,16 +172,36 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   // point spans turned further never do, and skip the test.
   const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes) KITE_RASTER_WIDE_TARGET {
-    const __m256i index = TexelIndex<kF>(atU, atV, width);
-    const uint32_t from = uint32_t(_mm256_cvtsi256_si32(index));
-    const bool run = (kF || alongRow) && held >= reach && from <= held - reach &&
-                     _mm256_movemask_epi8(
-                         _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
-    const int* row = run ? base + from : nullptr;
+  const uint32_t stepU = g[0], stepV = g[1];
+  // Along a row the test needs only the first and last lanes: each lane's column rises by the
+  // same whole part of the step or one more (the step lies within 1/256 of a texel), and the
+  // row moves one way only, so columns seven apart and one row mean the lanes run on one by
+  // one. The coordinates are those of TexelIndex, taken in scalar registers off the vector work
+  // of the members with work to spare (the plain copy keeps the test in vectors: it is quicker
+  // there).
+  const auto alongFrom = [&](uint32_t u0, uint32_t v0, uint32_t& from) {
+    constexpr uint32_t kHalf = kF ? 0x8000u : 0;
+    const uint32_t us = u0 - kHalf, vs = v0 - kHalf, ue = us + 7 * stepU, ve = vs + 7 * stepV;
+    const int32_t c0 = kF ? int32_t(us) >> 16 : int32_t(us >> 16), c7 = kF ? int32_t(ue) >> 16 : int32_t(ue >> 16);
+    const int32_t r0 = kF ? int32_t(vs) >> 16 : int32_t(vs >> 16), r7 = kF ? int32_t(ve) >> 16 : int32_t(ve >> 16);
+    from = uint32_t(r0) * uint32_t(t.width) + uint32_t(c0);
+    return r0 == r7 && c7 - c0 == 7;
+  };
+  const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes, uint32_t u0, uint32_t v0) KITE_RASTER_WIDE_TARGET {
+    uint32_t from = 0;
+    bool run = false;
+    if (alongRow && (kF || kB || kTinted)) {
+      run = alongFrom(u0, v0, from);
+    } else if (kF || alongRow) {
+      const __m256i index = TexelIndex<kF>(atU, atV, width);
+      from = uint32_t(_mm256_cvtsi256_si32(index));
+      run = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
+    }
+    const int* row = run && held >= reach && from <= held - reach ? base + from : nullptr;
     if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels, row);
     if (row) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
-    return GatherTexels(base, index, lanes, texels);
+    return GatherTexels(base, TexelIndex<kF>(atU, atV, width), lanes, texels);
   };
   // A point span that keeps to its row finds where its texels lie from lane 0's column alone:
   // with a step within a 256th of a texel, the eight columns run on one by one exactly when
@@ -188,19 +226,20 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     __m256i s;
     const int* lie = flatRow ? lying() : nullptr;
     column += 8 * g[0];
+    const uint32_t u0 = it[0] + uint32_t(i) * stepU, v0 = it[1] + uint32_t(i) * stepV;
     if (lie) {
       s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lie));
     } else if (!kB && !kTinted) {
-      s = fetch(u, v, lanes);
-    } else if (!kF && alongRow) {
-      // Point texels that lie as they are read need no fetching ahead.
-      s = fetch(u, v, lanes);
+      s = fetch(u, v, lanes, u0, v0);
+    } else if (alongRow) {
+      // Texels that mostly lie as they are read need no fetching ahead.
+      s = fetch(u, v, lanes, u0, v0);
     } else {
       if (i % kAhead == 0) {
         __m256i aheadU = u, aheadV = v;
         const int run = left < kAhead ? left : kAhead;
         for (int j = 0; j < run; j += 8) {
-          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j));
+          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j), 0, 0);
           _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
           aheadU = _mm256_add_epi32(aheadU, du);
           aheadV = _mm256_add_epi32(aheadV, dv);
