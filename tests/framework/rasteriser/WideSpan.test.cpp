@@ -54,6 +54,12 @@ void ExpectSpansMatchThePixelStage(const char* name) {
         // About one texel a pixel along a row, as a picture drawn 1:1.
         grad[0] = uint32_t(0x10000 + int32_t(rng() % 5) - 2);
         grad[1] = rng() % 2 ? 0 : uint32_t(int32_t(rng() % 9) - 4);
+        if (rng() % 2) {
+          // A few steps from a column's or a row's edge, so that one step's lanes cross it.
+          const uint32_t edge = (L & kLetterF) ? 0x8000 : 0;
+          start[0] = (start[0] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 33) - 16);
+          start[1] = (start[1] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 33) - 16);
+        }
       }
       for (int k = 2; k < N; ++k) {
         // Colours that stay within 0..255, or cross 256 or 0 within the span.
