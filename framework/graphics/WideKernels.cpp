@@ -186,9 +186,10 @@ class FillWide {
             mAlphaMask);
   }
 
-  // Eight pixels when all of them are opaque, where r is the colour's alpha and n 255, the
-  // colour's share made once; false otherwise.
-  KITE_AVX2 bool OverOpaque(uint32_t* out, __m256i d) const {
+  // The eight pixels at out when all of them are opaque, where r is the colour's alpha and n
+  // 255, the colour's share made once; false, drawing nothing, otherwise.
+  KITE_AVX2 bool OverOpaque(uint32_t* out) const {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
     if (!_mm256_testc_si256(d, mAlphaMask)) return false;
     const __m256i blueRed = _mm256_srli_epi16(
         _mm256_add_epi16(mOpaqueBlueRed, _mm256_mullo_epi16(_mm256_and_si256(d, mPairs), mOpaqueKeep)), 8);
@@ -231,9 +232,14 @@ class FillWide {
 KITE_AVX2 int FillRowCompositeWide(uint32_t* dest, int count, uint32_t colour) {
   const FillWide fill(colour);
   int i = 0;
-  // Opaque pixels first, for as long as the row holds them.
-  while (i + 8 <= count && fill.OverOpaque(dest + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i))))
+  // Opaque pixels first, for as long as the row holds them, two steps a turn, which measured
+  // faster over opaque rows than a step a turn.
+  while (i + 16 <= count && fill.OverOpaque(dest + i)) {
     i += 8;
+    if (!fill.OverOpaque(dest + i)) break;
+    i += 8;
+  }
+  while (i + 8 <= count && fill.OverOpaque(dest + i)) i += 8;
   for (; i + 8 <= count; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
     __m256i n, r;
