@@ -36,16 +36,23 @@ KITE_RASTER_WIDE_TARGET inline __m256i MulShiftHalves(__m256i a, __m256i b) {
 }
 
 // r for DivideHalves: 65536 / g, or one less, in both halves of each lane, for g of 1 .. 256 in
-// the low half (anything for g of 0). The approximate reciprocal (relative error below 2^-11)
-// and one Newton step give 1 / g within 2^-21, so 65535.9 / g comes within 2^-5 / g + 2^-9 of
-// its value, closer than its fraction lies to a whole number (at least 0.9 / g, or 0.1 / g
-// above one when 65536 / g is whole), and truncation finds the whole number below it. A
-// division would be exact too, but holds up every lane behind its long latency.
+// both halves (anything for g of 0). The lane holds g x 65537, exact in single precision; its
+// approximate reciprocal (relative error below 2^-11) and one Newton step give 1 / g within
+// 2^-21, so 65535.9 / g comes within 2^-5 / g + 2^-9 of its value, closer than its fraction lies
+// to a whole number (at least 0.9 / g, or 0.1 / g above one when 65536 / g is whole), and
+// truncation finds the whole number below it. A division would be exact too, but holds up every
+// lane behind its long latency.
 KITE_RASTER_WIDE_TARGET inline __m256i QuotientStep(__m256i g) {
   const __m256 gf = _mm256_cvtepi32_ps(g), y = _mm256_rcp_ps(gf);
-  const __m256 refined = _mm256_mul_ps(_mm256_mul_ps(y, _mm256_set1_ps(65535.9f)),
+  const __m256 refined = _mm256_mul_ps(_mm256_mul_ps(y, _mm256_set1_ps(65535.9f * 65537.0f)),
                                        _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(gf, y)));
   return LowHalfTwice(_mm256_cvttps_epi32(refined));
+}
+
+// QuotientStep's r for g of 255 or 256, as a destination nearly opaque gives: 257 or 256,
+// without the reciprocal's long wait.
+KITE_RASTER_WIDE_TARGET inline __m256i WholeStep(__m256i g) {
+  return _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_cmpeq_epi16(g, _mm256_set1_epi16(255)));
 }
 
 // x / g truncated in each 16-bit half, for x below 2^16 and g of 1 .. 256; g, g - 1 and
@@ -66,9 +73,15 @@ KITE_RASTER_WIDE_TARGET inline __m256i DivideHalves(__m256i x, __m256i g, __m256
 //
 // kHeld holds quotients past 255 at 255; a colour premultiplied by sA itself (p = m x sA >> 8)
 // never has one, so its caller may leave the test out. kAlphaAbove0 promises that no lane the
-// caller keeps has sA of 0.
+// caller keeps has sA of 0; `clear` is then never set.
+//
+// `ignore` marks lanes whose result the caller drops. While `tryWhole` is set, eight lanes whose
+// coverages (those not ignored) are all 255 or 256 take WholeStep; the first that are not clear
+// it, so that a run of mixed coverages does not pay for the test, or for guessing its outcome
+// wrong, step after step. The caller sets it afresh for each span.
 template <bool kHeld, bool kAlphaAbove0>
-KITE_RASTER_WIDE_TARGET inline __m256i CompositePairs(__m256i pBR, __m256i pGA, __m256i sA, __m256i d, __m256i& clear) {
+KITE_RASTER_WIDE_TARGET inline __m256i CompositePairs(__m256i pBR, __m256i pGA, __m256i sA, __m256i d, __m256i ignore,
+                                                      bool& tryWhole, __m256i& clear) {
   const __m256i c256 = _mm256_set1_epi16(256), highBytes = _mm256_set1_epi32(int32_t(0xFF00FF00u));
   const __m256i opaqueAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
   const __m256i inv = _mm256_sub_epi16(c256, sA);
@@ -93,9 +106,15 @@ KITE_RASTER_WIDE_TARGET inline __m256i CompositePairs(__m256i pBR, __m256i pGA, 
   // g = 256 - ((256 - dA) x inv >> 8). The product wraps to 0 only at 2^16, both alphas 0,
   // where the pixel is left.
   const __m256i g = _mm256_sub_epi16(c256, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(c256, dA), inv), 8));
-  clear = _mm256_cmpeq_epi32(_mm256_or_si256(sA, dA), _mm256_setzero_si256());
+  clear = kAlphaAbove0 ? _mm256_setzero_si256() : _mm256_cmpeq_epi32(_mm256_or_si256(sA, dA), _mm256_setzero_si256());
   const __m256i gLess1 = _mm256_sub_epi16(g, _mm256_set1_epi16(1));
-  const __m256i r = QuotientStep(_mm256_and_si256(g, _mm256_set1_epi32(0xFFFF)));
+  __m256i r;
+  if (tryWhole && _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpgt_epi16(g, _mm256_set1_epi16(254)), ignore)) == -1) {
+    r = WholeStep(g);
+  } else {
+    tryWhole = false;
+    r = QuotientStep(g);
+  }
   __m256i qBR = DivideHalves(xBR, g, gLess1, r), qG = DivideHalves(xGA, g, gLess1, r);
   if constexpr (kHeld) {
     const __m256i most = _mm256_set1_epi16(255);

@@ -211,6 +211,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   const bool flatRow = !kF && alongRow && g[1] == 0;
   const uint32_t rowStart = (it[1] >> 16) * uint32_t(t.width);
   uint32_t column = it[0];
+  bool tryWhole = true;  // see CompositePairs
   const auto lying = [&]() -> const int* {
     const uint32_t from = rowStart + (column >> 16);
     const bool run = ((column + 7 * g[0]) >> 16) - (column >> 16) == 7 && held >= 8 && from <= held - 8;
@@ -329,8 +330,10 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
     if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
       // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
       constexpr bool kAlphaAbove0 = kB && !kTinted;
+      const __m256i ignore = _mm256_or_si256(_mm256_or_si256(opaque, leave), _mm256_xor_si256(lanes, all));
       __m256i clear;
-      out = _mm256_blendv_epi8(CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, clear), solid, opaque);
+      const __m256i blended = CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, ignore, tryWhole, clear);
+      out = _mm256_blendv_epi8(blended, solid, opaque);
       leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
     }
     out = _mm256_blendv_epi8(out, d, leave);

@@ -1,7 +1,7 @@
 // The textured members' eight-lane spans on 8888 destinations against the one-pixel stage they
 // stand for, on random spans of every length up to a few steps (the full steps, the masked last
 // ones) and a few longer ones, at unaligned starts, with texels past the texture's end, colours
-// past 255 and below 0, over destinations of varied alpha and opaque ones.
+// past 255 and below 0, over destinations of varied alpha, opaque ones and nearly opaque ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,11 +67,12 @@ void ExpectSpansMatchThePixelStage(const char* name) {
         grad[k] =
             rng() % 3 ? uint32_t(int32_t(rng() % 0x20000) - 0x10000) : uint32_t(int32_t(rng() % 0x200000) - 0x100000);
       }
-      // Every third destination opaque, as a window's back buffer is.
-      const bool opaque = rng() % 3 == 0;
+      // A third of the destinations opaque, as a window's back buffer is, and a third nearly so
+      // (alpha 250 .. 255, where blending leaves a coverage of 255 or 256).
+      const uint32_t kind = rng() % 3;
       std::vector<uint8_t> dest(4 * size_t(n + 2 + offset));
       for (size_t i = 0; i < dest.size(); i += 4) {
-        const uint32_t a = opaque ? 255 : rng() % 4 ? RandomAlpha(rng) : 0;
+        const uint32_t a = kind == 0 ? 255 : kind == 1 ? 250 + rng() % 6 : rng() % 4 ? RandomAlpha(rng) : 0;
         const uint32_t p = a << 24 | (rng() & 0xFFFFFF);
         std::memcpy(&dest[i], &p, 4);
       }
