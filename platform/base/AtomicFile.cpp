@@ -28,6 +28,9 @@ std::atomic<bool> g_unnamed_allowed{true};
 
 struct Temp {
   int fd = -1;
+  // The target's folder, open from the making of the temporary to the sync after its rename:
+  // one opening serves the sweep, the temporary, the rename and the sync.
+  int folder = -1;
   std::string name;  // what the writer opens: a path, or /proc/self/fd/N for an unnamed file
   bool unnamed = false;
 };
@@ -56,11 +59,8 @@ std::string NameOf(const std::string& path) {
 
 // Removes the temporaries of this target that a killed save left behind. A live writer holds
 // an exclusive lock on its temporary, so a temporary whose lock can be had is nobody's.
-void SweepStaleTemps(const std::string& path) {
-  const std::string folder = FolderOf(path);
+void SweepStaleTempsIn(int dir, const std::string& path) {
   const std::string prefix = NameOf(path) + kTempMark;
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
   ForEachEntryName(dir, [&](const char* name) {
     if (std::strlen(name) != prefix.size() + kTempTail || prefix.compare(0, prefix.size(), name, prefix.size()) != 0)
       return true;
@@ -72,23 +72,41 @@ void SweepStaleTemps(const std::string& path) {
     close(fd);
     return true;
   });
+}
+
+void SweepStaleTemps(const std::string& path) {
+  const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  SweepStaleTempsIn(dir, path);
   close(dir);
 }
 
 // The rename is on disk only once its folder is.
-void SyncFolder(const std::string& path) {
+void SyncFolder(const Temp& t, const std::string& path) {
+  if (t.folder >= 0) {
+    fsync(t.folder);
+    return;
+  }
   const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
+void CloseFolder(Temp& t) {
+  if (t.folder >= 0) close(t.folder);
+  t.folder = -1;
+}
+
 // An unnamed file in the target's folder where the file system has them: a save killed before
 // its rename leaves nothing. Elsewhere a named one, locked while it lives.
 bool OpenTemp(const std::string& path, bool lock, Temp* t) {
-  SweepStaleTemps(path);
+  // A folder that cannot be read can still take the temporary: the sweep is left out there.
+  t->folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (t->folder >= 0) SweepStaleTempsIn(t->folder, path);
   if (g_unnamed_allowed.load()) {
-    const int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = t->folder >= 0 ? openat(t->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                                  : open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
       t->fd = fd;
       t->unnamed = true;
@@ -98,7 +116,12 @@ bool OpenTemp(const std::string& path, bool lock, Temp* t) {
   }
   std::string temp = path + kTempMark + std::string(kTempTail, 'X');
   const int fd = mkostemp(&temp[0], O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int err = errno;
+    CloseFolder(*t);
+    errno = err;
+    return false;
+  }
   if (lock) flock(fd, LOCK_EX);
   t->fd = fd;
   t->unnamed = false;
@@ -110,6 +133,7 @@ void Discard(Temp& t) {
   const int err = errno;
   if (!t.unnamed && !t.name.empty()) unlink(t.name.c_str());
   if (t.fd >= 0) close(t.fd);
+  CloseFolder(t);
   t = Temp();
   errno = err;
 }
@@ -126,7 +150,10 @@ bool NameTemp(const std::string& path, Temp& t) {
     std::string tail;
     for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail += "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
     const std::string named = path + kTempMark + tail;
-    if (linkat(AT_FDCWD, t.name.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int linked = t.folder >= 0
+                           ? linkat(AT_FDCWD, t.name.c_str(), t.folder, NameOf(named).c_str(), AT_SYMLINK_FOLLOW)
+                           : linkat(AT_FDCWD, t.name.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked == 0) {
       t.name = named;
       t.unnamed = false;
       return true;
@@ -141,9 +168,12 @@ bool NameTemp(const std::string& path, Temp& t) {
 bool Commit(Temp& t, const std::string& path) {
   bool ok = fchmod(t.fd, 0644) == 0 && fsync(t.fd) == 0;
   if (ok && t.unnamed) ok = NameTemp(path, t);
-  if (ok && std::rename(t.name.c_str(), path.c_str()) == 0) {
-    SyncFolder(path);
+  const bool renamed = ok && (t.folder >= 0 ? renameat(t.folder, NameOf(t.name).c_str(), t.folder, NameOf(path).c_str())
+                                            : std::rename(t.name.c_str(), path.c_str())) == 0;
+  if (renamed) {
+    SyncFolder(t, path);
     close(t.fd);
+    CloseFolder(t);
     t = Temp();
     return true;
   }
@@ -240,8 +270,8 @@ int OpenForReading(const std::string& path) {
     errno = error;
     return -1;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // The open's flags are known: of the status flags only O_NONBLOCK was set.
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 

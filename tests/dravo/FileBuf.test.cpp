@@ -38,6 +38,26 @@ TEST(FileBuf, CloseWritesOutThePendingText) {
   EXPECT_EQ(contents(path), "line\r\n");
 }
 
+TEST(FileBuf, TellingWhereAWriterIsWritesNothingOut) {
+  kite_test::TempDir dir;
+  const std::string path = dir.path() + "/out.txt";
+  for (const bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    FileBuf buf;
+    ASSERT_TRUE(buf.open(path.c_str(), dravo::open_out | dravo::open_truncate | (binary ? dravo::open_binary : 0)));
+    std::ostream out(&buf);
+    out << "ab\ncd";
+    EXPECT_EQ(out.tellp(), std::streampos(binary ? 5 : 6));  // a pending line end is two bytes in text
+    EXPECT_EQ(contents(path), "");
+    out.seekp(0);
+    EXPECT_EQ(contents(path), binary ? "ab\ncd" : "ab\r\ncd");
+    out << "X";
+    EXPECT_EQ(out.tellp(), std::streampos(1));
+    EXPECT_EQ(buf.close(), &buf);
+    EXPECT_EQ(contents(path), binary ? "Xb\ncd" : "Xb\r\ncd");
+  }
+}
+
 TEST(FileBuf, UnbufferedTextReadingJoinsLineEndsAcrossReads) {
   kite_test::TempDir dir;
   const std::string path = dir.path() + "/in.txt";

@@ -61,20 +61,38 @@ bool File::do_open(const char* name, int mode) {
     default:
       return false;
   }
-  const std::string path = plat::ResolveFileName(name);
-  // Only a regular file is read, checked without waiting: a FIFO in a file's place would hold
-  // the open until some writer came.
-  handle_ = flags == O_RDONLY ? plat::OpenForReading(path) : ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (flags == O_RDONLY) {
+    // Only a regular file is read, checked without waiting: a FIFO in a file's place would hold
+    // the open until some writer came. A name is mostly right as written: the lookup that
+    // ignores case comes only when it is not there.
+    const std::string slashed = plat::ToSlashes(name);
+    handle_ = plat::OpenForReading(slashed);
+    if (handle_ == -1 && errno == ENOENT) {
+      const std::string path = plat::ResolveFileName(slashed);
+      if (path != slashed) {
+        handle_ = plat::OpenForReading(path);
+      } else {
+        errno = ENOENT;
+      }
+    }
+  } else {
+    handle_ = ::open(plat::ResolveFileName(name).c_str(), flags | O_CLOEXEC, 0644);
+  }
   if (handle_ == -1) {
     plat::SetLastErrorFromErrno();
     return fail_open(name, mode);
   }
   owns_handle_ = true;
+  regular_ = flags == O_RDONLY;
+  position_ = 0;
   // Only a writer's open can have taken a folder: reading opens regular files alone.
   struct stat st;
-  if (flags != O_RDONLY && fstat(handle_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    plat::SetLastErrorFromErrno(EACCES);
-    return fail_open(name, mode);
+  if (flags != O_RDONLY && fstat(handle_, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      plat::SetLastErrorFromErrno(EACCES);
+      return fail_open(name, mode);
+    }
+    regular_ = S_ISREG(st.st_mode);
   }
   if (mode & open_out) {
     if (flock(handle_, LOCK_EX | LOCK_NB) != 0) {
@@ -86,10 +104,7 @@ bool File::do_open(const char* name, int mode) {
     plat::SetLastErrorFromErrno();
     return fail_open(name, mode);
   }
-  if ((mode & open_at_end) && lseek(handle_, 0, SEEK_END) < 0) {
-    plat::SetLastErrorFromErrno();
-    return fail_open(name, mode);
-  }
+  if ((mode & open_at_end) && move_pointer(0, SEEK_END) < 0) return fail_open(name, mode);
   if (LogStatement s = io::info_channel().open_statement(5)) s << "'" << name << "' file opened." << std::endl;
   return true;
 }
@@ -99,6 +114,7 @@ bool File::fail_open(const char* name, int mode) {
   if (handle_ != -1 && owns_handle_) ::close(handle_);
   handle_ = -1;
   owns_handle_ = false;
+  forget_position();
   LogStatement s = (mode & open_in) ? io::warning_channel().open_statement(1) : io::error_channel().open_statement();
   if (s) {
     s << "'" << name << "' open failed: ";
@@ -109,9 +125,12 @@ bool File::fail_open(const char* name, int mode) {
 }
 
 bool File::attach(int handle, int mode) {
-  if (is_open() || handle_ != -1 || handle < 0 || fcntl(handle, F_GETFD) == -1) return false;
+  struct stat st;
+  if (is_open() || handle_ != -1 || handle < 0 || fstat(handle, &st) != 0) return false;
   handle_ = handle;
   owns_handle_ = false;
+  regular_ = S_ISREG(st.st_mode);
+  forget_position();
   set_mode(mode);
   return true;
 }
@@ -128,6 +147,7 @@ bool File::do_close() {
   }
   handle_ = -1;
   owns_handle_ = false;
+  forget_position();
   return closed;
 }
 
@@ -152,6 +172,7 @@ int64_t File::move_pointer(int64_t offset, int whence) {
     plat::SetLastErrorFromErrno();
     store_error();
   }
+  position_ = regular_ && at >= 0 ? at : -1;
   return at;
 }
 
@@ -169,9 +190,14 @@ int32_t File::read(void* buffer, int32_t count) {
       log_failure(io::error_channel(), "reading failed: ", *error_);
       return 0;
     }
-    if (!text_mode() || got == 0) return static_cast<int32_t>(got);
+    if (!text_mode() || got == 0) {
+      if (position_ >= 0) position_ += got;
+      return static_cast<int32_t>(got);
+    }
     bool end_of_text = false;
     const int32_t out = translate_text(bytes, static_cast<int32_t>(got), end_of_text);
+    // The translation reads ahead and steps back on its own.
+    forget_position();
     // A chunk that held only the carriage return of a line end delivers nothing, which is not
     // the end of the file: read on.
     if (out > 0 || end_of_text) return out;
@@ -222,6 +248,7 @@ int32_t File::write_raw(const void* bytes, int32_t count) {
       log_failure(io::error_channel(), "writing failed: ", *error_);
       break;
     }
+    if (position_ >= 0) position_ += n;
     written += static_cast<int32_t>(n);
   }
   return written;
@@ -236,6 +263,7 @@ int32_t File::seek(int32_t distance, int direction) {
       whence = SEEK_SET;
       break;
     case seek_current:
+      if (distance == 0 && position_ >= 0) return position_ > INT32_MAX ? -1 : static_cast<int32_t>(position_);
       whence = SEEK_CUR;
       break;
     case seek_end:
@@ -275,7 +303,10 @@ bool move_file(const char* existing, const char* target) {
 
 bool file_exists(const char* path) {
   struct stat st;
-  return path && ::stat(plat::ResolveFileName(path).c_str(), &st) == 0;
+  if (!path) return false;
+  // A name that is there as written needs no lookup that ignores case.
+  const std::string slashed = plat::ToSlashes(path);
+  return ::stat(slashed.c_str(), &st) == 0 || ::stat(plat::ResolveFileName(slashed).c_str(), &st) == 0;
 }
 
 }  // namespace dravo

@@ -16,6 +16,7 @@ class File : public AbstractFile {
   ~File() override;
 
   // Takes an open descriptor without owning it; fails when open or the descriptor is invalid.
+  // While attached the descriptor is this file's alone: its offset moves only through it.
   bool attach(int handle, int mode);
   int handle() const { return handle_; }
 
@@ -34,11 +35,17 @@ class File : public AbstractFile {
   bool fail_open(const char* name, int mode);
   void store_error();
   int64_t move_pointer(int64_t offset, int whence);
+  void forget_position() { position_ = -1; }
   // Text-mode translation of a chunk in place; returns the bytes delivered.
   int32_t translate_text(char* bytes, int32_t got, bool& end_of_text);
 
   int handle_ = -1;
   bool owns_handle_ = false;
+  // A regular file's offset as this object last moved it, or -1 when unknown: saves ask for it
+  // (a stream's tell) far more often than anything else moves it. Other files always ask the
+  // system, where a position may mean nothing.
+  bool regular_ = false;
+  int64_t position_ = -1;
   std::unique_ptr<SystemErrorInfo> error_;
 };
 

@@ -75,6 +75,16 @@ bool remove_entries(int folder_fd) {
   return all_files;
 }
 
+// Deepest first: a parent is made only when the folder cannot be for want of it.
+bool make_folder_and_parents(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  if (errno != ENOENT) return false;
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  if (!make_folder_and_parents(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
 }  // namespace
 
 int get_module_file_name(PathString& path) { return assign_path(path, plat::ModulePath()); }
@@ -137,8 +147,18 @@ bool create_directories(const char* path) {
   // each part of its path.
   if (!folder.empty()) {
     struct stat st;
-    const std::string whole = plat::ResolveFileName(std::string(path, folder.last));
-    if (stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    const std::string as_named = plat::ToSlashes(std::string(path, folder.last));
+    if (stat(as_named.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    const std::string whole = plat::ResolveFileName(as_named);
+    if (whole != as_named && stat(whole.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    // The resolved path spells the folders that are there as they are; mostly only its last
+    // folder is missing. A network path's server is never made.
+    if (built.empty() &&
+        !(folder.last - folder.first > 2 && is_separator(folder.first[0]) && is_separator(folder.first[1]))) {
+      if (make_folder_and_parents(whole)) return true;
+      plat::SetLastErrorFromErrno();
+      return false;
+    }
   }
   const char* p = folder.first;
   const char* end = folder.last;

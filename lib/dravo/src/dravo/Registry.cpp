@@ -12,8 +12,9 @@
 namespace dravo {
 namespace io {
 
-BasicRegistry::BasicRegistry()
-    : loaded_objects_(100), written_objects_(100), written_factories_(100), owners_(100) {}
+// The tables grow as a stream fills them: many streams (a damaged or legacy file, a stream of
+// plain values) never do.
+BasicRegistry::BasicRegistry() = default;
 
 void BasicRegistry::reset_objects() {
   loaded_objects_.clear();

@@ -62,7 +62,9 @@ void OFStream::open(const char* path, int mode, uint32_t exceptions) {
   const int written = mode | open_out | open_binary;
   int handle = -1;
   if ((written & ~(open_binary | open_at_end)) == (open_out | open_truncate) && !target_.empty()) {
-    temporary_ = plat::MakeTempFileBeside(plat::ResolveFileName(target_), &handle);
+    // The temporary goes in place of the file it was made beside, resolved once.
+    destination_ = plat::ResolveFileName(target_);
+    temporary_ = plat::MakeTempFileBeside(destination_, &handle);
     if (temporary_.empty()) {
       plat::SetLastErrorFromErrno();
       const SystemErrorInfo system_error;
@@ -87,7 +89,7 @@ bool OFStream::finish() {
   ok = file_buffer_.close() != nullptr && ok;
   if (temporary_.empty()) return ok;
   ok = ok && writable();
-  if (ok && !plat::CommitTempFile(temporary_, plat::ResolveFileName(target_))) {
+  if (ok && !plat::CommitTempFile(temporary_, destination_)) {
     plat::SetLastErrorFromErrno();
     ok = false;
   }

@@ -54,8 +54,9 @@ class OFStream : public OStream, public FStreamMixin {
   // Closes the buffer and puts the temporary file in place; false when anything failed.
   bool finish();
 
-  std::string target_;     // the file being saved
-  std::string temporary_;  // what is written, until closing renames it; empty when writing in place
+  std::string target_;       // the file being saved, as named
+  std::string destination_;  // the same as found on the disk, where the temporary goes
+  std::string temporary_;    // what is written, until closing renames it; empty when writing in place
 };
 
 }  // namespace io

@@ -9,6 +9,7 @@
 #include "dravo/LogChannels.h"
 #include "dravo/Registry1.h"
 #include "dravo/StreamLog.h"
+#include "dravo/io/StreamBufEx.h"
 #include "dravo/stream.h"
 
 namespace dravo {
@@ -96,6 +97,9 @@ std::streamoff IStream::bytes_left() {
   if (now < 0) return -1;
   if (!end_known_) {
     end_known_ = true;
+    // A file says its size at once; seeking to its end and back would drop what was read ahead.
+    end_ = buffer_ex() ? buffer_ex()->end_position() : -1;
+    if (end_ >= 0) return end_ > now ? end_ - now : 0;
     end_ = buffer()->pubseekoff(0, std::ios_base::end, std::ios_base::in);
     if (buffer()->pubseekpos(now, std::ios_base::in) != std::streampos(now)) {
       end_ = -1;

@@ -193,6 +193,14 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
                                              std::ios_base::openmode) {
   const pos_type failed(off_type(-1));
   if (!is_open()) return failed;
+  // Telling where a writer is leaves what it holds in the buffer: the header's own tell would
+  // otherwise write the header out on its own. Appends go where the end is when written.
+  if (out_mode_ && !error_mode_ && offset == 0 && direction == std::ios_base::cur &&
+      (file_->mode() & open_append) == 0) {
+    const int32_t position = file_->seek(0, seek_current);
+    if (position < 0) return failed;
+    return pos_type(static_cast<int64_t>(position) + file_->external_length(pbase(), pptr()));
+  }
   if (out_mode_ && !write_out()) return failed;
   if (offset < INT32_MIN || offset > INT32_MAX) return failed;
   const int32_t distance = static_cast<int32_t>(offset);
@@ -211,6 +219,13 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
   const int64_t target = here + offset;
   if (target < 0 || target > INT32_MAX) return failed;
   return seek_file(static_cast<int32_t>(target), seek_begin);
+}
+
+std::streamoff BasicFileBuf::end_position() {
+  if (!is_open() || out_mode_) return -1;
+  // An empty or huge size, or none, may be the system's way of saying it does not know.
+  const uint32_t size = file_->size();
+  return size > 0 && size <= INT32_MAX ? std::streamoff(size) : -1;
 }
 
 BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::openmode which) {

@@ -25,6 +25,8 @@ class BasicFileBuf : public StreamBufEx {
 
   const ErrorInfo* error_info() const override;
   const char* name() const override { return name_.c_str(); }
+  // The file's size where the system gives one.
+  std::streamoff end_position() override;
 
  protected:
   void set_file(AbstractFile* file) { file_ = file; }

@@ -13,6 +13,8 @@ class StreamBufEx : public std::streambuf {
   // The underlying file's description of its last failure, or null without a file.
   virtual const ErrorInfo* error_info() const = 0;
   virtual const char* name() const = 0;
+  // Where the characters end, when known without moving: -1 sends a reader to seek there.
+  virtual std::streamoff end_position() { return -1; }
 };
 
 }  // namespace io
