@@ -1,42 +1,34 @@
 // The players' files on arbitrary bytes: the same input as the user list, a profile and the
 // last player's name. Whatever a reader took is written out, read back and written out the
 // same again; a damaged file is kept aside, never read twice.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "dravo/LogRule.h"
-#include "dravo/Path.h"
 #include "game/frontend/UserList.h"
 #include "support/FileFixtures.h"
-#include "support/TempDir.h"
 
 namespace {
 
 using dravo::vindels::User;
 using dravo::vindels::UserList;
 
-// Every save syncs its file to the disk: in memory that costs nothing.
-const kite_test::TempDir& make_folder() {
-  if (access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
-  static const kite_test::TempDir folder;
-  return folder;
+// "profiles" in a folder of the run's own, in memory where it can be (every save syncs its
+// file), emptied before each check: what one input left never meets the next. The seeds'
+// folders name no such folder: their entries are skipped, as stored paths from another place
+// are; the profile and the list written by `check_profile` have entries that count.
+const kite_fuzz::ScratchFolder& folder() {
+  static const kite_fuzz::ScratchFolder profiles("profiles");
+  return profiles;
 }
 
-// "profiles" in a temporary folder, removed with everything in it when the process ends. The
-// seeds' folders name no such folder: their entries are skipped, as stored paths from another
-// place are; the profile and the list written by `check_profile` have entries that count.
-const std::string& profiles() {
-  static const kite_test::TempDir& folder = make_folder();
-  static const std::string path = folder.path() + "/profiles";
-  return path;
-}
+const std::string& profiles() { return folder().path(); }
 
 std::string fresh_folder_with(const std::string& file, const std::string& bytes) {
-  dravo::remove_directory_tree(profiles().c_str());
+  folder().empty();
   kite_test::WriteFile(profiles() + "/" + file, bytes);
   return profiles();
 }
@@ -54,7 +46,8 @@ void check_list(const std::string& data) {
 }
 
 void check_profile(const std::string& data) {
-  UserList users(fresh_folder_with("users.id", std::string()));
+  folder().empty();
+  UserList users(profiles());
   const std::string folder = users.create_user("a")->folder;
   kite_test::WriteFile(folder + "/user.dat", data);
   users.save_user_data(*users.load_user("a"));

@@ -13,10 +13,13 @@
 
 namespace kite_test {
 
+// The deepest folder first: mostly it alone is missing, and the folders above it are there.
 inline void MakeDirs(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-  }
+  if (path.empty() || mkdir(path.c_str(), 0755) == 0 || errno != ENOENT) return;
+  const size_t slash = path.find_last_of('/', path.size() - 2);
+  if (slash == std::string::npos || slash == 0) return;
+  MakeDirs(path.substr(0, slash));
+  mkdir(path.c_str(), 0755);
 }
 
 // Both straight through a descriptor in whole-file calls: the fuzz targets call these for
