@@ -53,7 +53,8 @@ class PixelBuffer {
   void resize(size_t count);
 
   // The array of size() + 1 words (the last one spare); the buffer is left empty. Null when
-  // the buffer was empty.
+  // the buffer holds no array (made by default and never sized, moved from, released already);
+  // an empty buffer that was sized to nothing still hands over its spare word.
   std::unique_ptr<uint32_t[]> Release();
 
  private:
