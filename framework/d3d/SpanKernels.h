@@ -213,6 +213,22 @@ KITE_SPAN_TARGET inline __m256i WeightLanesHi(__m256i w) {
   return _mm256_unpackhi_epi32(pair, pair);
 }
 
+// The texels at word offsets `at` and the ones after them, eight lanes: loaded a pair at a
+// time, which measured faster here than gathering each texel of the pair on its own.
+KITE_SPAN_TARGET inline void LoadPairs(const uint32_t* texels, __m256i at, __m256i& left, __m256i& right) {
+  alignas(32) int32_t offset[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), at);
+  const auto two = [&](int a, int b) {
+    const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + offset[a])));
+    return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(texels + offset[b])));
+  };
+  // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7, so that taking every other word of both puts the lanes in order.
+  const __m256 first = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1));
+  const __m256 second = _mm256_castsi256_ps(_mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1));
+  left = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0x88));
+  right = _mm256_castps_si256(_mm256_shuffle_ps(first, second, 0xDD));
+}
+
 // out[0 .. n - 1] = the bilinear texels at (u, v) + i x (gu, gv), 16.16 texels, of a texture of
 // 0xAARRGGBB words in rows of `width`: each sample moved back half a texel, its sub-texel
 // weights rounded to 4 bits (a weight of 16 moves on a whole texel), the four texels' indices
@@ -222,6 +238,7 @@ KITE_SPAN_TARGET inline void BilinearRunWide(uint32_t* out, const uint32_t* texe
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i sixteen = _mm256_set1_epi32(16), one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
   const __m256i lastU = _mm256_set1_epi32(width - 1), lastV = _mm256_set1_epi32(height - 1);
+  const __m256i lastPair = _mm256_set1_epi32(width - 2);
   const __m256i rowWords = _mm256_set1_epi32(width), add128 = _mm256_set1_epi16(128);
   const __m256i stepU = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int32_t(gu)));
   const __m256i stepV = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int32_t(gv)));
@@ -236,11 +253,26 @@ KITE_SPAN_TARGET inline void BilinearRunWide(uint32_t* out, const uint32_t* texe
     const __m256i u0 = ClampLanes(iu, lastU), u1 = ClampLanes(_mm256_add_epi32(iu, one), lastU);
     const __m256i r0 = _mm256_mullo_epi32(ClampLanes(iv, lastV), rowWords);
     const __m256i r1 = _mm256_mullo_epi32(ClampLanes(_mm256_add_epi32(iv, one), lastV), rowWords);
-    const int* base = reinterpret_cast<const int*>(texels);
-    const __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
-    const __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
-    const __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
-    const __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    __m256i t00, t01, t10, t11;
+    if (width >= 2) {
+      // Each lane's two texels of a row as one pair from a column within the row; a lane
+      // clamped at an edge takes the pair's texel on that edge twice.
+      const __m256i column = ClampLanes(iu, lastPair);
+      const __m256i atRight = _mm256_cmpgt_epi32(iu, lastPair), atLeft = _mm256_cmpgt_epi32(zero, iu);
+      __m256i left, right;
+      LoadPairs(texels, _mm256_add_epi32(r0, column), left, right);
+      t00 = _mm256_blendv_epi8(left, right, atRight);
+      t01 = _mm256_blendv_epi8(right, left, atLeft);
+      LoadPairs(texels, _mm256_add_epi32(r1, column), left, right);
+      t10 = _mm256_blendv_epi8(left, right, atRight);
+      t11 = _mm256_blendv_epi8(right, left, atLeft);
+    } else {
+      const int* base = reinterpret_cast<const int*>(texels);
+      t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u0), 4);
+      t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, u1), 4);
+      t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u0), 4);
+      t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, u1), 4);
+    }
     const __m256i iu16 = _mm256_sub_epi32(sixteen, fu), iv16 = _mm256_sub_epi32(sixteen, fv);
     const __m256i w00 = _mm256_mullo_epi32(iu16, iv16), w01 = _mm256_mullo_epi32(fu, iv16);
     const __m256i w10 = _mm256_mullo_epi32(iu16, fv), w11 = _mm256_mullo_epi32(fu, fv);
@@ -325,10 +357,14 @@ KITE_SPAN_TARGET inline void WidenR5G6B5IntoWide(uint8_t* dest, const uint16_t* 
   const __m256i five = _mm256_set1_epi16(31), six = _mm256_set1_epi16(63);
   const __m256i opaque = _mm256_set1_epi16(int16_t(0xFF00)), keepMask = _mm256_set1_epi32(int32_t(0xFF000000u));
   for (int i = 0; i < n; i += 16) {
-    // The last words are copied out first: sixteen-bit lanes have no masked load.
-    uint16_t last[16] = {};
     const uint16_t* words = from + i;
-    if (i + 16 > n) words = static_cast<const uint16_t*>(std::memcpy(last, words, size_t(n - i) * 2));
+    // The last words are copied out first: sixteen-bit lanes have no masked load. Only there,
+    // so that the other steps clear no buffer.
+    uint16_t last[16];
+    if (i + 16 > n) {
+      std::memset(last, 0, sizeof last);
+      words = static_cast<const uint16_t*>(std::memcpy(last, words, size_t(n - i) * 2));
+    }
     const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
     const __m256i r = _mm256_srli_epi16(q, 11);
     const __m256i g = _mm256_and_si256(_mm256_srli_epi16(q, 5), six);
