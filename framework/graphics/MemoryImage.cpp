@@ -241,6 +241,22 @@ uint8_t* MemoryImage::GetColourRunData(const NativeDisplay* display) {
   return mRLAdditiveData.get();
 }
 
+const uint32_t* MemoryImage::GetExpandedColours() {
+  const size_t count = PixelCount();
+  if (!mColorTable || !mColorIndices || count > kExpandedColoursMost) return nullptr;
+  // The table's and the indices' homes as well as the change count: a form replaced without a
+  // change signalled is not taken for the old one.
+  if (mExpandedColours && mExpandedTable == mColorTable.get() && mExpandedIndices == mColorIndices.get() &&
+      mExpandedChange == mBitsChangedCount)
+    return mExpandedColours.get();
+  mExpandedColours.reset(new uint32_t[count]);
+  for (size_t i = 0; i < count; ++i) mExpandedColours[i] = mColorTable[mColorIndices[i]];
+  mExpandedTable = mColorTable.get();
+  mExpandedIndices = mColorIndices.get();
+  mExpandedChange = mBitsChangedCount;
+  return mExpandedColours.get();
+}
+
 void MemoryImage::PurgeBits() {
   mPurgeBits = true;
   if (mApp && mApp->Is3DAccelerated()) {
@@ -257,6 +273,7 @@ void MemoryImage::PurgeBits() {
 
 void MemoryImage::DropSoftwareBuffers() {
   if (!mBits && !mColorIndices) GetPixels();
+  mExpandedColours.reset();
   DropDisplayWords();
   mRLAdditiveData.reset();
   mRLAlphaData.reset();
@@ -280,6 +297,7 @@ void MemoryImage::ApplyPendingHints() {
 void MemoryImage::SignalBitsChanged() {
   ++mBitsChangedCount;
   mBitsChanged = true;
+  mExpandedColours.reset();
   DropDisplayWords();
   mRLAlphaData.reset();
   mRLAdditiveData.reset();

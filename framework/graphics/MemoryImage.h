@@ -69,6 +69,13 @@ class MemoryImage : public Image {
   virtual uint32_t* GetDisplayFormatData(const NativeDisplay* display);
   // The display-format words' low 16 bits, made with them; none for a 256-colour form.
   const uint16_t* GetDisplayWords16(const NativeDisplay* display);
+  // The 256-colour form looked up into plain pixels (width x height words), made when first
+  // asked for and kept while the form and the pixels stay as they are, so that a palettised
+  // picture drawn every frame is looked up once rather than on every draw. Null without that
+  // form, and for pictures of more than kExpandedColoursMost pixels: those keep to the table,
+  // whose saving of memory was the point of them.
+  static constexpr size_t kExpandedColoursMost = 65536;
+  const uint32_t* GetExpandedColours();
   virtual uint8_t* GetAlphaRunData();
   virtual uint8_t* GetColourRunData(const NativeDisplay* display);
   virtual void PurgeBits();
@@ -128,6 +135,12 @@ class MemoryImage : public Image {
   size_t PixelCount() const { return static_cast<size_t>(mWidth > 0 ? mWidth : 0) * (mHeight > 0 ? mHeight : 0); }
 
  private:
+  // What GetExpandedColours made, and from which table, indices and change of the pixels.
+  std::unique_ptr<uint32_t[]> mExpandedColours;
+  const uint32_t* mExpandedTable = nullptr;
+  const uint8_t* mExpandedIndices = nullptr;
+  int32_t mExpandedChange = 0;
+
   void AllocateBits();
   void NormalLine(double x1, double y1, double x2, double y2, const Color& color);
   void AdditiveLine(double x1, double y1, double x2, double y2, const Color& color);

@@ -34,24 +34,34 @@ void ForEachPixel(MemoryImage* dest, SourceRows& rows, int x, int y, const Rect&
   }
 }
 
+// A source's plain pixels: its own, or a palettised source's expanded colours; null for a
+// palettised source that keeps to its table.
+const uint32_t* PlainPixels(MemoryImage* source) {
+  if (source->mColorTable && source->mColorIndices) return source->GetExpandedColours();
+  return source->GetPixels();
+}
+
 // The eight-lane blend onto an opaque destination over the whole rectangle at once, reading a
-// palettised source through its table; false when the processor or the shape does not allow it.
+// palettised source without expanded colours through its table; false when the processor or
+// the shape does not allow it.
 bool BlendRectOntoOpaque(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& src) {
   if (!WideKernels() || source == dest) return false;
   uint32_t* to = dest->GetPixels() + static_cast<size_t>(y) * dest->mWidth + x;
   const size_t from = static_cast<size_t>(src.mY) * source->mWidth + src.mX;
-  if (source->mColorTable && source->mColorIndices)
-    return BlendIndexedRectOntoOpaqueWide(to, dest->mWidth, source->mColorIndices.get() + from, source->mWidth,
-                                          source->mColorTable.get(), src.mWidth, src.mHeight);
-  return BlendRectOntoOpaqueWide(to, dest->mWidth, source->GetPixels() + from, source->mWidth, src.mWidth, src.mHeight);
+  if (const uint32_t* pixels = PlainPixels(source))
+    return BlendRectOntoOpaqueWide(to, dest->mWidth, pixels + from, source->mWidth, src.mWidth, src.mHeight);
+  return BlendIndexedRectOntoOpaqueWide(to, dest->mWidth, source->mColorIndices.get() + from, source->mWidth,
+                                        source->mColorTable.get(), src.mWidth, src.mHeight);
 }
 
-// The tinted composite over the whole rectangle at once, from a plain source; false when the
+// The tinted composite over the whole rectangle at once, from plain pixels; false when the
 // processor, the source or the shape does not allow it.
 bool TintCompositeRect(MemoryImage* dest, MemoryImage* source, int x, int y, const Rect& src, const Color& color) {
-  if (!WideKernels() || source == dest || (source->mColorTable && source->mColorIndices)) return false;
+  if (!WideKernels() || source == dest) return false;
+  const uint32_t* pixels = PlainPixels(source);
+  if (!pixels) return false;
   uint32_t* to = dest->GetPixels() + static_cast<size_t>(y) * dest->mWidth + x;
-  const uint32_t* from = source->GetPixels() + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
+  const uint32_t* from = pixels + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
   return TintCompositeRectWide(to, dest->mWidth, from, source->mWidth, src.mWidth, src.mHeight, color,
                                color.mRed == color.mGreen && color.mGreen == color.mBlue);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A blit's source rectangle as plain ARGB words a fixed pitch apart, for kernels that read
-// neighbouring pixels straight from memory: the source's own pixels, or, for a palettised
-// source, its rows looked up through the colour table into a copy, each row once and only when
-// first asked for (a clipped blit reads a few of them).
+// neighbouring pixels straight from memory: the source's own pixels or a palettised source's
+// expanded colours, or else its rows looked up through the colour table into a copy, each row
+// once and only when first asked for (a clipped blit reads a few of them).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,7 +15,9 @@ namespace Kite {
 class PlainSourceRect {
  public:
   PlainSourceRect(MemoryImage* source, const Rect& src) : mSrc(src) {
-    if (source->mColorTable && source->mColorIndices) {
+    const bool palettised = source->mColorTable && source->mColorIndices;
+    const uint32_t* expanded = palettised ? source->GetExpandedColours() : nullptr;
+    if (palettised && !expanded) {
       mTable = source->mColorTable.get();
       mIndices = source->mColorIndices.get() + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
       mIndexPitch = source->mWidth;
@@ -25,7 +27,7 @@ class PlainSourceRect {
       mOrigin = mCopy.get();
       mPitch = src.mWidth;
     } else {
-      mOrigin = source->GetPixels() + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
+      mOrigin = (expanded ? expanded : source->GetPixels()) + static_cast<size_t>(src.mY) * source->mWidth + src.mX;
       mPitch = source->mWidth;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Rows of a blit's source as plain ARGB words: straight from the pixels, or looked up through
-// the colour table of a palettised source (one row at a time, into a scratch row).
+// Rows of a blit's source as plain ARGB words: straight from the pixels or from a palettised
+// source's expanded colours, or else looked up through its colour table (one row at a time,
+// into a scratch row).
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@ class SourceRows {
  public:
   explicit SourceRows(MemoryImage* source) : mWidth(source->mWidth) {
     if (source->mColorTable && source->mColorIndices) {
+      mPixels = source->GetExpandedColours();
       mTable = source->mColorTable.get();
       mIndices = source->mColorIndices.get();
     } else {

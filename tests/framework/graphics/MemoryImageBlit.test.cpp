@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -81,6 +83,55 @@ TEST(MemoryImageBlit, PalettisedSourcesDrawTheSame) {
   MemoryImage palettised = Filled(3, 1, 0xFF405060);
   palettised.Blit(&source, 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
   for (int x = 0; x < 3; ++x) EXPECT_EQ(At(plain, x, 0), At(palettised, x, 0)) << x;
+}
+
+// A palettised source draws what its plain pixels draw, untinted and faded, from its expanded
+// colours or, past their size limit, through its table; and the draws follow the table when a
+// colour of it changes (the change signalled) or another table takes its place.
+TEST(MemoryImageBlit, PalettisedSourcesFollowTheirTable) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool expanded;
+  };
+  const Case cases[] = {{"expanded colours", 24, 3, true}, {"past the limit, the table", 400, 164, false}};
+  const uint32_t colours[] = {0xFF102030, 0x80FFFFFF, 0x00000000, 0xC0405080};
+  const Color tints[] = {Color::White, Color(255, 255, 255, 128)};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[i % 4];
+    MemoryImage source = Make(c.width, c.height, pixels);
+    const Rect all(0, 0, c.width, c.height);
+    std::vector<MemoryImage> plain;
+    for (const Color& tint : tints) {
+      plain.push_back(Filled(c.width, c.height, 0xFF405060));
+      plain.back().Blit(&source, 0, 0, all, tint, 0);
+    }
+    ASSERT_TRUE(source.Palettise());
+    for (size_t t = 0; t < 2; ++t) {
+      MemoryImage palettised = Filled(c.width, c.height, 0xFF405060);
+      palettised.Blit(&source, 0, 0, all, tints[t], 0);
+      EXPECT_TRUE(std::equal(palettised.GetPixels(), palettised.GetPixels() + pixels.size(), plain[t].GetPixels()))
+          << c.name << ", tint " << t;
+    }
+    EXPECT_EQ(c.expanded, source.GetExpandedColours() != nullptr) << c.name;
+
+    const auto firstDrawn = [&] {
+      MemoryImage dest = Filled(c.width, c.height, 0xFF405060);
+      dest.Blit(&source, 0, 0, all, Color::White, 0);
+      return At(dest, 0, 0);
+    };
+    for (int k = 0; k < 256; ++k)
+      if (source.mColorTable[k] == colours[0]) source.mColorTable[k] = 0xFF0000FF;
+    source.SignalBitsChanged();
+    EXPECT_EQ(0xFF0000FFu, firstDrawn()) << c.name << ": a colour changed";
+    std::unique_ptr<uint32_t[]> other(new uint32_t[256]);
+    std::copy(source.mColorTable.get(), source.mColorTable.get() + 256, other.get());
+    for (int k = 0; k < 256; ++k)
+      if (other[k] == 0xFF0000FF) other[k] = 0xFF00FF00;
+    source.mColorTable = std::move(other);
+    EXPECT_EQ(0xFF00FF00u, firstDrawn()) << c.name << ": another table";
+  }
 }
 
 TEST(MemoryImageBlit, BlitAdditiveContributions) {
