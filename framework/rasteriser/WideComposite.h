@@ -36,21 +36,19 @@ KITE_RASTER_WIDE_TARGET inline __m256i MulShiftHalves(__m256i a, __m256i b) {
 }
 
 // r for DivideHalves: 65536 / g, or one less, in both halves of each lane, for g of 1 .. 256 in
-// both halves (anything for g of 0). The lane holds g x 65537, exact in single precision; its
-// approximate reciprocal (relative error below 2^-11) and one Newton step give 1 / g within
-// 2^-21, so 65535.9 / g comes within 2^-5 / g + 2^-9 of its value, closer than its fraction lies
-// to a whole number (at least 0.9 / g, or 0.1 / g above one when 65536 / g is whole), and
-// truncation finds the whole number below it. A division would be exact too, but holds up every
-// lane behind its long latency.
+// both halves (anything for g of 0). The lane holds g x 65537, exact in single precision, and
+// the single-precision quotient of 65535.9 x 65537 by it (two roundings, each within a relative
+// 2^-24) comes within 2^-7 / g of 65535.9 / g, closer than its fraction lies to a whole number
+// (at least 0.9 / g, or 0.1 / g above one when 65536 / g is whole), so truncation finds the whole
+// number below it. One division serves eight lanes, and is done sooner than an approximate
+// reciprocal refined by a Newton step, whose chain of dependent steps every lane waits behind.
 KITE_RASTER_WIDE_TARGET inline __m256i QuotientStep(__m256i g) {
-  const __m256 gf = _mm256_cvtepi32_ps(g), y = _mm256_rcp_ps(gf);
-  const __m256 refined = _mm256_mul_ps(_mm256_mul_ps(y, _mm256_set1_ps(65535.9f * 65537.0f)),
-                                       _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(gf, y)));
-  return LowHalfTwice(_mm256_cvttps_epi32(refined));
+  const __m256 step = _mm256_div_ps(_mm256_set1_ps(65535.9f * 65537.0f), _mm256_cvtepi32_ps(g));
+  return LowHalfTwice(_mm256_cvttps_epi32(step));
 }
 
 // QuotientStep's r for g of 255 or 256, as a destination nearly opaque gives: 257 or 256,
-// without the reciprocal's long wait.
+// without waiting for the division.
 KITE_RASTER_WIDE_TARGET inline __m256i WholeStep(__m256i g) {
   return _mm256_sub_epi16(_mm256_set1_epi16(256), _mm256_cmpeq_epi16(g, _mm256_set1_epi16(255)));
 }
