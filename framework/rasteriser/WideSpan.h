@@ -19,6 +19,7 @@
 
 #include "framework/rasteriser/PixelWrite.h"
 #include "framework/rasteriser/RasterTypes.h"
+#include "framework/rasteriser/WideBilinear.h"
 #include "framework/rasteriser/WideComposite.h"
 #include "framework/rasteriser/WideTarget.h"
 
@@ -101,7 +102,7 @@ KITE_RASTER_WIDE_TARGET inline __m256i TexelIndex(__m256i u, __m256i v, __m256i 
 // texel count; `n` holds the upper left ones' indices. Kept out of line: the spans of a picture
 // drawn 1:1 come here only at its edges.
 KITE_RASTER_WIDE_TARGET __attribute__((noinline)) inline void GatherQuads(const int* base, __m256i n, __m256i width,
-                                                                        __m256i lanes, __m256i texels, __m256i* t) {
+                                                                          __m256i lanes, __m256i texels, __m256i* t) {
   const __m256i one = _mm256_set1_epi32(1), below = _mm256_add_epi32(n, width);
   t[0] = GatherTexels(base, n, lanes, texels);
   t[1] = GatherTexels(base, _mm256_add_epi32(n, one), lanes, texels);
@@ -113,8 +114,10 @@ KITE_RASTER_WIDE_TARGET __attribute__((noinline)) inline void GatherQuads(const 
 // row[0], row[1], row[width] and row[width + 1], each next lane's one texel on (the lanes' upper
 // left texels run on one by one along a row), and every texel the lanes read lies inside.
 // Always inline: as a call, its vectors would go through memory on every step.
-KITE_RASTER_WIDE_TARGET __attribute__((always_inline)) inline __m256i BilinearGather(
-    const int* base, __m256i u, __m256i v, __m256i width, __m256i lanes, __m256i texels, const int* row) {
+KITE_RASTER_WIDE_TARGET __attribute__((always_inline)) inline __m256i BilinearGather(const int* base, __m256i u,
+                                                                                     __m256i v, __m256i width,
+                                                                                     __m256i lanes, __m256i texels,
+                                                                                     const int* row) {
   const __m256i half = _mm256_set1_epi32(0x8000);
   __m256i t[4];
   if (row) {
@@ -132,6 +135,30 @@ KITE_RASTER_WIDE_TARGET __attribute__((always_inline)) inline __m256i BilinearGa
   const __m256i w[4] = {_mm256_mulhi_epu16(iu, iv), _mm256_mulhi_epu16(fu, iv), _mm256_mulhi_epu16(iu, fv),
                         _mm256_mulhi_epu16(fu, fv)};
   return WeighTexels(t, w);
+}
+
+// Whether lanes 0 .. last of a span along a row (stepU within 1/256 of a texel, stepV at most
+// 1/256 of one either way) read texels that run on one by one along one texel row, from the
+// first and last lanes alone: each lane's column rises by the same whole part of the step or
+// one more, and the row moves one way only, so columns `last` apart on one row mean every lane
+// lies one on from the last. `from` gets lane 0's index; the coordinates are those of TexelIndex
+// (point, or bilinear's upper left texel), taken in scalar registers off the vector work.
+template <bool kF>
+inline bool RunsAlongRow(uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV, uint32_t last, uint32_t width,
+                         uint32_t& from) {
+  constexpr uint32_t kHalf = kF ? 0x8000u : 0;
+  const uint32_t us = u - kHalf, vs = v - kHalf, ue = us + last * stepU, ve = vs + last * stepV;
+  const int32_t c0 = kF ? int32_t(us) >> 16 : int32_t(us >> 16), ce = kF ? int32_t(ue) >> 16 : int32_t(ue >> 16);
+  const int32_t r0 = kF ? int32_t(vs) >> 16 : int32_t(vs >> 16), re = kF ? int32_t(ve) >> 16 : int32_t(ve >> 16);
+  from = uint32_t(r0) * width + uint32_t(c0);
+  return r0 == re && uint32_t(ce - c0) == last;
+}
+
+// Whether `lanes` bilinear lanes from texel `from` on, reading as they lie, stay inside the
+// texture: lane 0's four texels reach `width` + 1 on, the last lane's `lanes` - 1 further.
+inline bool QuadsInside(uint32_t from, const RasterTexture& t, uint32_t lanes) {
+  const uint32_t held = uint32_t(t.texelCount), reach = uint32_t(t.width) + lanes + 1;
+  return held >= reach && from <= held - reach;
 }
 
 // The span of a member (letters L) from `it` (u, v, then a r g b with V) stepping
@@ -173,30 +200,18 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const uint32_t stepU = g[0], stepV = g[1];
-  // Along a row the test needs only the first and last lanes: each lane's column rises by the
-  // same whole part of the step or one more (the step lies within 1/256 of a texel), and the
-  // row moves one way only, so columns seven apart and one row mean the lanes run on one by
-  // one. The coordinates are those of TexelIndex, taken in scalar registers off the vector work
-  // of the members with work to spare (the plain copy keeps the test in vectors: it is quicker
-  // there).
-  const auto alongFrom = [&](uint32_t u0, uint32_t v0, uint32_t& from) {
-    constexpr uint32_t kHalf = kF ? 0x8000u : 0;
-    const uint32_t us = u0 - kHalf, vs = v0 - kHalf, ue = us + 7 * stepU, ve = vs + 7 * stepV;
-    const int32_t c0 = kF ? int32_t(us) >> 16 : int32_t(us >> 16), c7 = kF ? int32_t(ue) >> 16 : int32_t(ue >> 16);
-    const int32_t r0 = kF ? int32_t(vs) >> 16 : int32_t(vs >> 16), r7 = kF ? int32_t(ve) >> 16 : int32_t(ve >> 16);
-    from = uint32_t(r0) * uint32_t(t.width) + uint32_t(c0);
-    return r0 == r7 && c7 - c0 == 7;
-  };
   const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes, uint32_t u0, uint32_t v0) KITE_RASTER_WIDE_TARGET {
     uint32_t from = 0;
     bool run = false;
+    // Along a row the first and last lanes tell; the plain copy keeps the vector test, quicker
+    // there.
     if (alongRow && (kF || kB || kTinted)) {
-      run = alongFrom(u0, v0, from);
+      run = RunsAlongRow<kF>(u0, v0, stepU, stepV, 7, uint32_t(t.width), from);
     } else if (kF || alongRow) {
       const __m256i index = TexelIndex<kF>(atU, atV, width);
       from = uint32_t(_mm256_cvtsi256_si32(index));
-      run = _mm256_movemask_epi8(_mm256_cmpeq_epi32(
-                index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
+      run = _mm256_movemask_epi8(
+                _mm256_cmpeq_epi32(index, _mm256_add_epi32(_mm256_set1_epi32(int32_t(from)), order))) == -1;
     }
     const int* row = run && held >= reach && from <= held - reach ? base + from : nullptr;
     if constexpr (kF) return BilinearGather(base, atU, atV, width, lanes, texels, row);
@@ -219,128 +234,133 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
   };
   // Members that blend fetch a run of texels ahead, so that many fetches are on their way at
   // once rather than each waiting behind the blending of the one before.
-  constexpr int kAhead = 64;
-  alignas(32) uint32_t ahead[kAhead];
-  for (int32_t i = 0; i < count; i += 8, px += 32) {
-    const int left = int(count - i);
-    const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
-    __m256i s;
-    const int* lie = flatRow ? lying() : nullptr;
-    column += 8 * g[0];
-    const uint32_t u0 = it[0] + uint32_t(i) * stepU, v0 = it[1] + uint32_t(i) * stepV;
-    if (lie) {
-      s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lie));
-    } else if (!kB && !kTinted) {
-      s = fetch(u, v, lanes, u0, v0);
-    } else if (alongRow) {
-      // Texels that mostly lie as they are read need no fetching ahead.
-      s = fetch(u, v, lanes, u0, v0);
-    } else {
-      if (i % kAhead == 0) {
-        __m256i aheadU = u, aheadV = v;
-        const int run = left < kAhead ? left : kAhead;
-        for (int j = 0; j < run; j += 8) {
-          const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j), 0, 0);
-          _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
-          aheadU = _mm256_add_epi32(aheadU, du);
-          aheadV = _mm256_add_epi32(aheadV, dv);
+  constexpr int kAhead = kAlongRowRun;
+  alignas(64) uint32_t ahead[kAhead];
+  const bool fetchAhead = (kB || kTinted) && !alongRow;
+  for (int32_t i0 = 0; i0 < count; i0 += kAhead) {
+    const int run = count - i0 < kAhead ? int(count - i0) : kAhead;
+    if (kF && alongRow) {
+      // Filtered texels along a row come a run at a time, sixteen lanes a step where the
+      // processor allows. The call stays out of the steps' loop, whose values then keep to
+      // registers.
+      BilinearAlongRow(ahead, run, it[0] + uint32_t(i0) * stepU, it[1] + uint32_t(i0) * stepV, stepU, stepV, t);
+    } else if (fetchAhead) {
+      __m256i aheadU = u, aheadV = v;
+      for (int j = 0; j < run; j += 8) {
+        const __m256i got = fetch(aheadU, aheadV, run - j >= 8 ? all : LeadingLanes(run - j), 0, 0);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ahead + j), got);
+        aheadU = _mm256_add_epi32(aheadU, du);
+        aheadV = _mm256_add_epi32(aheadV, dv);
+      }
+    }
+    for (int32_t i = i0; i < i0 + run; i += 8, px += 32) {
+      const int left = int(count - i);
+      const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
+      __m256i s;
+      const int* lie = flatRow ? lying() : nullptr;
+      column += 8 * g[0];
+      if (lie) {
+        s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lie));
+      } else if ((kF && alongRow) || fetchAhead) {
+        s = _mm256_load_si256(reinterpret_cast<const __m256i*>(ahead + (i - i0)));
+      } else {
+        // Texels that mostly lie as they are read need no fetching ahead.
+        s = fetch(u, v, lanes, it[0] + uint32_t(i) * stepU, it[1] + uint32_t(i) * stepV);
+      }
+      const __m256i uHere = u, vHere = v;
+      u = _mm256_add_epi32(u, du);
+      v = _mm256_add_epi32(v, dv);
+      __m256i colHere[4] = {};
+      if constexpr (kV) {
+        for (int k = 0; k < 4; ++k) {
+          colHere[k] = col[k];
+          col[k] = _mm256_add_epi32(col[k], dcol[k]);
         }
       }
-      s = _mm256_load_si256(reinterpret_cast<const __m256i*>(ahead + i % kAhead));
-    }
-    const __m256i uHere = u, vHere = v;
-    u = _mm256_add_epi32(u, du);
-    v = _mm256_add_epi32(v, dv);
-    __m256i colHere[4] = {};
-    if constexpr (kV) {
-      for (int k = 0; k < 4; ++k) {
-        colHere[k] = col[k];
-        col[k] = _mm256_add_epi32(col[k], dcol[k]);
+      int* p = reinterpret_cast<int*>(px);
+      if constexpr (!kB && !kTinted) {
+        const __m256i out = _mm256_or_si256(s, opaqueAlpha);
+        if (left >= 8)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
+        else
+          _mm256_maskstore_epi32(p, lanes, out);
+        continue;
       }
-    }
-    int* p = reinterpret_cast<int*>(px);
-    if constexpr (!kB && !kTinted) {
-      const __m256i out = _mm256_or_si256(s, opaqueAlpha);
+      const __m256i tA = _mm256_srli_epi32(s, 24);
+      __m256i leave = _mm256_setzero_si256();
+      if constexpr (kB) {
+        leave = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), tA);  // texel alpha 8 or less
+        if (_mm256_testc_si256(leave, lanes)) continue;
+      }
+      __m256i fA = c256, fR = c256, fG = c256, fB = c256;
+      if constexpr (kV && kC) {
+        fA = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[0]), cA), 24);
+        fR = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[1]), cR), 24);
+        fG = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[2]), cG), 24);
+        fB = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[3]), cB), 24);
+      } else if constexpr (kV) {
+        fA = _mm256_srli_epi32(NonNegative8(colHere[0]), 16);
+        fR = _mm256_srli_epi32(NonNegative8(colHere[1]), 16);
+        fG = _mm256_srli_epi32(NonNegative8(colHere[2]), 16);
+        fB = _mm256_srli_epi32(NonNegative8(colHere[3]), 16);
+        const __m256i most = _mm256_max_epu32(_mm256_max_epu32(fA, fR), _mm256_max_epu32(fG, fB));
+        if (!_mm256_testz_si256(_mm256_and_si256(_mm256_cmpgt_epi32(most, c256), lanes), lanes)) {
+          // Factors past 256 (colours interpolated past 255): these pixels go one by one.
+          alignas(32) uint32_t us[8], vs[8], cs[4][8];
+          _mm256_store_si256(reinterpret_cast<__m256i*>(us), uHere);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(vs), vHere);
+          for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(cs[k]), colHere[k]);
+          for (int j = 0; j < left && j < 8; ++j) {
+            const uint32_t at[6] = {us[j], vs[j], cs[0][j], cs[1][j], cs[2][j], cs[3][j]};
+            onePixel(px + 4 * j, at);
+          }
+          continue;
+        }
+      } else if constexpr (kC) {
+        fA = cA, fR = cR, fG = cG, fB = cB;
+      }
+      // The texel's channels as pairs (WideComposite.h): blue with red, green with alpha; tinted,
+      // the alpha half comes to tA x fA >> 8.
+      __m256i mBR = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), mGA = _mm256_srli_epi16(s, 8);
+      if constexpr (kTinted) {
+        mBR = MulShiftHalves(mBR, _mm256_or_si256(fB, _mm256_slli_epi32(fR, 16)));
+        mGA = MulShiftHalves(mGA, _mm256_or_si256(fG, _mm256_slli_epi32(fA, 16)));
+      }
+      // Without C or V every factor is 256, and x 256 >> 8 gives x back: the texel's own channels
+      // and alpha serve as they are.
+      const __m256i sA = kTinted ? (kB ? _mm256_srli_epi32(mGA, 16) : MulShift8(low8, fA)) : kB ? tA : low8;
+      const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
+      const __m256i sATwice = !kTinted && kB ? AlphaTwice(s) : _mm256_or_si256(sA, _mm256_slli_epi32(sA, 16));
+      // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
+      const __m256i weight = kF ? _mm256_or_si256(fA, _mm256_slli_epi32(fA, 16)) : sATwice;
+      const bool unweighted = kF && !kTinted;
+      // P x 256 in pairs: the product's high byte, or the texel's channels moved up.
+      const __m256i highBytes = _mm256_set1_epi16(int16_t(0xFF00));
+      const __m256i pBR =
+          unweighted ? _mm256_slli_epi16(mBR, 8) : _mm256_and_si256(_mm256_mullo_epi16(mBR, weight), highBytes);
+      const __m256i pGA =
+          unweighted ? _mm256_slli_epi16(mGA, 8) : _mm256_and_si256(_mm256_mullo_epi16(mGA, weight), highBytes);
+      const __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
+                            : kF     ? _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(pBR, 8), pGA), opaqueAlpha)
+                                     : _mm256_or_si256(_mm256_or_si256(mBR, _mm256_slli_epi16(mGA, 8)), opaqueAlpha);
+      const __m256i d =
+          left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
+      __m256i out = solid;
+      if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
+        // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
+        constexpr bool kAlphaAbove0 = kB && !kTinted;
+        const __m256i ignore = _mm256_or_si256(_mm256_or_si256(opaque, leave), _mm256_xor_si256(lanes, all));
+        __m256i clear;
+        const __m256i blended = CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, ignore, tryWhole, clear);
+        out = _mm256_blendv_epi8(blended, solid, opaque);
+        leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
+      }
+      out = _mm256_blendv_epi8(out, d, leave);
       if (left >= 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
       else
         _mm256_maskstore_epi32(p, lanes, out);
-      continue;
     }
-    const __m256i tA = _mm256_srli_epi32(s, 24);
-    __m256i leave = _mm256_setzero_si256();
-    if constexpr (kB) {
-      leave = _mm256_cmpgt_epi32(_mm256_set1_epi32(9), tA);  // texel alpha 8 or less
-      if (_mm256_testc_si256(leave, lanes)) continue;
-    }
-    __m256i fA = c256, fR = c256, fG = c256, fB = c256;
-    if constexpr (kV && kC) {
-      fA = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[0]), cA), 24);
-      fR = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[1]), cR), 24);
-      fG = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[2]), cG), 24);
-      fB = _mm256_srli_epi32(_mm256_mullo_epi32(NonNegative8(colHere[3]), cB), 24);
-    } else if constexpr (kV) {
-      fA = _mm256_srli_epi32(NonNegative8(colHere[0]), 16);
-      fR = _mm256_srli_epi32(NonNegative8(colHere[1]), 16);
-      fG = _mm256_srli_epi32(NonNegative8(colHere[2]), 16);
-      fB = _mm256_srli_epi32(NonNegative8(colHere[3]), 16);
-      const __m256i most = _mm256_max_epu32(_mm256_max_epu32(fA, fR), _mm256_max_epu32(fG, fB));
-      if (!_mm256_testz_si256(_mm256_and_si256(_mm256_cmpgt_epi32(most, c256), lanes), lanes)) {
-        // Factors past 256 (colours interpolated past 255): these pixels go one by one.
-        alignas(32) uint32_t us[8], vs[8], cs[4][8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(us), uHere);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(vs), vHere);
-        for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(cs[k]), colHere[k]);
-        for (int j = 0; j < left && j < 8; ++j) {
-          const uint32_t at[6] = {us[j], vs[j], cs[0][j], cs[1][j], cs[2][j], cs[3][j]};
-          onePixel(px + 4 * j, at);
-        }
-        continue;
-      }
-    } else if constexpr (kC) {
-      fA = cA, fR = cR, fG = cG, fB = cB;
-    }
-    // The texel's channels as pairs (WideComposite.h): blue with red, green with alpha; tinted,
-    // the alpha half comes to tA x fA >> 8.
-    __m256i mBR = _mm256_and_si256(s, _mm256_set1_epi32(0x00FF00FF)), mGA = _mm256_srli_epi16(s, 8);
-    if constexpr (kTinted) {
-      mBR = MulShiftHalves(mBR, _mm256_or_si256(fB, _mm256_slli_epi32(fR, 16)));
-      mGA = MulShiftHalves(mGA, _mm256_or_si256(fG, _mm256_slli_epi32(fA, 16)));
-    }
-    // Without C or V every factor is 256, and x 256 >> 8 gives x back: the texel's own channels
-    // and alpha serve as they are.
-    const __m256i sA = kTinted ? (kB ? _mm256_srli_epi32(mGA, 16) : MulShift8(low8, fA)) : kB ? tA : low8;
-    const __m256i opaque = _mm256_cmpgt_epi32(sA, _mm256_set1_epi32(239));
-    const __m256i sATwice = !kTinted && kB ? AlphaTwice(s) : _mm256_or_si256(sA, _mm256_slli_epi32(sA, 16));
-    // Point members weight by sA; filtered ones by the alpha factor (their texels carry alpha).
-    const __m256i weight = kF ? _mm256_or_si256(fA, _mm256_slli_epi32(fA, 16)) : sATwice;
-    const bool unweighted = kF && !kTinted;
-    // P x 256 in pairs: the product's high byte, or the texel's channels moved up.
-    const __m256i highBytes = _mm256_set1_epi16(int16_t(0xFF00));
-    const __m256i pBR =
-        unweighted ? _mm256_slli_epi16(mBR, 8) : _mm256_and_si256(_mm256_mullo_epi16(mBR, weight), highBytes);
-    const __m256i pGA =
-        unweighted ? _mm256_slli_epi16(mGA, 8) : _mm256_and_si256(_mm256_mullo_epi16(mGA, weight), highBytes);
-    const __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
-                          : kF     ? _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(pBR, 8), pGA), opaqueAlpha)
-                                   : _mm256_or_si256(_mm256_or_si256(mBR, _mm256_slli_epi16(mGA, 8)), opaqueAlpha);
-    const __m256i d =
-        left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
-    __m256i out = solid;
-    if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
-      // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
-      constexpr bool kAlphaAbove0 = kB && !kTinted;
-      const __m256i ignore = _mm256_or_si256(_mm256_or_si256(opaque, leave), _mm256_xor_si256(lanes, all));
-      __m256i clear;
-      const __m256i blended = CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, ignore, tryWhole, clear);
-      out = _mm256_blendv_epi8(blended, solid, opaque);
-      leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
-    }
-    out = _mm256_blendv_epi8(out, d, leave);
-    if (left >= 8)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
-    else
-      _mm256_maskstore_epi32(p, lanes, out);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/WideBilinear.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ void ExpectSpansMatchThePixelStage(const char* name) {
         grad[0] = uint32_t(0x10000 + int32_t(rng() % 5) - 2);
         grad[1] = rng() % 2 ? 0 : uint32_t(int32_t(rng() % 9) - 4);
         if (rng() % 2) {
-          // A few steps from a column's or a row's edge, so that one step's lanes cross it.
+          // Some steps from a column's or a row's edge, so that the lanes of a step cross it, at any lane.
           const uint32_t edge = (L & kLetterF) ? 0x8000 : 0;
-          start[0] = (start[0] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 33) - 16);
-          start[1] = (start[1] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 33) - 16);
+          start[0] = (start[0] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 97) - 48);
+          start[1] = (start[1] & 0xFFFF0000u) + edge + uint32_t(int32_t(rng() % 97) - 48);
         }
       }
       for (int k = 2; k < N; ++k) {
@@ -101,7 +102,7 @@ TEST(WideSpan, PointMembersDrawWhatTheOnePixelStageDraws) {
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC>("TBVC");
 }
 
-TEST(WideSpan, BilinearMembersDrawWhatTheOnePixelStageDraws) {
+void ExpectBilinearSpansMatchThePixelStage() {
   ExpectSpansMatchThePixelStage<kLetterT | kLetterF>("TF");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterF>("TBF");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterC | kLetterF>("TCF");
@@ -110,6 +111,17 @@ TEST(WideSpan, BilinearMembersDrawWhatTheOnePixelStageDraws) {
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC | kLetterF>("TBCF");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterF>("TBVF");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC | kLetterF>("TBVCF");
+}
+
+// Along a row the filtered members fetch sixteen lanes a step where the processor allows; the
+// eight-lane form is checked on the same machine.
+TEST(WideSpan, BilinearMembersDrawWhatTheOnePixelStageDraws) {
+  for (const bool wider : {true, false}) {
+    SCOPED_TRACE(wider ? "sixteen lanes along a row" : "eight lanes along a row");
+    Kite::raster::SetWiderBilinear(wider);
+    ExpectBilinearSpansMatchThePixelStage();
+  }
+  Kite::raster::SetWiderBilinear(true);
 }
 
 }  // namespace
