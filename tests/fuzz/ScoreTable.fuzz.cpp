@@ -1,6 +1,7 @@
-// The high-score tables on arbitrary bytes, taken both as a ".hs" file and as a default-scores
-// XML file. Whatever a table read is entered into, saved and read back the same; a damaged
-// file is kept aside and the defaults take its place; a table from defaults is sorted and cut.
+// A high-score table on arbitrary bytes, taken as a ".hs" file (SCORE_DEFAULTS: as a
+// default-scores XML file). Whatever a table read is entered into, saved and read back the
+// same; a damaged file is kept aside and the defaults take its place; a table from defaults is
+// sorted and cut.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,7 @@ void check_round_trip(const ScoreTable& table) {
   if (again.entries() != table.entries()) std::abort();
 }
 
+#ifndef SCORE_DEFAULTS
 void check_file(const std::string& bytes) {
   fresh_folder();
   kite_test::WriteFile(table_file(), bytes);
@@ -56,7 +58,7 @@ void check_file(const std::string& bytes) {
   table.release_in_game("fuzz");
   check_round_trip(table);
 }
-
+#else
 void check_defaults(const uint8_t* data, size_t size) {
   fresh_folder();
   const std::string defaults = kite_fuzz::WriteInputFile(data, size, ".xml");
@@ -68,6 +70,7 @@ void check_defaults(const uint8_t* data, size_t size) {
   }
   check_round_trip(table);
 }
+#endif
 
 }  // namespace
 
@@ -78,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)quiet;
-  check_file(std::string(reinterpret_cast<const char*>(data), size));
+#ifdef SCORE_DEFAULTS
   check_defaults(data, size);
+#else
+  check_file(std::string(reinterpret_cast<const char*>(data), size));
+#endif
   return 0;
 }
