@@ -21,6 +21,14 @@ namespace Kite {
 
 namespace {
 
+#if KITE_STRETCH_SSE2
+// A pixel's bytes as four floats, blue first.
+inline __m128 Channels(uint32_t pixel) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero), zero));
+}
+#endif
+
 // A weight of `unit` x fraction, kept within 0..unit.
 uint32_t Weight(double fraction, uint32_t unit) {
   double w = fraction * unit;
@@ -228,11 +236,7 @@ struct StretchFilter {
     float* p = pixels.data();
     int c = WideKernels() ? BytesToFloatsWide(source, p, columns) : 0;
 #if KITE_STRETCH_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    for (; c < columns; ++c) {
-      __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source[c])), zero);
-      _mm_storeu_ps(p + 4 * c, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
-    }
+    for (; c < columns; ++c) _mm_storeu_ps(p + 4 * c, Channels(source[c]));
 #endif
     for (; c < columns; ++c)
       for (int k = 0; k < 4; ++k) p[4 * c + k] = static_cast<float>(source[c] >> (8 * k) & 0xFF);
@@ -249,11 +253,17 @@ struct StretchFilter {
     for (; j < width; ++j) {
       const int* from = across.fixedSample.data() + static_cast<size_t>(j) * taps;
       const float* w = across.fixedWeight.data() + static_cast<size_t>(j) * taps;
+#if KITE_STRETCH_SSE2
+      __m128 v = _mm_mul_ps(Channels(source[from[0]]), _mm_set1_ps(w[0]));
+      for (int t = 1; t < taps; ++t) v = _mm_add_ps(v, _mm_mul_ps(Channels(source[from[t]]), _mm_set1_ps(w[t])));
+      _mm_storeu_ps(out + 4 * j, v);
+#else
       for (int k = 0; k < 4; ++k) {
         float v = static_cast<float>(source[from[0]] >> (8 * k) & 0xFF) * w[0];
         for (int t = 1; t < taps; ++t) v += static_cast<float>(source[from[t]] >> (8 * k) & 0xFF) * w[t];
         out[4 * j + k] = v;
       }
+#endif
     }
   }
 
