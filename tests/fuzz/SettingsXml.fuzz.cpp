@@ -1,6 +1,6 @@
-// One input through every settings reader of the GUI layer: the node tree, the flat property
-// map, a configuration document (read, written, read again) and the XML property store (read,
-// written, read again).
+// One input through the settings readers of the GUI layer: the node tree, the flat property
+// map and a configuration document (read, written, read again); with PROPERTY_STORE, through
+// the XML property store instead (read, written, read again), a reader of its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const kite_fuzz::ScratchFolder folder;
   static const std::string scratch = folder.path() + "/settings.xml";
 
+#ifdef PROPERTY_STORE
+  {
+    dravo::kite::KitePropertyManager manager;
+    manager.load(input);
+    manager.save(scratch);
+    manager.load(scratch);
+  }
+#else
   dravo::kite::xml::Document document(input);
   (void)dravo::kite::xml::find_node(document, "root/a\\b");
   dravo::kite::PropertyMap map;
@@ -31,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dravo::kite::ConfigDocument config;
   if (config.load(input) && config.save(scratch)) (void)config.load(scratch);
-
-  {
-    dravo::kite::KitePropertyManager manager;
-    manager.load(input);
-    manager.save(scratch);
-    manager.load(scratch);
-  }
+#endif
   folder.empty();
   return 0;
 }
