@@ -11,7 +11,12 @@
 // The aligned quad maps its texels 1:1 onto whole pixels: pixman sees an identity transform
 // (a whole-pixel translation) and takes its untransformed path whatever the filter, so every
 // drawer of that scene, filtered or not, is set against that same identity operation, named
-// "identity" in the table; bilinear sampling at texel centres is the identity too.
+// "identity" in the table. That is the same work for the point-sampled drawers only: the
+// drawers sample each pixel at its whole coordinate and the filter centres texels half a texel
+// on, so at this placement a filtered drawer samples half a texel up and left of every texel's
+// centre and each pixel is a real four-texel average, where the identity filters nothing. The
+// filtered rows are therefore also set, on a second line, against pixman's bilinear operation
+// moved by that same half texel ("bilinear_half"), which does their work.
 //
 // Differences of work that remain, beside the figures: pixman has no per-vertex colour, so the
 // V drawers, which interpolate four corner colours, are set against one constant colour;
@@ -114,10 +119,11 @@ PixmanOp PixmanOpOf(uint32_t letters) {
           (letters & (Kite::kLetterC | Kite::kLetterV)) != 0};
 }
 
-// The name of pixman's case for a scene and operation.
-std::string PixmanOpName(const std::string& scene, const PixmanOp& op) {
+// The name of pixman's case for a scene and operation; `halfTexel` names the aligned scene's
+// bilinear operation moved by half a texel, as the filtered drawers sample it.
+std::string PixmanOpName(const std::string& scene, const PixmanOp& op, bool halfTexel = false) {
   std::string name = op.blend ? "OVER_" : "SRC_";
-  name += scene == "aligned" ? "identity" : op.bilinear ? "bilinear" : "nearest";
+  name += halfTexel ? "bilinear_half" : scene == "aligned" ? "identity" : op.bilinear ? "bilinear" : "nearest";
   if (op.modulate) name += "_modulate";
   return name;
 }
@@ -295,7 +301,7 @@ void BM_Draw(benchmark::State& state, Scene* scene, Format format, Family family
   Kite::InitTriangleRasterisers();
 }
 
-void BM_Pixman(benchmark::State& state, Scene* scene, Format format, PixmanOp op, Alpha alpha) {
+void BM_Pixman(benchmark::State& state, Scene* scene, Format format, PixmanOp op, Alpha alpha, bool halfTexel) {
   Fill(format.bytes);
   BenchTexture& tex = TextureFor(false, alpha);
   pixman_image_t* texture =
@@ -303,7 +309,12 @@ void BM_Pixman(benchmark::State& state, Scene* scene, Format format, PixmanOp op
   pixman_image_t* dst =
       pixman_image_create_bits(format.pixman, kDestWidth, kDestHeight,
                                reinterpret_cast<uint32_t*>(Destination().data()), kDestWidth * format.bytes);
-  pixman_image_set_transform(texture, &scene->transform);
+  pixman_transform_t transform = scene->transform;
+  if (halfTexel) {
+    transform.matrix[0][2] -= pixman_fixed_1 / 2;
+    transform.matrix[1][2] -= pixman_fixed_1 / 2;
+  }
+  pixman_image_set_transform(texture, &transform);
   pixman_image_set_filter(texture, op.bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
   // The modulating colour, premultiplied: the constant colour (the vertex colour stands in for
   // the V drawers' four).
@@ -366,12 +377,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       uint32_t letters = 0;
       for (const Family& f : kFamilies)
         if (part[3] == f.name) letters = f.letters;
-      const std::string filter = PixmanOpName(part[1], PixmanOpOf(letters));
-      const std::string other = "pixman/" + part[1] + "/" + part[2] + "/" + filter + "/" + part[4];
-      auto it = rate_.find(other);
-      if (it == rate_.end() || it->second <= 0) continue;
-      std::printf("%-52s %10.1f %10.1f %8.2f\n", (name.substr(5) + " vs " + filter).c_str(), ours, it->second,
-                  ours / it->second);
+      const PixmanOp op = PixmanOpOf(letters);
+      for (bool halfTexel : {false, true}) {
+        if (halfTexel && !(part[1] == "aligned" && op.bilinear)) continue;
+        const std::string filter = PixmanOpName(part[1], op, halfTexel);
+        const std::string other = "pixman/" + part[1] + "/" + part[2] + "/" + filter + "/" + part[4];
+        auto it = rate_.find(other);
+        if (it == rate_.end() || it->second <= 0) continue;
+        std::printf("%-52s %10.1f %10.1f %8.2f\n", (name.substr(5) + " vs " + filter).c_str(), ours, it->second,
+                    ours / it->second);
+      }
     }
   }
 
@@ -394,11 +409,13 @@ void RegisterAll() {
       for (int a = 0; a < 4; ++a) {
         for (int bits = 0; bits < 8; ++bits) {
           const PixmanOp op{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-          // The aligned quad's identity stands for both filters.
-          if (s.name == "aligned" && op.bilinear) continue;
+          // The aligned quad's identity stands for both filters; its bilinear case is the one
+          // moved by half a texel.
+          const bool halfTexel = s.name == "aligned" && op.bilinear;
           const std::string name =
-              "pixman/" + s.name + "/" + f.name + "/" + PixmanOpName(s.name, op) + "/" + kAlphaNames[a];
-          benchmark::RegisterBenchmark(name.c_str(), BM_Pixman, &s, f, op, Alpha(a))->Unit(benchmark::kMillisecond);
+              "pixman/" + s.name + "/" + f.name + "/" + PixmanOpName(s.name, op, halfTexel) + "/" + kAlphaNames[a];
+          benchmark::RegisterBenchmark(name.c_str(), BM_Pixman, &s, f, op, Alpha(a), halfTexel)
+              ->Unit(benchmark::kMillisecond);
         }
       }
     }
