@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the temporary folder, removed with everything in it at the end of the
 // test (without following symbolic links).
+#include <cerrno>
 #include <cstdlib>
 #include <ftw.h>
 #include <string>
@@ -13,7 +14,9 @@ class TempDir {
  public:
   TempDir() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kite-test-XXXXXX";
+    // The program's name and process in the folder's tell whose folder a run left behind.
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kite-test-" + program_invocation_short_name +
+                          "-" + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(&pattern[0])) path_ = pattern;
   }
   ~TempDir() {
