@@ -18,6 +18,7 @@
 #include "framework/rasteriser/TexelFetch.h"
 #include "framework/rasteriser/TriangleFrame.h"
 #include "framework/rasteriser/WideSpan.h"
+#include "framework/rasteriser/WiderSpan.h"
 
 namespace Kite {
 namespace raster {
@@ -72,6 +73,11 @@ struct TexturedStage {
     if constexpr (kC) c = *colour;
 #if KITE_RASTER_WIDE
     if constexpr (F == Format::k8888) {
+      // Blended spans along a row are bound by their composite: sixteen lanes a step, where the
+      // processor allows, nearly halve its cost.
+      if constexpr (L == (kLetterT | kLetterB) || L == (kLetterT | kLetterB | kLetterF)) {
+        if (WideDrawers() && WiderSpan8888<L>(px, count, it, g, t)) return;
+      }
       const auto onePixel = [&t, &c](uint8_t* p, const uint32_t* at) { Pixel(p, at, t, c); };
       if (WideDrawers() && WideSpan8888<L>(px, count, it, g, t, c, onePixel)) return;
     }

@@ -1,16 +1,13 @@
 #include "framework/rasteriser/WideBilinear.h"
 
 #include "framework/rasteriser/WideSpan.h"
+#include "framework/rasteriser/WiderSpan.h"
 
 namespace Kite {
 namespace raster {
 
 #if KITE_RASTER_WIDE
-#define KITE_RASTER_WIDER_TARGET __attribute__((target("avx2,avx512f,avx512bw")))
-
 namespace {
-
-bool gWider = true;
 
 // Eight lanes from (u, v); laneU and laneV hold each lane's distance from the first.
 KITE_RASTER_WIDE_TARGET __m256i AlongRowStep(uint32_t u, uint32_t v, __m256i laneU, __m256i laneV, uint32_t stepU,
@@ -97,23 +94,11 @@ KITE_RASTER_WIDER_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, u
 
 }  // namespace
 
-bool WiderBilinear() {
-  static const bool present = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return present && gWider;
-}
-
-void SetWiderBilinear(bool on) { gWider = on; }
-
 void BilinearAlongRow(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
                       const RasterTexture& t) {
-  if (WiderBilinear()) return AlongRow16(out, count, u, v, stepU, stepV, t);
+  if (WiderLanes()) return AlongRow16(out, count, u, v, stepU, stepV, t);
   AlongRow8(out, count, u, v, stepU, stepV, t);
 }
-
-#else
-
-bool WiderBilinear() { return false; }
-void SetWiderBilinear(bool) {}
 
 #endif
 

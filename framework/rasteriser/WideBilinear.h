@@ -11,11 +11,6 @@
 namespace Kite {
 namespace raster {
 
-// The sixteen-lane form is present and not switched off.
-bool WiderBilinear();
-// Tests switch the sixteen-lane form off to check the eight-lane one on the same machine.
-void SetWiderBilinear(bool on);
-
 // The most pixels one call fetches, and the step its output is written in.
 constexpr int kAlongRowRun = 64;
 constexpr int kAlongRowStep = 16;

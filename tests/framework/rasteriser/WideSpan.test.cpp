@@ -1,4 +1,4 @@
-// The textured members' eight-lane spans on 8888 destinations against the one-pixel stage they
+// The textured members' wide spans on 8888 destinations against the one-pixel stage they
 // stand for, on random spans of every length up to a few steps (the full steps, the masked last
 // ones) and a few longer ones, at unaligned starts, with texels past the texture's end, colours
 // past 255 and below 0, over destinations of varied alpha, opaque ones and nearly opaque ones.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/rasteriser/PixelStage.h"
-#include "framework/rasteriser/WideBilinear.h"
+#include "framework/rasteriser/WiderSpan.h"
 
 namespace {
 
@@ -91,9 +91,21 @@ void ExpectSpansMatchThePixelStage(const char* name) {
   }
 }
 
+// Sixteen lanes a step where the processor allows (the blended members' spans along a row, the
+// filtered fetch along a row); the eight-lane forms are checked on the same machine.
+template <class Check>
+void InBothForms(Check check) {
+  for (const bool wider : {true, false}) {
+    SCOPED_TRACE(wider ? "sixteen lanes where allowed" : "eight lanes");
+    Kite::raster::SetWiderLanes(wider);
+    check();
+  }
+  Kite::raster::SetWiderLanes(true);
+}
+
 TEST(WideSpan, PointMembersDrawWhatTheOnePixelStageDraws) {
   ExpectSpansMatchThePixelStage<kLetterT>("T");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterB>("TB");
+  InBothForms([] { ExpectSpansMatchThePixelStage<kLetterT | kLetterB>("TB"); });
   ExpectSpansMatchThePixelStage<kLetterT | kLetterC>("TC");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterV>("TV");
   ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterC>("TVC");
@@ -102,26 +114,17 @@ TEST(WideSpan, PointMembersDrawWhatTheOnePixelStageDraws) {
   ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC>("TBVC");
 }
 
-void ExpectBilinearSpansMatchThePixelStage() {
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterF>("TF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterF>("TBF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterC | kLetterF>("TCF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterF>("TVF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterC | kLetterF>("TVCF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC | kLetterF>("TBCF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterF>("TBVF");
-  ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC | kLetterF>("TBVCF");
-}
-
-// Along a row the filtered members fetch sixteen lanes a step where the processor allows; the
-// eight-lane form is checked on the same machine.
 TEST(WideSpan, BilinearMembersDrawWhatTheOnePixelStageDraws) {
-  for (const bool wider : {true, false}) {
-    SCOPED_TRACE(wider ? "sixteen lanes along a row" : "eight lanes along a row");
-    Kite::raster::SetWiderBilinear(wider);
-    ExpectBilinearSpansMatchThePixelStage();
-  }
-  Kite::raster::SetWiderBilinear(true);
+  InBothForms([] {
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterF>("TF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterF>("TBF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterC | kLetterF>("TCF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterF>("TVF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterV | kLetterC | kLetterF>("TVCF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterC | kLetterF>("TBCF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterF>("TBVF");
+    ExpectSpansMatchThePixelStage<kLetterT | kLetterB | kLetterV | kLetterC | kLetterF>("TBVCF");
+  });
 }
 
 }  // namespace
