@@ -1,5 +1,5 @@
 #pragma once
-// The textured members on 8888 destinations, eight pixels a step with AVX2 where
+// The textured members on 8888 and 888 destinations, eight pixels a step with AVX2 where
 // the processor has it (chosen at run time, built function by function so that the library
 // still runs on any x86-64). Each lane does the one-pixel stage's arithmetic (TexturedStage's
 // Pixel, the reference) on the same values, bit for bit:
@@ -10,8 +10,9 @@
 //   colour     M = texel x factor >> 8, sA = (texel alpha with B, else 255) x alpha factor >> 8;
 //              P = M x sA >> 8 (point) or M x alpha factor >> 8 (bilinear);
 //   write      sA of 240 or more writes M (point) or P (bilinear) opaque; below, P is
-//              composited (Composite8888Lanes, in pairs of channels by CompositePairs), its
-//              truncated quotient exact in integers as the reference's is through its reciprocal.
+//              composited: onto 8888 as Composite8888Lanes does, in pairs of channels by
+//              CompositePairs, its truncated quotient exact in integers as the reference's is
+//              through its reciprocal; onto 888 as Composite<k888> does (Composite888Pairs).
 //
 // Every product that the stage forms in 16-bit lanes stays below 2^16 here too, so 16-bit
 // multiplications of 32-bit lanes whose top halves are 0 give the same values.
@@ -161,11 +162,23 @@ inline bool QuadsInside(uint32_t from, const RasterTexture& t, uint32_t lanes) {
   return held >= reach && from <= held - reach;
 }
 
-// The span of a member (letters L) from `it` (u, v, then a r g b with V) stepping
-// by `g`. OnePixel(px, values) draws one pixel through the reference stage; it serves the
-// pixels whose factors lie past 256. Returns false, having drawn nothing, when C's factors
-// lie past 256 (the reference stage alone handles those).
-template <uint32_t L, class OnePixel>
+// Composite<k888> on eight pixels: each channel P + (D x (255 - sA) >> 8), wrapped to a byte,
+// under an opaque alpha; the pairs as CompositePairs takes them.
+KITE_RASTER_WIDE_TARGET inline __m256i Composite888Pairs(__m256i pBR, __m256i pGA, __m256i sA, __m256i d) {
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), sA);
+  const __m256i dBR = _mm256_and_si256(d, _mm256_set1_epi32(0x00FF00FF)), dGA = _mm256_srli_epi16(d, 8);
+  const __m256i br = _mm256_add_epi16(MulShiftHalves(dBR, keep), _mm256_srli_epi16(pBR, 8));
+  const __m256i ga = _mm256_add_epi16(MulShiftHalves(dGA, keep), _mm256_srli_epi16(pGA, 8));
+  return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(br, _mm256_set1_epi32(0x00FF00FF)),
+                                         _mm256_slli_epi32(_mm256_and_si256(ga, _mm256_set1_epi32(0xFF)), 8)),
+                         _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// The span of a member (letters L) onto format F (8888 or 888) from `it` (u, v, then a r g b
+// with V) stepping by `g`. OnePixel(px, values) draws one pixel through the reference stage;
+// it serves the pixels whose factors lie past 256. Returns false, having drawn nothing, when
+// C's factors lie past 256 (the reference stage alone handles those).
+template <uint32_t L, Format F = Format::k8888, class OnePixel>
 KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
                                           const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
   constexpr bool kB = (L & kLetterB) != 0, kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
@@ -347,13 +360,18 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
           left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
       __m256i out = solid;
       if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
-        // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
-        constexpr bool kAlphaAbove0 = kB && !kTinted;
-        const __m256i ignore = _mm256_or_si256(_mm256_or_si256(opaque, leave), _mm256_xor_si256(lanes, all));
-        __m256i clear;
-        const __m256i blended = CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, ignore, tryWhole, clear);
-        out = _mm256_blendv_epi8(blended, solid, opaque);
-        leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
+        if constexpr (F == Format::k888) {
+          // No destination alpha: nothing to divide by, and no pixel comes out clear.
+          out = _mm256_blendv_epi8(Composite888Pairs(pBR, pGA, sATwice, d), solid, opaque);
+        } else {
+          // Untinted blends leave every texel of alpha 0, and keep only lanes with some alpha.
+          constexpr bool kAlphaAbove0 = kB && !kTinted;
+          const __m256i ignore = _mm256_or_si256(_mm256_or_si256(opaque, leave), _mm256_xor_si256(lanes, all));
+          __m256i clear;
+          const __m256i blended = CompositePairs<kF, kAlphaAbove0>(pBR, pGA, sATwice, d, ignore, tryWhole, clear);
+          out = _mm256_blendv_epi8(blended, solid, opaque);
+          leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
+        }
       }
       out = _mm256_blendv_epi8(out, d, leave);
       if (left >= 8)

@@ -1,4 +1,4 @@
-// The textured members' wide spans on 8888 destinations against the one-pixel stage they
+// The textured members' wide spans on 8888 and 888 destinations against the one-pixel stage they
 // stand for, on random spans of every length up to a few steps (the full steps, the masked last
 // ones) and a few longer ones, at unaligned starts, with texels past the texture's end, colours
 // past 255 and below 0, over destinations of varied alpha, opaque ones and nearly opaque ones.
@@ -27,9 +27,9 @@ uint32_t RandomAlpha(std::mt19937& rng) {
   return rng() % 2 ? kEdges[rng() % 7] : rng() & 0xFF;
 }
 
-template <uint32_t L>
-void ExpectSpansMatchThePixelStage(const char* name) {
-  using Stage = TexturedStage<Format::k8888, L>;
+template <Format F, uint32_t L>
+void ExpectFormatSpansMatchThePixelStage(const char* name) {
+  using Stage = TexturedStage<F, L>;
   constexpr int N = Stage::Interp::kCount;
   std::mt19937 rng(8 * L + 1);
   std::vector<int> lengths;
@@ -86,9 +86,16 @@ void ExpectSpansMatchThePixelStage(const char* name) {
       }
       const Stage stage{&texture, &colour};
       stage(&dest[4 * size_t(offset + 1)], n, start, grad);
-      ASSERT_EQ(dest, expected) << name << " span of " << n << " at " << offset;
+      ASSERT_EQ(dest, expected) << name << (F == Format::k888 ? " onto 888" : " onto 8888") << " span of " << n
+                                << " at " << offset;
     }
   }
+}
+
+template <uint32_t L>
+void ExpectSpansMatchThePixelStage(const char* name) {
+  ExpectFormatSpansMatchThePixelStage<Format::k8888, L>(name);
+  ExpectFormatSpansMatchThePixelStage<Format::k888, L>(name);
 }
 
 // Sixteen lanes a step where the processor allows (the blended members' spans along a row, the
