@@ -7,14 +7,23 @@ namespace Kite {
 namespace raster {
 
 #if KITE_RASTER_WIDE
+// The sixteen-lane fetch weighs texels with AVX-512 VNNI's byte dot products; processors with
+// AVX-512 but not those take the eight-lane form.
+#define KITE_RASTER_VNNI_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
+
 namespace {
 
-// Eight lanes from (u, v); laneU and laneV hold each lane's distance from the first.
+// The lanes at or past `count` (8 or fewer) of a run's last step read whatever lies on, as long as
+// it is inside the texture: a row's last step then need not gather.
+inline uint32_t LastLane(int count, int j, int lanes) { return uint32_t(count - j < lanes ? count - j : lanes) - 1; }
+
+// Eight lanes from (u, v), the first `last` + 1 of them wanted; laneU and laneV hold each lane's
+// distance from the first.
 KITE_RASTER_WIDE_TARGET __m256i AlongRowStep(uint32_t u, uint32_t v, __m256i laneU, __m256i laneV, uint32_t stepU,
-                                             uint32_t stepV, const RasterTexture& t) {
+                                             uint32_t stepV, uint32_t last, const RasterTexture& t) {
   const int* base = reinterpret_cast<const int*>(t.pixels);
   uint32_t from = 0;
-  const bool run = RunsAlongRow<true>(u, v, stepU, stepV, 7, uint32_t(t.width), from) && QuadsInside(from, t, 8);
+  const bool run = RunsAlongRow<true>(u, v, stepU, stepV, last, uint32_t(t.width), from) && QuadsInside(from, t, 8);
   const __m256i texels = _mm256_set1_epi32(int32_t(uint32_t(t.texelCount) ^ 0x80000000u));
   return BilinearGather(base, _mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), laneU),
                         _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), laneV), _mm256_set1_epi32(t.width),
@@ -25,78 +34,173 @@ KITE_RASTER_WIDE_TARGET void AlongRow8(uint32_t* out, int count, uint32_t u, uin
                                        const RasterTexture& t) {
   const __m256i laneU = Ramp(0, stepU), laneV = Ramp(0, stepV);
   for (int j = 0; j < count; j += 8, u += 8 * stepU, v += 8 * stepV)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), AlongRowStep(u, v, laneU, laneV, stepU, stepV, t));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                        AlongRowStep(u, v, laneU, laneV, stepU, stepV, LastLane(count, j, 8), t));
 }
 
-// BilinearFraction on sixteen lanes.
-KITE_RASTER_WIDER_TARGET inline __m512i BilinearFraction16(__m512i shifted) {
-  // Bytes 0 1 0 1, 4 5 4 5, ... of each 128-bit lane.
-  const __m512i lowTwice = _mm512_setr4_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
-  // (x & 0xFFFE) | 1 in each half as one three-way logic operation.
-  return _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(shifted, lowTwice), _mm512_set1_epi32(int32_t(0xFFFEFFFEu)),
-                                   _mm512_set1_epi32(0x00010001), 0xEA);
+// A shift of 32-bit lanes through an all-lanes mask: GCC 12 finds the unmasked intrinsics' undefined
+// source uninitialised.
+template <int kLeft>
+KITE_RASTER_VNNI_TARGET inline __m512i Shift32(__m512i x) {
+  if constexpr (kLeft > 0) return _mm512_maskz_slli_epi32(0xFFFF, x, kLeft);
+  return _mm512_maskz_srli_epi32(0xFFFF, x, -kLeft);
 }
 
-// WeighTexels on sixteen lanes, with BilinearGather's distance weights from u and v.
-KITE_RASTER_WIDER_TARGET inline __m512i WeighTexels16(const __m512i* t, __m512i u, __m512i v) {
-  const __m512i half = _mm512_set1_epi32(0x8000), zero = _mm512_setzero_si512();
-  const __m512i fu = BilinearFraction16(_mm512_sub_epi32(u, half)), fv = BilinearFraction16(_mm512_sub_epi32(v, half));
-  const __m512i iu = _mm512_sub_epi16(zero, fu), iv = _mm512_sub_epi16(zero, fv);
-  const __m512i w[4] = {_mm512_mulhi_epu16(iu, iv), _mm512_mulhi_epu16(fu, iv), _mm512_mulhi_epu16(iu, fv),
-                        _mm512_mulhi_epu16(fu, fv)};
-  // Each lane's alpha byte, then 0, twice.
-  const __m512i alphaTwice =
-      _mm512_setr4_epi32(int32_t(0xFF03FF03u), int32_t(0xFF07FF07u), int32_t(0xFF0BFF0Bu), int32_t(0xFF0FFF0Fu));
-  const __m512i lowBytes = _mm512_set1_epi32(0x00FF00FF), unit = _mm512_set1_epi32(0x01000000);
-  const __mmask32 lowHalves = 0x55555555u;
-  __m512i blueRed = zero, greenAlpha = zero;
-  for (int k = 0; k < 4; ++k) {
-    const __m512i a = _mm512_mulhi_epu16(_mm512_shuffle_epi8(t[k], alphaTwice), w[k]);
-    blueRed = _mm512_add_epi16(blueRed, _mm512_mullo_epi16(_mm512_and_si512(t[k], lowBytes), a));
-    const __m512i greenUnit = _mm512_mask_srli_epi16(unit, lowHalves, t[k], 8);
-    greenAlpha = _mm512_add_epi16(greenAlpha, _mm512_mullo_epi16(greenUnit, a));
-  }
-  // (blueRed >> 8) | (greenAlpha & 0xFF00FF00) as one three-way logic operation.
-  return _mm512_ternarylogic_epi32(_mm512_srli_epi16(blueRed, 8), greenAlpha, _mm512_set1_epi32(int32_t(0xFF00FF00u)),
-                                   0xF8);
+// The constants of the steps along a row, made once a run and held in registers: GCC would
+// otherwise make each again from an immediate in every step.
+struct RowConstants {
+  __m512i flip, highBytes, redByte, weightBack, fractionBits, fractionLow;
+};
+
+KITE_RASTER_VNNI_TARGET inline __m512i Held(__m512i x) {
+  asm("" : "+v"(x));
+  return x;
 }
 
-KITE_RASTER_WIDER_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU,
+KITE_RASTER_VNNI_TARGET inline RowConstants MakeRowConstants() {
+  return {Held(_mm512_set1_epi32(int32_t(0x80808080u))), Held(_mm512_set1_epi32(int32_t(0xFF00FF00u))),
+          Held(_mm512_set1_epi32(0x00FF0000)),           Held(_mm512_set1_epi16(128)),
+          Held(_mm512_set1_epi32(int32_t(0xFFFEFFFEu))), Held(_mm512_set1_epi32(0x00010001))};
+}
+
+// One texel row's share of sixteen lanes' bilinear sums, its texels read as they lie from `row`.
+// Each lane's two texels of the row go in one 32-bit lane as two pairs of bytes, blue and green
+// of both, then red and alpha of both, so that a byte dot product (u8 x s8, four products a lane)
+// weighs both texels at once: the alpha weights (a0, a1) sit in bytes 0 and 2 for blue and red,
+// 1 and 3 for green, and zeros elsewhere. The texel bytes go signed as c - 128 (their top bit
+// flipped); the sums take back 128 x the weights through their starting values.
+KITE_RASTER_VNNI_TARGET inline void WeighRow16(const uint32_t* row, __m512i w, const RowConstants& k, __m512i& blue,
+                                                __m512i& green, __m512i& red, __m512i& weights) {
+  const __m512i t0 = _mm512_loadu_si512(row), t1 = _mm512_loadu_si512(row + 1);
+  const __m512i between = _mm512_loadu_si512(reinterpret_cast<const uint8_t*>(row) + 2);  // t0's high half, t1's low
+  const __mmask32 highHalves = 0xAAAAAAAAu;
+  const __m512i blueGreen = _mm512_mask_blend_epi16(highHalves, t0, between);
+  const __m512i redAlpha = _mm512_mask_blend_epi16(highHalves, between, t1);
+  // (a0, a1) = (alpha0, alpha1) x (w0, w1) >> 16, each below 255.
+  const __m512i a = _mm512_mulhi_epu16(_mm512_srli_epi16(redAlpha, 8), w);
+  const __m512i bg = _mm512_xor_si512(blueGreen, k.flip), ra = _mm512_xor_si512(redAlpha, k.flip);
+  blue = _mm512_dpbusd_epi32(blue, a, bg);
+  green = _mm512_dpbusd_epi32(green, _mm512_slli_epi16(a, 8), bg);
+  red = _mm512_dpbusd_epi32(red, a, ra);
+  weights = a;
+}
+
+// BilinearFetch on sixteen lanes whose upper left texels run on one by one from `row`. gu holds
+// each lane's 0x10000 - fu and fu in its two 16-bit halves; iv and fv hold 0x10000 - fv and fv
+// in both halves.
+KITE_RASTER_VNNI_TARGET inline __m512i BilinearAlongRow16(const uint32_t* row, uint32_t stride, __m512i gu,
+                                                           __m512i iv, __m512i fv, const RowConstants& k) {
+  // The weights of the top texels, (w00, w01), and of the bottom ones, (w10, w11).
+  const __m512i wTop = _mm512_mulhi_epu16(gu, iv), wBottom = _mm512_mulhi_epu16(gu, fv);
+  // The sums start from 0 and take the weights' 128s once they are known: dot products add up in
+  // any order, exactly.
+  __m512i blue = _mm512_setzero_si512(), green = blue, red = blue, aTop, aBottom;
+  WeighRow16(row, wTop, k, blue, green, red, aTop);
+  WeighRow16(row + stride, wBottom, k, blue, green, red, aBottom);
+  // 128 x the sum of the four alpha weights (at most 254), and that sum alone in the top byte.
+  const __m512i back = _mm512_madd_epi16(_mm512_add_epi16(aTop, aBottom), k.weightBack);
+  blue = _mm512_add_epi32(blue, back);
+  red = _mm512_add_epi32(red, back);
+  green = _mm512_add_epi32(green, _mm512_add_epi32(back, Shift32<17>(back)));
+  // Each sum is below 2^16: (blue >> 8) | green's second and top bytes | red's second byte.
+  const __m512i blueGreenAlpha =
+      _mm512_ternarylogic_epi32(Shift32<-8>(blue), green, k.highBytes, 0xF8);
+  return _mm512_ternarylogic_epi32(blueGreenAlpha, Shift32<8>(red), k.redByte, 0xF8);
+}
+
+// A coordinate's fraction and its complement from (~c, c) in the 16-bit halves of a lane:
+// 0x10000 - ((c & 0xFFFE) | 1) is ((~c & 0xFFFE) | 1) in 16 bits.
+KITE_RASTER_VNNI_TARGET inline __m512i Fractions16(__m512i notAndPlain, const RowConstants& k) {
+  return _mm512_ternarylogic_epi32(notAndPlain, k.fractionBits, k.fractionLow, 0xEA);
+}
+
+// (~c, c) in the two 16-bit halves of each lane, c the low 16 bits of the lane's coordinate
+// moved half a texel back: lane i adds i x step to the high half and takes it from the low one.
+KITE_RASTER_VNNI_TARGET inline __m512i NotAndPlain16(uint32_t start, uint32_t step) {
+  const __m512i order = _mm512_setr_epi32(0, 0x1FFFF, 0x2FFFE, 0x3FFFD, 0x4FFFC, 0x5FFFB, 0x6FFFA, 0x7FFF9, 0x8FFF8,
+                                          0x9FFF7, 0xAFFF6, 0xBFFF5, 0xCFFF4, 0xDFFF3, 0xEFFF2, 0xFFFF1);
+  const uint32_t c = (start - 0x8000) & 0xFFFF, d = step & 0xFFFF;
+  return _mm512_add_epi16(_mm512_set1_epi32(int32_t(c << 16 | (~c & 0xFFFF))),
+                          _mm512_mullo_epi16(order, _mm512_set1_epi32(int32_t(d << 16 | d))));
+}
+
+// The low 16 bits of sixteen steps, as NotAndPlain16's lanes move: down in the low halves, up in
+// the high ones.
+KITE_RASTER_VNNI_TARGET inline __m512i StepHalves16(uint32_t step) {
+  const uint32_t d = (16 * step) & 0xFFFF;
+  return _mm512_set1_epi32(int32_t(d << 16 | ((0x10000 - d) & 0xFFFF)));
+}
+
+// Along a row (kFlat: no vertical step, so the vertical weights are the same on every lane).
+template <bool kFlat>
+KITE_RASTER_VNNI_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU,
                                          uint32_t stepV, const RasterTexture& t) {
-  const __m512i order = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i laneU = _mm512_mullo_epi32(order, _mm512_set1_epi32(int32_t(stepU)));
-  const __m512i laneV = _mm512_mullo_epi32(order, _mm512_set1_epi32(int32_t(stepV)));
-  const intptr_t stride = t.width;
+  const uint32_t* const pixels = t.pixels;
+  const uint32_t width = uint32_t(t.width);
+  const RowConstants k = MakeRowConstants();
+  __m512i uHalves = NotAndPlain16(u, stepU), vHalves = NotAndPlain16(v, stepV);
+  const __m512i uStep = StepHalves16(stepU), vStep = StepHalves16(stepV);
+  // The fractions' halves: low ones twice (0x10000 - f), high ones twice (f).
+  const __m512i lowTwice = _mm512_setr4_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
+  const __m512i highTwice = _mm512_setr4_epi32(0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
+  __m512i gv = Fractions16(vHalves, k);
+  __m512i iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
+  const int lanes = (count + 15) & ~15;
+  uint32_t from = 0;
+  if (RunsAlongRow<true>(u, v, stepU, stepV, uint32_t(count - 1), width, from) &&
+      QuadsInside(from, t, uint32_t(lanes))) {
+    // The whole run lies as it is read, one texel a lane on.
+    for (int j = 0; j < lanes; j += 16) {
+      if (!kFlat && j > 0) {
+        gv = Fractions16(vHalves, k);
+        iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
+      }
+      _mm512_storeu_si512(out + j, BilinearAlongRow16(pixels + from + j, width, Fractions16(uHalves, k), iv, fv, k));
+      uHalves = _mm512_add_epi16(uHalves, uStep);
+      if (!kFlat) vHalves = _mm512_add_epi16(vHalves, vStep);
+    }
+    return;
+  }
   // Steps whose lanes do not all lie as they are read go after the loop, one half at a time: a
   // call inside it would push the loop's constants out of their registers.
   uint32_t others = 0;
   for (int j = 0; j < count; j += 16) {
     const uint32_t uj = u + uint32_t(j) * stepU, vj = v + uint32_t(j) * stepV;
-    uint32_t from = 0;
-    if (RunsAlongRow<true>(uj, vj, stepU, stepV, 15, uint32_t(t.width), from) && QuadsInside(from, t, 16)) {
-      const uint32_t* row = t.pixels + from;
-      const __m512i q[4] = {_mm512_loadu_si512(row), _mm512_loadu_si512(row + 1), _mm512_loadu_si512(row + stride),
-                            _mm512_loadu_si512(row + stride + 1)};
-      _mm512_storeu_si512(out + j, WeighTexels16(q, _mm512_add_epi32(_mm512_set1_epi32(int32_t(uj)), laneU),
-                                                 _mm512_add_epi32(_mm512_set1_epi32(int32_t(vj)), laneV)));
+    if (!kFlat && j > 0) {
+      gv = Fractions16(vHalves, k);
+      iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
+    }
+    if (RunsAlongRow<true>(uj, vj, stepU, stepV, LastLane(count, j, 16), width, from) && QuadsInside(from, t, 16)) {
+      _mm512_storeu_si512(out + j, BilinearAlongRow16(pixels + from, width, Fractions16(uHalves, k), iv, fv, k));
     } else {
       others |= 1u << (j / 16);
     }
+    uHalves = _mm512_add_epi16(uHalves, uStep);
+    if (!kFlat) vHalves = _mm512_add_epi16(vHalves, vStep);
   }
   if (others == 0) return;
   const __m256i halfU = Ramp(0, stepU), halfV = Ramp(0, stepV);
   for (int j = 0; j < count; j += 8) {
     if ((others >> (j / 16) & 1) == 0) continue;
-    const __m256i got = AlongRowStep(u + uint32_t(j) * stepU, v + uint32_t(j) * stepV, halfU, halfV, stepU, stepV, t);
+    const __m256i got = AlongRowStep(u + uint32_t(j) * stepU, v + uint32_t(j) * stepV, halfU, halfV, stepU, stepV,
+                                     LastLane(count, j, 8), t);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), got);
   }
+}
+
+bool DotProducts() {
+  static const bool present = __builtin_cpu_supports("avx512vnni");
+  return present;
 }
 
 }  // namespace
 
 void BilinearAlongRow(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
                       const RasterTexture& t) {
-  if (WiderLanes()) return AlongRow16(out, count, u, v, stepU, stepV, t);
+  if (WiderLanes() && DotProducts()) {
+    if (stepV == 0) return AlongRow16<true>(out, count, u, v, stepU, stepV, t);
+    return AlongRow16<false>(out, count, u, v, stepU, stepV, t);
+  }
   AlongRow8(out, count, u, v, stepU, stepV, t);
 }
 
