@@ -1,5 +1,5 @@
 #pragma once
-// The textured members on 8888 and 888 destinations, eight pixels a step with AVX2 where
+// The textured members on every destination format, eight pixels a step with AVX2 where
 // the processor has it (chosen at run time, built function by function so that the library
 // still runs on any x86-64). Each lane does the one-pixel stage's arithmetic (TexturedStage's
 // Pixel, the reference) on the same values, bit for bit:
@@ -12,11 +12,13 @@
 //   write      sA of 240 or more writes M (point) or P (bilinear) opaque; below, P is
 //              composited: onto 8888 as Composite8888Lanes does, in pairs of channels by
 //              CompositePairs, its truncated quotient exact in integers as the reference's is
-//              through its reciprocal; onto 888 as Composite<k888> does (Composite888Pairs).
+//              through its reciprocal; onto 888 as Composite<k888> does (Composite888Pairs),
+//              onto 565 and 555 as Composite<k565> and Composite<k555> do (Composite16).
 //
 // Every product that the stage forms in 16-bit lanes stays below 2^16 here too, so 16-bit
 // multiplications of 32-bit lanes whose top halves are 0 give the same values.
 #include <cstdint>
+#include <cstring>
 
 #include "framework/rasteriser/PixelWrite.h"
 #include "framework/rasteriser/RasterTypes.h"
@@ -174,13 +176,88 @@ KITE_RASTER_WIDE_TARGET inline __m256i Composite888Pairs(__m256i pBR, __m256i pG
                          _mm256_set1_epi32(int32_t(0xFF000000u)));
 }
 
-// The span of a member (letters L) onto format F (8888 or 888) from `it` (u, v, then a r g b
-// with V) stepping by `g`. OnePixel(px, values) draws one pixel through the reference stage;
+// Composite<k565> or Composite<k555> on eight pixels, each 16-bit pixel d widened to its lane:
+// each channel (P >> its dropped bits) + (D x ((255 - sA) >> 3) >> 5), wrapped to its width.
+template <Format F>
+KITE_RASTER_WIDE_TARGET inline __m256i Composite16(__m256i pBR, __m256i pGA, __m256i sA, __m256i d) {
+  constexpr int kRedShift = F == Format::k565 ? 11 : 10, kGreenBits = F == Format::k565 ? 6 : 5;
+  const __m256i keep =
+      _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_and_si256(sA, _mm256_set1_epi32(0xFFFF))), 3);
+  const __m256i low5 = _mm256_set1_epi32(0x1F), greenMask = _mm256_set1_epi32((1 << kGreenBits) - 1);
+  const auto channel = [&](__m256i p, __m256i dc, __m256i mask) KITE_RASTER_WIDE_TARGET {
+    return _mm256_and_si256(_mm256_add_epi32(p, _mm256_srli_epi32(_mm256_mullo_epi16(dc, keep), 5)), mask);
+  };
+  const __m256i r = channel(_mm256_srli_epi32(pBR, 27), _mm256_and_si256(_mm256_srli_epi32(d, kRedShift), low5), low5);
+  const __m256i g = channel(_mm256_srli_epi32(_mm256_and_si256(pGA, _mm256_set1_epi32(0xFF00)), 16 - kGreenBits),
+                            _mm256_and_si256(_mm256_srli_epi32(d, 5), greenMask), greenMask);
+  const __m256i b =
+      channel(_mm256_srli_epi32(_mm256_and_si256(pBR, _mm256_set1_epi32(0xFF00)), 11), _mm256_and_si256(d, low5), low5);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, kRedShift), _mm256_slli_epi32(g, 5)), b);
+}
+
+// WriteOpaque's pixels for the lanes' colours 0x..RRGGBB: 16-bit formats packed (their low bits
+// dropped) into the low half of each lane, 32-bit ones under an opaque alpha.
+template <Format F>
+KITE_RASTER_WIDE_TARGET inline __m256i OpaquePixels(__m256i o) {
+  if constexpr (F == Format::k565 || F == Format::k555) {
+    constexpr int kRedShift = F == Format::k565 ? 8 : 9, kGreenShift = F == Format::k565 ? 5 : 6;
+    const __m256i r =
+        _mm256_and_si256(_mm256_srli_epi32(o, kRedShift), _mm256_set1_epi32(F == Format::k565 ? 0xF800 : 0x7C00));
+    const __m256i g =
+        _mm256_and_si256(_mm256_srli_epi32(o, kGreenShift), _mm256_set1_epi32(F == Format::k565 ? 0x7E0 : 0x3E0));
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(o, 3), _mm256_set1_epi32(0x1F));
+    return _mm256_or_si256(_mm256_or_si256(r, g), b);
+  }
+  return _mm256_or_si256(o, _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// The first `left` (all from 8 on) of eight destination pixels, one a lane; 16-bit ones widened.
+template <Format F>
+KITE_RASTER_WIDE_TARGET inline __m256i LoadPixels(const uint8_t* px, int left, __m256i lanes) {
+  if constexpr (PixelBytes(F) == 2) {
+    __m128i words;
+    if (left >= 8) {
+      words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    } else {
+      alignas(16) uint16_t part[8] = {};
+      std::memcpy(part, px, size_t(left) * 2);
+      words = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+    }
+    return _mm256_cvtepu16_epi32(words);
+  }
+  if (left >= 8) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+  return _mm256_maskload_epi32(reinterpret_cast<const int*>(px), lanes);
+}
+
+// Stores the first `left` (all from 8 on) of the lanes' pixels; 16-bit ones from their lanes'
+// low halves.
+template <Format F>
+KITE_RASTER_WIDE_TARGET inline void StorePixels(uint8_t* px, int left, __m256i lanes, __m256i out) {
+  if constexpr (PixelBytes(F) == 2) {
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(out, out), 0x08);
+    const __m128i words = _mm256_castsi256_si128(packed);
+    if (left >= 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px), words);
+    } else {
+      alignas(16) uint16_t part[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(part), words);
+      std::memcpy(px, part, size_t(left) * 2);
+    }
+    return;
+  }
+  if (left >= 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
+  else
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(px), lanes, out);
+}
+
+// The span of a member (letters L) onto format F from `it` (u, v, then a r g b with V) stepping
+// by `g`. OnePixel(px, values) draws one pixel through the reference stage;
 // it serves the pixels whose factors lie past 256. Returns false, having drawn nothing, when
 // C's factors lie past 256 (the reference stage alone handles those).
 template <uint32_t L, Format F = Format::k8888, class OnePixel>
-KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
-                                          const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
+KITE_RASTER_WIDE_TARGET bool WideSpan(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
+                                      const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
   constexpr bool kB = (L & kLetterB) != 0, kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
   constexpr bool kF = (L & kLetterF) != 0;
   constexpr bool kTinted = kV || kC;
@@ -266,7 +343,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
         aheadV = _mm256_add_epi32(aheadV, dv);
       }
     }
-    for (int32_t i = i0; i < i0 + run; i += 8, px += 32) {
+    for (int32_t i = i0; i < i0 + run; i += 8, px += 8 * PixelBytes(F)) {
       const int left = int(count - i);
       const __m256i lanes = left >= 8 ? all : LeadingLanes(left);
       __m256i s;
@@ -290,13 +367,8 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
           col[k] = _mm256_add_epi32(col[k], dcol[k]);
         }
       }
-      int* p = reinterpret_cast<int*>(px);
       if constexpr (!kB && !kTinted) {
-        const __m256i out = _mm256_or_si256(s, opaqueAlpha);
-        if (left >= 8)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
-        else
-          _mm256_maskstore_epi32(p, lanes, out);
+        StorePixels<F>(px, left, lanes, OpaquePixels<F>(s));
         continue;
       }
       const __m256i tA = _mm256_srli_epi32(s, 24);
@@ -325,7 +397,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
           for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(cs[k]), colHere[k]);
           for (int j = 0; j < left && j < 8; ++j) {
             const uint32_t at[6] = {us[j], vs[j], cs[0][j], cs[1][j], cs[2][j], cs[3][j]};
-            onePixel(px + 4 * j, at);
+            onePixel(px + PixelBytes(F) * j, at);
           }
           continue;
         }
@@ -353,14 +425,16 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
           unweighted ? _mm256_slli_epi16(mBR, 8) : _mm256_and_si256(_mm256_mullo_epi16(mBR, weight), highBytes);
       const __m256i pGA =
           unweighted ? _mm256_slli_epi16(mGA, 8) : _mm256_and_si256(_mm256_mullo_epi16(mGA, weight), highBytes);
-      const __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
-                            : kF     ? _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(pBR, 8), pGA), opaqueAlpha)
-                                     : _mm256_or_si256(_mm256_or_si256(mBR, _mm256_slli_epi16(mGA, 8)), opaqueAlpha);
-      const __m256i d =
-          left >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px)) : _mm256_maskload_epi32(p, lanes);
+      __m256i solid = !kTinted ? _mm256_or_si256(s, opaqueAlpha)
+                      : kF     ? _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(pBR, 8), pGA), opaqueAlpha)
+                               : _mm256_or_si256(_mm256_or_si256(mBR, _mm256_slli_epi16(mGA, 8)), opaqueAlpha);
+      if constexpr (PixelBytes(F) == 2) solid = OpaquePixels<F>(solid);
+      const __m256i d = LoadPixels<F>(px, left, lanes);
       __m256i out = solid;
       if (!_mm256_testc_si256(_mm256_or_si256(opaque, leave), lanes)) {
-        if constexpr (F == Format::k888) {
+        if constexpr (PixelBytes(F) == 2) {
+          out = _mm256_blendv_epi8(Composite16<F>(pBR, pGA, sATwice, d), solid, opaque);
+        } else if constexpr (F == Format::k888) {
           // No destination alpha: nothing to divide by, and no pixel comes out clear.
           out = _mm256_blendv_epi8(Composite888Pairs(pBR, pGA, sATwice, d), solid, opaque);
         } else {
@@ -373,11 +447,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan8888(uint8_t* px, int32_t count, const uint
           leave = _mm256_or_si256(leave, _mm256_andnot_si256(opaque, clear));
         }
       }
-      out = _mm256_blendv_epi8(out, d, leave);
-      if (left >= 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), out);
-      else
-        _mm256_maskstore_epi32(p, lanes, out);
+      StorePixels<F>(px, left, lanes, _mm256_blendv_epi8(out, d, leave));
     }
   }
   return true;

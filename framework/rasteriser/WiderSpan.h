@@ -3,7 +3,7 @@
 // with AVX-512 (F and BW) where the processor has it, chosen at run time and built function by
 // function, for spans that step along a texel row (a picture drawn 1:1, or nearly). These are
 // the spans whose blending, not their fetching, sets the pace: a destination of straight alpha
-// divides each blended pixel by its new coverage. Every pixel gets what WideSpan8888 and the
+// divides each blended pixel by its new coverage. Every pixel gets what WideSpan and the
 // one-pixel stage give it, bit for bit, through the same arithmetic (see WideSpan.h and
 // WideComposite.h); any other span is left to the eight-lane form.
 #include <cstdint>

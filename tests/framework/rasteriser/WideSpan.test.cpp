@@ -1,7 +1,8 @@
-// The textured members' wide spans on 8888 and 888 destinations against the one-pixel stage they
-// stand for, on random spans of every length up to a few steps (the full steps, the masked last
-// ones) and a few longer ones, at unaligned starts, with texels past the texture's end, colours
-// past 255 and below 0, over destinations of varied alpha, opaque ones and nearly opaque ones.
+// The textured members' wide spans on destinations of every format against the one-pixel stage
+// they stand for, on random spans of every length up to a few steps (the full steps, the masked
+// last ones) and a few longer ones, at unaligned starts, with texels past the texture's end,
+// colours past 255 and below 0, over destinations of varied alpha, opaque ones and nearly opaque
+// ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,23 +72,24 @@ void ExpectFormatSpansMatchThePixelStage(const char* name) {
       // A third of the destinations opaque, as a window's back buffer is, and a third nearly so
       // (alpha 250 .. 255, where blending leaves a coverage of 255 or 256).
       const uint32_t kind = rng() % 3;
-      std::vector<uint8_t> dest(4 * size_t(n + 2 + offset));
-      for (size_t i = 0; i < dest.size(); i += 4) {
+      constexpr size_t kBytes = Kite::raster::PixelBytes(F);
+      std::vector<uint8_t> dest(kBytes * size_t(n + 2 + offset));
+      for (size_t i = 0; i < dest.size(); i += kBytes) {
         const uint32_t a = kind == 0 ? 255 : kind == 1 ? 250 + rng() % 6 : rng() % 4 ? RandomAlpha(rng) : 0;
         const uint32_t p = a << 24 | (rng() & 0xFFFFFF);
-        std::memcpy(&dest[i], &p, 4);
+        std::memcpy(&dest[i], &p, kBytes);
       }
       std::vector<uint8_t> expected = dest;
       uint32_t it[N];
       std::memcpy(it, start, sizeof it);
       for (int i = 0; i < n; ++i) {
-        Stage::Pixel(&expected[4 * size_t(offset + 1 + i)], it, texture, colour);
+        Stage::Pixel(&expected[kBytes * size_t(offset + 1 + i)], it, texture, colour);
         for (int k = 0; k < N; ++k) it[k] += grad[k];
       }
       const Stage stage{&texture, &colour};
-      stage(&dest[4 * size_t(offset + 1)], n, start, grad);
-      ASSERT_EQ(dest, expected) << name << (F == Format::k888 ? " onto 888" : " onto 8888") << " span of " << n
-                                << " at " << offset;
+      stage(&dest[kBytes * size_t(offset + 1)], n, start, grad);
+      static const char* const kFormatNames[] = {"8888", "888", "565", "555"};
+      ASSERT_EQ(dest, expected) << name << " onto " << kFormatNames[int(F)] << " span of " << n << " at " << offset;
     }
   }
 }
@@ -96,6 +98,8 @@ template <uint32_t L>
 void ExpectSpansMatchThePixelStage(const char* name) {
   ExpectFormatSpansMatchThePixelStage<Format::k8888, L>(name);
   ExpectFormatSpansMatchThePixelStage<Format::k888, L>(name);
+  ExpectFormatSpansMatchThePixelStage<Format::k565, L>(name);
+  ExpectFormatSpansMatchThePixelStage<Format::k555, L>(name);
 }
 
 // Sixteen lanes a step where the processor allows (the blended members' spans along a row, the
