@@ -63,14 +63,17 @@ KITE_RASTER_VNNI_TARGET inline RowConstants MakeRowConstants() {
           Held(_mm512_set1_epi32(int32_t(0xFFFEFFFEu))), Held(_mm512_set1_epi32(0x00010001))};
 }
 
-// One texel row's share of sixteen lanes' bilinear sums, its texels read as they lie from `row`.
-// Each lane's two texels of the row go in one 32-bit lane as two pairs of bytes, blue and green
-// of both, then red and alpha of both, so that a byte dot product (u8 x s8, four products a lane)
-// weighs both texels at once: the alpha weights (a0, a1) sit in bytes 0 and 2 for blue and red,
-// 1 and 3 for green, and zeros elsewhere. The texel bytes go signed as c - 128 (their top bit
-// flipped); the sums take back 128 x the weights through their starting values.
-KITE_RASTER_VNNI_TARGET inline void WeighRow16(const uint32_t* row, __m512i w, const RowConstants& k, __m512i& blue,
-                                                __m512i& green, __m512i& red, __m512i& weights) {
+// One texel row of sixteen lanes, read as they lie from `row`: each lane's two texels go in one
+// 32-bit lane as two pairs of bytes, blue and green of both, then red and alpha of both, so that
+// a byte dot product (u8 x s8, four products a lane) weighs both texels at once: the alpha weights
+// (a0, a1) sit in bytes 0 and 2 for blue and red, 1 and 3 for green, and zeros elsewhere. The
+// texel bytes go signed as c - 128 (their top bit flipped); the sums' starting values hold the
+// 128 x the weights this takes off.
+struct RowTexels {
+  __m512i blueGreen, redAlpha, a;
+};
+
+KITE_RASTER_VNNI_TARGET inline RowTexels ReadRow16(const uint32_t* row, __m512i w, const RowConstants& k) {
   const __m512i t0 = _mm512_loadu_si512(row), t1 = _mm512_loadu_si512(row + 1);
   const __m512i between = _mm512_loadu_si512(reinterpret_cast<const uint8_t*>(row) + 2);  // t0's high half, t1's low
   const __mmask32 highHalves = 0xAAAAAAAAu;
@@ -78,33 +81,29 @@ KITE_RASTER_VNNI_TARGET inline void WeighRow16(const uint32_t* row, __m512i w, c
   const __m512i redAlpha = _mm512_mask_blend_epi16(highHalves, between, t1);
   // (a0, a1) = (alpha0, alpha1) x (w0, w1) >> 16, each below 255.
   const __m512i a = _mm512_mulhi_epu16(_mm512_srli_epi16(redAlpha, 8), w);
-  const __m512i bg = _mm512_xor_si512(blueGreen, k.flip), ra = _mm512_xor_si512(redAlpha, k.flip);
-  blue = _mm512_dpbusd_epi32(blue, a, bg);
-  green = _mm512_dpbusd_epi32(green, _mm512_slli_epi16(a, 8), bg);
-  red = _mm512_dpbusd_epi32(red, a, ra);
-  weights = a;
+  return {_mm512_xor_si512(blueGreen, k.flip), _mm512_xor_si512(redAlpha, k.flip), a};
 }
 
 // BilinearFetch on sixteen lanes whose upper left texels run on one by one from `row`. gu holds
 // each lane's 0x10000 - fu and fu in its two 16-bit halves; iv and fv hold 0x10000 - fv and fv
 // in both halves.
-KITE_RASTER_VNNI_TARGET inline __m512i BilinearAlongRow16(const uint32_t* row, uint32_t stride, __m512i gu,
-                                                           __m512i iv, __m512i fv, const RowConstants& k) {
+KITE_RASTER_VNNI_TARGET inline __m512i BilinearAlongRow16(const uint32_t* row, uint32_t stride, __m512i gu, __m512i iv,
+                                                          __m512i fv, const RowConstants& k) {
   // The weights of the top texels, (w00, w01), and of the bottom ones, (w10, w11).
-  const __m512i wTop = _mm512_mulhi_epu16(gu, iv), wBottom = _mm512_mulhi_epu16(gu, fv);
-  // The sums start from 0 and take the weights' 128s once they are known: dot products add up in
-  // any order, exactly.
-  __m512i blue = _mm512_setzero_si512(), green = blue, red = blue, aTop, aBottom;
-  WeighRow16(row, wTop, k, blue, green, red, aTop);
-  WeighRow16(row + stride, wBottom, k, blue, green, red, aBottom);
-  // 128 x the sum of the four alpha weights (at most 254), and that sum alone in the top byte.
-  const __m512i back = _mm512_madd_epi16(_mm512_add_epi16(aTop, aBottom), k.weightBack);
-  blue = _mm512_add_epi32(blue, back);
-  red = _mm512_add_epi32(red, back);
-  green = _mm512_add_epi32(green, _mm512_add_epi32(back, Shift32<17>(back)));
+  const RowTexels top = ReadRow16(row, _mm512_mulhi_epu16(gu, iv), k);
+  const RowTexels bottom = ReadRow16(row + stride, _mm512_mulhi_epu16(gu, fv), k);
+  // 128 x the sum of the four alpha weights (at most 254); green's also holds that sum alone in
+  // its top byte.
+  const __m512i back = _mm512_madd_epi16(_mm512_add_epi16(top.a, bottom.a), k.weightBack);
+  __m512i blue = _mm512_dpbusd_epi32(back, top.a, top.blueGreen);
+  __m512i green =
+      _mm512_dpbusd_epi32(_mm512_add_epi32(back, Shift32<17>(back)), _mm512_slli_epi16(top.a, 8), top.blueGreen);
+  __m512i red = _mm512_dpbusd_epi32(back, top.a, top.redAlpha);
+  blue = _mm512_dpbusd_epi32(blue, bottom.a, bottom.blueGreen);
+  green = _mm512_dpbusd_epi32(green, _mm512_slli_epi16(bottom.a, 8), bottom.blueGreen);
+  red = _mm512_dpbusd_epi32(red, bottom.a, bottom.redAlpha);
   // Each sum is below 2^16: (blue >> 8) | green's second and top bytes | red's second byte.
-  const __m512i blueGreenAlpha =
-      _mm512_ternarylogic_epi32(Shift32<-8>(blue), green, k.highBytes, 0xF8);
+  const __m512i blueGreenAlpha = _mm512_ternarylogic_epi32(Shift32<-8>(blue), green, k.highBytes, 0xF8);
   return _mm512_ternarylogic_epi32(blueGreenAlpha, Shift32<8>(red), k.redByte, 0xF8);
 }
 
@@ -131,52 +130,43 @@ KITE_RASTER_VNNI_TARGET inline __m512i StepHalves16(uint32_t step) {
   return _mm512_set1_epi32(int32_t(d << 16 | ((0x10000 - d) & 0xFFFF)));
 }
 
-// Along a row (kFlat: no vertical step, so the vertical weights are the same on every lane).
-template <bool kFlat>
-KITE_RASTER_VNNI_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU,
-                                         uint32_t stepV, const RasterTexture& t) {
-  const uint32_t* const pixels = t.pixels;
-  const uint32_t width = uint32_t(t.width);
+// Sixteen steps' vertical weights for the lanes from (~v, v) halves: 0x10000 - fv in both halves
+// of each lane, and fv in both.
+KITE_RASTER_VNNI_TARGET inline void VerticalFractions16(__m512i vHalves, const RowConstants& k, __m512i& iv,
+                                                        __m512i& fv) {
+  const __m512i lowTwice = _mm512_setr4_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
+  const __m512i highTwice = _mm512_setr4_epi32(0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
+  const __m512i gv = Fractions16(vHalves, k);
+  iv = _mm512_shuffle_epi8(gv, lowTwice);
+  fv = _mm512_shuffle_epi8(gv, highTwice);
+}
+
+// A run whose lanes do not all lie as they are read: its steps of sixteen that do go as along a
+// row, the others eight lanes at a time, gathered where they need. Kept out of line: along a
+// picture drawn 1:1 only the texture's first and last rows come here.
+KITE_RASTER_VNNI_TARGET __attribute__((noinline)) void StepsAlongRow16(uint32_t* out, int count, uint32_t u, uint32_t v,
+                                                                       uint32_t stepU, uint32_t stepV,
+                                                                       const RasterTexture& t) {
   const RowConstants k = MakeRowConstants();
   __m512i uHalves = NotAndPlain16(u, stepU), vHalves = NotAndPlain16(v, stepV);
   const __m512i uStep = StepHalves16(stepU), vStep = StepHalves16(stepV);
-  // The fractions' halves: low ones twice (0x10000 - f), high ones twice (f).
-  const __m512i lowTwice = _mm512_setr4_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C);
-  const __m512i highTwice = _mm512_setr4_epi32(0x03020302, 0x07060706, 0x0B0A0B0A, 0x0F0E0F0E);
-  __m512i gv = Fractions16(vHalves, k);
-  __m512i iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
-  const int lanes = (count + 15) & ~15;
-  uint32_t from = 0;
-  if (RunsAlongRow<true>(u, v, stepU, stepV, uint32_t(count - 1), width, from) &&
-      QuadsInside(from, t, uint32_t(lanes))) {
-    // The whole run lies as it is read, one texel a lane on.
-    for (int j = 0; j < lanes; j += 16) {
-      if (!kFlat && j > 0) {
-        gv = Fractions16(vHalves, k);
-        iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
-      }
-      _mm512_storeu_si512(out + j, BilinearAlongRow16(pixels + from + j, width, Fractions16(uHalves, k), iv, fv, k));
-      uHalves = _mm512_add_epi16(uHalves, uStep);
-      if (!kFlat) vHalves = _mm512_add_epi16(vHalves, vStep);
-    }
-    return;
-  }
-  // Steps whose lanes do not all lie as they are read go after the loop, one half at a time: a
-  // call inside it would push the loop's constants out of their registers.
+  // Steps that read as they lie first, the others after: a call inside the loop would push its
+  // constants out of their registers.
   uint32_t others = 0;
   for (int j = 0; j < count; j += 16) {
-    const uint32_t uj = u + uint32_t(j) * stepU, vj = v + uint32_t(j) * stepV;
-    if (!kFlat && j > 0) {
-      gv = Fractions16(vHalves, k);
-      iv = _mm512_shuffle_epi8(gv, lowTwice), fv = _mm512_shuffle_epi8(gv, highTwice);
-    }
-    if (RunsAlongRow<true>(uj, vj, stepU, stepV, LastLane(count, j, 16), width, from) && QuadsInside(from, t, 16)) {
-      _mm512_storeu_si512(out + j, BilinearAlongRow16(pixels + from, width, Fractions16(uHalves, k), iv, fv, k));
+    uint32_t from = 0;
+    if (RunsAlongRow<true>(u + uint32_t(j) * stepU, v + uint32_t(j) * stepV, stepU, stepV, LastLane(count, j, 16),
+                           uint32_t(t.width), from) &&
+        QuadsInside(from, t, 16)) {
+      __m512i iv, fv;
+      VerticalFractions16(vHalves, k, iv, fv);
+      _mm512_storeu_si512(out + j,
+                          BilinearAlongRow16(t.pixels + from, uint32_t(t.width), Fractions16(uHalves, k), iv, fv, k));
     } else {
       others |= 1u << (j / 16);
     }
     uHalves = _mm512_add_epi16(uHalves, uStep);
-    if (!kFlat) vHalves = _mm512_add_epi16(vHalves, vStep);
+    vHalves = _mm512_add_epi16(vHalves, vStep);
   }
   if (others == 0) return;
   const __m256i halfU = Ramp(0, stepU), halfV = Ramp(0, stepV);
@@ -185,6 +175,37 @@ KITE_RASTER_VNNI_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, ui
     const __m256i got = AlongRowStep(u + uint32_t(j) * stepU, v + uint32_t(j) * stepV, halfU, halfV, stepU, stepV,
                                      LastLane(count, j, 8), t);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), got);
+  }
+}
+
+// Along a row (kFlat: no vertical step, so the vertical weights are the same on every lane and
+// come from v alone). Runs whose wanted lanes all lie as they are read, one texel a lane on, go
+// here; the rest go to StepsAlongRow16.
+template <bool kFlat>
+KITE_RASTER_VNNI_TARGET void AlongRow16(uint32_t* out, int count, uint32_t u, uint32_t v, uint32_t stepU,
+                                        uint32_t stepV, const RasterTexture& t) {
+  const int lanes = (count + 15) & ~15;
+  uint32_t from = 0;
+  if (!RunsAlongRow<true>(u, v, stepU, stepV, uint32_t(count - 1), uint32_t(t.width), from) ||
+      !QuadsInside(from, t, uint32_t(lanes)))
+    return StepsAlongRow16(out, count, u, v, stepU, stepV, t);
+  const uint32_t* const row = t.pixels + from;
+  const uint32_t width = uint32_t(t.width);
+  const RowConstants k = MakeRowConstants();
+  __m512i uHalves = NotAndPlain16(u, stepU), vHalves = NotAndPlain16(v, stepV), iv, fv;
+  const __m512i uStep = StepHalves16(stepU), vStep = StepHalves16(stepV);
+  if constexpr (kFlat) {
+    const uint32_t vs = v - 0x8000, fraction = (vs & 0xFFFE) | 1, complement = (~vs & 0xFFFE) | 1;
+    iv = _mm512_set1_epi32(int32_t(complement * 0x10001u));
+    fv = _mm512_set1_epi32(int32_t(fraction * 0x10001u));
+  }
+  for (int j = 0; j < lanes; j += 16) {
+    if constexpr (!kFlat) {
+      VerticalFractions16(vHalves, k, iv, fv);
+      vHalves = _mm512_add_epi16(vHalves, vStep);
+    }
+    _mm512_storeu_si512(out + j, BilinearAlongRow16(row + j, width, Fractions16(uHalves, k), iv, fv, k));
+    uHalves = _mm512_add_epi16(uHalves, uStep);
   }
 }
 

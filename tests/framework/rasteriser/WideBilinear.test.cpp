@@ -2,6 +2,8 @@
 // around a texel (the vertical one 0, or slightly off), starts on every side of a texel's middle,
 // rows up to the texture's last (whose quads read past the end and go through the tested
 // gathers), and runs that end exactly where the texels held end, against an unreadable page.
+#include "framework/rasteriser/WideBilinear.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "framework/rasteriser/TexelFetch.h"
-#include "framework/rasteriser/WideBilinear.h"
 #include "framework/rasteriser/WideTarget.h"
 #include "framework/rasteriser/WiderSpan.h"
 
@@ -81,8 +82,8 @@ TEST(WideBilinear, RunsAlongARowGiveWhatBilinearFetchGives) {
           for (int i = 0; i < count; ++i) {
             const uint32_t ui = u + uint32_t(i) * stepU, vi = v + uint32_t(i) * stepV;
             ASSERT_EQ(out[i], BilinearFetch(ui, vi, texture))
-                << (wider ? "sixteen" : "eight") << " lanes, step " << std::hex << stepU << ", " << stepV
-                << " from " << u << ", " << v << std::dec << ", held " << held << ", lane " << i << " of " << count;
+                << (wider ? "sixteen" : "eight") << " lanes, step " << std::hex << stepU << ", " << stepV << " from "
+                << u << ", " << v << std::dec << ", held " << held << ", lane " << i << " of " << count;
           }
         }
       }
