@@ -72,10 +72,11 @@ struct TexturedStage {
     RasterColor c{};
     if constexpr (kC) c = *colour;
 #if KITE_RASTER_WIDE
-    if constexpr (F == Format::k8888 && (L == (kLetterT | kLetterB) || L == (kLetterT | kLetterB | kLetterF))) {
+    if constexpr ((F == Format::k8888 || F == Format::k888) &&
+                  (L == (kLetterT | kLetterB) || L == (kLetterT | kLetterB | kLetterF))) {
       // Blended spans along a row are bound by their composite: sixteen lanes a step, where the
       // processor allows, nearly halve its cost.
-      if (WideDrawers() && WiderSpan8888<L>(px, count, it, g, t)) return;
+      if (WideDrawers() && WiderSpan<L, F>(px, count, it, g, t)) return;
     }
     const auto onePixel = [&t, &c](uint8_t* p, const uint32_t* at) { Pixel(p, at, t, c); };
     if (WideDrawers() && WideSpan<L, F>(px, count, it, g, t, c, onePixel)) return;

@@ -47,10 +47,21 @@ KITE_RASTER_WIDER_TARGET inline __m512i PointTexels16(const RasterTexture& t, ui
   return GatherPoints16(t, u, v, stepU, stepV, lanes);
 }
 
-// One step of sixteen pixels from `px` (the lanes `lanes`) under the texels s: those of alpha 8
-// or less leave their pixels, those of 240 or more are written opaque, the rest composited.
-// Always inline: as a call, its vectors would go through memory on every step.
-template <bool kF>
+// Composite<k888> on sixteen pixels, as Composite888Pairs takes it on eight.
+KITE_RASTER_WIDER_TARGET inline __m512i Composite888Pairs16(__m512i pBR, __m512i pGA, __m512i sA, __m512i d) {
+  const __m512i keep = _mm512_sub_epi16(_mm512_set1_epi16(255), sA);
+  const __m512i dBR = _mm512_and_si512(d, _mm512_set1_epi32(0x00FF00FF)), dGA = _mm512_srli_epi16(d, 8);
+  const __m512i br = _mm512_add_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(dBR, keep), 8), _mm512_srli_epi16(pBR, 8));
+  const __m512i ga = _mm512_add_epi16(_mm512_srli_epi16(_mm512_mullo_epi16(dGA, keep), 8), _mm512_srli_epi16(pGA, 8));
+  return _mm512_or_si512(_mm512_or_si512(_mm512_and_si512(br, _mm512_set1_epi32(0x00FF00FF)),
+                                         _mm512_slli_epi32(_mm512_and_si512(ga, _mm512_set1_epi32(0xFF)), 8)),
+                         _mm512_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// One step of sixteen pixels of format F from `px` (the lanes `lanes`) under the texels s: those
+// of alpha 8 or less leave their pixels, those of 240 or more are written opaque, the rest
+// composited. Always inline: as a call, its vectors would go through memory on every step.
+template <bool kF, Format F>
 KITE_RASTER_WIDER_TARGET __attribute__((always_inline)) inline void BlendStep16(uint8_t* px, __m512i s, __mmask16 lanes,
                                                                                 bool& tryWhole) {
   const __mmask16 keep = _mm512_mask_cmpgt_epu32_mask(lanes, s, _mm512_set1_epi32(0x08FFFFFF));
@@ -73,13 +84,17 @@ KITE_RASTER_WIDER_TARGET __attribute__((always_inline)) inline void BlendStep16(
       pGA = _mm512_and_si512(_mm512_mullo_epi16(_mm512_srli_epi16(s, 8), sATwice), highBytes);
     }
     const __m512i d = _mm512_maskz_loadu_epi32(lanes, px);
-    const __m512i blended = CompositePairs16<kF>(pBR, pGA, sATwice, d, __mmask16(keep & ~opaque), tryWhole);
+    __m512i blended;
+    if constexpr (F == Format::k888)
+      blended = Composite888Pairs16(pBR, pGA, sATwice, d);
+    else
+      blended = CompositePairs16<kF>(pBR, pGA, sATwice, d, __mmask16(keep & ~opaque), tryWhole);
     out = _mm512_mask_mov_epi32(blended, opaque, out);
   }
   _mm512_mask_storeu_epi32(px, keep, out);
 }
 
-template <uint32_t L>
+template <uint32_t L, Format F>
 KITE_RASTER_WIDER_TARGET void Span16(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
                                      const RasterTexture& t) {
   constexpr bool kF = (L & kLetterF) != 0;
@@ -100,7 +115,7 @@ KITE_RASTER_WIDER_TARGET void Span16(uint8_t* px, int32_t count, const uint32_t*
       } else {
         s = PointTexels16(t, u0 + uint32_t(j) * stepU, v0 + uint32_t(j) * stepV, stepU, stepV, lanes);
       }
-      BlendStep16<kF>(px, s, lanes, tryWhole);
+      BlendStep16<kF, F>(px, s, lanes, tryWhole);
     }
   }
 }
@@ -114,18 +129,22 @@ bool WiderLanes() {
 
 void SetWiderLanes(bool on) { gWider = on; }
 
-template <uint32_t L>
-bool WiderSpan8888(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g, const RasterTexture& t) {
+template <uint32_t L, Format F>
+bool WiderSpan(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g, const RasterTexture& t) {
   const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
   if (!alongRow || !WiderLanes()) return false;
-  Span16<L>(px, count, it, g, t);
+  Span16<L, F>(px, count, it, g, t);
   return true;
 }
 
-template bool WiderSpan8888<kLetterT | kLetterB>(uint8_t*, int32_t, const uint32_t*, const uint32_t*,
-                                                 const RasterTexture&);
-template bool WiderSpan8888<kLetterT | kLetterB | kLetterF>(uint8_t*, int32_t, const uint32_t*, const uint32_t*,
+template bool WiderSpan<kLetterT | kLetterB, Format::k8888>(uint8_t*, int32_t, const uint32_t*, const uint32_t*,
                                                             const RasterTexture&);
+template bool WiderSpan<kLetterT | kLetterB | kLetterF, Format::k8888>(uint8_t*, int32_t, const uint32_t*,
+                                                                       const uint32_t*, const RasterTexture&);
+template bool WiderSpan<kLetterT | kLetterB, Format::k888>(uint8_t*, int32_t, const uint32_t*, const uint32_t*,
+                                                           const RasterTexture&);
+template bool WiderSpan<kLetterT | kLetterB | kLetterF, Format::k888>(uint8_t*, int32_t, const uint32_t*,
+                                                                      const uint32_t*, const RasterTexture&);
 
 #else
 
