@@ -12,7 +12,7 @@ namespace Kite {
 namespace raster {
 
 // The most pixels one call fetches, and the step its output is written in.
-constexpr int kAlongRowRun = 64;
+constexpr int kAlongRowRun = 128;
 constexpr int kAlongRowStep = 16;
 
 // out[i] = BilinearFetch(u + i stepU, v + i stepV, t) for i below `count` (1 .. kAlongRowRun),

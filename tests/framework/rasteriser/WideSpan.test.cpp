@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/rasteriser/PixelStage.h"
+#include "framework/rasteriser/WideBilinear.h"
 #include "framework/rasteriser/WiderSpan.h"
 
 namespace {
@@ -36,7 +37,8 @@ void ExpectFormatSpansMatchThePixelStage(const char* name) {
   std::vector<int> lengths;
   for (int n = 1; n <= 40; ++n) lengths.push_back(n);
   // Past the run of texels fetched ahead.
-  for (int n : {63, 64, 65, 71, 72, 130}) lengths.push_back(n);
+  constexpr int kRun = Kite::raster::kAlongRowRun;
+  for (int n : {kRun - 1, kRun, kRun + 1, kRun + 7, kRun + 8, 2 * kRun + 2}) lengths.push_back(n);
   for (int n : lengths) {
     for (int offset = 0; offset < 3; ++offset) {
       const int32_t tw = int32_t(rng() % 2 ? 1 + rng() % 13 : 40 + rng() % 100), th = int32_t(1 + rng() % 7);
