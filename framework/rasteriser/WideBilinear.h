@@ -1,9 +1,10 @@
 #pragma once
 // The bilinear fetch of a span along a texel row (a picture drawn 1:1, or nearly), a run of
-// pixels at a time ahead of their blending: sixteen lanes a step with AVX-512 where the processor
-// has it (chosen at run time), else eight with AVX2. Every lane gives BilinearFetch's value bit
-// for bit; the lanes' texels are read as they lie wherever they run on one by one along a row
-// inside the texture, and gathered (each tested against the texel count) anywhere else.
+// pixels at a time ahead of their blending: sixteen lanes a step with AVX-512 and its byte dot
+// products (VNNI) where the processor has them (chosen at run time, and while WiderLanes() holds),
+// else eight with AVX2. Every lane gives BilinearFetch's value bit for bit; the lanes' texels are
+// read as they lie wherever they run on one by one along a row inside the texture, and gathered
+// (each tested against the texel count) anywhere else.
 #include <cstdint>
 
 #include "framework/rasteriser/RasterTypes.h"
