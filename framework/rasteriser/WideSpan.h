@@ -157,6 +157,12 @@ inline bool RunsAlongRow(uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
   return r0 == re && uint32_t(ce - c0) == last;
 }
 
+// Whether steps of (stepU, stepV) go along a texel row, about a texel a pixel: stepU within
+// 0xFF00 .. 0x10100, stepV within -0x100 .. 0x100.
+inline bool StepsGoAlongRow(uint32_t stepU, uint32_t stepV) {
+  return stepU - 0xFF00u <= 0x200u && stepV + 0x100u <= 0x200u;
+}
+
 // Whether `lanes` bilinear lanes from texel `from` on, reading as they lie, stay inside the
 // texture: lane 0's four texels reach `width` + 1 on, the last lane's `lanes` - 1 further.
 inline bool QuadsInside(uint32_t from, const RasterTexture& t, uint32_t lanes) {
@@ -252,10 +258,10 @@ KITE_RASTER_WIDE_TARGET inline void StorePixels(uint8_t* px, int left, __m256i l
 }
 
 // The span of a member (letters L) onto format F from `it` (u, v, then a r g b with V) stepping
-// by `g`. OnePixel(px, values) draws one pixel through the reference stage;
-// it serves the pixels whose factors lie past 256. Returns false, having drawn nothing, when
-// C's factors lie past 256 (the reference stage alone handles those).
-template <uint32_t L, Format F = Format::k8888, class OnePixel>
+// by `g`. OnePixel(px, values) draws one pixel through the reference stage; it serves the
+// pixels whose factors lie past 256. Returns false, having drawn nothing, when C's factors lie
+// past 256 (the reference stage alone handles those).
+template <uint32_t L, Format F, class OnePixel>
 KITE_RASTER_WIDE_TARGET bool WideSpan(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g,
                                       const RasterTexture& t, const RasterColor& c, OnePixel onePixel) {
   constexpr bool kB = (L & kLetterB) != 0, kV = (L & kLetterV) != 0, kC = (L & kLetterC) != 0;
@@ -287,7 +293,7 @@ KITE_RASTER_WIDE_TARGET bool WideSpan(uint8_t* px, int32_t count, const uint32_t
   const uint32_t held = uint32_t(t.texelCount), reach = kF ? uint32_t(t.width) + 9 : 8;
   // Spans that step about a texel a pixel along a row read most of their texels as they lie;
   // point spans turned further never do, and skip the test.
-  const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
+  const bool alongRow = StepsGoAlongRow(g[0], g[1]);
   const __m256i order = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const uint32_t stepU = g[0], stepV = g[1];
   const auto fetch = [&](__m256i atU, __m256i atV, __m256i lanes, uint32_t u0, uint32_t v0) KITE_RASTER_WIDE_TARGET {

@@ -131,8 +131,7 @@ void SetWiderLanes(bool on) { gWider = on; }
 
 template <uint32_t L, Format F>
 bool WiderSpan(uint8_t* px, int32_t count, const uint32_t* it, const uint32_t* g, const RasterTexture& t) {
-  const bool alongRow = g[0] - 0xFF00u <= 0x200u && g[1] + 0x100u <= 0x200u;
-  if (!alongRow || !WiderLanes()) return false;
+  if (!StepsGoAlongRow(g[0], g[1]) || !WiderLanes()) return false;
   Span16<L, F>(px, count, it, g, t);
   return true;
 }
