@@ -49,7 +49,11 @@ FrontEnd program_front_end() {
   };
   front_end.make_message_screen = [](App& app, const std::string& text, int32_t buttons,
                                      std::function<void(int32_t)> on_result) {
-    return std::unique_ptr<kite::BasicScreen>(new MessageScreen(app, buttons, text, std::move(on_result)));
+    // An empty std::function inside a boost::function would count as a callback, and throw
+    // when the box's button calls it (a notice that wants no answer passes none).
+    MessageScreen::ResultCallback callback;
+    if (on_result) callback = std::move(on_result);
+    return std::unique_ptr<kite::BasicScreen>(new MessageScreen(app, buttons, text, std::move(callback)));
   };
   front_end.make_game_presentation = make_play_presentation;
   front_end.make_tutorial_screen = make_tutorial_screen;

@@ -37,6 +37,12 @@ struct Options {
 
 constexpr uid_t kNobody = 65534;
 
+// In a child started `as_other_user` by root: becomes nobody; false when it cannot.
+inline bool drop_when_asked() {
+  if (!std::getenv("KITE_CHILD_DROP") || getuid() != 0) return true;
+  return setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
 // In a child started for one of these scenarios, runs it and ends the process with its result.
 inline int serve(const std::map<std::string, Scenario>& scenarios) {
   const char* name = std::getenv("KITE_CHILD_SCENARIO");
@@ -44,11 +50,9 @@ inline int serve(const std::map<std::string, Scenario>& scenarios) {
   const auto it = scenarios.find(name);
   if (it == scenarios.end()) return 0;
   const char* folder = std::getenv("KITE_CHILD_FOLDER");
-  if (std::getenv("KITE_CHILD_DROP") && getuid() == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-      std::printf("cannot drop to nobody\n");
-      std::_Exit(100);
-    }
+  if (!drop_when_asked()) {
+    std::printf("cannot drop to nobody\n");
+    std::_Exit(100);
   }
   const int failures = it->second(folder ? folder : "");
   std::fflush(stdout);

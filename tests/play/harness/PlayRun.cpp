@@ -139,15 +139,37 @@ std::string PlayFolders::rand_state(const std::string& run) const { return kite_
 std::string PlayFolders::failures(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/failures.txt"); }
 std::string PlayFolders::journal(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/journal.txt"); }
 
-child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line, bool shown) {
+namespace {
+
+child::Options scenario_options(const std::string& scenario, const PlayFolders& folders, const std::string& run,
+                                const std::string& home, const std::string& command_line) {
   make_folders(folders.out(run));
   child::Options options;
   options.arguments = {"--gtest_also_run_disabled_tests", "--gtest_filter=PlayChild.DISABLED_Run"};
-  options.environment = child::headless_environment(PlayFolders::child_home());
+  options.environment = child::headless_environment(home);
+  // The runtime folder (the single-instance lock, the sockets) beside the home, not in it: it
+  // holds no player's files, and its lock is named after the home as the file system finds
+  // it, which a replay in a copy of the folders does not share with the recording.
+  options.environment.push_back("XDG_RUNTIME_DIR=" + home.substr(0, home.rfind('/')) + "/run");
   options.environment.push_back("PLAY_SCENARIO=" + scenario);
   options.environment.push_back("PLAY_OUT=" + folders.out(run));
   options.environment.push_back("PLAY_COMMAND_LINE=" + command_line);
+  return options;
+}
+
+}  // namespace
+
+child::Result run_scenario_as_other_user(const std::string& scenario, const PlayFolders& folders,
+                                         const std::string& run) {
+  child::Options options = scenario_options(scenario, folders, run, folders.home(), "");
+  options.as_other_user = true;
+  child::hand_over(folders.root());
+  return child::run("", folders.home(), options);
+}
+
+child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
+                           const std::string& command_line, bool shown) {
+  child::Options options = scenario_options(scenario, folders, run, PlayFolders::child_home(), command_line);
   if (!shown) options.environment.push_back("PLAY_UNSEEN=1");
   // The child inherits the root under its descriptor (this process runs one child at a time).
   const int root = open(folders.root().c_str(), O_RDONLY | O_DIRECTORY);
@@ -171,6 +193,10 @@ void register_scenario(const std::string& name, Scenario scenario) { scenarios()
 
 int run_scenario_child() {
   alarm(kWallSeconds);
+  if (!child::drop_when_asked()) {
+    std::printf("cannot drop to nobody\n");
+    return 1;
+  }
   const std::string name = env("PLAY_SCENARIO");
   const std::string command_line = env("PLAY_COMMAND_LINE");
   const auto found = scenarios().find(name);

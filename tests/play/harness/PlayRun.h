@@ -78,6 +78,11 @@ class PlayFolders {
 // surfaces), which spares a long run a quarter of its time.
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
                            const std::string& command_line, bool shown = true);
+// The same as another user than root (nobody), so that folders closed to writing stay closed
+// to the program; its home is the folders' own, by its real path, and the root is handed over
+// to that user first (child::hand_over: the owner changes, the modes stay).
+child::Result run_scenario_as_other_user(const std::string& scenario, const PlayFolders& folders,
+                                         const std::string& run);
 
 // The folder of the game's data (main.pak and the files beside it), where the runs start:
 // $KITE_PLAY_DATA when set (a sanitizer build, which packs no data, plays over the normal
