@@ -157,9 +157,9 @@ TEST_F(KitePropertyManagerTest, LayeredTheUserFileKeepsOnlyEditsAndTheInstallati
   ASSERT_TRUE(kite_test::WriteFile("install.xml", install));
   manager_.open_layered("install.xml", "user/p.xml", true);
   EXPECT_EQ(value("root/menu/play", "position"), "300; 210");
-  manager_.find_set("root/menu/play")->find("dimensions")->set_value("180; 40");  // laid out by the program
+  manager_.find_set("root/menu/play")->find("dimensions")->set_derived_value("180; 40");  // laid out by the program
   put("root/menu/exit", "position", "0; 0");                                      // a default filled in
-  manager_.find_set("root/menu/play")->find("position")->edit("320; 200");        // moved by hand
+  manager_.find_set("root/menu/play")->find("position")->set_value("320; 200");           // moved by hand
   manager_.save_if_modified();
   const std::string saved = read("user/p.xml");
   EXPECT_NE(saved.find(KitePropertyManager::kEditsMark), std::string::npos) << saved;
@@ -174,7 +174,7 @@ TEST_F(KitePropertyManagerTest, LayeredTheUserFileKeepsOnlyEditsAndTheInstallati
   manager_.open_layered("install.xml", "user/p.xml", true);
   EXPECT_EQ(value("root/menu/play", "dimensions"), "220; 50");
   EXPECT_EQ(value("root/menu/play", "position"), "320; 200");
-  manager_.find_set("root/menu/play")->find("dimensions")->set_value("1; 1");
+  manager_.find_set("root/menu/play")->find("dimensions")->set_derived_value("1; 1");
   manager_.save_if_modified();
   EXPECT_NE(read("user/p.xml").find("position=\"320; 200\""), std::string::npos);
   EXPECT_EQ(read("user/p.xml").find("dimensions"), std::string::npos);
@@ -187,7 +187,7 @@ TEST_F(KitePropertyManagerTest, LayeredAFullCopyOfAnEarlierVersionIsSetAsideUnre
   manager_.open_layered("install.xml", "user/p.xml", true);
   EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
   EXPECT_EQ(read("user/p.xml.old"), old_copy);
-  manager_.find_set("root/menu/play")->find("font")->set_value("fonts/other");
+  manager_.find_set("root/menu/play")->find("font")->set_derived_value("fonts/other");
   manager_.save_if_modified();
   EXPECT_EQ(read("user/p.xml"), "<missing>") << "no edits, no file";
 }

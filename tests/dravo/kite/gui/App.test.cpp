@@ -11,8 +11,11 @@
 
 #include "dravo/kite/ConfigDocument.h"
 #include "dravo/kite/GuiConfigValues.h"
+#include "dravo/kite/KitePropertyManager.h"
 #include "dravo/kite/KiteVisualHoldersManager.h"
 #include "dravo/kite/PathManager.h"
+#include "dravo/properties/Properties.h"
+#include "dravo/properties/Property.h"
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/FrameStatistics.h"
 #include "dravo/kite/gui/PropertyWindow.h"
@@ -172,6 +175,35 @@ TEST_F(GuiAppTest, TheOverlayKeepsInputFromTheScreens) {
   EXPECT_EQ(journal, "down72 up17 down67 ");  // the H that hid the overlay is let through
   screen_.reset();
   app_.reset();
+  plat::UnregisterBuiltinModule("property_wnd");
+}
+
+// The editor module changes values through the store it is handed, as any outside caller would.
+properties::PropertyManager* editor_store = nullptr;
+
+TEST_F(GuiAppTest, WhatThePropertyEditorChangesIsSavedWhenItCloses) {
+  start();
+  ASSERT_TRUE(kite_test::WriteFile("properties.xml", "<root><menu><play position=\"300; 210\" "
+                                                     "dimensions=\"200; 48\"/></menu></root>"));
+  app_->open_property_file("properties.xml");
+  plat::RegisterBuiltinModule(
+      "property_wnd",
+      {{"show_property_wnd", reinterpret_cast<void*>(+[] {})},
+       {"hide_property_wnd", reinterpret_cast<void*>(+[] {})},
+       {"inited_property_wnd", reinterpret_cast<void*>(+[] { return true; })},
+       {"set_property_manager", reinterpret_cast<void*>(+[](properties::PropertyManager* m) { editor_store = m; })}});
+  send(w32::WM_KEYDOWN, w32::VK_F9);
+  ASSERT_NE(editor_store, nullptr);
+  editor_store->find_set("root/menu/play")->find("position")->set_value("320; 200");
+  // Laid out by the program meanwhile: not the player's edit.
+  app_->property_manager().find_set("root/menu/play")->find("dimensions")->set_derived_value("180; 40");
+  send(w32::WM_KEYDOWN, w32::VK_F9);  // closing the editor saves
+  const std::string saved = kite_test::ReadFileBytes(PathManager::product_path("properties.xml"));
+  EXPECT_NE(saved.find("position=\"320; 200\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("dimensions"), std::string::npos) << saved;
+  screen_.reset();
+  app_.reset();
+  editor_store = nullptr;
   plat::UnregisterBuiltinModule("property_wnd");
 }
 

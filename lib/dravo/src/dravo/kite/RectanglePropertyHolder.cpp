@@ -59,9 +59,9 @@ void RectanglePropertyHolder::write_pair_(const char* name, const IntPair& pair,
   const boost::shared_ptr<properties::Property> property = find_property(name, text);
   if (!property) return;
   if (by_hand) {
-    property->edit(text);
-  } else {
     property->set_value(text);
+  } else {
+    property->set_derived_value(text);
   }
 }
 

@@ -29,7 +29,8 @@ class RectanglePropertyHolder : public KitePropertyHolder {
   virtual bool is_shown() { return true; }
 
   math::Dimensions2<int> dimensions();
-  // Write the property text ("x; y"); without a set nothing happens.
+  // Write the property text ("x; y") as the program lays it out: not among the user's edits.
+  // Without a set nothing happens.
   void set_position(const math::Point2<int>& position);
   void set_dimensions(const math::Dimensions2<int>& dimensions);
   // A move by hand (the holders overlay): kept among the user's edits.

@@ -22,12 +22,14 @@ class Property {
   void set_link(bool link) { link_ = link; }
 
   // A new text reaches the owner's updaters and the sets linking to the owner, marks the
-  // manager modified and tells its listeners; the current text again does nothing.
+  // manager modified and tells its listeners; the current text again does nothing. This is the
+  // change made from outside the program (a property editor, the holders overlay, a test): the
+  // property becomes one of the edits that a layered store keeps in the user's file.
   void set_value(const std::string& text);
-  // A change made by hand (the holders overlay, a property editor): as set_value, and the
-  // property becomes one of the edits a layered store keeps in the user's file. Values the
-  // program works out or fills in go through set_value and stay out of that file.
-  void edit(const std::string& text);
+  // As set_value, for a value the program works out itself (a size measured from a text, a
+  // position laid out from a label): it reaches the updaters but is not an edit, so the
+  // user's file does not pin it against the next release's layout.
+  void set_derived_value(const std::string& text);
   bool is_edited() const { return edited_; }
   void set_edited(bool edited) { edited_ = edited; }
 
