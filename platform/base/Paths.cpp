@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -40,6 +42,30 @@ std::string HomeFolder() {
 std::string EnvFolder(const char* name, const char* fallback_under_home) {
   if (const char* v = std::getenv(name); v && *v == '/') return WithSlash(v);
   return WithSlash(HomeFolder() + "/" + fallback_under_home);
+}
+
+// The path with every link and "." or ".." resolved as far as it exists, the rest (a home not
+// made yet) kept as written.
+std::string ResolvedAsFarAsItExists(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string rest;
+  char buf[PATH_MAX + 1];
+  for (;;) {
+    if (realpath(path.c_str(), buf)) return std::string(buf) + rest;
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return path + rest;
+    rest = path.substr(slash) + rest;
+    path.resize(slash);
+  }
+}
+
+// FNV-1a: a short, stable name for a path.
+std::string NameOf(const std::string& path) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
 }
 
 }  // namespace
@@ -81,6 +107,15 @@ std::string RuntimeFolder() {
     if (MakeDirectories(folder.substr(0, folder.size() - 1), true) && MakePrivateFolder(folder)) return folder;
   }
   const std::string folder = TempFolder() + "vindels-" + std::to_string(getuid()) + "/";
+  return MakePrivateFolder(folder) ? folder : std::string();
+}
+
+std::string InstanceName() { return NameOf(ResolvedAsFarAsItExists(DataHome())); }
+
+std::string InstanceFolder() {
+  const std::string runtime = RuntimeFolder();
+  if (runtime.empty()) return std::string();
+  const std::string folder = runtime + "home-" + InstanceName() + "/";
   return MakePrivateFolder(folder) ? folder : std::string();
 }
 

@@ -22,6 +22,13 @@ std::string ConfigHome();
 // "vindels-<uid>" under the temporary folder; each only when it is a real folder (not a link)
 // of this user's that nobody else may enter. Empty when neither is.
 std::string RuntimeFolder();
+// A private folder under RuntimeFolder() for the named objects of one set of player files (the
+// single-instance lock, the notices between running copies), named after the data home
+// (DataHome()) as the file system resolves it: copies with other homes never meet there, while
+// one home reached by two paths is one folder. Empty when there is no runtime folder.
+std::string InstanceFolder();
+// The name that folder takes after the data home: 16 hexadecimal digits.
+std::string InstanceName();
 // The current working folder, ending in "/".
 std::string CurrentFolder();
 

@@ -26,7 +26,7 @@ class MutexObject final : public KernelObject {
 
 // Empty when there is no private folder to hold it.
 std::string LockFileName(const std::string& name) {
-  const std::string folder = RuntimeFolder();
+  const std::string folder = InstanceFolder();
   if (folder.empty()) return std::string();
   std::string safe;
   for (char c : name) {

@@ -1,8 +1,9 @@
 #pragma once
-// Named mutexes keep one instance of the program per user: the name is a lock file in the
-// user's runtime folder, held while the handle is open. A second CreateMutexA of a name that
-// is held answers a handle with the last error ERROR_ALREADY_EXISTS. Without a private runtime
-// folder (plat::RuntimeFolder) every name answers a new handle: no instance is kept out.
+// Named mutexes keep one instance of the program per set of player files: the name is a lock
+// file in the instance folder of the user's data home (plat::InstanceFolder), held while the
+// handle is open. A second CreateMutexA of a name that is held answers a handle with the last
+// error ERROR_ALREADY_EXISTS; a copy with another data home takes a lock of its own. Without a
+// private runtime folder every name answers a new handle: no instance is kept out.
 #include "platform/base/Win32Types.h"
 
 namespace w32 {

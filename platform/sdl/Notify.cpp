@@ -1,6 +1,7 @@
 // Registered messages broadcast to other instances travel as datagrams between the instances'
-// sockets in a folder that only this user can enter. A receiver takes a notice only from its
-// own user and only for a message it registered itself.
+// sockets in a folder that only this user can enter, one folder for each data home: a notice
+// reaches only the copies that share the sender's player files. A receiver takes a notice only
+// from its own user and only for a message it registered itself.
 #include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,16 +35,6 @@ int g_socket = -1;
 std::string g_path;
 pid_t g_owner = 0;  // the process that made the socket: a forked child has one of its own
 
-// Socket paths must fit sockaddr_un; a long runtime folder falls back to a private folder
-// under the temporary folder. Empty when no private folder can be had.
-std::string NotifyFolder() {
-  const std::string runtime = RuntimeFolder();
-  std::string folder = runtime + "notify/";
-  if (runtime.empty() || folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
-    folder = "/tmp/vindels-notify-" + std::to_string(getuid()) + "/";
-  return MakePrivateFolder(folder) ? folder : std::string();
-}
-
 bool FillAddress(const std::string& path, sockaddr_un* addr) {
   if (path.size() >= sizeof addr->sun_path) return false;
   std::memset(addr, 0, sizeof *addr);
@@ -53,6 +44,16 @@ bool FillAddress(const std::string& path, sockaddr_un* addr) {
 }
 
 }  // namespace
+
+// Socket paths must fit sockaddr_un: a long runtime folder falls back to a private folder
+// under the temporary folder.
+std::string NotifyFolder() {
+  const std::string instance = InstanceFolder();
+  std::string folder = instance + "notify/";
+  if (instance.empty() || folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
+    folder = "/tmp/vindels-notify-" + std::to_string(getuid()) + "-" + InstanceName() + "/";
+  return MakePrivateFolder(folder) ? folder : std::string();
+}
 
 void OpenNotifyEndpoint() {
   if (g_socket >= 0 && g_owner == getpid()) return;

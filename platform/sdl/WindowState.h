@@ -118,7 +118,9 @@ void Activate(w32::HWND hwnd, bool post);
 void PumpEvents();
 void TranslateSdlEvent(const void* sdl_event);
 
-// Other instances: a datagram socket per process in the user's private runtime folder.
+// Other instances of the same data home: a datagram socket per process ("<pid>.sock") in the
+// folder NotifyFolder() names, empty when no private folder can be had.
+std::string NotifyFolder();
 void OpenNotifyEndpoint();
 void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam);
 void PollNotify();

@@ -18,6 +18,7 @@
 #include "platform/sdl/Cursor.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Mutex.h"
+#include "platform/sdl/WindowState.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -51,6 +52,24 @@ TEST_F(WindowTest, ASecondInstanceIsRefusedAndTheFirstHearsOfIt) {
   const auto seen = Take({notify});
   EXPECT_EQ(seen.size(), 1u);
 
+  // A copy with another data home is another set of player files: it runs beside this one,
+  // and its notices do not reach this one.
+  kite_test::TempDir other;
+  const pid_t elsewhere = fork();
+  ASSERT_GE(elsewhere, 0);
+  if (elsewhere == 0) {
+    setenv("XDG_DATA_HOME", other.path().c_str(), 1);
+    const UINT id = RegisterWindowMessageA(("Notify" + product).c_str());
+    HANDLE own = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
+    if (!own || GetLastError() != ERROR_SUCCESS) _exit(2);
+    PostMessageA(HWND_BROADCAST, id, 0, 0);
+    _exit(0);
+  }
+  ASSERT_EQ(waitpid(elsewhere, &status, 0), elsewhere);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy with another home took a lock of its own";
+  EXPECT_EQ(Take({notify}).size(), 0u) << "another home's notice";
+
   EXPECT_TRUE(CloseHandle(mutex));
   HANDLE again = CreateMutexA(nullptr, TRUE, (product + "Mutex").c_str());
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "closing the handle lets the name go";
@@ -63,7 +82,7 @@ bool Exists(const std::string& path) {
 }
 
 TEST_F(WindowTest, AnInstancesNotifySocketGoesWithIt) {
-  const std::string folder = plat::RuntimeFolder() + "notify/";
+  const std::string folder = plat::detail::NotifyFolder();
   const std::string own = folder + std::to_string(getpid()) + ".sock";
   ASSERT_TRUE(Exists(own));
   const pid_t child = fork();
@@ -105,6 +124,40 @@ class RuntimeIn {
   std::vector<std::pair<const char*, std::string>> saved_;
 };
 
+// One lock a set of player files: the data home decides, as the file system resolves it.
+TEST(Mutex, TheLockIsTheDataHomes) {
+  kite_test::TempDir dir;
+  RuntimeIn runtime(dir.path());
+  const std::string name = "Homes" + std::to_string(getpid());
+  ASSERT_EQ(mkdir((dir.path() + "/a").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((dir.path() + "/a").c_str(), (dir.path() + "/to-a").c_str()), 0);
+  HANDLE first = nullptr;
+  {
+    kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/a");
+    first = CreateMutexA(nullptr, TRUE, name.c_str());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+  }
+  const struct {
+    const char* home;
+    DWORD error;
+  } cases[] = {
+      {"/a", ERROR_ALREADY_EXISTS},  // the same home
+      {"/to-a", ERROR_ALREADY_EXISTS},  // the same home through a link
+      {"/a/../a/", ERROR_ALREADY_EXISTS},
+      {"/b", ERROR_SUCCESS},  // another home, not made yet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home);
+    kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + c.home);
+    HANDLE again = CreateMutexA(nullptr, TRUE, name.c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    CloseHandle(again);
+  }
+  CloseHandle(first);
+}
+
 TEST(Mutex, NeitherAPlantedLinkNorASharedFolderHoldsTheLock) {
   kite_test::TempDir dir;
   RuntimeIn runtime(dir.path());
@@ -112,7 +165,7 @@ TEST(Mutex, NeitherAPlantedLinkNorASharedFolderHoldsTheLock) {
   // In the private folder, a link where the lock file goes is not followed.
   ASSERT_EQ(plat::RuntimeFolder(), dir.path() + "/run/");
   const std::string target = dir.path() + "/made-through-the-link";
-  ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/run/mutex-" + name + ".lock").c_str()), 0);
+  ASSERT_EQ(symlink(target.c_str(), (plat::InstanceFolder() + "mutex-" + name + ".lock").c_str()), 0);
   HANDLE through = CreateMutexA(nullptr, TRUE, name.c_str());
   EXPECT_EQ(through, nullptr);
   EXPECT_FALSE(Exists(target));
