@@ -20,6 +20,12 @@ Handlers& TheHandlers() {
   return *h;
 }
 
+bool IsErrorBox(const MessageBoxRequest& request) { return (request.type & 0xF0) == w32::MB_ICONERROR; }
+
+void SayOnStderr(const MessageBoxRequest& request) {
+  std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(request.caption).c_str(), Cp1251ToUtf8(request.text).c_str());
+}
+
 }  // namespace
 
 std::vector<int> MessageBoxButtons(w32::UINT type) {
@@ -57,7 +63,7 @@ void SetMessageBoxPresenter(MessageBoxHandler presenter) {
 }
 
 void ReportUnshownMessageBox(const MessageBoxRequest& request) {
-  std::fprintf(stderr, "[%s] %s\n", Cp1251ToUtf8(request.caption).c_str(), Cp1251ToUtf8(request.text).c_str());
+  if (!IsErrorBox(request)) SayOnStderr(request);
   std::function<void(const MessageBoxRequest&)> listener;
   {
     std::lock_guard<std::mutex> lock(TheHandlers().lock);
@@ -88,13 +94,17 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   request.text = text ? text : "";
   request.caption = caption ? caption : "Error";
   request.type = type;
-  plat::MessageBoxHandler handler;
+  plat::MessageBoxHandler responder, presenter;
   {
     plat::Handlers& h = plat::TheHandlers();
     std::lock_guard<std::mutex> lock(h.lock);
-    handler = h.responder ? h.responder : h.presenter;
+    responder = h.responder;
+    presenter = h.presenter;
   }
-  if (handler) return handler(request);
+  if (responder) return responder(request);
+  // A dialog alone is lost on whoever started the program from a terminal or a script.
+  if (plat::IsErrorBox(request)) plat::SayOnStderr(request);
+  if (presenter) return presenter(request);
   plat::ReportUnshownMessageBox(request);
   return plat::MessageBoxDefaultAnswer(type);
 }

@@ -68,12 +68,14 @@ int MessageBoxDefaultAnswer(w32::UINT type);
 
 // Tests: sees every box first. An empty handler removes it.
 void SetMessageBoxResponder(MessageBoxHandler responder);
-// The display layer: shows real boxes when no responder is set.
+// The display layer: shows real boxes when no responder is set. An error box (MB_ICONERROR)
+// it is handed has been said on stderr already, so that whoever started the program from a
+// terminal or a script learns why it stopped.
 void SetMessageBoxPresenter(MessageBoxHandler presenter);
 
 // A box that nobody could be shown (no responder or presenter, no display, or the system has
-// no way to show one): its caption and text go to stderr and to the listener, and the caller
-// answers the box's default.
+// no way to show one): its caption and text go to stderr (an error box's once only) and to the
+// listener, and the caller answers the box's default.
 void ReportUnshownMessageBox(const MessageBoxRequest& request);
 // The program's log takes the boxes nobody saw. An empty listener removes it.
 void SetUnshownMessageBoxListener(std::function<void(const MessageBoxRequest&)> listener);
