@@ -41,6 +41,7 @@ class SkinData : public ::testing::Test {
     app_ = new Kite::KiteAppBase();  // kept: images refer to it until the process ends
     app_->mCommandLineRead = true;
     app_->mProductName = "GameDataLint";
+    app_->mSingleInstance = false;  // tests of this program run side by side in one home
     app_->Initialize();
     resources_ = new Kite::ResourceManager(app_);
     Skin::set_language("en");

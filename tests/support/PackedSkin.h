@@ -55,6 +55,9 @@ class PackedSkinTest : public ::testing::Test {
       auto* made = new Kite::KiteAppBase();  // kept: images refer to it until the process ends
       made->mCommandLineRead = true;
       made->mProductName = "PackedSkinTest";
+      // Tests of one program run side by side in one test home: a refused second copy would
+      // end its process with 0 in the middle of a test, which CTest counts as a pass.
+      made->mSingleInstance = false;
       made->mWidth = 800;
       made->mHeight = 600;
       made->Initialize();

@@ -65,6 +65,7 @@ class TrailApp : public kite::App {
  public:
   TrailApp() {
     mProductName = "TrailInApp";
+    mSingleInstance = false;  // tests of this program run side by side in one home
     mWidth = 800;
     mHeight = 600;
     mCommandLineRead = true;

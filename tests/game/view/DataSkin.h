@@ -37,6 +37,7 @@ inline Kite::KiteAppBase* data_application() {
     auto* made = new Kite::KiteAppBase();  // kept: images refer to it
     made->mCommandLineRead = true;
     made->mProductName = "VindelsViewTests";
+    made->mSingleInstance = false;  // tests of this program run side by side in one home
     made->mWidth = 800;  // the game's window, which balloons and panels keep inside
     made->mHeight = 600;
     made->Initialize();

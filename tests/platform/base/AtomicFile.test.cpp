@@ -137,6 +137,23 @@ TEST(AtomicFile, KilledSavesLeaveNoTemporaries) {
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
     }
+    // Last, a writer killed with its temporary half written for certain, so that what follows
+    // checks the sweep and cannot pass on a kill that happened to fall between two saves.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string temp = plat::MakeTempFileBeside(path);
+      const int fd = temp.empty() ? -1 : open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || write(fd, big.data(), big.size() / 2) <= 0) _exit(3);
+      kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
+    // An unnamed temporary goes with its writer: there is nothing to sweep.
+    if (!unnamed) {
+      ASSERT_GE(CountTemps(dir.path()), 1) << "the killed writer left no temporary to sweep";
+    }
     ASSERT_TRUE(plat::WriteFileAtomically(path, std::string("last")));
     EXPECT_EQ(CountTemps(dir.path()), 0);
     std::string back;

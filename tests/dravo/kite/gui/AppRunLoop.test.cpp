@@ -100,6 +100,7 @@ class RunLoopApp : public App {
  public:
   RunLoopApp() {
     mProductName = "GuiRunLoop";
+    mSingleInstance = false;  // tests of this program run side by side in one home
     mWidth = 800;
     mHeight = 600;
     mCommandLineRead = true;
