@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/DirectDraw.h"
+#include "platform/sdl/GlProbe.h"
 #include "platform/sdl/ScalePicture.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
@@ -102,6 +103,19 @@ namespace {
 bool PassOverRenderer(const SDL_RendererInfo& info) {
   if (std::strncmp(info.name, "opengl", 6) != 0) return false;
   return PassOverGl(GlRendererName(), std::getenv("KITE_SOFTWARE_GL"));
+}
+
+// Whether every GL here rasterises on the processor, learnt without a GL context in this process:
+// where no graphics card's GL can be had, or where a throwaway child on the same X display
+// finds one of those. Unknown (another video driver, a child that failed) answers false, and
+// SDL's renderer is made and looked at.
+bool OnlySoftwareGl() {
+  if (!HardwareGlPossible("/dev", std::getenv("LIBGL_ALWAYS_SOFTWARE"))) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* display = std::getenv("DISPLAY");
+  if (!driver || std::strcmp(driver, "x11") != 0 || !display) return false;
+  constexpr int kProbeLimitMs = 5000;
+  return IsSoftwareGlName(GlxRendererInChild(display, kProbeLimitMs));
 }
 
 // The size X gives the window. SDL takes a full-screen window for the desktop's size at once,
@@ -209,14 +223,20 @@ void SdlVideo::OnModeChange() {
     sdl_->surface = true;
     return;
   }
-  sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // A GL that rasterises on the processor costs far more time and memory than the window's
+  // surface; where it is all there is, no renderer is made to find that out.
+  const char* software_gl = std::getenv("KITE_SOFTWARE_GL");
+  const bool surface_only = !(software_gl && std::strcmp(software_gl, "1") == 0) && OnlySoftwareGl();
+  if (!surface_only) {
+    sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   SDL_RendererInfo info;
-  if (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
-      ((info.flags & SDL_RENDERER_SOFTWARE) || PassOverRenderer(info))) {
-    // It would only copy the picture once more on its way to the window's surface; a GL
-    // that rasterises on the processor costs far more time and memory than that.
-    SDL_DestroyRenderer(sdl_->renderer);
+  if (surface_only || (sdl_->renderer && SDL_GetRendererInfo(sdl_->renderer, &info) == 0 &&
+                       ((info.flags & SDL_RENDERER_SOFTWARE) || PassOverRenderer(info)))) {
+    // SDL's software renderer would only copy the picture once more on its way to the window's
+    // surface.
+    if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
     sdl_->renderer = nullptr;
     sdl_->surface = true;
     sdl_->surface_chosen = true;
