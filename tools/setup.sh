@@ -12,6 +12,8 @@ packages=(
 )
 if [ "${1:-}" != "--game" ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
+  # The game on a private X server: the server, a window manager, and the tools that look at it.
+  packages+=(xvfb openbox x11-utils x11-apps)
 fi
 
 missing=()

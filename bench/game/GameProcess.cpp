@@ -12,12 +12,17 @@
 //     game's idle time starts once it has marked the update it settled by;
 //   - the peak resident memory after the play-through's run 1 (the application main run by the
 //     play tests' program as the executable runs it, on the manual clock).
+// "--x-server" adds the same on a real display: a private Xvfb at 1920x1080 with openbox, the
+// game full screen (its default) beside kite_smoke full screen, each figure the median of three
+// runs: start-up, and the processor time and peak resident memory at the first player's dialog
+// (empty folders), at the main menu (a player written into the fresh folders) and in a level at
+// rest. Without Xvfb or openbox it says so and leaves those figures out.
 // Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
 // in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
 // caret, and the level at rest), peak resident memory under 100 MB. An idle run of the game
 // that never settled, or missed its level, reads -1 and fails the program.
 // Figures worth quoting come from one pinned core:
-//   taskset -c 3 bench_game_process
+//   taskset -c 3 bench_game_process [--x-server]
 // Each line reads "name: value unit (goal ...)".
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,6 +41,7 @@
 #include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -44,6 +50,10 @@ namespace {
 int g_repetitions = 5;
 bool g_run_one = true;
 double g_idle_seconds = 10.0;
+// Runs of each idle figure on the X server, whose median is given.
+int g_x_runs = 3;
+// The X display the programs run on; empty: headless.
+std::string g_display;
 // Time kite_smoke is given to reach its first screen before its idle time is measured (a start
 // on a busy machine takes a few seconds).
 constexpr double kSettleSeconds = 6.0;
@@ -52,14 +62,20 @@ using Clock = std::chrono::steady_clock;
 
 std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) + "/" + name; }
 
-// Starts the program headless in a fresh home; its output goes nowhere.
+// Starts the program headless (or on g_display, as a player would) in a fresh home; its output
+// goes nowhere.
 pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments) {
   std::fflush(stdout);  // the child must not print what this process has not written yet
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_VIDEO_GL_DRIVER=none",
-                        "SDL_VIDEO_EGL_DRIVER=none"})
-    putenv(const_cast<char*>(v));
+  putenv(const_cast<char*>("SDL_AUDIODRIVER=dummy"));
+  if (g_display.empty()) {
+    for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEO_GL_DRIVER=none", "SDL_VIDEO_EGL_DRIVER=none"})
+      putenv(const_cast<char*>(v));
+  } else {
+    for (const char* v : {"SDL_VIDEODRIVER", "SDL_VIDEO_GL_DRIVER", "SDL_VIDEO_EGL_DRIVER"}) unsetenv(v);
+    setenv("DISPLAY", g_display.c_str(), 1);
+  }
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -84,13 +100,24 @@ double Median(std::vector<double> values) {
   return values.empty() ? -1 : values[values.size() / 2];
 }
 
+// kite_smoke's own switches on the X server: full screen, as the game starts.
+std::vector<std::string> SmokeArguments() {
+  if (g_display.empty()) return {};
+  return {"--full-screen"};
+}
+
 // Milliseconds from the start to the end of a run that closes at its first update.
 double StartUp(const char* name) {
   std::vector<double> times;
   for (int i = 0; i < g_repetitions; ++i) {
     const kite_test::TempDir home;
+    std::vector<std::string> arguments{"--close-after", "1"};
+    if (std::string(name) == "kite_smoke") {
+      const std::vector<std::string> smoke = SmokeArguments();
+      arguments.insert(arguments.end(), smoke.begin(), smoke.end());
+    }
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Start(Program(name), home.path(), {"--close-after", "1"});
+    const pid_t pid = Start(Program(name), home.path(), arguments);
     if (Wait(pid) != 0) return -1;
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
@@ -125,8 +152,9 @@ struct Idle {
   double peak_mb = -1;
 };
 
-// Where the game is left to idle.
-enum class Place { kMainMenu, kLevel };
+// Where the game is left to idle: the first player's dialog over the main menu (empty folders),
+// the main menu itself (a player written into the folders) or a level at rest.
+enum class Place { kFirstDialog, kMainMenu, kLevel };
 
 // The update by which the game has settled at its main menu (as kSettleSeconds would on a quiet
 // machine); the update at which it is clicked into a level, well after the main menu has faded
@@ -155,19 +183,22 @@ std::string WriteSurvivalPlayer(const std::string& home) {
 // Starts the program, lets it reach its first screen (or the game's survival level), and
 // measures it over the idle time. For the game, `acceleration` chooses 3-D or 2-D drawing
 // through the player's options file.
-Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kMainMenu) {
+Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kFirstDialog) {
   const kite_test::TempDir home;
   const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
   if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return Idle();
   std::ofstream(config + "/config_user.cfg.xml")
       << "<root><options acceleration=\"" << (acceleration ? "true" : "false") << "\"/></root>";
   const bool game = std::string(name) == "vindels";
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments = game ? std::vector<std::string>() : SmokeArguments();
   std::string saved_game;
-  if (place == Place::kLevel) {
-    saved_game = WriteSurvivalPlayer(home.path());
-    if (saved_game.empty()) return Idle();
-    arguments = {"--click-at", std::to_string(kLevelClickUpdate)};
+  if (game && place != Place::kFirstDialog) {
+    const std::string written = WriteSurvivalPlayer(home.path());
+    if (written.empty()) return Idle();
+    if (place == Place::kLevel) {
+      saved_game = written;
+      arguments = {"--click-at", std::to_string(kLevelClickUpdate)};
+    }
   }
   if (game) {
     const int ready_update = place == Place::kLevel ? kLevelReadyUpdate : kMenuReadyUpdate;
@@ -198,6 +229,51 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kM
   return idle;
 }
 
+// The median of runs of IdleRun, each figure on its own; -1 when any run failed.
+Idle IdleMedian(int runs, const char* name, bool acceleration = true, Place place = Place::kFirstDialog) {
+  std::vector<double> shares, peaks;
+  for (int i = 0; i < runs; ++i) {
+    const Idle idle = IdleRun(name, acceleration, place);
+    if (idle.core_share < 0) return Idle();
+    shares.push_back(idle.core_share);
+    peaks.push_back(idle.peak_mb);
+  }
+  return Idle{Median(shares), Median(peaks)};
+}
+
+// The figures on a private X server, beside kite_smoke's there; false when one failed.
+bool XServerFigures() {
+  const kite_test::XServer x(1920, 1080, true);
+  if (!x.running()) {
+    std::printf("bench_game_process on an X server: not measured: %s\n", x.error().c_str());
+    return true;
+  }
+  g_display = x.display();
+  const char* where = "on an X server (Xvfb 1920x1080, openbox, full screen)";
+  const double game_start = StartUp("vindels");
+  const double smoke_start = StartUp("kite_smoke");
+  std::printf("bench_game_process %s start-up to the main menu's first frame and out: %.0f ms (kite_smoke %.0f ms)\n",
+              where, game_start, smoke_start);
+  std::printf("bench_game_process %s start-up against kite_smoke's: %.2fx (goal at most 1.5x)\n", where,
+              smoke_start > 0 ? game_start / smoke_start : -1.0);
+  const Idle smoke = IdleMedian(g_x_runs, "kite_smoke");
+  const std::pair<const char*, Idle> runs[] = {
+      {"at the first player's dialog", IdleMedian(g_x_runs, "vindels", true, Place::kFirstDialog)},
+      {"at the main menu", IdleMedian(g_x_runs, "vindels", true, Place::kMainMenu)},
+      {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)}};
+  bool measured = game_start > 0 && smoke_start > 0 && smoke.core_share >= 0;
+  for (const auto& [at, idle] : runs) {
+    std::printf("bench_game_process %s idle %s over %.0f s, median of %d: %.1f %% of a core (goal under 2 %%; "
+                "kite_smoke, whose bar always moves, %.1f %%)\n",
+                where, at, g_idle_seconds, g_x_runs, idle.core_share, smoke.core_share);
+    std::printf("bench_game_process %s peak resident memory %s: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
+                where, at, idle.peak_mb, smoke.peak_mb);
+    measured = measured && idle.core_share >= 0;
+  }
+  g_display.clear();
+  return measured;
+}
+
 }  // namespace
 
 // The peak resident memory in megabytes at the end of the play-through's run 1.
@@ -220,11 +296,15 @@ double RunOnePeakMegabytes() {
 }
 
 int main(int argc, char** argv) {
+  bool x_server = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--quick") {
       g_repetitions = 1;
       g_idle_seconds = 2.0;
       g_run_one = false;
+      g_x_runs = 1;
+    } else if (std::string(argv[i]) == "--x-server") {
+      x_server = true;
     }
   }
   const double game_start = StartUp("vindels");
@@ -251,6 +331,7 @@ int main(int argc, char** argv) {
               game.peak_mb, smoke.peak_mb);
   bool measured = game_start > 0 && smoke_start > 0;
   for (const auto& run : runs) measured = measured && run.second.core_share >= 0;
+  if (x_server) measured = XServerFigures() && measured;
   if (!g_run_one) return measured ? 0 : 1;
   const double run_one = RunOnePeakMegabytes();
   std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
