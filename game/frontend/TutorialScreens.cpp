@@ -13,6 +13,7 @@
 #include "game/frontend/TutorialScreenParts.h"
 #include "game/frontend/TutorialSimpleScreen.h"
 #include "game/rules/BoardRecords.h"
+#include "game/rules/FixedBoard.h"
 #include "game/rules/Level.h"
 #include "game/view/BoardView.h"
 #include "game/view/TutorialRequestShade.h"
@@ -26,15 +27,6 @@ namespace {
 
 void warn(const std::string& path, const std::string& reason) {
   io::log_line(warning_channel(), "first tutorial: \"", path, "\" ", reason, "; the level plays without it");
-}
-
-// The same size, and a cell exactly where the level's board has one.
-bool same_shape(const Board& a, const Board& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return false;
-  for (size_t i = 0; i < a.cells().size(); ++i) {
-    if ((a.cells()[i].flags == 0) != (b.cells()[i].flags == 0)) return false;
-  }
-  return true;
 }
 
 bool read_tutorial_board(const std::string& path, Board& out) {
@@ -65,9 +57,15 @@ std::unique_ptr<kite::BasicScreen> make_first_tutorial(GameContext& context, con
   }
   Board board;
   if (!read_tutorial_board(board_path, board)) return nullptr;
-  if (!same_shape(board, level->board())) {
-    warn(board_path, "does not have the level board's size and holes");
-    return nullptr;
+  switch (fit_fixed_board(board, *level)) {
+    case FixedBoardFit::fits:
+      break;
+    case FixedBoardFit::other_shape:
+      warn(board_path, "does not have the level board's size and holes");
+      return nullptr;
+    case FixedBoardFit::too_many_kinds:
+      warn(board_path, "has more kinds of vindel than the level plays with");
+      return nullptr;
   }
   return std::unique_ptr<kite::BasicScreen>(new TutorialFirstScreen(context, board));
 }

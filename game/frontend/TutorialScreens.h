@@ -4,10 +4,11 @@
 // identifier, a one-balloon screen over the shade the request describes.
 //
 // The first tutorial needs its fixed board, "data/tutorial/board.dat" beside the program. A
-// board file that is missing, unreadable, or of another size or hole pattern than the level's
-// board gives no tutorial: a warning is logged, the level plays on with its own board and
-// "first_screen" stays unrecorded, so the next visit tries again. The level's board is touched
-// only once the file's board has passed these checks.
+// board file that is missing, unreadable, of another size or hole pattern than the level's
+// board, or with more kinds of vindel than the level plays with gives no tutorial: a warning is
+// logged, the level plays on with its own board and "first_screen" stays unrecorded, so the
+// next visit tries again. The board's kinds become the level's (see FixedBoard.h), and the
+// level's board is touched only once the file's board has passed these checks.
 #include <memory>
 #include <string>
 

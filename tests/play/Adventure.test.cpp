@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iterator>
@@ -23,13 +24,16 @@
 #include <vector>
 
 #include "data/DataFiles.h"
+#include "dravo/fstream.h"
 #include "dravo/kite/KitePropertyManager.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/BoardController.h"
+#include "game/rules/BoardRecords.h"
 #include "game/rules/CombGenerator.h"
 #include "game/rules/CombsManager.h"
 #include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
+#include "game/rules/FixedBoard.h"
 #include "game/rules/GatherVindelsLevel.h"
 #include "game/rules/Game.h"
 #include "game/rules/LevelFakes.h"
@@ -306,6 +310,56 @@ TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
   EXPECT_GE(levels, 48);
   for (const char* kind : {"gather_vindels", "clear_weed", "clear_web", "fairy", "puzzle", "shoot_vindels", "find_pairs"})
     EXPECT_GE(kinds[kind], 4) << kind;
+}
+
+// Whether the level's tutorials, asked as for a new player, put the fixed board in its place.
+bool installs_fixed_board(Level& level) {
+  TutorialRequest request;
+  for (int i = 0; i < 10 && level.tutorial_to_show(request); ++i) {
+    if (request.identifier == "first_screen") return true;
+  }
+  return false;
+}
+
+// Every level that puts the fixed board of the data in place of its own plays it with the kinds
+// it asks for, whatever kinds its generator drew (a few seeds): the board holds the generator's
+// kinds, the ones that arrive, and a gather level's slots want exactly those.
+TEST_F(AdventureTest, EveryFixedBoardHoldsTheKindsItsLevelAsksFor) {
+  Board file;
+  {
+    dravo::io::IFStream in((data_folder() + "data/tutorial/board.dat").c_str());
+    read_board(in, file);
+    ASSERT_TRUE(in.good()) << "the tutorial's board is not beside the program";
+  }
+  const LevelsDescription description = load_levels_description("root/adventure");
+  int fixed = 0;
+  for (const auto& location : description.locations()) {
+    for (int32_t index = 0; index < static_cast<int32_t>(location.second.levels.size()); ++index) {
+      for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(location.first + " " + std::to_string(index + 1) + ", seed " + std::to_string(seed));
+        Level& level = start("adventure", location.first, index, seed);
+        const bool installs = installs_fixed_board(level);
+        if (installs) {
+          ++fixed;
+          Board board = file;
+          ASSERT_EQ(fit_fixed_board(board, level), FixedBoardFit::fits);
+          level.board().assign(board.cells(), board.width(), board.height());
+          std::vector<int32_t> kinds;
+          level.cell_generator().get_kinds(kinds);
+          EXPECT_EQ(vindel_kinds(level.board()), kinds);
+          if (auto* gather = dynamic_cast<GatherVindelsLevel*>(&level)) {
+            for (int32_t kind = 0; kind < 8; ++kind)
+              EXPECT_EQ(!gather->gathered_panel()->is_kind_complete(kind),
+                        std::count(kinds.begin(), kinds.end(), kind) != 0)
+                  << "kind " << kind;
+          }
+        }
+        game_->clear_current_level();
+        if (!installs) break;
+      }
+    }
+  }
+  EXPECT_GE(fixed, 4) << "the first level installs the first tutorial's board";
 }
 
 TEST_F(AdventureTest, SurvivalLastsItsClockUnderTheSolverAndEnds) {

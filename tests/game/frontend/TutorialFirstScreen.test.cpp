@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/frontend/TutorialBalloon.h"
+#include "game/rules/FixedBoard.h"
+#include "game/rules/GatherVindelsLevel.h"
 #include "tests/game/frontend/TutorialFixture.h"
 
 namespace frontend_test {
@@ -76,12 +79,37 @@ class FirstTutorial : public TutorialFixture {
   Moves moves;
 };
 
-TEST_F(FirstTutorial, TheLevelsBoardTakesTheTutorialsCells) {
-  const Board expected = tutorial_board();
-  for (size_t i = 0; i < expected.cells().size(); ++i) {
-    ASSERT_EQ(played_level().board().cells()[i].kind, expected.cells()[i].kind) << i;
-  }
+// The level draws the kinds it plays with, and its gather slots and arrivals follow that draw:
+// the board takes the tutorial's cells with its kinds renamed onto the level's in order, so the
+// board and the slots agree and the chains the tutorial scripts stay.
+TEST_F(FirstTutorial, TheLevelsBoardTakesTheTutorialsCellsInTheLevelsKinds) {
   EXPECT_EQ(tutorial->step(), 0) << "waiting for the board to slide in";
+  const Board file = tutorial_board();
+  const std::vector<int32_t> file_kinds = vindel_kinds(file);
+  std::vector<int32_t> drawn;
+  played_level().cell_generator().get_kinds(drawn);
+  ASSERT_EQ(file_kinds.size(), drawn.size());
+  ASSERT_NE(file_kinds, drawn) << "the seed draws other kinds than the file's, or this shows nothing";
+  for (size_t i = 0; i < file.cells().size(); ++i) {
+    const auto rank = std::find(file_kinds.begin(), file_kinds.end(), file.cells()[i].kind) - file_kinds.begin();
+    ASSERT_EQ(played_level().board().cells()[i].kind, drawn[static_cast<size_t>(rank)]) << "cell " << i;
+  }
+  const auto slots_agree = [&] {
+    const GatheredPanel* slots = dynamic_cast<GatherVindelsLevel&>(played_level()).gathered_panel();
+    const std::vector<int32_t> on_board = vindel_kinds(played_level().board());
+    for (int32_t kind = 0; kind < 8; ++kind) {
+      const bool shown = std::count(on_board.begin(), on_board.end(), kind) != 0;
+      EXPECT_EQ(shown, !slots->is_kind_complete(kind)) << "kind " << kind;
+    }
+  };
+  slots_agree();
+  // The first chain leaves and the vindels that arrive are of the level's kinds too.
+  ASSERT_TRUE(reach_step(2));
+  left_on({4, 7});
+  ASSERT_TRUE(reach_step(3));
+  click_balloon();
+  ASSERT_TRUE(reach_step(6));
+  slots_agree();
 }
 
 TEST_F(FirstTutorial, TheShadeFadesInOverSixteenStepsAndTheHighlightPulsesOncePerSecond) {
@@ -189,6 +217,8 @@ TEST_F(FirstTutorialBoard, ABoardFileThatDoesNotFitGivesNoTutorialAndTheLevelPla
                                            "25334", "32423", "54521", "52411"};
   std::vector<std::string> holed = kTutorialBoard;
   holed[4][2] = '.';
+  std::vector<std::string> six_kinds = kTutorialBoard;
+  six_kinds[0][0] = '6';  // the level plays with five
   const Case cases[] = {
       {"missing", [](const std::string& path) { std::remove(path.c_str()); }},
       {"cut short",
@@ -198,6 +228,8 @@ TEST_F(FirstTutorialBoard, ABoardFileThatDoesNotFitGivesNoTutorialAndTheLevelPla
        }},
       {"another size", [&](const std::string& path) { write_board_file(path, tutorial_board(narrow)); }},
       {"another hole pattern", [&](const std::string& path) { write_board_file(path, tutorial_board(holed)); }},
+      {"more kinds than the level's",
+       [&](const std::string& path) { write_board_file(path, tutorial_board(six_kinds)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

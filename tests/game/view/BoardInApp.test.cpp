@@ -168,7 +168,7 @@ int board_turns_in_app(const std::string& folder) {
     game.events().add_listener(&journal);
     level.attach_controls();
     {
-      // As the first tutorial does.
+      // The first tutorial's board as its file holds it (the tutorial also renames its kinds).
       dravo::io::IFStream in("data/tutorial/board.dat");
       read_board(in, level.board());
       failures += child::check(in.good(), "the tutorial board read");
