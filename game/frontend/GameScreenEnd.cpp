@@ -13,6 +13,21 @@ namespace vindels {
 namespace {
 
 const char kFailedText[] = "root/level_fin/@level_failed";
+const char kOutOfTimeText[] = "root/level_fin/@out_of_time";
+const char kDeadLimitText[] = "root/level_fin/@dead_limit";
+
+// The question after a loss says what ended the level, when the rules know it.
+const char* failed_text(LossReason reason) {
+  switch (reason) {
+    case LossReason::out_of_time:
+      return kOutOfTimeText;
+    case LossReason::dead_limit:
+      return kDeadLimitText;
+    case LossReason::none:
+      break;
+  }
+  return kFailedText;
+}
 
 }  // namespace
 
@@ -103,6 +118,7 @@ void GameScreen::show_level_failed() {
   leave_level();
   lose_now_ = false;
   Game& game = *context_.game();
+  const LossReason reason = game.level()->lost_by();
   game.game_stat().add_level_stat(game.level()->statistics());
   const FrontEnd& front_end = context_.front_end();
   if (game.name() == kSurvival) {
@@ -112,7 +128,7 @@ void GameScreen::show_level_failed() {
     return;
   }
   if (!front_end.make_message_screen) return;
-  level_failed_ = front_end.make_message_screen(context_.app(), text(kFailedText), kYesNoButtons,
+  level_failed_ = front_end.make_message_screen(context_.app(), text(failed_text(reason)), kYesNoButtons,
                                                 [this](int32_t result) { on_level_failed_answer(result); });
   if (level_failed_) screen_system().request_push_modal_screen(*level_failed_);
 }

@@ -32,7 +32,9 @@ void FairyLevel::count_goal_cells() {
   fairy_cells_left_ = covers_left_ = covers_at_start_ = count_fairy_cells(board());
 }
 
-bool FairyLevel::is_lost() { return Level::is_lost() || clock_->is_time_out(); }
+LossReason FairyLevel::loss_reason() {
+  return clock_->is_time_out() ? LossReason::out_of_time : Level::loss_reason();
+}
 
 bool FairyLevel::cell_scores_one(const Position& p) const {
   return !board().contains(p) || board().at(p).cover != cover_weed;

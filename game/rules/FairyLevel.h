@@ -30,7 +30,7 @@ class FairyLevel : public Level {
   const CellOperationRules& cell_rules() const override { return rules_; }
   bool is_goal_reached() override { return fairy_cells_left_ == 0; }
   // The dead limit, or the clock at 0.
-  bool is_lost() override;
+  LossReason loss_reason() override;
   bool is_timed() const override { return true; }
   // A cell under weed scores full points.
   bool cell_scores_one(const Position& p) const override;

@@ -42,7 +42,7 @@ class FindPairsLevel : public Level {
   CellGenerator& cell_generator() override { return generator_; }
   const CellOperationRules& cell_rules() const override { return rules_; }
   bool is_goal_reached() override { return logic_.all_found(); }
-  bool is_lost() override { return false; }
+  LossReason loss_reason() override { return LossReason::none; }
 
   // std::out_of_range("vector") outside the grid.
   const FindPairsSpotPtr& spot_at(int32_t column, int32_t row) const { return grid_.spot_at(column, row); }

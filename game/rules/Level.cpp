@@ -227,14 +227,16 @@ bool Level::poll_end(const LevelAction& won_action, const LevelAction& lost_acti
     finished_ = true;
     won_ = true;
     finish(won_action, false);
-  } else if (is_lost()) {
+  } else if ((lost_by_ = loss_reason()) != LossReason::none) {
     finished_ = true;
     finish(lost_action, true);
   }
   return finished_;
 }
 
-bool Level::is_lost() { return dead_limit_control_ && dead_limit_control_->is_full(); }
+LossReason Level::loss_reason() {
+  return dead_limit_control_ && dead_limit_control_->is_full() ? LossReason::dead_limit : LossReason::none;
+}
 
 bool Level::select_bonus_button_position(const std::string& name, ScreenPoint& out) const {
   return select_bonus_ && select_bonus_->bonus_button_position(name, out);

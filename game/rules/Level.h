@@ -50,6 +50,9 @@ struct BuyerRecord;
 
 using LevelAction = boost::function<void()>;
 
+// What ends a level as lost: its clock ran out, or too many of its vindels died.
+enum class LossReason { none, out_of_time, dead_limit };
+
 class Level : public BoardLevel, public GameEventsListener {
  public:
   // Registers the level and then its born-ice manager with the game's dispatcher.
@@ -88,6 +91,9 @@ class Level : public BoardLevel, public GameEventsListener {
   // Whether poll_end finished the level as won: the goal is asked only there, since a kind may
   // answer it once per move (the puzzle).
   bool is_won() const { return won_; }
+  // What made poll_end finish the level as lost, kept once the level's controls have gone;
+  // none while it plays, once it is won, and when the play screen ended it by itself.
+  LossReason lost_by() const { return lost_by_; }
 
   // BoardLevel.
   GameServices& game() override;
@@ -128,8 +134,10 @@ class Level : public BoardLevel, public GameEventsListener {
 
   virtual bool is_timed() const { return false; }
   virtual bool is_goal_reached() = 0;
-  // Lost when the dead-vindel gauge is full; kinds add their own conditions.
-  virtual bool is_lost();
+  // Lost when the dead-vindel gauge is full; kinds add their own conditions (a clock first:
+  // when both hold in one step, the clock is named).
+  virtual LossReason loss_reason();
+  bool is_lost() { return loss_reason() != LossReason::none; }
 
   const LevelRecord& record() const { return record_; }
   Game& owner() { return game_; }
@@ -248,6 +256,7 @@ class Level : public BoardLevel, public GameEventsListener {
   int32_t bouquets_slide_speed_ = 0;
   bool finished_ = false;
   bool won_ = false;
+  LossReason lost_by_ = LossReason::none;
 };
 
 }  // namespace vindels

@@ -47,7 +47,7 @@ class ShootVindelsLevel : public Level {
   CellGenerator& cell_generator() override { return generator_; }
   const CellOperationRules& cell_rules() const override { return rules_; }
   bool is_goal_reached() override { return panel_ && panel_->all_complete(); }
-  bool is_lost() override { return clock_->is_time_out(); }
+  LossReason loss_reason() override { return clock_->is_time_out() ? LossReason::out_of_time : LossReason::none; }
   bool is_timed() const override { return true; }
   // A wanted shot vindel flies to its slot.
   void on_cell_shot(BoardController& source, CellView& view, FlightEntry& shot) override;

@@ -15,7 +15,9 @@ SurvivalLevel::SurvivalLevel(Game& game, const LevelRecord& record)
 
 SurvivalLevel::~SurvivalLevel() { detach_controls(); }
 
-bool SurvivalLevel::is_lost() { return Level::is_lost() || clock_->is_time_out(); }
+LossReason SurvivalLevel::loss_reason() {
+  return clock_->is_time_out() ? LossReason::out_of_time : Level::loss_reason();
+}
 
 void SurvivalLevel::update_kind(float dt) {
   if (clock_->is_time_out()) return;

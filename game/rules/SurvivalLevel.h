@@ -21,7 +21,7 @@ class SurvivalLevel : public Level {
   CellGenerator& cell_generator() override { return generator_; }
   const CellOperationRules& cell_rules() const override { return rules_; }
   bool is_goal_reached() override { return false; }
-  bool is_lost() override;
+  LossReason loss_reason() override;
   bool is_timed() const override { return true; }
   bool cell_scores_one(const Position&) const override { return false; }
 

@@ -55,6 +55,8 @@ const std::vector<TextId>& TextIds() {
       {"root/new_or_continue_game/confirmation", "", {}},
       {"root/delete_confirmation", "text", {"%name%"}},
       {"root/level_fin", "level_failed", {}},
+      {"root/level_fin", "out_of_time", {}},
+      {"root/level_fin", "dead_limit", {}},
       {"root/level_fin", "press_any_key", {}},
       {"root/level_complete", "text_1", {}},
       {"root/level_complete", "text_2", {}},

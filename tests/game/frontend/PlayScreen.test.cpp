@@ -175,7 +175,7 @@ TEST_F(PlayScreenTest, ALossAsksAgainAfterEachFinishAndNoGoesBackToTheMap) {
   }
   ASSERT_EQ(count_of(log, "question"), 1);
   EXPECT_GT(first_wait, 120) << "the question waits for the level's finish effect";
-  EXPECT_EQ(log.back(), "question 1 " + screen->text("root/level_fin/@level_failed"));
+  EXPECT_EQ(log.back(), "question 1 " + screen->text("root/level_fin/@dead_limit"));
   EXPECT_FALSE(screen->is_losing());
   EXPECT_EQ(screen->menu_button()->is_visible(), false);
   presentation().log.events.clear();
@@ -199,11 +199,32 @@ TEST_F(PlayScreenTest, ALossAsksAgainAfterEachFinishAndNoGoesBackToTheMap) {
     ++updates;
   }
   EXPECT_GE(updates, 31) << "the question waits for the new finish effect, the menu and the decor";
+  EXPECT_EQ(log.back(), "question 1 " + screen->text("root/level_fin/@level_failed"))
+      << "the developer key ends the level for no reason of its own";
   dialog->answer(2);
   step();
   step();
   EXPECT_EQ(top(), map);
   EXPECT_EQ(context->current_level(), nullptr) << "the level was dropped";
+}
+
+TEST_F(PlayScreenTest, TheQuestionAfterALossSaysWhatEndedTheLevel) {
+  struct Case {
+    LossReason reason;
+    const char* text;
+  };
+  const Case cases[] = {{LossReason::out_of_time, "root/level_fin/@out_of_time"},
+                        {LossReason::dead_limit, "root/level_fin/@dead_limit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    make_context();
+    log.clear();
+    play(true);
+    level->lost_as = c.reason;
+    level->lost = true;
+    ASSERT_TRUE(step_until([&] { return count_of(log, "question") == 1; }));
+    EXPECT_EQ(log.back(), "question 1 " + screen->text(c.text));
+  }
 }
 
 TEST_F(PlayScreenTest, ASurvivalGameEndsInTheGameOverThenTheScoreAndTheMainMenu) {

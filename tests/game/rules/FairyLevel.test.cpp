@@ -118,7 +118,7 @@ TEST(FairyLevel, TimeOutLosesAndADyingFairyCellKeepsItsWeed) {
   EXPECT_FALSE(level.is_lost());
   for (int i = 0; i < 3; ++i) f.play.step();
   EXPECT_FLOAT_EQ(level.time_left(), 0.0f);
-  EXPECT_TRUE(level.is_lost()) << "the dead limit is far";
+  EXPECT_EQ(level.loss_reason(), LossReason::out_of_time) << "the dead limit is far";
 }
 
 TEST(FairyLevel, TheFairyFollowsTheSlidingBoard) {

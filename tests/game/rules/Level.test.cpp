@@ -71,7 +71,7 @@ TEST_F(LevelTest, AVindelFallsIllAtTheThresholdAndDiesAtTheNextMove) {
   EXPECT_EQ(level.dead_count(), 3);  // all three vindels of the triangle moved three times
   EXPECT_EQ(view().gauge->count(), 3);
   EXPECT_EQ(level.board().at(2, 2).age, 0);  // grass does not age
-  EXPECT_TRUE(level.is_lost());              // the gauge is full at the limit 3
+  EXPECT_EQ(level.loss_reason(), LossReason::dead_limit);  // the gauge is full at the limit 3
   const auto& played = presentation.played;
   EXPECT_EQ(std::count(played.begin(), played.end(), "/board/ill"), 3);
   EXPECT_EQ(std::count(played.begin(), played.end(), "/board/dead"), 3);
@@ -130,6 +130,7 @@ TEST_F(LevelTest, AWonFinishRunsItsActionAndTheBoardSlidesOutAfterTheEffect) {
   step();
   EXPECT_EQ(won, 1);
   EXPECT_EQ(lost, 0);
+  EXPECT_EQ(level.lost_by(), LossReason::none);
   level.complete([&] { ++completed; });
   for (int i = 0; i < 30 && completed == 0; ++i) step();
   EXPECT_EQ(completed, 1);
@@ -143,6 +144,7 @@ TEST_F(LevelTest, ALostFinishDropsTheSelectBonusPanelAtOnce) {
   int lost = 0;
   EXPECT_TRUE(level.poll_end([] {}, [&] { ++lost; }));
   EXPECT_EQ(level.select_bonus_control(), nullptr);
+  EXPECT_EQ(level.lost_by(), LossReason::dead_limit);
   step();
   EXPECT_EQ(lost, 1);
 }

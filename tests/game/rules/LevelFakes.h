@@ -604,7 +604,7 @@ class TestKind : public Level {
     if (goal_answered_once) goal = false;
     return reached;
   }
-  bool is_lost() override { return lost || Level::is_lost(); }
+  LossReason loss_reason() override { return lost ? lost_as : Level::loss_reason(); }
 
   ScriptedGenerator generator{{7, 6}};
   SimpleCellOperationRules rules;
@@ -613,6 +613,7 @@ class TestKind : public Level {
   // after each move).
   bool goal_answered_once = false;
   bool lost = false;
+  LossReason lost_as = LossReason::dead_limit;  // what `lost` reports
   int vetoes = 0;  // steps still vetoed
   int32_t extra = 42;
   std::vector<ScreenPoint> slides;

@@ -227,6 +227,7 @@ TEST_F(ShootTest, TimeOutLosesAndNoKindIsWantedAfterwards) {
   EXPECT_TRUE(level().is_lost());
   int lost = 0;
   EXPECT_TRUE(level().poll_end([] {}, [&] { ++lost; }));
+  EXPECT_EQ(level().lost_by(), LossReason::out_of_time);
   EXPECT_FALSE(level().is_kind_wanted(0));  // the panel has gone
   shoot(0);
   EXPECT_TRUE(view().shot_flights.empty());

@@ -54,6 +54,7 @@ TEST_F(SurvivalTest, TheClockRunsDownToALossAndNeverAGoal) {
   EXPECT_TRUE(level().poll_end([] {}, [&] { ++lost; }));
   EXPECT_TRUE(view().clock->stopped);
   EXPECT_FALSE(view().clock->shown);
+  EXPECT_EQ(level().lost_by(), LossReason::out_of_time) << "kept once the clock has gone";
   game.update(0.1f);
   EXPECT_EQ(lost, 1);
 }
