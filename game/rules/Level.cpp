@@ -132,7 +132,10 @@ void Level::update(float dt) {
   run_pending_action(dt);
   tick_controllers(controllers_, dt);
   board_controller_->update();
+  const bool whirling = whirl_.is_active();
   whirl_.update(dt);
+  // The stars move at every step of the whirl, and the last ones go with the step that ends it.
+  if (whirling && whirl_drawing_) whirl_drawing_->drawing_changed();
   board_control_->update_views(dt);
   update_bouquets(dt);
   if (level_complete_effect_ && level_complete_effect_->is_running()) level_complete_effect_->update(dt);

@@ -234,7 +234,7 @@ class Level : public BoardLevel, public GameEventsListener {
   boost::shared_ptr<CombFlights> fly_comb_;
   boost::shared_ptr<GoldEffect> gold_effect_;
   boost::shared_ptr<WhirlVisualizer> whirl_visualizer_;
-  std::unique_ptr<LevelControl> whirl_drawing_;
+  std::unique_ptr<LevelDrawingControl> whirl_drawing_;
   bool slide_in_running_ = false;
   bool slide_out_done_ = false;
   bool first_tutorial_tried_ = false;

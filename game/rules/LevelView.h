@@ -216,6 +216,13 @@ class LevelDrawing {
   virtual void draw(Kite::Graphics& g) = 0;
 };
 
+// The control that draws a level's drawing. The screen draws it again only when asked: the
+// owner of the drawing asks whenever what it shows changes, the step it ends included.
+class LevelDrawingControl : public LevelControl {
+ public:
+  virtual void drawing_changed() = 0;
+};
+
 // Fades out the vindels still falling at the end of a shoot level; the rain stops at once.
 class ShootFader {
  public:
@@ -326,7 +333,7 @@ class LevelView {
   virtual boost::shared_ptr<ShotFlight> make_shot_flight(CellView& view, FlightEntry& shot, ScreenPoint target,
                                                          ScreenSize piece_size) = 0;
   // A control over the whole play screen that draws the drawing; it goes with the control.
-  virtual std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) = 0;
+  virtual std::unique_ptr<LevelDrawingControl> add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) = 0;
   // The fader of the board control's rain.
   virtual std::unique_ptr<ShootFader> make_shoot_fader() = 0;
   // The target picture of "root/puzzle_sample_control" over the level's cell skin.

@@ -60,7 +60,7 @@ std::unique_ptr<T> under(kite::Control& root, std::unique_ptr<T> control) {
 }
 
 // Draws a level's drawing over the whole play screen.
-class DrawingControl : public kite::Control, public LevelControl {
+class DrawingControl : public kite::Control, public LevelDrawingControl {
  public:
   DrawingControl(kite::Control& root, boost::shared_ptr<LevelDrawing> drawing)
       : Control(&root, std::string()), drawing_(std::move(drawing)) {
@@ -68,6 +68,7 @@ class DrawingControl : public kite::Control, public LevelControl {
     set_size(root.size());
   }
   void draw(Kite::Graphics* g) override { drawing_->draw(*g); }
+  void drawing_changed() override { request_redraw(); }
 
  private:
   boost::shared_ptr<LevelDrawing> drawing_;
@@ -194,7 +195,7 @@ boost::shared_ptr<ShotFlight> GameLevelView::make_shot_flight(CellView& view, Fl
                                                            piece_size);
 }
 
-std::unique_ptr<LevelControl> GameLevelView::add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) {
+std::unique_ptr<LevelDrawingControl> GameLevelView::add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) {
   return std::make_unique<DrawingControl>(root(), drawing);
 }
 

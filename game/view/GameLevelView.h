@@ -73,7 +73,7 @@ class GameLevelView : public LevelView, public PlayLevelView {
   std::unique_ptr<GatheredPanel> make_gathered_vindels() override;
   boost::shared_ptr<ShotFlight> make_shot_flight(CellView& view, FlightEntry& shot, ScreenPoint target,
                                                  ScreenSize piece_size) override;
-  std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) override;
+  std::unique_ptr<LevelDrawingControl> add_drawing(const boost::shared_ptr<LevelDrawing>& drawing) override;
   std::unique_ptr<ShootFader> make_shoot_fader() override;
   std::unique_ptr<PuzzleSample> make_puzzle_sample(const BoardRecord& target) override;
   // Empty without the play screen's flying layer.

@@ -482,10 +482,16 @@ class FakeLevelView : public LevelView {
     shot_flights.push_back(f);
     return f;
   }
-  std::unique_ptr<LevelControl> add_drawing(const boost::shared_ptr<LevelDrawing>& d) override {
+  // Counts in `drawing_changes` the changes its owners report.
+  std::unique_ptr<LevelDrawingControl> add_drawing(const boost::shared_ptr<LevelDrawing>& d) override {
+    struct Control : LevelDrawingControl {
+      explicit Control(int& changes) : changes_(changes) {}
+      void drawing_changed() override { ++changes_; }
+      int& changes_;
+    };
     drawing = d;
     drawings.push_back(d);
-    return std::make_unique<LevelControl>();
+    return std::make_unique<Control>(drawing_changes);
   }
   std::unique_ptr<ShootFader> make_shoot_fader() override {
     auto f = std::make_unique<FakeShootFader>();
@@ -550,6 +556,7 @@ class FakeLevelView : public LevelView {
   // The last drawing added, and every one in order.
   boost::weak_ptr<LevelDrawing> drawing;
   std::vector<boost::weak_ptr<LevelDrawing>> drawings;
+  int drawing_changes = 0;
   FakeShootFader* fader = nullptr;
   boost::shared_ptr<FakePieces> pieces;
   FakeHighlight* highlight = nullptr;

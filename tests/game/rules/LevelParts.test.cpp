@@ -87,12 +87,19 @@ TEST_F(WhirlTest, TakesEachVindelWithinReachOnceAndEndsAtTheCorner) {
   } chains;
   game.events().add_listener(&chains);
   level.board_controller()->set_arrival_limit(1);  // no new vindels to take again
+  level.attach_visualizers();
+  step();
+  EXPECT_EQ(view().drawing_changes, 0) << "an idle whirl asks for no redraw";
   level.start_whirl({120, 65});
   int steps = 0;
   while (level.whirl().is_active() && steps < 1000) {
     step();
     ++steps;
   }
+  // Its stars move at every step; the step that ends it takes the last ones off the screen.
+  EXPECT_EQ(view().drawing_changes, steps);
+  step();
+  EXPECT_EQ(view().drawing_changes, steps);
   game.events().remove_listener(&chains);
   EXPECT_FALSE(level.whirl().is_active());
   EXPECT_LT(steps, 1000);
