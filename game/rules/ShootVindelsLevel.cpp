@@ -19,7 +19,7 @@ void ShootVindelsLevel::ShootedCellsVisualizer::add(const boost::shared_ptr<Shot
   flights_.push_back({flight, kind});
 }
 
-void ShootVindelsLevel::ShootedCellsVisualizer::step(const boost::function<void(ShotFlight&)>& draw_one) {
+void ShootVindelsLevel::ShootedCellsVisualizer::step() {
   for (auto it = flights_.begin(); it != flights_.end();) {
     ShotFlight* c = it->controller.get();
     if (c->path_finished() && counted_.insert(c).second) level_.flight_landed(it->kind);
@@ -28,13 +28,14 @@ void ShootVindelsLevel::ShootedCellsVisualizer::step(const boost::function<void(
       it = flights_.erase(it);
       continue;
     }
-    if (draw_one) draw_one(*c);
     ++it;
   }
 }
 
 void ShootVindelsLevel::ShootedCellsVisualizer::draw(Kite::Graphics& g) {
-  step([&g](ShotFlight& flight) { flight.draw(g); });
+  for (const Flight& flight : flights_) {
+    if (!flight.controller->is_finished()) flight.controller->draw(g);
+  }
 }
 
 ShootVindelsLevel::ShootVindelsLevel(Game& game, const LevelRecord& record)
@@ -149,6 +150,7 @@ void ShootVindelsLevel::flight_landed(int32_t kind) {
 void ShootVindelsLevel::update_kind(float dt) {
   clock_->advance(dt);
   time_left_ = clock_->time_left();
+  if (visualizer_) visualizer_->step();
   if (panel_) panel_->update_animations(dt);
   warn_once(*this, "shoot_vindels_mode", "root/tutorial/@shoot_vindels");
 }

@@ -25,9 +25,11 @@ class ShootVindelsLevel : public Level {
    public:
     explicit ShootedCellsVisualizer(ShootVindelsLevel& level) : level_(level) {}
     void add(const boost::shared_ptr<ShotFlight>& flight, int32_t kind);
-    // Counts the flights that have just landed and drops the finished ones; the others are
-    // handed to draw_one in order, when given. Drawing runs this first.
-    void step(const boost::function<void(ShotFlight&)>& draw_one);
+    // Counts the flights that have just landed and drops the finished ones. The level runs it
+    // at each update: the panel then counts a piece as it lands and asks for its redraw (a
+    // count made while drawing would change the panel after it was drawn, unseen).
+    void step();
+    // The flights still going, in order; nothing changes.
     void draw(Kite::Graphics& g) override;
     std::size_t flight_count() const { return flights_.size(); }
 

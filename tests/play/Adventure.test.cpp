@@ -98,14 +98,10 @@ class AdventureTest : public kite_test::PackedSkinTest {
     return *game_->level();
   }
 
-  // One step of the play screen: the game's, then its drawing, which counts the shot vindels
-  // that reached their slots.
+  // One step of the play screen.
   void step(float dt = kStep) {
     game_->update(dt);
     elapsed_ += dt;
-    for (const auto& drawing : presentation_.view->drawings)
-      if (const auto shots = boost::dynamic_pointer_cast<ShootVindelsLevel::ShootedCellsVisualizer>(drawing.lock()))
-        shots->step(boost::function<void(ShotFlight&)>());
   }
   void wait(float seconds) {
     for (float t = 0; t < seconds; t += kStep) step();

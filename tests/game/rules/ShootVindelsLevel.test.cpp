@@ -52,14 +52,10 @@ struct ShootTest : testing::Test {
     entry.cell = boost::make_shared<Cell>(kind);
     game.events().fire_cell_shot(*level().board_controller(), cell_view, entry);
   }
-  // Frames (update, then the play screen's drawing of the visualiser) until no shot flies.
+  // Updates until no shot flies: the level counts the landed ones itself.
   void run_flights() {
-    for (int i = 0; i < 50 && level().visualizer()->flight_count() != 0; ++i) frame();
+    for (int i = 0; i < 50 && level().visualizer()->flight_count() != 0; ++i) game.update(0.1f);
     EXPECT_EQ(level().visualizer()->flight_count(), 0u);
-  }
-  void frame() {
-    game.update(0.1f);
-    level().visualizer()->step({});
   }
 
   kite_test::InTempFolder folder;
@@ -170,10 +166,7 @@ TEST(ScriptedGame, Shoot) {
       EXPECT_EQ(target.y, 120);
       EXPECT_TRUE(target.x == 610 || target.x == 650);
     }
-    for (int i = 0; i < 50 && level.visualizer()->flight_count() != 0; ++i) {
-      game.update(0.1f);
-      level.visualizer()->step({});
-    }
+    for (int i = 0; i < 50 && level.visualizer()->flight_count() != 0; ++i) game.update(0.1f);
     EXPECT_TRUE(level.in_flight_counts().empty());
     EXPECT_EQ(level.gathered_counts(), move.gathered);
     EXPECT_EQ(view.panel->gathered_count(0), move.gathered.at(0));
@@ -195,7 +188,7 @@ TEST_F(ShootTest, TheClockRunsPastTheGoalUntilTheEndEffect) {
   run_flights();
   ASSERT_TRUE(level().is_goal_reached());
   const float before = level().time_left();
-  frame();
+  game.update(0.1f);
   EXPECT_LT(level().time_left(), before);
 
   int won = 0;
@@ -235,35 +228,35 @@ TEST_F(ShootTest, TimeOutLosesAndNoKindIsWantedAfterwards) {
   EXPECT_EQ(lost, 1);
 }
 
-TEST_F(ShootTest, AShotCountsAtTheFirstDrawingAfterItsFlightAndStaysDrawnUntilItEnds) {
+// The level counts a shot at the update its path ends (so the panel asks for its redraw then);
+// drawing only draws the flights still going.
+TEST_F(ShootTest, AShotCountsAtTheUpdateItsPathEndsAndIsDrawnUntilItEnds) {
   make(1);
   shoot(1);
   ASSERT_EQ(view().shot_flights.size(), 1u);
   rules_test::FakeShotFlight& flight = *view().shot_flights[0];
   EXPECT_EQ(flight.piece.width, 32);
-  for (int i = 0; i < 5; ++i) game.update(0.1f);  // path and particles over, nothing drawn yet
-  EXPECT_EQ(level().gathered_counts().at(1), 0);
-  EXPECT_EQ(level().in_flight_counts().at(1), 1);
-  shoot(2);  // unwanted: no flight
-
   Kite::MemoryImage canvas;
   canvas.Create(8, 8);
   Kite::Graphics g(&canvas);
-  level().visualizer()->draw(g);  // counted, and finished: gone undrawn
+  for (int i = 0; i < 2; ++i) game.update(0.1f);
+  level().visualizer()->draw(g);
+  level().visualizer()->draw(g);
+  EXPECT_EQ(level().gathered_counts().at(1), 0) << "on its way";
+  EXPECT_EQ(flight.draws, 2);
+  game.update(0.1f);  // the path is over, the particles not
   EXPECT_EQ(level().gathered_counts().at(1), 1);
   EXPECT_TRUE(level().in_flight_counts().empty());
-  EXPECT_EQ(level().visualizer()->flight_count(), 0u);
-  EXPECT_EQ(flight.draws, 0);
-
-  shoot(1);
-  rules_test::FakeShotFlight& second = *view().shot_flights[1];
-  for (int i = 0; i < 3; ++i) game.update(0.1f);  // the path is over, the particles not
+  EXPECT_EQ(view().panel->gathered_count(1), 1);
   level().visualizer()->draw(g);
+  EXPECT_EQ(flight.draws, 3) << "its particles still shown";
+  EXPECT_EQ(level().gathered_counts().at(1), 1) << "counted once";
+  shoot(2);  // unwanted: no flight
+  for (int i = 0; i < 2; ++i) game.update(0.1f);
+  EXPECT_EQ(level().visualizer()->flight_count(), 0u) << "over, and gone";
   level().visualizer()->draw(g);
-  EXPECT_EQ(level().gathered_counts().at(1), 2);  // once
-  EXPECT_EQ(second.draws, 2);
-  EXPECT_EQ(level().visualizer()->flight_count(), 1u);
-  EXPECT_TRUE(view().panel->is_kind_complete(1));
+  EXPECT_EQ(flight.draws, 3);
+  EXPECT_EQ(level().gathered_counts().at(1), 1);
 }
 
 // The kind's part as the level writes it.
@@ -279,6 +272,7 @@ TEST_F(ShootTest, VindelsFlyingWhenSavedCountAsGatheredAfterLoading) {
   make(1);
   shoot(0);
   shoot(0);
+  for (const auto& flight : view().shot_flights) flight->path_steps = 10;  // still on their way
   for (int i = 0; i < 3; ++i) game.update(0.5f);
   const std::string bytes = fields_of(level());
   // Gathered 0 of kinds 0 and 1, two of kind 0 flying, 8.5 s left (0x41080000), then the
@@ -361,16 +355,16 @@ TEST_F(ShootTest, ADamagedPartLeavesTheLevelAsItWas) {
 TEST_F(ShootTest, TheModeWarningWaitsForThePlayScreenAndComesOncePerUser) {
   presentation.screen_shown = false;
   make(1);
-  frame();
+  game.update(0.1f);
   EXPECT_FALSE(presentation.shown_tutorials.count("shoot_vindels_mode"));
   presentation.screen_shown = true;
-  frame();
-  frame();
+  game.update(0.1f);
+  game.update(0.1f);
   EXPECT_EQ(presentation.screen.warnings, std::vector<std::string>{"[root/tutorial/@shoot_vindels]"});
   EXPECT_TRUE(presentation.shown_tutorials.count("shoot_vindels_mode"));
   // A new level for the same user: no second warning.
   make(1);
-  frame();
+  game.update(0.1f);
   EXPECT_EQ(presentation.screen.warnings.size(), 1u);
 }
 
