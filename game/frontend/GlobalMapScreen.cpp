@@ -109,9 +109,10 @@ void GlobalMapScreen::add_open_location_(const LocationRecord& record, Kite::Ima
   boost::shared_ptr<LocationControl> location(new LocationControl(
       &location_layer_, record.map, locations_prefix() + record.map, [this, name] { start_location(name); }));
   LocationControl* spot = location.get();
+  const int32_t levels = game.levels_description().level_count(name);
   navigator_->add_point(
       name, record.map, centre_of(spot->position(), spot->size()), [spot] { spot->set_shown(true); },
-      [spot] { spot->set_shown(false); });
+      [spot] { spot->set_shown(false); }, point_label_(record, levels));
   open_.push_back(location);
   boost::shared_ptr<kite::Control> cover(new kite::Control());
   cover->set_position(spot->position());
@@ -121,7 +122,6 @@ void GlobalMapScreen::add_open_location_(const LocationRecord& record, Kite::Ima
   covers_.push_back(cover);
   open_positions_.push_back(spot->position());
   highlight_.highlighter().add_control(*spot);
-  const int32_t levels = game.levels_description().level_count(name);
   const int32_t icons = levels == 0 ? 1 : levels - game.levels_passed(name);
   Icons& row = (levels == 0 ? talk_icons_ : level_icons_)[spot];
   for (int32_t i = 0; i < icons; ++i) {
@@ -129,6 +129,23 @@ void GlobalMapScreen::add_open_location_(const LocationRecord& record, Kite::Ima
     icon->set_image(levels == 0 ? talk_icon : level_icon);
     row.push_back(icon);
   }
+}
+
+// The bar says what a press on the point does: the place's name over its next level, or over
+// its story for a place without levels.
+MapNavigatorControl::Label GlobalMapScreen::point_label_(const LocationRecord& record, int32_t levels) const {
+  const kite::Skin& skin = *kite::Skin::instance();
+  MapNavigatorControl::Label label;
+  label.title = skin_text(MapSpotControl::kTooltipTexts + record.map);
+  if (levels == 0) {
+    label.action = skin_text(std::string(kName) + "/@hear_story");
+    return label;
+  }
+  TextSubstitutions variables;
+  variables.set_int("%level%", context_.game()->levels_passed(record.name) + 1);
+  variables.set_int("%levels%", levels);
+  label.action = skin.format_text(std::string(kName) + "/@play_level", variables);
+  return label;
 }
 
 void GlobalMapScreen::add_other_location_(const LocationRecord& record) {

@@ -2,7 +2,9 @@
 // The adventure map, "root/global_map": a picture larger than the window, scrolled so that the
 // view centre (a map point) sits in the middle of the screen, with a spot for every location of
 // the game. Open locations sparkle, carry a level icon per level still to play (a talk icon when
-// they have none) and have a point on the navigator bar; a click on one starts it: a location
+// they have none) and have a point on the navigator bar, which says beside it what a press does
+// there ("root/global_map/@play_level" with %level% and %levels%, or "@hear_story" for a talk
+// location, under the place's name); a click on either starts it: a location
 // with levels makes its next level current and pushes the play screen with a zoom into the map,
 // a talk location is completed at once and shows its introduction. Closed locations with a
 // picture in the skin are plain spots with their name as tooltip.
@@ -37,6 +39,7 @@
 #include "game/frontend/PushScreenEffects.h"
 #include "game/frontend/StartLocationScreen.h"
 #include "game/view/DrawHighlightLocationsControl.h"
+#include "game/view/MapNavigatorControl.h"
 #include "game/view/MapScroller.h"
 #include "game/view/MapView.h"
 
@@ -59,7 +62,6 @@ class GameMenuScreen;
 class GameScreen;
 class LocationControl;
 struct LocationRecord;
-class MapNavigatorControl;
 class MenuButton;
 class MessageScreen;
 
@@ -133,6 +135,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
 
   void add_open_location_(const LocationRecord& record, Kite::Image* talk_icon, Kite::Image* level_icon);
   void add_other_location_(const LocationRecord& record);
+  MapNavigatorControl::Label point_label_(const LocationRecord& record, int32_t levels) const;
   void clear_locations_();
   void place_icons_(const LocationControl& location, const Icons& icons) const;
   // The map centre of an open location's spot.

@@ -1,11 +1,14 @@
 #include "game/view/MapNavigatorControl.h"
 
+#include <algorithm>
+
 #include "dravo/TextSubstitutions.h"
 #include "dravo/kite/ValueParsers.h"
 #include "dravo/kite/gui/PropertyHolders.h"
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/TextTooltip.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/rules/GameStat.h"
@@ -25,6 +28,14 @@ math::Dimensions2<int> fit_height(const Kite::Image& image, int height) {
   return math::Dimensions2<int>(width, height);
 }
 
+int width_of(Kite::Font* font, const std::string& text) { return font && !text.empty() ? font->StringWidth(text) : 0; }
+int height_of(Kite::Font* font, const std::string& text) { return font && !text.empty() ? font->GetHeight() : 0; }
+
+// The skin's colour of the key, else the given one.
+Kite::Color color_of(const kite::Skin& skin, const std::string& key, const Kite::Color& otherwise) {
+  return skin.has_attribute(key, "color") ? skin.color(key) : otherwise;
+}
+
 kite::IntPair pair_of(const math::Point2<int>& p) { return kite::IntPair(p.x, p.y); }
 kite::IntPair pair_of(const math::Dimensions2<int>& d) { return kite::IntPair(d.width, d.height); }
 
@@ -42,7 +53,7 @@ void bind_pair(kite::KitePropertyHolder& holder, const char* name, const T& defa
 MapNavigatorControl::PointControl::PointControl(kite::Control* parent, MapScroller& scroller, SelectFunction on_select,
                                                 const std::string& name, const std::string& key,
                                                 const math::Point2<int>& map_point, boost::function<void()> on_enter,
-                                                boost::function<void()> on_leave)
+                                                boost::function<void()> on_leave, Label label, const LabelStyle& style)
     : MapSpotControl(parent, "", key),
       scroller_(scroller),
       on_select_(std::move(on_select)),
@@ -50,8 +61,20 @@ MapNavigatorControl::PointControl::PointControl(kite::Control* parent, MapScroll
       on_leave_(std::move(on_leave)),
       name_(name),
       map_point_(map_point),
-      image_(kite::Skin::instance()->image(kPointImages + key)) {
-  set_size(math::Dimensions2<int>(image_->mWidth, image_->mHeight));
+      image_(kite::Skin::instance()->image(kPointImages + key)),
+      label_(std::move(label)),
+      style_(style) {
+  fit(image_->mHeight);
+}
+
+int MapNavigatorControl::PointControl::label_width_() const {
+  if (!style_.title_font || label_.title.empty()) return 0;
+  return kLabelGap + std::max(width_of(style_.title_font, label_.title), width_of(style_.action_font, label_.action));
+}
+
+void MapNavigatorControl::PointControl::fit(int height) {
+  picture_ = fit_height(*image_, height);
+  set_size(math::Dimensions2<int>(picture_.width + label_width_(), picture_.height));
 }
 
 void MapNavigatorControl::PointControl::on_enter() {
@@ -70,7 +93,16 @@ void MapNavigatorControl::PointControl::on_press() {
 }
 
 void MapNavigatorControl::PointControl::draw(Kite::Graphics* g) {
-  g->DrawImageStretched(image_, 0, 0, size().width, size().height);
+  g->DrawImageStretched(image_, 0, 0, picture_.width, picture_.height);
+  if (label_width_() == 0) return;
+  const Kite::Color& color = is_hovering() ? style_.active_color : style_.color;
+  const int x = picture_.width + kLabelGap;
+  const int title = height_of(style_.title_font, label_.title), action = height_of(style_.action_font, label_.action);
+  const int top = (size().height - title - action) / 2;
+  style_.title_font->DrawString(g, x, top + style_.title_font->GetAscent(), label_.title, color, g->GetClipRect());
+  if (action > 0)
+    style_.action_font->DrawString(g, x, top + title + style_.action_font->GetAscent(), label_.action, color,
+                                   g->GetClipRect());
 }
 
 MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& scroller, SelectFunction on_select,
@@ -83,6 +115,10 @@ MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& s
       bar_(kite::Skin::instance()->image(path + "/bar")),
       tooltip_area_(this, path + "/points_tooltip_area") {
   const kite::Skin& skin = *kite::Skin::instance();
+  label_style_.title_font = kite::named_text_font(skin, path + "/label/font");
+  label_style_.action_font = kite::named_text_font(skin, path + "/action/font");
+  label_style_.color = color_of(skin, path + "/label", Kite::Color(43, 35, 64, 255));
+  label_style_.active_color = color_of(skin, path + "/label/active", Kite::Color(170, 40, 64, 255));
   set_up_points_text_();
   holder_.reset(new kite::PropertyControlHolder(*this, path));
   bind_pair<math::Point2<int>>(*holder_, "loc_pos", skin.position(path + "/locations"),
@@ -108,9 +144,9 @@ MapNavigatorControl::~MapNavigatorControl() {
 }
 
 void MapNavigatorControl::add_point(const std::string& name, const std::string& key, const math::Point2<int>& map_point,
-                                    boost::function<void()> on_enter, boost::function<void()> on_leave) {
-  points_[name].reset(
-      new PointControl(this, scroller_, on_select_, name, key, map_point, std::move(on_enter), std::move(on_leave)));
+                                    boost::function<void()> on_enter, boost::function<void()> on_leave, Label label) {
+  points_[name].reset(new PointControl(this, scroller_, on_select_, name, key, map_point, std::move(on_enter),
+                                       std::move(on_leave), std::move(label), label_style_));
   layout_();
 }
 
@@ -123,10 +159,10 @@ void MapNavigatorControl::layout_() {
   int x = area_position_.x;
   for (const auto& entry : points_) {
     PointControl& point = *entry.second;
-    const math::Dimensions2<int> size = fit_height(*point.image(), area_size_.height);
-    point.set_size(size);
+    point.fit(area_size_.height);
+    const math::Dimensions2<int> size = point.size();
     point.set_position(math::Point2<int>(x, area_position_.y + (area_size_.height - size.height) / 2));
-    x += size.width;
+    x += size.width + kPointGap;
   }
 }
 

@@ -262,13 +262,15 @@ std::vector<Text> ScreenTexts() {
   const std::vector<int> title = Props().numbers("root/options", "title_pos");
   texts.push_back(Text{"options title", "root/fonts/headers", white, options, Box{title[0], title[1], 160, 36}});
   {
+    // The story's words stand between the page's picture and its buttons.
     const std::vector<int> p = Props().numbers("root/start_location", "text_pos"),
-                           d = Props().numbers("root/start_location", "text_dim");
+                           d = Props().numbers("root/start_location", "text_dim"),
+                           buttons = Props().numbers("root/start_location/prev", "position");
     texts.push_back(Text{"introduction text",
                          "root/start_location/font",
                          Props().colour("root/start_location", "text_color"),
                          {{"root/start_location/background"}},
-                         Box{p[0], p[1], d[0], 280}});
+                         Box{p[0], p[1], d[0], buttons[1] - p[1]}});
   }
   {
     const std::vector<int> first = Props().numbers("root/highscores", "first_line_pos"),

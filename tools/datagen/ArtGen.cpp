@@ -1,6 +1,7 @@
-// artgen SVG_FOLDER PNG_FOLDER: writes the generated art as SVG files under SVG_FOLDER (the
-// build renders each to the same relative name with ".png") and the path images, which must be
-// exact, straight as PNG under PNG_FOLDER/images/paths.
+// artgen SVG_FOLDER PNG_FOLDER XML_FOLDER: writes the generated art as SVG files under
+// SVG_FOLDER (the build renders each to the same relative name with ".png") and the path images,
+// which must be exact, straight as PNG under PNG_FOLDER/images/paths. The adventure map is drawn
+// around the places of XML_FOLDER/en/skin_en.xml and the roads of XML_FOLDER/levels.xml.
 //
 // Sizes follow the game's layout: 50 x 50 cells, 110 x 105 and 160 x 150 selection frames,
 // 60 x 60 back-board pieces, 90 x 90 find-pairs spots, 24 x 24 bonus icons.
@@ -296,9 +297,16 @@ void FindPairs() {
 }  // namespace artgen
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SVG_FOLDER PNG_FOLDER\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s SVG_FOLDER PNG_FOLDER XML_FOLDER\n", argv[0]);
     return 2;
+  }
+  artgen::MapPlan plan;
+  std::string error;
+  const std::string xml = argv[3];
+  if (!artgen::ReadMapPlan(xml + "/en/skin_en.xml", xml + "/levels.xml", plan, error)) {
+    std::fprintf(stderr, "artgen: the map: %s\n", error.c_str());
+    return 1;
   }
   artgen::SetOutputFolder(argv[1]);
   artgen::Cells();
@@ -308,7 +316,8 @@ int main(int argc, char** argv) {
   artgen::Panels();
   artgen::FindPairs();
   artgen::Interface();
-  artgen::Scenery();
+  artgen::Scenery(plan);
+  artgen::Story();
   const std::string paths = std::string(argv[2]) + "/images/paths";
   artgen::MakeFolders(paths + "/x");
   if (!artgen::WritePaths(paths)) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "MapPlan.h"
 #include "Svg.h"
 
 namespace artgen {
@@ -24,6 +25,9 @@ void Strip(const std::string& name, int frames, int cols, int fw, int fh, const 
 
 // The screens' art (dialogs, controls, cursors) and the scenery (map, locations, backdrops).
 void Interface();
-void Scenery();
+// The map is drawn around the plan's places and roads.
+void Scenery(const MapPlan& plan);
+// The introductions' scenes, one picture for each page of their stories.
+void Story();
 
 }  // namespace artgen

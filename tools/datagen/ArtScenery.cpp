@@ -1,17 +1,18 @@
-// The scenery: location emblems for the map (and the introduction pictures), the play screen's
-// decor and backdrops, the main menu's and the loading screen's backgrounds, the navigator bar.
+// The scenery: the adventure map and its location emblems, the play screen's decor and
+// backdrops, the main menu's and the loading screen's backgrounds, the navigator bar.
 #include <cmath>
 #include <string>
 
 #include "ArtOutput.h"
 #include "ArtShapes.h"
+#include "MapScenery.h"
 
 namespace artgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Tree(Svg& svg, double x, double y, double s) {
+void EmblemTree(Svg& svg, double x, double y, double s) {
   svg.Rect(x - 3 * s, y, 6 * s, 14 * s, 2, Inked(kWood, 2));
   svg.Circle(x, y - 6 * s, 13 * s, Inked(kMeadow, 2.5));
   svg.Ellipse(x - 4 * s, y - 11 * s, 5 * s, 3 * s, Filled("#FFFFFF", 0.4));
@@ -26,9 +27,9 @@ void Emblem(Svg& svg, const std::string& name) {
       svg.Rect(50 - 34 * std::cos(a) - 6, 66 - 30 * std::sin(a) - 14, 12, 26, 3, Inked("#A8A39A", 2.5));
     }
   } else if (name == "fairy_wood") {
-    Tree(svg, 30, 55, 1.1);
-    Tree(svg, 70, 58, 1.0);
-    Tree(svg, 50, 48, 1.3);
+    EmblemTree(svg, 30, 55, 1.1);
+    EmblemTree(svg, 70, 58, 1.0);
+    EmblemTree(svg, 50, 48, 1.3);
   } else if (name == "polyana_06") {
     for (int i = 0; i < 5; ++i) {
       double x = 22 + i * 14, y = 50 + (i % 2) * 14;
@@ -60,7 +61,7 @@ void Emblem(Svg& svg, const std::string& name) {
     svg.Path("M6 78Q40 36 94 70V84H6Z", Inked(Shade(kMeadow, -0.2)));
   } else if (name == "willow_brook") {
     svg.Path("M8 70Q30 56 50 68T92 64", Line("#3C8DC8", 9));
-    Tree(svg, 28, 46, 0.9);
+    EmblemTree(svg, 28, 46, 0.9);
     Butterfly(svg, 66, 38, 20, kRose);
   } else if (name == "shepherd_hut") {
     svg.Rect(30, 50, 40, 30, 2, Inked(kParchment));
@@ -113,17 +114,57 @@ void Backdrop(Svg& svg, const std::string& top, const std::string& bottom) {
   }
 }
 
+std::string PathData(const CubicPath& path, bool closed) {
+  std::string d = "M" + Num(path[0].x) + " " + Num(path[0].y);
+  for (size_t i = 1; i + 2 < path.size(); i += 3) {
+    d += "C";
+    for (size_t k = i; k < i + 3; ++k) d += Num(path[k].x) + " " + Num(path[k].y) + (k < i + 2 ? " " : "");
+  }
+  return closed ? d + "Z" : d;
+}
+
+// A tree inside its circle: the crown in the upper three quarters, the trunk under it.
+void MapTree(Svg& svg, const Tree& tree) {
+  const double x = tree.centre.x, y = tree.centre.y, r = tree.radius;
+  svg.Rect(x - 0.16 * r, y + 0.3 * r, 0.32 * r, 0.62 * r, 2, Inked(kWood, 2.5));
+  svg.Circle(x, y - 0.25 * r, 0.75 * r, Inked(kMeadow, 3));
+  svg.Ellipse(x - 0.28 * r, y - 0.55 * r, 0.3 * r, 0.17 * r, Filled("#FFFFFF", 0.35));
+}
+
+void MapPicture(Svg& svg, const MapScenery& scenery) {
+  svg.Rect(0, 0, svg.width(), svg.height(), 0, Filled(svg.Gradient("#A9D98F", kMeadow)));
+  for (const Patch& patch : scenery.patches)
+    svg.Ellipse(patch.centre.x, patch.centre.y, patch.rx, patch.ry, Filled("#4E8F4B", 0.25));
+  const std::string water = svg.Gradient("#9FD8F5", "#3C8DC8");
+  const std::string river = PathData(scenery.river, false);
+  svg.Path(river, Line(kInk, kRiverWidth));
+  svg.Path(river, Line(water, kRiverWidth - 8));
+  const Lake& lake = scenery.lake;
+  if (lake.rx > 0) svg.Ellipse(lake.centre.x, lake.centre.y, lake.rx, lake.ry, Paint{water, kInk, 4, 1});
+  for (const Hill& hill : scenery.hills) {
+    svg.Path(PathData(HillOutline(hill), true), Inked("#7DBA6A", 4));
+    const double x = hill.base.x, y = hill.base.y - hill.height * 0.72, w = hill.half_width * 0.45;
+    svg.Path("M" + Num(x - w) + " " + Num(y + hill.height * 0.18) + "Q" + Num(x) + " " + Num(y - hill.height * 0.12) +
+                 " " + Num(x + w * 0.4) + " " + Num(y),
+             Line("#FFFFFF", 4, 0.35));
+  }
+  std::string roads;
+  for (const Segment& road : scenery.roads)
+    roads += "M" + Num(road.from.x) + " " + Num(road.from.y) + "L" + Num(road.to.x) + " " + Num(road.to.y);
+  svg.Path(roads, Line(kInk, kRoadWidth));
+  svg.Raw("<path d=\"" + roads + "\" fill=\"none\" stroke=\"#E9D2A0\" stroke-width=\"" + Num(kRoadWidth - 6) +
+          "\" stroke-dasharray=\"30 14\" stroke-linecap=\"round\"/>");
+  for (const Tree& tree : scenery.trees) MapTree(svg, tree);
+}
+
 }  // namespace
 
-void Scenery() {
+void Scenery(const MapPlan& plan) {
+  Image("images/map/bkg", static_cast<int>(plan.width), static_cast<int>(plan.height),
+        [&](Svg& svg) { MapPicture(svg, LayOutScenery(plan)); });
   for (const char* name : kLocations) {
     Image(std::string("images/map/") + name, 80, 80, [&](Svg& svg) {
       svg.BeginGroup(0, 0, 0, 0.8);
-      Emblem(svg, name);
-      svg.EndGroup();
-    });
-    Image(std::string("images/start_location/") + name, 160, 160, [&](Svg& svg) {
-      svg.BeginGroup(0, 0, 0, 1.6);
       Emblem(svg, name);
       svg.EndGroup();
     });
@@ -150,7 +191,7 @@ void Scenery() {
   Image("images/game/background_meadow", 800, 600, [](Svg& svg) { Backdrop(svg, "#CFEAF7", "#A8D99A"); });
   Image("images/game/background_wood", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#B9DDB0", "#5C8F4E");
-    for (int i = 0; i < 6; ++i) Tree(svg, 60 + i * 140, 560, 2.2);
+    for (int i = 0; i < 6; ++i) EmblemTree(svg, 60 + i * 140, 560, 2.2);
   });
   // The main menu: a framed board holding one wooden plate per button (the buttons' boxes in
   // the skin: 200 x 48 from (300, 210), one every 60 px) and a plate under the player line.

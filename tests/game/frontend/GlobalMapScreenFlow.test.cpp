@@ -1,14 +1,17 @@
 // The adventure map at work over the game's own skin with the rules' headless levels: the first
 // location started after the fade-in, talk locations and their introductions, one start per
 // entry, the zoom into a level, what follows a finished location, the end of the adventure,
-// survival unlocked, the locations hint and the hidden survival map.
+// survival unlocked, the locations hint and the hidden survival map; over the game's own
+// adventure, every place in full view once the map has glided to it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "dravo/kite/gui/ImagePushButton.h"
+#include "dravo/kite/gui/StaticImage.h"
 #include "game/frontend/AdventureCompleteScreen.h"
+#include "game/frontend/App.h"
 #include "game/frontend/DelayedHint.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/GlobalMapScreen.h"
@@ -17,6 +20,7 @@
 #include "game/frontend/User.h"
 #include "game/rules/Game.h"
 #include "game/view/LocationControl.h"
+#include "game/view/MapNavigatorControl.h"
 #include "platform/base/Rand.h"
 #include "tests/game/frontend/GameScreensFixture.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
@@ -26,6 +30,7 @@ namespace {
 
 using namespace dravo::vindels;
 using dravo::math::Point2;
+using Kite::Rect;
 
 const char kMapLevels[] = R"(<root>
   <boards><small width="4" height="3" position="150, 55" dimensions="425, 500" cells="5;5;5;5;1;1;1;1;1;1;1;1"/></boards>
@@ -256,6 +261,73 @@ TEST_F(MapFlowTest, TheMapPicture) {
   step_until([this] { return bool(map().locations_hint().balloon()); }, 61);
   draw();
   EXPECT_TRUE(matches("global_map"));
+}
+
+// The game's own adventure over its own map, every place open at once.
+class WholeMapTest : public PackGameScreensFixture {
+ protected:
+  void SetUp() override {
+    PackGameScreensFixture::SetUp();
+    if (IsSkipped()) return;
+    register_rules_factories();
+    front_end.make_game_presentation = [](GameContext& c) {
+      return std::unique_ptr<GamePresentation>(new ScreenPresentation(c));
+    };
+    GameContext& c = make_context();
+    c.set_current_user(c.user_list().create_user("Ann"));
+    c.start_adventure(true);  // no map maker: the game alone
+    for (const auto& location : c.game()->levels_description().locations()) c.game()->open_location(location.first);
+  }
+  Game& game() { return *context->game(); }
+};
+
+// Room kept between a place and the edges of what the player sees: its ink and its sparkle
+// stay clear of the window's edges, the navigator bar and the menu button.
+constexpr int kPlaceMargin = 12;
+
+bool inside(const Rect& box, const Rect& area) {
+  return box.mX >= area.mX && box.mY >= area.mY && box.mX + box.mWidth <= area.mX + area.mWidth &&
+         box.mY + box.mHeight <= area.mY + area.mHeight;
+}
+
+Rect grown(const Rect& box, int by) { return Rect(box.mX - by, box.mY - by, box.mWidth + 2 * by, box.mHeight + 2 * by); }
+
+bool overlap(const Rect& a, const Rect& b) {
+  const Rect common = a.Intersection(b);
+  return common.mWidth > 0 && common.mHeight > 0;
+}
+
+Rect box_of(const dravo::kite::Control& control) {
+  return Rect(control.position().x, control.position().y, control.size().width, control.size().height);
+}
+
+TEST_F(WholeMapTest, EveryPlaceIsWhollyInViewWhenTheMapGlidesToIt) {
+  GlobalMapScreen map(*context);
+  map.rebuild();
+  const MapNavigatorControl& bar = *map.navigator();
+  const Rect seen(0, 0, map.size().width, bar.position().y);
+  const dravo::kite::Skin& skin = *dravo::kite::Skin::instance();
+  const dravo::math::Point2<int> menu_at = skin.position("root/global_map/menu_button");
+  const dravo::math::Dimensions2<int> menu_size = skin.dimensions("root/global_map/menu_button");
+  const Rect menu(menu_at.x, menu_at.y, menu_size.width, menu_size.height);
+  const float seconds = step_seconds_by_product(*app);
+  ASSERT_EQ(map.open_locations().size(), game().levels_description().locations().size());
+  for (const auto& entry : game().levels_description().locations()) {
+    const MapNavigatorControl::PointControl* point = bar.point(entry.first);
+    ASSERT_NE(point, nullptr) << entry.first;
+    map.scroller().scroll_to(point->map_point());
+    for (int i = 0; i < 400 && map.scroller().is_scrolling(); ++i) map.scroller().update(seconds);
+    const LocationControl* place = nullptr;
+    for (const auto& location : map.open_locations())
+      if (location->id() == entry.second.map) place = location.get();
+    ASSERT_NE(place, nullptr) << entry.first;
+    const Rect box = grown(box_of(*place), kPlaceMargin);
+    EXPECT_TRUE(inside(box, seen)) << entry.first << " at " << box.mX << ", " << box.mY << " (" << box.mWidth << " x "
+                                   << box.mHeight << ") with its margin";
+    EXPECT_FALSE(overlap(box, menu)) << entry.first << " under the menu button";
+    for (const dravo::kite::StaticImage* icon : map.icons_of(*place))
+      EXPECT_TRUE(inside(box_of(*icon), box_of(*place))) << entry.first << "'s icons";
+  }
 }
 
 }  // namespace

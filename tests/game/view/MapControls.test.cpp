@@ -1,6 +1,7 @@
 // The adventure map's location spots, its navigator bar and the fading picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,9 @@ class MapControlsTest : public kite_test::SkinFixture {
         "<map_navigator position=\"0, 540\" dimensions=\"800, 60\">"
         "<locations position=\"140, 10\" dimensions=\"520, 30\"/>"
         "<points position=\"70, 20\" color=\"255, 255, 0\"><font id=\"digits\"/></points>"
-        "<points_tooltip_area position=\"0, 0\" dimensions=\"140, 60\"/></map_navigator></global_map>"
+        "<points_tooltip_area position=\"0, 0\" dimensions=\"140, 60\"/>"
+        "<label color=\"0, 0, 255\"><font id=\"digits\"/><active color=\"255, 0, 0\"/></label>"
+        "<action><font id=\"digits\"/></action></map_navigator></global_map>"
         "<tooltips><tooltip><border left=\"5\" top=\"5\" right=\"5\" bottom=\"5\"/><text color=\"0, 0, 0\"/>"
         "</tooltip></tooltips></root>",
         "<root><locations><tooltips mill=\"Old mill\" lake=\"Lake\"/></locations>"
@@ -154,7 +157,7 @@ class NavigatorTest : public MapControlsTest {
                                 [this](const std::string& name) { journal.push_back("select " + name); }, stat};
 };
 
-TEST_F(NavigatorTest, PointsStandInNameOrderShrunkToTheAreasHeight) {
+TEST_F(NavigatorTest, PointsStandInNameOrderApartShrunkToTheAreasHeight) {
   layer.add_child(navigator);
   EXPECT_EQ(navigator.position(), Point(0, 540));
   add("mill", "mill", Point(120, 70));   // 40 x 40 -> 30 x 30
@@ -167,8 +170,8 @@ TEST_F(NavigatorTest, PointsStandInNameOrderShrunkToTheAreasHeight) {
   };
   const Case cases[] = {
       {"hill", Point(140, 10), Size(30, 30)},
-      {"lake", Point(170, 15), Size(60, 20)},
-      {"mill", Point(230, 10), Size(30, 30)},
+      {"lake", Point(182, 15), Size(60, 20)},  // 12 pixels apart: no two points touch
+      {"mill", Point(254, 10), Size(30, 30)},
   };
   for (const Case& c : cases) {
     ASSERT_NE(navigator.point(c.name), nullptr) << c.name;
@@ -179,6 +182,42 @@ TEST_F(NavigatorTest, PointsStandInNameOrderShrunkToTheAreasHeight) {
   add("mill", "lake", Point(0, 0));
   EXPECT_NE(navigator.point("mill"), first_mill) << "a point of the same name is replaced";
   EXPECT_EQ(navigator.point("mill")->size(), Size(60, 20));
+}
+
+// Whether the picture holds, within columns [from, to), a pixel whose red (shift 16) or blue
+// (shift 0) stands out over the others: words written in that colour.
+bool has_tint(kite_test::Canvas& canvas, int shift, int from, int to) {
+  for (int y = 0; y < canvas.image().mHeight; ++y)
+    for (int x = from; x < to; ++x) {
+      const uint32_t p = canvas.pixel(x, y);
+      const int strong = (p >> shift) & 0xFF, others = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) - strong;
+      if (strong > 150 && others < 120) return true;
+    }
+  return false;
+}
+
+TEST_F(NavigatorTest, APointSaysWhatAPressDoesAndAnswersAcrossItsWords) {
+  layer.add_child(navigator);
+  navigator.add_point(
+      "mill", "mill", Point(120, 70), [this] { journal.push_back("enter mill"); }, {},
+      MapNavigatorControl::Label{"Old mill", "Play level 1 of 4"});
+  add("pond", "lake", Point(600, 400));
+  MapNavigatorControl::PointControl& mill = *navigator.point("mill");
+  const int words = std::max(font->StringWidth("Old mill"), font->StringWidth("Play level 1 of 4"));
+  EXPECT_EQ(mill.size(), Size(30 + MapNavigatorControl::kLabelGap + words, 30)) << "picture and words";
+  EXPECT_EQ(navigator.point("pond")->position().x, 140 + mill.size().width + MapNavigatorControl::kPointGap);
+  kite_test::Canvas before(mill.size().width, 30);
+  mill.draw(&before.graphics());
+  EXPECT_TRUE(has_tint(before, 0, 36, mill.size().width)) << "the words in the label's colour";
+  const Point on_words(140 + mill.size().width - 3, 540 + 10 + 15);
+  EXPECT_TRUE(move(mill, on_words.x, on_words.y));
+  EXPECT_TRUE(press(mill, on_words.x, on_words.y));
+  EXPECT_EQ(journal, (std::vector<std::string>{"enter mill", "select mill"})) << "the words answer as the picture";
+  kite_test::Canvas lit(mill.size().width, 30);
+  mill.draw(&lit.graphics());
+  EXPECT_TRUE(has_tint(lit, 16, 36, mill.size().width)) << "in the active colour under the cursor";
+  EXPECT_FALSE(has_tint(lit, 0, 0, mill.size().width));
+  EXPECT_EQ(navigator.point("pond")->size(), Size(60, 20)) << "a point without words is its picture";
 }
 
 TEST_F(NavigatorTest, HoveringAPointGlidesTheMapToItsLocation) {
