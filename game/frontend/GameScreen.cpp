@@ -14,6 +14,9 @@
 #include "game/frontend/ScreenSlot.h"
 #include "game/frontend/PlayPresentation.h"
 #include "game/rules/Level.h"
+#include "game/view/AppWindow.h"
+#include "game/view/BalloonDismisser.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/FloatStringsControl.h"
 #include "game/view/FlyVindelsEffectLayer.h"
 #include "game/view/MenuButton.h"
@@ -128,13 +131,28 @@ void GameScreen::enable_menu_button(bool enable) {
 
 std::string GameScreen::text(const std::string& key) const { return kite::Skin::instance()->text(key); }
 
-void GameScreen::show_balloon(const std::string& text, ScreenPoint point, boost::function<void()> closed) {
+void GameScreen::show_balloon(const std::string& text, ScreenBox about, boost::function<void()> closed) {
+  drop_balloon();
   balloon_ = make_tooltip_with_dagger(text, closed);
-  control().add_child(*balloon_->tooltip);
-  place_tooltip_control(*balloon_->tooltip, point.x, point.y, kBalloonMargin);
+  kite::Tooltip& tooltip = *balloon_->tooltip;
+  control().add_child(tooltip);
+  place_tooltip_control(tooltip, (about.left + about.right) / 2, (about.top + about.bottom) / 2, kBalloonMargin);
+  const math::Dimensions2<int> window = app_window_size();
+  tooltip.set_position(place_beside(tooltip.position(), tooltip.size(), {about}, {window.width, window.height}));
+  // Above the buyers' balloons too, which are the widget manager's own.
+  balloon_dismisser_.reset(new BalloonDismisser(context_.app().mWidgetManager.get(), closed));
 }
 
-void GameScreen::drop_balloon() { balloon_.reset(); }
+void GameScreen::drop_balloon() {
+  balloon_dismisser_.reset();
+  balloon_.reset();
+}
+
+bool GameScreen::may_show_balloon() const {
+  const Game* game = context_.game();
+  return active_ && !paused_ && !tutorial_ && !winning_ && !losing_ && !level_over_ && game && !game->in_tutorial() &&
+         screen_system().top_screen() == this;
+}
 
 void GameScreen::enable_selection(bool enable) {
   if (PlayLevelView* view = level_view()) view->enable_selection(enable);
@@ -190,7 +208,10 @@ void GameScreen::play_step() {
       arrival_sound_played_ = true;
       current->play_board_arrive();
     }
-    if (!tutorial_ && !winning_) ask_for_tutorial();
+    // One balloon at a time: a local bonus's, which the board's events may just have opened,
+    // goes first.
+    const bool balloon_up = local_bonus_tutorial_ && local_bonus_tutorial_->is_showing();
+    if (!tutorial_ && !winning_ && !balloon_up) ask_for_tutorial();
   }
   warnings_.update(dt_);
 }

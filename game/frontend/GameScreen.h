@@ -47,6 +47,7 @@ class PauseScreen;
 class PlayLevelView;
 class PressAnyKeyToContinueControl;
 struct TooltipWithDagger;
+class BalloonDismisser;
 
 class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHost {
  public:
@@ -90,8 +91,11 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   std::string text(const std::string& key) const override;
 
   // BalloonHost.
-  void show_balloon(const std::string& text, ScreenPoint point, boost::function<void()> closed) override;
+  // The balloon waits for a press anywhere, Enter or Escape, which it takes from the screen.
+  void show_balloon(const std::string& text, ScreenBox about, boost::function<void()> closed) override;
   void drop_balloon() override;
+  // Only while the level is played and nothing else is in front of it.
+  bool may_show_balloon() const override;
   void enable_selection(bool enable) override;
   bool tutorial_shown(const std::string& identifier) const override;
   void mark_tutorial_shown(const std::string& identifier) override;
@@ -184,6 +188,7 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   NonModalFaderPushScreenEffect cross_fade_;
   WarningBalloons warnings_;
   boost::shared_ptr<TooltipWithDagger> balloon_;
+  std::unique_ptr<BalloonDismisser> balloon_dismisser_;
   std::unique_ptr<MenuButton> menu_button_;
   std::unique_ptr<FlyVindelsEffectLayer> fly_layer_;
   std::unique_ptr<FloatStringsControl> float_strings_;

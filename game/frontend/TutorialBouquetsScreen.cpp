@@ -12,6 +12,7 @@
 #include "game/frontend/PlayPresentation.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/Level.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/BoardControl.h"
 #include "game/view/BouquetsControl.h"
 #include "game/view/TutorialShade.h"
@@ -24,6 +25,7 @@ const char kOrderIdentifier[] = "bouquets_buers_order";
 const char kCombIdentifier[] = "bouquets_buers_comb";
 const ScreenPoint kPanelHoleAt = {611, 0};
 const ScreenPoint kOrderBalloonAt = {710, 360};
+const char kRollKey[] = "root/bouquets/roll";
 
 // Hears every left press, wherever it is, and passes its point on; it takes none, so the
 // modal screen's root still does.
@@ -56,7 +58,7 @@ TutorialBouquetsScreen::TutorialBouquetsScreen(GameContext& context)
   cover_window(*this, context.app());
   shade_.Create(size().width, size().height);
   shade_image(shade_);
-  cut_shade_hole(shade_, kPanelHoleAt, *kite::Skin::instance()->image("root/bouquets/roll"));
+  cut_shade_hole(shade_, kPanelHoleAt, *kite::Skin::instance()->image(kRollKey));
   if (BoardControl* board = game_board_control(level_)) board->selection().reset();
 }
 
@@ -71,7 +73,9 @@ TutorialBouquetsScreen::~TutorialBouquetsScreen() {
 void TutorialBouquetsScreen::update() {
   BasicScreen::update();
   const bool clicked = clicked_;
+  const bool dismissed = dismissed_;
   clicked_ = false;
+  dismissed_ = false;
   switch (mode_) {
     case 0:
       wait_for_buyers();
@@ -80,10 +84,14 @@ void TutorialBouquetsScreen::update() {
       fade_in();
       break;
     case 2:
-      if (clicked) on_click_at_order(click_at_);
+      if (dismissed) {
+        close_order_balloon();
+      } else if (clicked) {
+        on_click_at_order(click_at_);
+      }
       break;
     case 3:
-      if (clicked && balloon_ && balloon_->content_contains(click_at_.x, click_at_.y)) close_balloon();
+      if (clicked || dismissed) close_balloon();
       break;
     case 4:
       if (fade_.fade_out(dt_)) finish(true);
@@ -111,38 +119,51 @@ void TutorialBouquetsScreen::wait_for_buyers() {
 
 void TutorialBouquetsScreen::fade_in() {
   if (!fade_.fade_in(dt_)) return;
-  show_balloon("root/tutorial/@bouquets_buers_order", kOrderBalloonAt);
+  const Kite::Image& roll = *kite::Skin::instance()->image(kRollKey);
+  show_balloon("root/tutorial/@bouquets_buers_order", kOrderBalloonAt,
+               {{kPanelHoleAt.x, kPanelHoleAt.y, kPanelHoleAt.x + roll.mWidth, kPanelHoleAt.y + roll.mHeight}});
   mode_ = 2;
 }
 
 void TutorialBouquetsScreen::on_click_at_order(const math::Point2<int>& at) {
   if (balloon_ && balloon_->content_contains(at.x, at.y)) {
-    close_balloon();
-    mark_shown(kOrderIdentifier);
-    return;
+    close_order_balloon();
+  } else if (!explain_buyer(at)) {
+    close_order_balloon();
   }
-  explain_buyer(at);
 }
 
-void TutorialBouquetsScreen::explain_buyer(const math::Point2<int>& at) {
+void TutorialBouquetsScreen::close_order_balloon() {
+  close_balloon();
+  mark_shown(kOrderIdentifier);
+}
+
+bool TutorialBouquetsScreen::explain_buyer(const math::Point2<int>& at) {
   auto* panel = level_ ? dynamic_cast<BouquetsControl*>(level_->bouquets_control()) : nullptr;
   BuyerSight sight;
-  if (!panel || !panel->buyer_at(at, sight)) return;
+  if (!panel || !panel->buyer_at(at, sight)) return false;
   fade_.set_alpha(1.0f);
   shade_image(shade_);
   ScreenPoint anchor = {sight.position.x, sight.position.y};
+  std::vector<ScreenBox> explained;
   if (sight.balloon) {
     // Drawing the order's balloon into the hole changes nothing of it.
     cut_shade_hole_of_control(shade_, const_cast<kite::Tooltip&>(*sight.balloon));
     const math::Point2<int> corner = sight.balloon->absolute_position();
     const math::Dimensions2<int> size = sight.balloon->size();
     anchor = {corner.x + size.width / 2, corner.y + size.height};
+    explained.push_back({corner.x, corner.y, corner.x + size.width, corner.y + size.height});
   }
-  if (sight.picture) cut_shade_hole(shade_, {sight.position.x, sight.position.y}, *sight.picture);
-  show_balloon("root/tutorial/@bouquets_buers_comb", anchor);
+  if (sight.picture) {
+    cut_shade_hole(shade_, {sight.position.x, sight.position.y}, *sight.picture);
+    explained.push_back({sight.position.x, sight.position.y, sight.position.x + sight.picture->mWidth,
+                         sight.position.y + sight.picture->mHeight});
+  }
+  show_balloon("root/tutorial/@bouquets_buers_comb", anchor, explained);
   mode_ = 3;
   mark_shown(kOrderIdentifier);
   mark_shown(kCombIdentifier);
+  return true;
 }
 
 void TutorialBouquetsScreen::close_balloon() {
@@ -159,7 +180,8 @@ void TutorialBouquetsScreen::finish(bool record) {
   mode_ = kDone;
 }
 
-void TutorialBouquetsScreen::show_balloon(const char* text_key, ScreenPoint anchor) {
+void TutorialBouquetsScreen::show_balloon(const char* text_key, ScreenPoint anchor,
+                                          const std::vector<ScreenBox>& clear_of) {
   click_handler_.reset();
   balloon_.reset();
   balloon_.reset(new TutorialBalloon(context_.app().mWidgetManager.get(), kite::Skin::instance()->text(text_key),
@@ -169,7 +191,8 @@ void TutorialBouquetsScreen::show_balloon(const char* text_key, ScreenPoint anch
     click_at_ = at;
   }));
   kite::Tooltip& tooltip = balloon_->tooltip();
-  tooltip.set_position(tutorial_balloon_position(tooltip, anchor));
+  tooltip.set_position(place_beside(tutorial_balloon_position(tooltip, anchor), tooltip.size(), clear_of,
+                                    {size().width, size().height}));
   balloon_->show();
 }
 

@@ -4,16 +4,17 @@
 //     level ends first, the screen pops and records nothing);
 //   1 the game stands still, the shade fades in with the panel left bright, then the balloon
 //     "bouquets_buers_order" shows below (710, 360);
-//   2 a click on the balloon closes it; a click on a buyer clicks that buyer and explains its
-//     order ("bouquets_buers_comb", both identifiers recorded at once); any other click does
-//     nothing;
-//   3 a click on the balloon closes it;
+//   2 a click on a buyer clicks that buyer and explains its order ("bouquets_buers_comb", both
+//     identifiers recorded at once); any other click, Enter or Escape closes the balloon;
+//   3 a click anywhere, Enter or Escape closes the balloon;
+// A balloon stands clear of what it explains (the panel, then the buyer and its order).
 //   4 the shade fades out, "bouquets_buers_order" is recorded and the screen pops;  5 done.
 //
 // Ownership: the context, its game and the level with its bouquets panel are borrowed and
 // outlive the screen.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/math/Point2.h"
@@ -42,6 +43,8 @@ class TutorialBouquetsScreen : public kite::BasicScreen {
   // std::runtime_error("Unknown mode in tutorial bouquets screen").
   void update() override;
   void draw(Kite::Graphics* g) override;
+  void on_enter_key() override { dismissed_ = true; }
+  void on_escape_key() override { dismissed_ = true; }
 
   int32_t mode() const { return mode_; }
   float shade_alpha() const { return fade_.alpha(); }
@@ -51,10 +54,12 @@ class TutorialBouquetsScreen : public kite::BasicScreen {
   void wait_for_buyers();
   void fade_in();
   void on_click_at_order(const math::Point2<int>& at);
-  void explain_buyer(const math::Point2<int>& at);
+  // False when no buyer stands there.
+  bool explain_buyer(const math::Point2<int>& at);
+  void close_order_balloon();
   void close_balloon();
   void finish(bool record);
-  void show_balloon(const char* text_key, ScreenPoint anchor);
+  void show_balloon(const char* text_key, ScreenPoint anchor, const std::vector<ScreenBox>& clear_of);
   void mark_shown(const char* identifier);
 
   GameContext& context_;
@@ -66,6 +71,7 @@ class TutorialBouquetsScreen : public kite::BasicScreen {
   ShadeFade fade_;
   int32_t mode_ = 0;
   bool clicked_ = false;
+  bool dismissed_ = false;
   math::Point2<int> click_at_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/function.hpp>
 
@@ -17,6 +18,7 @@
 #include "game/frontend/TutorialBalloon.h"
 #include "game/frontend/TutorialScreenParts.h"
 #include "game/rules/Level.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/BoardControl.h"
 #include "game/view/BoardView.h"
 #include "game/view/CellSkin.h"
@@ -41,8 +43,9 @@ const PositionList kSecondMove = {{0, 7}, {1, 6}, {0, 6}};
 
 PositionSet make_set(const PositionList& cells = PositionList()) { return PositionSet(cells.begin(), cells.end()); }
 
-// Lets through to the board only the moves the tutorial asks for, and turns a press inside
-// the balloon into its click; the board below never sees a raw event.
+// Lets through to the board only the moves the tutorial asks for, and turns a press anywhere
+// into the balloon's click while a balloon waits for one; the board below never sees a raw
+// event.
 class InputHandler : public kite::Control {
  public:
   explicit InputHandler(BoardControl& board) : board_(board), left_(make_set()), right_(make_set()) {}
@@ -54,13 +57,15 @@ class InputHandler : public kite::Control {
   kite::EventResult handle(kite::events::Event& event) override {
     if (const auto* move = dynamic_cast<const kite::PositionEvent*>(&event)) {
       if (forwarding_) board_.on_cursor_moved({move->position().x, move->position().y});
-    } else if (const auto* press = dynamic_cast<const kite::SelectPressEvent*>(&event)) {
+    } else if (dynamic_cast<const kite::SelectPressEvent*>(&event)) {
       if (selection_is(left_)) board_.on_select_press();
       // A copy: the callback may replace itself.
       const boost::function<void()> clicked = click_;
-      if (clicked && in_click_area(press->position())) clicked();
+      if (clicked) clicked();
     } else if (dynamic_cast<const kite::ContextPressEvent*>(&event)) {
       if (selection_is(right_)) board_.on_context_press();
+      const boost::function<void()> clicked = click_;
+      if (clicked) clicked();
     }
     return true;
   }
@@ -70,20 +75,10 @@ class InputHandler : public kite::Control {
     left_ = make_set(left);
     right_ = make_set(right);
   }
-  void set_click(const kite::Control* area, boost::function<void()> clicked) {
-    if (area) {
-      const math::Point2<int> at = area->absolute_position();
-      const math::Dimensions2<int> size = area->size();
-      area_ = {at.x, at.y, at.x + size.width, at.y + size.height};
-    }
-    click_ = std::move(clicked);
-  }
+  void set_click(boost::function<void()> clicked) { click_ = std::move(clicked); }
+  bool waits_for_click() const { return !click_.empty(); }
 
  private:
-  struct Area {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-  };
-
   bool selection_is(const PositionSet& wanted) const {
     PositionList selected;
     if (wanted.empty() || !board_.selection().current_cells(selected)) return false;
@@ -93,15 +88,11 @@ class InputHandler : public kite::Control {
     }
     return true;
   }
-  bool in_click_area(const math::Point2<int>& p) const {
-    return area_.left <= p.x && p.x < area_.right && area_.top <= p.y && p.y < area_.bottom;
-  }
 
   BoardControl& board_;
   bool forwarding_ = false;
   PositionSet left_;
   PositionSet right_;
-  Area area_;
   boost::function<void()> click_;
 };
 
@@ -179,13 +170,26 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     const ScreenPoint at = views.view_position(p);
     return {origin.x + at.x, origin.y + at.y};
   }
+  // Placed at the anchor, then moved beside what it explains when it would cover it.
   void show_balloon(const char* text_key, const boost::function<void()>& dagger, ScreenPoint anchor,
-                    bool mirror_left_right) {
+                    bool mirror_left_right, const std::vector<ScreenBox>& explained) {
     balloon.reset();
     balloon.reset(new TutorialBalloon(context.app().mWidgetManager.get(), kite::Skin::instance()->text(text_key),
                                       mirror_left_right, false, dagger, Callback()));
-    place_tutorial_balloon(balloon->tooltip(), anchor);
+    kite::Tooltip& tooltip = balloon->tooltip();
+    place_tutorial_balloon(tooltip, anchor);
+    tooltip.set_position(place_beside(tooltip.position(), tooltip.size(), explained,
+                                      {screen.size().width, screen.size().height}));
     balloon->show();
+  }
+  std::vector<ScreenBox> cell_boxes(const PositionList& cells) const {
+    std::vector<ScreenBox> boxes;
+    for (const Position& p : cells) {
+      const Kite::Image* image = views.cell_view(p)->image();
+      const ScreenPoint at = cell_point(p);
+      if (image) boxes.push_back({at.x, at.y, at.x + image->mWidth, at.y + image->mHeight});
+    }
+    return boxes;
   }
   void move_with_dagger(const PositionList& cells) {
     BoardControl& control = board;
@@ -197,7 +201,7 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     highlight_alpha = 0;
   }
   void listen_for_balloon_click() {
-    input->set_click(&balloon->content(), [this] { on_balloon_clicked(); });
+    input->set_click([this] { on_balloon_clicked(); });
   }
   void stop_moves() {
     input->set_forwarding(false);
@@ -278,7 +282,7 @@ void TutorialFirstScreen::Impl::wait_for_board() {
 void TutorialFirstScreen::Impl::fade_in_first() {
   if (!fade.fade_in(dt)) return;
   move_with_dagger(kFirstMove);
-  show_balloon("root/tutorial/@rotate_1", balloon_dagger, cell_point({5, 7}), false);
+  show_balloon("root/tutorial/@rotate_1", balloon_dagger, cell_point({5, 7}), false, cell_boxes(kFirstMove));
   input->set_moves(kFirstMove, PositionList());
   set_highlight(kFirstHighlightAt);
   step = 2;
@@ -294,7 +298,7 @@ void TutorialFirstScreen::Impl::wait_for_first_move() {
   stop_moves();
   step = 3;
   shade_cells(kChain);
-  show_balloon("root/tutorial/@show_chain", Callback(), cell_point({4, 8}), false);
+  show_balloon("root/tutorial/@show_chain", Callback(), cell_point({4, 8}), false, cell_boxes(kChain));
   listen_for_balloon_click();
 }
 
@@ -307,7 +311,10 @@ void TutorialFirstScreen::Impl::wait_for_board_to_settle() {
 
 void TutorialFirstScreen::Impl::fade_in_gather_panel() {
   if (!fade.fade_in(dt)) return;
-  show_balloon("root/tutorial/@show_gather_ctrl", Callback(), kGatherBalloonAt, true);
+  const Kite::Image& panel = *kite::Skin::instance()->image(kGatherPanelHole);
+  show_balloon("root/tutorial/@show_gather_ctrl", Callback(), kGatherBalloonAt, true,
+               {{kGatherPanelHoleAt.x, kGatherPanelHoleAt.y, kGatherPanelHoleAt.x + panel.mWidth,
+                 kGatherPanelHoleAt.y + panel.mHeight}});
   listen_for_balloon_click();
   step = 7;
 }
@@ -331,7 +338,7 @@ void TutorialFirstScreen::Impl::finish() {
 void TutorialFirstScreen::Impl::on_balloon_clicked() {
   if (step == 3) {
     game.set_in_tutorial(false);
-    input->set_click(nullptr, Callback());
+    input->set_click(Callback());
     balloon.reset();
     shade_image(shade);
     step = 4;
@@ -339,10 +346,10 @@ void TutorialFirstScreen::Impl::on_balloon_clicked() {
   }
   shade_cells({{0, 6}, {1, 6}, {0, 7}});
   move_with_dagger(kSecondMove);
-  show_balloon("root/tutorial/@rotate_2", balloon_dagger, cell_point({1, 6}), true);
+  show_balloon("root/tutorial/@rotate_2", balloon_dagger, cell_point({1, 6}), true, cell_boxes(kSecondMove));
   input->set_forwarding(true);
   input->set_moves(PositionList(), {{0, 6}, {1, 6}, {0, 7}});
-  input->set_click(nullptr, Callback());
+  input->set_click(Callback());
   step = 8;
   set_highlight(kSecondHighlightAt);
 }
@@ -359,6 +366,10 @@ TutorialFirstScreen::~TutorialFirstScreen() { impl_->game.set_saving_allowed(tru
 void TutorialFirstScreen::update() {
   BasicScreen::update();
   impl_->update();
+}
+
+void TutorialFirstScreen::dismiss_balloon() {
+  if (impl_->input->waits_for_click()) impl_->on_balloon_clicked();
 }
 
 void TutorialFirstScreen::draw(Kite::Graphics* g) {

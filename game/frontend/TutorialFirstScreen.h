@@ -4,9 +4,9 @@
 // balloon beside a pulsing selection frame, and lets only the one move it asks for through to
 // the board. Steps:
 //   0 the board slides in;  1 shade fades in, "rotate_1" balloon;  2 the left move of (4, 7),
-//   (5, 7), (5, 8);  3 "show_chain": the game stands still until the balloon is clicked;
-//   4 fade out;  5 the board settles;  6 fade in, "show_gather_ctrl" over the gathered panel;
-//   7 a click on it;  8 "rotate_2": the right move of (0, 6), (1, 6), (0, 7);  9 fade out,
+//   (5, 7), (5, 8);  3 "show_chain": the game stands still until a click anywhere, Enter or
+//   Escape;  4 fade out;  5 the board settles;  6 fade in, "show_gather_ctrl" beside the
+//   gathered panel;  7 a click anywhere, Enter or Escape;  8 "rotate_2": the right move of (0, 6), (1, 6), (0, 7);  9 fade out,
 //   "first_screen" recorded, the screen pops;  10 done.
 // Saving is off while the screen exists, so the fixed board is never written as the player's.
 //
@@ -45,6 +45,9 @@ class TutorialFirstScreen : public kite::BasicScreen {
   void update() override;
   // The highlight, then the shade.
   void draw(Kite::Graphics* g) override;
+  // Close the balloon that waits for a click; nothing while a move is asked for.
+  void on_enter_key() override { dismiss_balloon(); }
+  void on_escape_key() override { dismiss_balloon(); }
 
   int32_t step() const;
   float shade_alpha() const;
@@ -57,6 +60,8 @@ class TutorialFirstScreen : public kite::BasicScreen {
   struct Impl;
 
  private:
+  void dismiss_balloon();
+
   std::unique_ptr<Impl> impl_;
 };
 

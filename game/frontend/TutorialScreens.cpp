@@ -78,9 +78,13 @@ std::unique_ptr<kite::BasicScreen> make_tutorial_screen(GameContext& context, co
   Level* level = context.current_level();
   if (!level) return nullptr;
   const App& app = context.app();
-  const boost::shared_ptr<Kite::MemoryImage> shade = make_request_shade(*level, request, {app.mWidth, app.mHeight});
-  return std::unique_ptr<kite::BasicScreen>(new TutorialSimpleScreen(
-      context, shade, request.text, request.point, request.identifier, request.first_flag, request.second_flag));
+  std::vector<ScreenBox> lit;
+  const boost::shared_ptr<Kite::MemoryImage> shade =
+      make_request_shade(*level, request, {app.mWidth, app.mHeight}, &lit);
+  auto screen = std::make_unique<TutorialSimpleScreen>(context, shade, request.text, request.point, request.identifier,
+                                                       request.first_flag, request.second_flag);
+  screen->keep_clear_of(std::move(lit));
+  return screen;
 }
 
 }  // namespace vindels

@@ -10,6 +10,8 @@
 #include "game/frontend/PlayPresentation.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/Level.h"
+#include "game/view/BalloonDismisser.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/BoardControl.h"
 
 namespace dravo {
@@ -35,6 +37,7 @@ TutorialSimpleScreen::TutorialSimpleScreen(GameContext& context, boost::shared_p
 
 TutorialSimpleScreen::~TutorialSimpleScreen() {
   if (Game* game = context_.game()) game->clear_in_tutorial();
+  dismisser_.reset();
   balloon_.reset();
 }
 
@@ -48,6 +51,7 @@ void TutorialSimpleScreen::update() {
       break;
     case 1:
       if (!close_) break;
+      dismisser_.reset();
       balloon_.reset();
       mode_ = 2;
       return;
@@ -74,8 +78,11 @@ void TutorialSimpleScreen::show_balloon() {
     if (anchor_.x - size.width <= 0) tooltip.flip_horizontally();
     if (anchor_.y - size.height <= 0) tooltip.flip_vertically();
   }
-  tooltip.set_position(tutorial_balloon_position(tooltip, anchor_));
+  const App& app = context_.app();
+  tooltip.set_position(
+      place_beside(tutorial_balloon_position(tooltip, anchor_), tooltip.size(), clear_of_, {app.mWidth, app.mHeight}));
   balloon_->show();
+  dismisser_.reset(new BalloonDismisser(control(), [this] { close_ = true; }));
 }
 
 void TutorialSimpleScreen::draw(Kite::Graphics* g) { fade_.draw(g, shade_.get()); }

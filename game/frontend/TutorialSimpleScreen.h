@@ -1,13 +1,14 @@
 #pragma once
 // A one-balloon tutorial: the window darkened by a shade the level's request prepared (the
 // part the tutorial talks about stays bright) and a balloon with the text pointing at the
-// anchor, closed by a click on it (its dagger included). The game stands still while the
-// screen exists. Modes: 0 the shade fades in, then the balloon shows; 1 waiting for the click;
+// anchor, closed by a press of a mouse button anywhere, Enter or Escape (the press goes no
+// further: the board makes no move of it). The game stands still while the screen exists. Modes: 0 the shade fades in, then the balloon shows; 1 waiting for the click;
 // 2 the shade fades out, then the identifier is recorded as shown and the screen pops; 3 done.
 //
 // Without mirror flags the balloon turns to the side with room: it opens to the anchor's right
 // when it would reach the window's left edge, below it when it would reach the top. With
-// either flag the flags alone decide. The balloon is not kept inside the window.
+// either flag the flags alone decide. The balloon then stands inside the window, clear of the
+// boxes it talks about (keep_clear_of): where it would cover one, it moves beside it.
 //
 // Ownership: the context and its game are borrowed and outlive the screen; the shade is
 // shared with the maker.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dravo/kite/gui/BasicScreen.h"
 #include "game/frontend/TutorialScreenParts.h"
@@ -31,6 +33,7 @@ class MemoryImage;
 namespace dravo {
 namespace vindels {
 
+class BalloonDismisser;
 class GameContext;
 class TutorialBalloon;
 
@@ -42,6 +45,9 @@ class TutorialSimpleScreen : public kite::BasicScreen {
                        bool mirror_top_bottom);
   // Clears the in-tutorial flag; the balloon goes.
   ~TutorialSimpleScreen() override;
+
+  // On the screen: what the balloon explains, which it must not cover.
+  void keep_clear_of(std::vector<ScreenBox> boxes) { clear_of_ = std::move(boxes); }
 
   // The base update, then the mode's step; a mode outside 0..3 throws
   // std::runtime_error("Unknown mode in tutorial ill vindel").
@@ -60,6 +66,8 @@ class TutorialSimpleScreen : public kite::BasicScreen {
   GameContext& context_;
   float dt_;
   std::unique_ptr<TutorialBalloon> balloon_;
+  std::unique_ptr<BalloonDismisser> dismisser_;
+  std::vector<ScreenBox> clear_of_;
   std::string text_;
   ScreenPoint anchor_;
   bool mirror_left_right_;

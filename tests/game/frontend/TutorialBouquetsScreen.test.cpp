@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/frontend/TutorialBalloon.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/BouquetsBuyer.h"
 #include "tests/game/frontend/TutorialFixture.h"
 
@@ -70,12 +72,6 @@ TEST_F(BouquetsTutorial, ABuyerClickedExplainsItsOrderAndRecordsBothAtOnce) {
   const TutorialBalloon* first = tutorial->balloon();
   EXPECT_TRUE(first->tooltip().is_flipped_vertically()) << "below its anchor";
 
-  const Point2<int> background = panel_background();
-  left_click(background.x, background.y);
-  steps(2);
-  EXPECT_EQ(tutorial->mode(), 2) << "the panel's background";
-  EXPECT_EQ(tutorial->balloon(), first);
-
   const BouquetsControl::Buyer& buyer = *panel().buyers()[1];
   const Point2<int> centre = buyer.centre();
   left_click(centre.x, centre.y);
@@ -88,33 +84,55 @@ TEST_F(BouquetsTutorial, ABuyerClickedExplainsItsOrderAndRecordsBothAtOnce) {
   const dravo::kite::Tooltip& order = *buyer.balloon();
   const Point2<int> anchor(order.absolute_position().x + order.size().width / 2,
                            order.absolute_position().y + order.size().height);
-  EXPECT_EQ(tutorial->balloon()->tooltip().position(),
-            tutorial_balloon_position(tutorial->balloon()->tooltip(), {anchor.x, anchor.y}));
+  // Below the order, clear of it and of the buyer's picture.
+  const dravo::kite::Tooltip& explained = tutorial->balloon()->tooltip();
+  const Point2<int> corner = order.absolute_position();
+  const Point2<int> face = buyer.absolute_position();
+  EXPECT_EQ(explained.position(),
+            place_beside(tutorial_balloon_position(explained, {anchor.x, anchor.y}), explained.size(),
+                         {{corner.x, corner.y, corner.x + order.size().width, corner.y + order.size().height},
+                          {face.x, face.y, face.x + buyer.picture()->mWidth, face.y + buyer.picture()->mHeight}},
+                         {800, 600}));
 
+  const Point2<int> background = panel_background();
   left_click(background.x, background.y);
-  step();
-  EXPECT_EQ(tutorial->mode(), 3) << "clicks beside the balloon are dropped";
-  click_balloon(*tutorial);
   step();
   EXPECT_EQ(tutorial->mode(), 4);
   EXPECT_FALSE(context->game()->in_tutorial());
   ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
 }
 
-TEST_F(BouquetsTutorial, AClickOnTheFirstBalloonClosesItAndRecordsOnlyTheOrders) {
-  TutorialBouquetsScreen* tutorial = start();
-  ASSERT_NE(tutorial, nullptr);
-  ASSERT_TRUE(step_until([&] { return tutorial->mode() == 2; }));
-  click_balloon(*tutorial);
-  step();
-  EXPECT_EQ(tutorial->mode(), 4);
-  EXPECT_TRUE(shown("bouquets_buers_order"));
-  EXPECT_FALSE(shown("bouquets_buers_comb"));
-  EXPECT_FALSE(context->game()->in_tutorial());
-  // Read before its pop is carried out: the play screen then lets it go.
-  ASSERT_TRUE(step_until([&] { return tutorial->mode() == TutorialBouquetsScreen::kDone; }));
-  EXPECT_EQ(tutorial->shade_alpha(), 0.0f);
-  ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
+// The first balloon closes on a click on it or beside the buyers, on Enter or on Escape.
+TEST_F(BouquetsTutorial, AClickOffTheBuyersEnterOrEscapeClosesTheFirstBalloonAndRecordsOnlyTheOrders) {
+  const std::function<void(TutorialBouquetsScreen&)> dismissals[] = {
+      [&](TutorialBouquetsScreen& t) { click_balloon(t); },
+      [&](TutorialBouquetsScreen&) {
+        const Point2<int> background = panel_background();
+        left_click(background.x, background.y);
+      },
+      [&](TutorialBouquetsScreen&) { press_key(app->screens(), w32::VK_RETURN); },
+      [&](TutorialBouquetsScreen&) { press_key(app->screens(), w32::VK_ESCAPE); }};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) context->current_user()->shown.clear();
+    TutorialBouquetsScreen* tutorial = start();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(step_until([&] { return tutorial->mode() == 2; }));
+    dismissals[i](*tutorial);
+    step();
+    EXPECT_EQ(tutorial->mode(), 4);
+    EXPECT_TRUE(shown("bouquets_buers_order"));
+    EXPECT_FALSE(shown("bouquets_buers_comb"));
+    EXPECT_FALSE(context->game()->in_tutorial());
+    EXPECT_EQ(screen->game_menu(), nullptr) << "Escape went no further";
+    // Read before its pop is carried out: the play screen then lets it go.
+    ASSERT_TRUE(step_until([&] { return tutorial->mode() == TutorialBouquetsScreen::kDone; }));
+    EXPECT_EQ(tutorial->shade_alpha(), 0.0f);
+    ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
+    app->screens().request_pop_screen();
+    step();
+    screen.reset();
+  }
 }
 
 TEST_F(BouquetsTutorial, AUserWhoSawItGetsNone) {

@@ -165,7 +165,8 @@ TEST_F(FirstTutorial, TheDaggerMakesTheMoveAsTheClickWould) {
   EXPECT_EQ(moves.rotations.back(), kSecondMove);
 }
 
-TEST_F(FirstTutorial, TheGameStandsStillFromTheFirstMoveUntilTheChainBalloonIsClicked) {
+// The explaining balloons go on at a click anywhere, Enter or Escape; the press makes no move.
+TEST_F(FirstTutorial, TheGameStandsStillFromTheFirstMoveUntilTheChainBalloonIsDismissed) {
   ASSERT_TRUE(reach_step(2));
   left_on({4, 7});
   ASSERT_TRUE(step_until([&] { return context->game()->in_tutorial(); }));
@@ -173,20 +174,20 @@ TEST_F(FirstTutorial, TheGameStandsStillFromTheFirstMoveUntilTheChainBalloonIsCl
   EXPECT_EQ(moves.moved, 3);
   const int32_t removing = engine().removing_count();
   EXPECT_GE(removing, 3) << "the chain waits on the board";
-  left_click(5, 595);
   steps(20);
-  EXPECT_EQ(tutorial->step(), 3) << "a click outside the balloon";
+  EXPECT_EQ(tutorial->step(), 3);
   EXPECT_EQ(engine().removing_count(), removing);
-  click_dagger();
-  EXPECT_EQ(tutorial->step(), 4) << "the dagger lies inside the balloon";
+  left_click(5, 595);
+  EXPECT_EQ(tutorial->step(), 4) << "a click away from the balloon";
   EXPECT_FALSE(context->game()->in_tutorial());
   EXPECT_EQ(tutorial->balloon(), nullptr);
   ASSERT_TRUE(reach_step(7));
-  left_click(5, 595);
-  step();
-  EXPECT_EQ(tutorial->step(), 7);
-  click_balloon();
+  press_key(app->screens(), w32::VK_ESCAPE);
   EXPECT_EQ(tutorial->step(), 8);
+  EXPECT_EQ(screen->game_menu(), nullptr);
+  EXPECT_EQ(moves.rotations.size(), 1u) << "no move but the first";
+  press_key(app->screens(), w32::VK_RETURN);
+  EXPECT_EQ(tutorial->step(), 8) << "the second move is waited for";
 }
 
 TEST_F(FirstTutorial, ASaveMeanwhileWritesNothingAndTheTutorialIsRecordedAtItsEnd) {

@@ -31,7 +31,8 @@ namespace frontend_test {
 using namespace dravo::vindels;
 
 // 6 x 9 boards at the game's place; "fairy_wood" starts the first tutorial, "polyana_06" the
-// bouquets tutorial (three combs to form), "meadow" has two combs, "glade" none.
+// bouquets tutorial (three combs to form), "meadow" has two combs, "glade" none; "web" shows the
+// web's tutorial once its board has slid in.
 const char kTutorialLevels[] = R"(<root>
   <boards><six width="6" height="9" position="150, 55" dimensions="425, 500"
     cells="5;5;5;5;5;5;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1"/>
@@ -43,6 +44,7 @@ const char kTutorialLevels[] = R"(<root>
     <polyana_06><level mode="gather_vindels" count="50" combs="3"/></polyana_06>
     <meadow><level mode="gather_vindels" count="50" combs="2"/></meadow>
     <glade><level mode="gather_vindels" count="50"/></glade>
+    <web><level mode="clear_web" percent="0.3"/></web>
   </adventure>
 </root>)";
 

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/frontend/TutorialBalloon.h"
+#include "game/view/TooltipWithDagger.h"
+#include "game/view/BalloonPlacement.h"
 #include "game/view/TutorialRequestShade.h"
 #include "game/view/TutorialShade.h"
 #include "tests/game/frontend/TutorialFixture.h"
@@ -64,20 +67,19 @@ TEST_F(SimpleTutorial, WithoutFlagsTheBalloonTurnsToTheSideWithRoomAndAFlagLeave
     EXPECT_GT(balloon.size().width, 30);
     EXPECT_EQ(balloon.is_flipped_horizontally(), c.flipped_left_right);
     EXPECT_EQ(balloon.is_flipped_vertically(), c.flipped_top_bottom);
-    EXPECT_EQ(balloon.position(), tutorial_balloon_position(balloon, c.anchor)) << "not kept inside the window";
+    EXPECT_EQ(balloon.position(), place_beside(tutorial_balloon_position(balloon, c.anchor), balloon.size(), {},
+                                               {800, 600}))
+        << "moved inside the window";
     EXPECT_TRUE(app->mWidgetManager->HasWidget(&balloon.widget()));
     close_screen();
   }
 }
 
-TEST_F(SimpleTutorial, OnlyAClickOnTheBalloonClosesItAndTheIdentifierIsRecordedOnceTheShadeHasGone) {
+TEST_F(SimpleTutorial, AClickOnTheBalloonClosesItAndTheIdentifierIsRecordedOnceTheShadeHasGone) {
   EXPECT_FALSE(context->game()->in_tutorial());
   TutorialSimpleScreen& simple = open({400, 300}, false, false);
   EXPECT_TRUE(context->game()->in_tutorial());
   EXPECT_EQ(simple.shade_alpha(), 1.0f);
-  left_click(5, 595);
-  steps(3);
-  EXPECT_EQ(simple.mode(), 1) << "a click outside the balloon";
   const dravo::kite::Control& content = simple.balloon()->content();
   const dravo::math::Point2<int> at = content.absolute_position();
   left_click(at.x + content.size().width - 5, at.y + 5);  // the dagger
@@ -91,6 +93,47 @@ TEST_F(SimpleTutorial, OnlyAClickOnTheBalloonClosesItAndTheIdentifierIsRecordedO
   EXPECT_TRUE(context->game()->in_tutorial()) << "until the screen goes";
   tutorial.reset();
   EXPECT_FALSE(context->game()->in_tutorial());
+}
+
+// Away from the balloon, over the board: either button, Enter or Escape closes it; the board
+// makes no move of it and Escape opens no game menu.
+TEST_F(SimpleTutorial, APressAnywhereEnterOrEscapeClosesItAndGoesNoFurther) {
+  steps(40);  // the board slides in
+  const ScreenPoint cell = engine().view_centre({1, 1});
+  const std::function<void()> dismissals[] = {[&] { left_click(cell.x, cell.y); },
+                                              [&] { right_click(cell.x, cell.y); },
+                                              [&] { press_key(app->screens(), w32::VK_RETURN); },
+                                              [&] { press_key(app->screens(), w32::VK_ESCAPE); }};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TutorialSimpleScreen& simple = open({700, 500}, false, false);
+    const int32_t moves = played_level().statistics().moves;
+    dismissals[i]();
+    step();
+    EXPECT_EQ(simple.mode(), 2);
+    ASSERT_TRUE(step_until([&] { return app->screens().top_screen() == screen.get(); }));
+    EXPECT_EQ(played_level().statistics().moves, moves);
+    EXPECT_EQ(screen->game_menu(), nullptr);
+    tutorial.reset();
+  }
+}
+
+// A balloon pointing at a cell stands beside it, not over it.
+TEST_F(SimpleTutorial, TheBalloonStandsClearOfWhatItExplains) {
+  const ScreenBox cell{380, 280, 420, 320};
+  auto shade = boost::make_shared<Kite::MemoryImage>();
+  shade->Create(800, 600);
+  tutorial = std::make_unique<TutorialSimpleScreen>(*context, shade, "A long enough text for a balloon.",
+                                                    ScreenPoint{400, 300}, "ill_vindel", false, false);
+  tutorial->keep_clear_of({cell});
+  app->screens().request_push_modal_screen(*tutorial);
+  ASSERT_TRUE(step_until([&] { return tutorial->mode() == 1; }));
+  const dravo::kite::Tooltip& balloon = tutorial->balloon()->tooltip();
+  const dravo::math::Point2<int> at = balloon.position();
+  const dravo::math::Dimensions2<int> size = balloon.size();
+  const bool apart = at.x + size.width <= cell.left || cell.right <= at.x || at.y + size.height <= cell.top ||
+                     cell.bottom <= at.y;
+  EXPECT_TRUE(apart) << at.x << "," << at.y << " " << size.width << "x" << size.height;
 }
 
 TEST_F(SimpleTutorial, AScreenDroppedWithItsBalloonUpLetsTheGameGoOn) {
@@ -139,6 +182,42 @@ TEST_F(SimpleTutorial, TheRequestsShadeIsClearOverWhatItNames) {
   EXPECT_EQ(alpha(*board, cell), 0u);
   EXPECT_EQ(alpha(*board, other_cell), 0u);
   EXPECT_EQ(alpha(*board, {795, 595}), 125u);
+}
+
+// A local bonus's balloon on the play screen and the web's tutorial both come when the board has
+// slid in: one balloon at a time, the other once the first has closed. The local bonus's stands
+// beside its cell and closes at a press anywhere, which makes no move.
+TEST_F(TutorialFixture, ALocalBonusBalloonAndATutorialComeOneAfterTheOther) {
+  play("web");
+  played_level().board().at(2, 3).bonus_name = "bomb";
+  bool bonus_seen = false;
+  bool web_seen = false;
+  for (int i = 0; i < 400 && !(bonus_seen && web_seen); ++i) {
+    step();
+    auto* web = top_as<TutorialSimpleScreen>();
+    const bool web_up = web && web->balloon();
+    ASSERT_FALSE(web_up && screen->balloon()) << "two balloons at once";
+    if (web_up) {
+      web_seen = true;
+      press_key(app->screens(), w32::VK_ESCAPE);
+    } else if (screen->balloon()) {
+      bonus_seen = true;
+      const dravo::kite::Tooltip& balloon = *screen->balloon()->tooltip;
+      const dravo::math::Point2<int> at = balloon.absolute_position();
+      const dravo::math::Dimensions2<int> size = balloon.size();
+      const ScreenPoint cell = engine().view_centre({2, 3});
+      EXPECT_FALSE(at.x <= cell.x && cell.x < at.x + size.width && at.y <= cell.y && cell.y < at.y + size.height)
+          << "the cell's middle is under the balloon";
+      const int32_t moves = played_level().statistics().moves;
+      const ScreenPoint other = engine().view_centre({4, 7});
+      left_click(other.x, other.y);
+      steps(30);
+      EXPECT_EQ(screen->balloon(), nullptr);
+      EXPECT_EQ(played_level().statistics().moves, moves) << "the press that closed it made no move";
+    }
+  }
+  EXPECT_TRUE(bonus_seen);
+  EXPECT_TRUE(web_seen);
 }
 
 }  // namespace

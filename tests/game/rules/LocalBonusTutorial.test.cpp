@@ -14,8 +14,9 @@ using namespace dravo::vindels;
 using rules_test::TestKind;
 
 struct FakeBalloonHost : BalloonHost {
-  void show_balloon(const std::string& text, ScreenPoint point, boost::function<void()> closed) override {
-    shown.push_back(text + " " + rules_test::point_text(point));
+  // Noted with the centre of what it explains.
+  void show_balloon(const std::string& text, ScreenBox about, boost::function<void()> closed) override {
+    shown.push_back(text + " " + rules_test::point_text({(about.left + about.right) / 2, (about.top + about.bottom) / 2}));
     close = closed;
   }
   void drop_balloon() override { close.clear(); }
@@ -24,12 +25,14 @@ struct FakeBalloonHost : BalloonHost {
   bool tutorial_shown(const std::string& id) const override { return seen.count(id) != 0; }
   void mark_tutorial_shown(const std::string& id) override { seen.insert(id); }
   std::string text(const std::string& key) const override { return key; }
+  bool may_show_balloon() const override { return allowed; }
 
   std::vector<std::string> shown;
   std::set<std::string> seen;
   boost::function<void()> close;
   bool selection = true;
   bool menu = true;
+  bool allowed = true;
 };
 
 struct BalloonTest : rules_test::LevelFixture {
@@ -82,6 +85,31 @@ TEST_F(BalloonTest, ASeenBonusOnIceShowsTheSnowBalloon) {
   host.seen.insert("bonus_hint_x2");
   tutorial.look_for_balloon();
   EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@snow 120,65"});
+}
+
+// The board reports itself ready and idle in one step, and idle again after each cascade: the
+// balloons come one after another, each once the one before has closed, and none while the
+// host has another balloon or a tutorial screen up.
+TEST_F(BalloonTest, EachBoardEventWaitsForTheBalloonShownAndForTheHost) {
+  game.bonus_catalog().enable("cut");
+  TestKind& level = make_level();
+  level.board().at(1, 0).bonus_name = "bomb";
+  level.board().at(0, 1).cover = cover_ice;
+  host.allowed = false;
+  tutorial.on_board_ready(*level.board_controller());
+  tutorial.update();
+  EXPECT_TRUE(host.shown.empty()) << "not while the host has the player's attention";
+  host.allowed = true;
+  tutorial.update();
+  tutorial.on_board_idle(*level.board_controller());
+  tutorial.on_board_idle(*level.board_controller());
+  EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@select_bonus_cut 10,20"});
+  close_and_update();
+  tutorial.on_board_idle(*level.board_controller());
+  EXPECT_EQ(host.shown.size(), 2u);
+  close_and_update();
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"root/tutorial/@select_bonus_cut 10,20", "root/tutorial/@bomb 160,65",
+                                                  "root/tutorial/@snow 140,95"}));
 }
 
 }  // namespace
