@@ -7,6 +7,7 @@
 
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticImage.h"
+#include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/TextSpot.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/WidgetManager.h"
@@ -29,7 +30,12 @@ namespace {
 constexpr float kOneOver = 1.0f / 32767.0f;
 constexpr float kFiveOver = 5.0f / 32767.0f;
 constexpr float kRetryOffer = 0.01f;
+// A buyer that found no comb to order tries again this much later.
+constexpr float kRetryOrder = 1.0f;
 constexpr int kOrderAttempts = 20;
+// The offer's words stand under the bouquet in the hints' font, wrapped at this width.
+constexpr int kOfferTextWidth = 100;
+constexpr int kOfferGap = 2;
 constexpr int kPaymentRiseX = 75;
 constexpr int kPaymentRiseY = 20;
 const char kBalloonKey[] = "root/tooltips/buyer_baloon";
@@ -39,7 +45,6 @@ const char kPoints[] = "points";
 const char kHintKey[] = "root/tooltips/tooltip";
 constexpr int kHintWidth = 200;
 constexpr int kHintGap = 5;
-constexpr float kOrderHintScale = 0.85f;
 constexpr float kCombHintScale = 0.75f;
 
 float wait_from(float least, float per_draw) { return least + static_cast<float>(crt::rand()) * per_draw; }
@@ -58,6 +63,28 @@ boost::shared_ptr<Kite::MemoryImage> comb_picture(const Comb& comb) {
 
 boost::shared_ptr<Kite::MemoryImage> buyers_text(const std::string& text) {
   return make_text_image(*kite::Skin::instance()->font(kFontKey), text, Kite::Color::White);
+}
+
+// The offer: the bouquet's shape, and under it what to do, each line centred.
+boost::shared_ptr<Kite::MemoryImage> offer_picture(const Comb& comb) {
+  const boost::shared_ptr<Kite::MemoryImage> shape = comb_picture(comb);
+  kite::TextSpot words;
+  words.set_font(kite::Skin::instance()->font(std::string(kHintKey) + "/font"));
+  words.set_color(Kite::Color::White);
+  words.set_centered(true);
+  words.set_size(math::Dimensions2<int>(std::max(kOfferTextWidth, shape->mWidth), 0));
+  words.set_text(kite::Skin::instance()->text("root/tooltips/@bouquet_offer"));
+  words.layout();
+  const math::Dimensions2<int> text = words.size();
+  auto picture = boost::make_shared<Kite::MemoryImage>();
+  const int width = std::max(shape->mWidth, text.width);
+  picture->Create(width, shape->mHeight + kOfferGap + text.height);
+  picture->Clear();
+  Kite::Graphics g(picture.get());
+  g.DrawImage(shape.get(), (width - shape->mWidth) / 2, 0);
+  words.set_position(math::Point2<int>((width - text.width) / 2, shape->mHeight + kOfferGap));
+  words.draw_spot(&g);
+  return picture;
 }
 
 }  // namespace
@@ -81,14 +108,14 @@ BouquetsControl::Buyer::~Buyer() { remove_balloon(); }
 void BouquetsControl::Buyer::update(float dt) {
   if (!is_present()) {
     if (arrival_wait_ > 0.0f) arrival_wait_ -= dt;
-  } else if (order_wait_ > 0.0f && !order_) {
+  } else if (order_wait_ > 0.0f && !order_ && reward_.empty()) {
     order_wait_ -= dt;
     if (order_wait_ <= 0.0f) {
-      // Not while the cursor rests on the buyer: it offers once the cursor has left.
+      // Not while the cursor rests on the buyer: it orders once the cursor has left.
       if (hovered_) {
         order_wait_ = kRetryOffer;
       } else {
-        show_offer();
+        order_comb();
       }
     }
   }
@@ -139,6 +166,8 @@ void BouquetsControl::Buyer::order_comb() {
     show_comb();
     return;
   }
+  // Nothing the board cannot already form: the buyer waits a little and tries again.
+  order_wait_ = kRetryOrder;
 }
 
 void BouquetsControl::Buyer::receive() {
@@ -201,18 +230,13 @@ void BouquetsControl::Buyer::restore(const BuyerRecord& record) {
   } else if (!reward_.empty()) {
     show_reward();
   } else if (order_wait_ <= 0.0f) {
-    show_offer();
+    order_comb();
   }
 }
 
-void BouquetsControl::Buyer::show_offer() {
-  play(level_, "/bouquets/order");
-  show_balloon(buyers_text(kite::Skin::instance()->text("root/tooltips/@bouquet_order")), true);
-}
-
 void BouquetsControl::Buyer::show_comb() {
-  play(level_, "/bouquets/comb");
-  show_balloon(comb_picture(*order_), false);
+  play(level_, "/bouquets/order");
+  show_balloon(offer_picture(*order_), false);
 }
 
 void BouquetsControl::Buyer::show_reward() {
@@ -229,10 +253,10 @@ void BouquetsControl::Buyer::show_balloon(const boost::shared_ptr<Kite::MemoryIm
   balloon_ = std::make_unique<kite::Tooltip>(kBalloonKey, content);
   const math::Point2<int> at = absolute_position();
   const math::Dimensions2<int> balloon = balloon_->size();
-  // Above the buyer's middle, but never out over the window's top (the first buyer stands
-  // near it and a comb's picture is tall).
+  // Left of the buyer, level with its middle, so that the three buyers' balloons (a bouquet
+  // over its words is tall) stand one under another; never out over the window's top.
   balloon_->set_position(math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2,
-                                           std::max(0, at.y + size().width / 2 - balloon.height)));
+                                           std::max(0, at.y + (size().height - balloon.height) / 2)));
   if (widgets_) widgets_->AddWidget(&balloon_->widget());
   if (clickable) balloon_handler_ = std::make_unique<BaloonInputHandler>(*balloon_, widgets_, [this] { click(); });
 }
@@ -260,22 +284,23 @@ BuyerSight BouquetsControl::Buyer::sight() const {
 boost::shared_ptr<kite::Control> BouquetsControl::Buyer::tooltip() const {
   if (!is_present() || !reward_.empty()) return boost::shared_ptr<kite::Control>();
   const kite::Skin& skin = *kite::Skin::instance();
-  boost::shared_ptr<Kite::Image> picture;
-  float scale = kOrderHintScale;
-  const char* hint = "root/tooltips/@bouquet_order_hint";
-  if (order_) {
-    picture = comb_picture(*order_);
-    scale = kCombHintScale;
-    hint = "root/tooltips/@bouquet_comb_hint";
+  Kite::Font* font = skin.font(std::string(kHintKey) + "/font");
+  // Still choosing: the words alone, for there is no shape to show yet.
+  if (!order_) {
+    auto words = boost::make_shared<kite::StaticText>();
+    words->set_font(font);
+    words->set_text(skin.text("root/tooltips/@bouquet_order_hint"));
+    words->set_size(math::Dimensions2<int>(kHintWidth, 0));
+    words->fit_text();
+    return boost::make_shared<kite::Tooltip>(kHintKey, words);
   }
   auto text = boost::make_shared<kite::TextSpot>();
   text->set_size(math::Dimensions2<int>(kHintWidth, 0));
-  text->set_font(skin.font(std::string(kHintKey) + "/font"));
-  text->set_text(skin.text(hint));
-  boost::shared_ptr<kite::Control> content =
-      picture ? boost::make_shared<ImageWithTextControl>(picture, scale, text, kHintGap)
-              : boost::make_shared<ImageWithTextControl>(picture_, scale, text, kHintGap);
-  return boost::make_shared<kite::Tooltip>(kHintKey, content);
+  text->set_font(font);
+  text->set_text(skin.text("root/tooltips/@bouquet_comb_hint"));
+  const boost::shared_ptr<Kite::Image> picture = comb_picture(*order_);
+  return boost::make_shared<kite::Tooltip>(
+      kHintKey, boost::make_shared<ImageWithTextControl>(picture, kCombHintScale, text, kHintGap));
 }
 
 kite::EventResult BouquetsControl::Buyer::wants(kite::events::Event& event) {

@@ -1,8 +1,9 @@
 #pragma once
 // One buyer of the bouquets panel (BouquetsControl.h): absent while its arrival wait runs;
-// present with a picture, its order wait running; offering (a balloon asks for a click);
-// ordered (a balloon shows the comb, which is in the combs manager); paid (a balloon shows
-// "+price" until it is clicked or 30 seconds have passed); then absent again.
+// present with a picture, its order wait running; ordered once the wait has run out (a balloon
+// shows the bouquet's shape and, under it, what to do; the comb is in the combs manager; a
+// buyer that finds no comb the board cannot already form tries again a second later); paid (a
+// balloon shows "+price" until it is clicked or 30 seconds have passed); then absent again.
 #include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ class BouquetsControl::Buyer : public kite::Control {
   // The balloon leaves the widget manager with it.
   ~Buyer() override;
 
-  // The waits; a paid buyer collects by itself at the end of its patience.
+  // The waits: at the end of its order wait a buyer orders, unless the cursor rests on it (then
+  // once it has left); a paid buyer collects by itself at the end of its patience.
   void update(float dt);
   // Takes the picture of the name (which must exist) and becomes present.
   void arrive(const std::string& picture_name);
@@ -36,7 +38,8 @@ class BouquetsControl::Buyer : public kite::Control {
   void click();
   // The comb arrived: its price is the reward.
   void receive();
-  // Its state in a record, and back; restoring shows the balloon of the state it comes to.
+  // Its state in a record, and back; restoring shows the balloon of the state it comes to (a
+  // buyer whose order wait had run out orders).
   BuyerRecord record() const;
   void restore(const BuyerRecord& record);
 
@@ -53,8 +56,8 @@ class BouquetsControl::Buyer : public kite::Control {
   math::Point2<int> centre() const;
   BuyerSight sight() const;
 
-  // None while absent or paid; otherwise the hint to order (the buyer's picture) or the hint
-  // of the ordered comb (its picture), each beside its text.
+  // None while absent or paid; the words of the order to come while it chooses; the ordered
+  // comb's picture beside the words of how to make it.
   boost::shared_ptr<kite::Control> tooltip() const override;
   kite::EventResult wants(kite::events::Event& event) override;
   kite::EventResult handle(kite::events::Event& event) override;
@@ -64,7 +67,6 @@ class BouquetsControl::Buyer : public kite::Control {
   void order_comb();
   boost::shared_ptr<Comb> try_comb();
   void collect();
-  void show_offer();
   void show_comb();
   void show_reward();
   // A balloon around the picture, placed beside the buyer and added to the widget manager;

@@ -124,14 +124,18 @@ void BouquetsControl::save_buyers(std::vector<BuyerRecord>& out) const {
 
 void BouquetsControl::restore_buyers(const std::vector<BuyerRecord>& records) {
   const size_t count = std::min(records.size(), buyers_.size());
-  int32_t with_orders = 0;
-  for (size_t i = 0; i < count; ++i) {
-    buyers_[i]->restore(records[i]);
-    if (records[i].order) ++with_orders;
-  }
-  engaged_ = with_orders;
-  for (const boost::shared_ptr<Buyer>& buyer : buyers_) {
-    if (buyer->is_present() && !buyer->order() && buyer->reward().empty()) ++engaged_;
+  for (size_t i = 0; i < count; ++i) buyers_[i]->restore(records[i]);
+  // Engaged: those that held an order, and those present and unpaid without one, which may
+  // have ordered as they came back.
+  engaged_ = 0;
+  for (size_t i = 0; i < buyers_.size(); ++i) {
+    const Buyer& buyer = *buyers_[i];
+    const bool restored = i < count;
+    if (restored && records[i].order) {
+      ++engaged_;
+    } else if (buyer.is_present() && buyer.reward().empty() && (!buyer.order() || restored)) {
+      ++engaged_;
+    }
   }
 }
 

@@ -86,7 +86,7 @@ const std::vector<TextId>& TextIds() {
       {"root/tooltips", "bonus_desc_cut", {}},
       {"root/tooltips", "bonus_desc_heal_all", {}},
       {"root/tooltips", "bonus_desc_whirl", {}},
-      {"root/tooltips", "bouquet_order", {}},
+      {"root/tooltips", "bouquet_offer", {}},
       {"root/tooltips", "bouquet_order_hint", {}},
       {"root/tooltips", "bouquet_comb_hint", {}},
       {"root/tooltips", "game_menu_button", {}},

@@ -4,6 +4,7 @@
 
 #include "BouquetsFixture.h"
 #include "dravo/kite/gui/StaticImage.h"
+#include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/rules/Comb.h"
 #include "game/rules/RulesFactories.h"
@@ -65,39 +66,76 @@ TEST_F(Bouquets, AllBuyersHaveArrivedOnceNoAbsentOneCanStillCome) {
   }
 }
 
-TEST_F(Bouquets, ABuyerOffersOnlyOnceTheCursorHasLeftIt) {
+TEST_F(Bouquets, ABuyerOrdersOnlyOnceTheCursorHasLeftIt) {
   make_level(1);
   Buyer& b = first_buyer();
   const Point2<int> at = b.centre();
   screens.on_window_message(w32::WM_MOUSEMOVE, 0, (at.y << 16) | at.x);
   for (int i = 0; i < 100; ++i) panel().update(0.1f);
   EXPECT_EQ(b.balloon(), nullptr);
+  EXPECT_EQ(b.order(), nullptr);
   screens.on_window_message(w32::WM_MOUSEMOVE, 0, (5 << 16) | 5);
   panel().update(0.1f);
   ASSERT_NE(b.balloon(), nullptr);
+  EXPECT_NE(b.order(), nullptr);
   EXPECT_EQ(played().back(), "/bouquets/order");
   EXPECT_TRUE(widgets.HasWidget(&b.balloon()->widget()));
 }
 
-TEST_F(Bouquets, TheBalloonStandsLeftOfTheBuyerAboveItsMiddle) {
-  make_level(1);
+// Nobody has to click a buyer: once its wait has run out it orders, and its balloon shows the
+// bouquet's shape with the words of what to do under it. The comb is one the board cannot
+// form yet; a click on the ordered buyer or its balloon changes nothing.
+TEST_F(Bouquets, AnOfferShowsTheShapeOrderedAndWhatToDo) {
+  Level& level = make_level(1);
   Buyer& b = first_buyer(true);
-  const dravo::kite::Tooltip& balloon = *b.balloon();
-  // "Order": 30 x 10 inside borders 4 + 10 and 4 + 6; the buyer 90 wide.
-  const Point2<int> at = b.absolute_position();
-  EXPECT_EQ(at.x, 651);
-  EXPECT_EQ(balloon.size(), dravo::math::Dimensions2<int>(44, 20));
-  EXPECT_EQ(balloon.position(), Point2<int>(at.x - 44 + 5, at.y + 45 - 20));
+  ASSERT_NE(b.order(), nullptr);
+  EXPECT_EQ(b.order_wait(), 0.0f);
+  EXPECT_TRUE(level.combs_manager().contains(*b.order()));
+  const auto& content = dynamic_cast<const dravo::kite::StaticImage&>(*b.balloon()->content());
+  // The comb's picture over the words: "Line up" in the block font, 6 pixels a letter, 10 high.
+  const Comb& comb = *b.order();
+  EXPECT_EQ(content.image_size().width, std::max(comb.width(), 42));
+  EXPECT_EQ(content.image_size().height, comb.height() + 2 + 10);
+  EXPECT_TRUE(std::any_of(font.draws.begin(), font.draws.end(), [](const auto& d) { return d.text == "Line up"; }));
+  const Point2<int> balloon = b.balloon()->absolute_position();
+  click_at(balloon.x + 6, balloon.y + 6);
+  b.click();
+  EXPECT_EQ(level.combs_manager().active().size(), 1u);
+}
+
+// The buyers' balloons, each no taller than a buyer (100), stand one under another.
+TEST_F(Bouquets, TheBalloonsStandLeftOfTheirBuyersLevelWithTheirMiddles) {
+  make_level(2);
+  ASSERT_NE(update_until([&] {
+              int shown = 0;
+              for (const auto& b : panel().buyers()) shown += b->balloon() != nullptr;
+              return shown == 2;
+            }),
+            0);
+  int bottom = 0;
+  for (const auto& b : panel().buyers()) {
+    if (!b->balloon()) continue;
+    const dravo::kite::Tooltip& balloon = *b->balloon();
+    // Inside borders 4 + 10 and 4 + 6; the buyer 90 by 100.
+    const Point2<int> at = b->absolute_position();
+    const dravo::math::Dimensions2<int> inner = balloon.content()->size();
+    EXPECT_EQ(at.x, 651);
+    EXPECT_EQ(balloon.size(), dravo::math::Dimensions2<int>(inner.width + 14, inner.height + 10));
+    EXPECT_EQ(balloon.position(),
+              Point2<int>(at.x - balloon.size().width + 5, std::max(0, at.y + (100 - balloon.size().height) / 2)));
+    EXPECT_LE(bottom, balloon.position().y) << "below the one before";
+    bottom = balloon.position().y + balloon.size().height;
+  }
 }
 
 // The first buyer stands near the window's top: a balloon taller than the room above its
-// middle (a comb's picture) is moved down to stay whole in the window.
+// middle is moved down to stay whole in the window.
 TEST_F(Bouquets, ATallBalloonStaysInsideTheWindow) {
   load(R"(<root><bouquets position="611, 0" dimensions="189, 380">
             <buyer_1 position="40, 20" dimensions="90, 100"/><buyer_2 position="40, 140" dimensions="90, 100"/>
             <buyer_3 position="40, 260" dimensions="90, 100"/></bouquets>
           <tooltips><buyer_baloon><border left="4" top="60" right="10" bottom="6"/></buyer_baloon></tooltips></root>)",
-       R"(<root><tooltips bouquet_order="Order" bouquet_order_hint="Click me" bouquet_comb_hint="Make it"/></root>)");
+       R"(<root><tooltips bouquet_offer="Line up" bouquet_order_hint="Wait" bouquet_comb_hint="Make it"/></root>)");
   make_level(3);
   ASSERT_NE(update_until([&] {
               for (const auto& b : panel().buyers())
@@ -107,23 +145,10 @@ TEST_F(Bouquets, ATallBalloonStaysInsideTheWindow) {
             0);
   for (const auto& b : panel().buyers()) {
     if (!b->balloon()) continue;
-    EXPECT_EQ(b->balloon()->size().height, 76);
-    EXPECT_EQ(b->balloon()->position().y, std::max(0, b->absolute_position().y + 45 - 76));
+    const int height = b->balloon()->content()->size().height + 66;
+    EXPECT_EQ(b->balloon()->size().height, height);
+    EXPECT_EQ(b->balloon()->position().y, std::max(0, b->absolute_position().y + (100 - height) / 2));
   }
-}
-
-TEST_F(Bouquets, AClickOrdersACombTheBoardCannotFormYetAndShowsIt) {
-  Level& level = make_level(1);
-  Buyer& b = first_buyer(true);
-  const Point2<int> balloon = b.balloon()->absolute_position();
-  click_at(balloon.x + 6, balloon.y + 6);
-  ASSERT_NE(b.order(), nullptr);
-  EXPECT_EQ(b.order_wait(), 0.0f);
-  EXPECT_TRUE(level.combs_manager().contains(*b.order()));
-  EXPECT_EQ(played().back(), "/bouquets/comb");
-  ASSERT_NE(b.balloon(), nullptr);
-  click_at(balloon.x + 6, balloon.y + 6);  // an ordered buyer takes no click
-  EXPECT_EQ(level.combs_manager().active().size(), 1u);
 }
 
 TEST_F(Bouquets, AnOrderComesFromTheLevelsCombSetAndUsesItUp) {
@@ -246,9 +271,10 @@ TEST_F(Bouquets, BuyersComeBackFromTheirRecordsAsFarAsTheListsGo) {
   EXPECT_EQ(buyer(1).reward(), "points");
   EXPECT_NE(buyer(1).balloon(), nullptr);
   EXPECT_TRUE(buyer(2).is_present());
-  EXPECT_NE(buyer(2).balloon(), nullptr) << "its order wait had run out: it offers";
+  EXPECT_NE(buyer(2).order(), nullptr) << "its order wait had run out: it orders";
+  EXPECT_NE(buyer(2).balloon(), nullptr);
   EXPECT_FLOAT_EQ(buyer(2).arrival_wait(), 2.0f);
-  // Holding an order (1) and waiting to order (1).
+  // Holding an order (1) and ordering as it came back (1).
   EXPECT_EQ(panel().engaged(), 2);
   std::vector<BuyerRecord> saved;
   panel().save_buyers(saved);
@@ -320,7 +346,8 @@ TEST_F(Bouquets, ASavedGameBringsBackTheOrderedCombsWithTheirPictures) {
     ASSERT_GT(b->order()->width(), 0);
     ASSERT_NE(b->balloon(), nullptr);
     const auto& content = dynamic_cast<const dravo::kite::StaticImage&>(*b->balloon()->content());
-    EXPECT_EQ(content.image_size(), dravo::math::Dimensions2<int>(b->order()->width(), b->order()->height()));
+    EXPECT_GE(content.image_size().width, b->order()->width());
+    EXPECT_GT(content.image_size().height, b->order()->height()) << "the shape over its words";
     ++shown;
   }
   EXPECT_EQ(shown, 2);
@@ -336,24 +363,25 @@ TEST_F(Bouquets, AHoveredBuyerHintsAtWhatItWantsUntilItHasPaid) {
   make_level(1);
   EXPECT_EQ(buyer(0).tooltip(), nullptr) << "absent";
   Buyer& b = first_buyer();
-  struct Case {
-    const char* name;
-    const char* text;
-    float scale;
-  };
-  const auto check = [&](const Case& c, int width) {
-    SCOPED_TRACE(c.name);
+  {
+    SCOPED_TRACE("choosing: words, no picture of the buyer");
+    const auto tip = boost::dynamic_pointer_cast<dravo::kite::Tooltip>(b.tooltip());
+    ASSERT_NE(tip, nullptr);
+    const auto* words = dynamic_cast<const dravo::kite::StaticText*>(tip->content().get());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->spot().text(), "Click me");
+  }
+  b.click();
+  ASSERT_NE(b.order(), nullptr);
+  {
+    SCOPED_TRACE("ordered: the comb's shape");
     const auto tip = boost::dynamic_pointer_cast<dravo::kite::Tooltip>(b.tooltip());
     ASSERT_NE(tip, nullptr);
     const auto& content = dynamic_cast<const ImageWithTextControl&>(*tip->content());
-    EXPECT_EQ(content.text_spot().text(), c.text);
-    EXPECT_EQ(content.picture_spot().image_size().width, width);
-    EXPECT_FLOAT_EQ(content.picture_spot().scale(), c.scale);
-  };
-  check({"offering", "Click me", 0.85f}, 90);
-  b.click();
-  ASSERT_NE(b.order(), nullptr);
-  check({"ordered", "Make it", 0.75f}, b.order()->width());
+    EXPECT_EQ(content.text_spot().text(), "Make it");
+    EXPECT_EQ(content.picture_spot().image_size().width, b.order()->width());
+    EXPECT_FLOAT_EQ(content.picture_spot().scale(), 0.75f);
+  }
   panel().deliver(b.order());
   EXPECT_EQ(b.tooltip(), nullptr) << "paid";
 }

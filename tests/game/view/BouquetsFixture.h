@@ -75,7 +75,7 @@ class BouquetsFixture : public kite_test::SkinFixture {
               <buyer_1 position="40, 20" dimensions="90, 100"/><buyer_2 position="40, 140" dimensions="90, 100"/>
               <buyer_3 position="40, 260" dimensions="90, 100"/></bouquets>
             <tooltips><buyer_baloon><border left="4" top="4" right="10" bottom="6"/></buyer_baloon></tooltips></root>)",
-         R"(<root><tooltips bouquet_order="Order" bouquet_order_hint="Click me" bouquet_comb_hint="Make it"/></root>)");
+         R"(<root><tooltips bouquet_offer="Line up" bouquet_order_hint="Click me" bouquet_comb_hint="Make it"/></root>)");
     presentation.widgets = &widgets;
     record.location = "meadow";
     record.turns_to_ill = 10;

@@ -224,15 +224,14 @@ void solve_step(Driver& d, Level& level, LevelState& state) {
   d.settle();
 }
 
-// The bouquet buyers as a player serves them: a buyer offering to order is clicked for its
-// order, a paid one for its payment; the pointer then leaves the buyer (a buyer under it does
-// not offer). False when no buyer waits for a click.
+// The bouquet buyers as a player serves them: buyers order by themselves, a paid one is
+// clicked for its payment; the pointer then leaves the buyer (a buyer under it does not
+// order). False when no buyer waits for a click.
 bool serve_buyers(Driver& d, Level& level, LevelState& state) {
   auto* panel = dynamic_cast<BouquetsControl*>(level.bouquets_control());
   if (!panel || panel->is_closing()) return false;
   for (const auto& buyer : panel->buyers()) {
-    const bool offers = buyer->is_present() && !buyer->order() && buyer->reward().empty() && buyer->balloon();
-    if (!offers && buyer->reward().empty()) continue;
+    if (buyer->reward().empty()) continue;
     const auto at = buyer->centre();
     d.input().click(at.x, at.y);
     d.input().move_to(kRestingPointer.x, kRestingPointer.y);
