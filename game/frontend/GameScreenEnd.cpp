@@ -69,7 +69,9 @@ void GameScreen::check_end() {
 }
 
 void GameScreen::start_end(bool lost) {
+  // Nothing of the play stands over its end: no warning, no tooltip of a panel.
   warnings_.clear();
+  set_tooltips_shown(false);
   menu_sliding_ = true;
   decor_fading_ = true;
   (lost ? losing_ : winning_) = true;
@@ -149,6 +151,7 @@ void GameScreen::restart_level() {
   win_effect_done_ = false;
   lose_effect_done_ = false;
   warnings_.drop();
+  set_tooltips_shown(true);
   Game& game = *context_.game();
   if (Level* current = game.level()) {
     current->detach_controls();

@@ -185,7 +185,7 @@ void Level::update_slide_out() {
   if (complete_action_.empty()) return;
   if (!slide_out_done_) {
     board_control_->move_by(kSlideOutStep, 0);
-    slide_out_done_ = board_control_->position().x >= view_->screen_width();
+    slide_out_done_ = board_control_->left_edge() >= view_->screen_width();
     on_panel_slide(board_control_->position());
   }
   if (slide_out_done_ && level_complete_effect_ && level_complete_effect_->is_over()) {

@@ -57,6 +57,9 @@ class SlidingBoard : public LevelControl {
  public:
   // The board control's position (screen pixels).
   virtual ScreenPoint position() const = 0;
+  // The leftmost screen column anything of it may paint (the back board's frame reaches left of
+  // the cells): the board has left the screen once this is past its right edge.
+  virtual int32_t left_edge() const { return position().x; }
   // Both move by the offset.
   virtual void move_by(int32_t dx, int32_t dy) = 0;
   // Shooting mode: vindels rain over the screen instead of the board, every shot is reported

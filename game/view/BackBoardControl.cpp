@@ -31,6 +31,21 @@ void copy_picture(Kite::Image& picture, Kite::MemoryImage& out) {
 
 bool present(const Board& board, int32_t column, int32_t row) { return board.at(column, row).flags != 0; }
 
+int32_t first_painted_column(Kite::MemoryImage& image) {
+  const uint32_t* pixels = image.GetPixels();
+  int32_t first = image.mWidth;
+  for (int32_t r = 0; r < image.mHeight; ++r) {
+    const uint32_t* row = pixels + static_cast<std::size_t>(r) * image.mWidth;
+    for (int32_t c = 0; c < first; ++c) {
+      if (row[c] >> 24) {
+        first = c;
+        break;
+      }
+    }
+  }
+  return first;
+}
+
 }  // namespace
 
 BackBoardControl::BackBoardControl(const Board& board, const CellSkin& skin, const std::string& node)
@@ -38,6 +53,7 @@ BackBoardControl::BackBoardControl(const Board& board, const CellSkin& skin, con
   const math::Dimensions2<int> size = this->size();
   image_.Create(size.width, size.height);
   render_board_back(image_, board, skin);
+  painted_left_ = first_painted_column(image_);
 }
 
 void BackBoardControl::draw(Kite::Graphics* g) { g->DrawImage(&image_, 0, 0); }

@@ -30,9 +30,12 @@ class BackBoardControl : public kite::Control {
 
   void draw(Kite::Graphics* g) override;
   Kite::MemoryImage& image() { return image_; }
+  // The first column of the image that shows anything (its width when none does).
+  int32_t painted_left() const { return painted_left_; }
 
  private:
   Kite::MemoryImage image_;
+  int32_t painted_left_ = 0;
 };
 
 // Stamps the panel into the image (cleared first): frame pieces merged by the larger alpha at

@@ -160,9 +160,10 @@ void LevelCompleteEffectControl::draw(Kite::Graphics* g) {
   g->SetColor(Kite::Color(0, 0, 0, static_cast<int>(darkening_ * kDarkest + 0.5f)));
   g->FillRect(0, 0, size().width, size().height);
   g->SetColor(old);
+  // The words stand in front of the fireworks.
+  for (const auto& salute : salutes_) salute->draw(*g);
   first_.draw_spot(g);
   second_.draw_spot(g);
-  for (const auto& salute : salutes_) salute->draw(*g);
 }
 
 }  // namespace vindels

@@ -1,7 +1,7 @@
 #pragma once
 // The celebration of a won level: the play screen darkens, two lines of text slide in from the
-// left and right edges until they meet at the skin's "root/level_complete_text" position, and
-// salutes go up in turns, a pair from the lower corners, then one from the bottom centre, a
+// left and right edges until they meet at the skin's "root/level_complete_text" position, in
+// front of the salutes that go up in turns, a pair from the lower corners, then one from the bottom centre, a
 // second apart, each shot bursting where it ends. The level reads it as over two seconds after
 // the start; it keeps playing for as long as the play screen shows it.
 //

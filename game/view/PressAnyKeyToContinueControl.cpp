@@ -49,10 +49,14 @@ PressAnyKeyToContinueControl::~PressAnyKeyToContinueControl() = default;
 void PressAnyKeyToContinueControl::set_font_(const std::string& id) {
   Kite::Font* font = kite::Skin::instance()->find_font(id);
   if (!font) return;
+  // The line keeps the middle of the box the properties give it, whatever the font's width.
+  const int32_t middle = holder_->stored_position().x + holder_->dimensions().width / 2;
   text_.set_size(app_window_size());
   text_.set_font(font);
   text_.layout();
-  holder_->set_dimensions(text_.size());
+  const math::Dimensions2<int> laid_out = text_.size();
+  holder_->set_dimensions(laid_out);
+  holder_->set_position(math::Point2<int>(middle - laid_out.width / 2, holder_->stored_position().y));
 }
 
 void PressAnyKeyToContinueControl::update(float dt) {

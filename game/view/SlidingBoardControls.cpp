@@ -1,5 +1,7 @@
 #include "game/view/SlidingBoardControls.h"
 
+#include <algorithm>
+
 #include "dravo/kite/gui/Control.h"
 #include "game/rules/BoardController.h"
 #include "game/view/BackBoardControl.h"
@@ -49,6 +51,11 @@ SlidingBoardControls::~SlidingBoardControls() {
 ScreenPoint SlidingBoardControls::position() const {
   const math::Point2<int> at = board_->position();
   return {at.x, at.y};
+}
+
+int32_t SlidingBoardControls::left_edge() const {
+  const int32_t board = board_->position().x;
+  return back_ ? std::min(board, back_->position().x + back_->painted_left()) : board;
 }
 
 void SlidingBoardControls::move_by(int32_t dx, int32_t dy) {

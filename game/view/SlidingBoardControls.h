@@ -36,6 +36,8 @@ class SlidingBoardControls : public SlidingBoard {
   ~SlidingBoardControls() override;
 
   ScreenPoint position() const override;
+  // The board's left edge, or the back board's painted one where that lies further left.
+  int32_t left_edge() const override;
   void move_by(int32_t dx, int32_t dy) override;
   void start_shooting(boost::function<bool(int32_t kind)> wanted) override;
   void place_at_rest() override;

@@ -16,6 +16,7 @@
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
+#include "tests/game/frontend/ScreenInput.h"
 
 namespace frontend_test {
 namespace {
@@ -365,6 +366,28 @@ TEST_F(PlayScreenTest, TheMenuOfAWonLevelHasNoRestart) {
   screen->open_game_menu();
   ASSERT_NE(screen->game_menu(), nullptr);
   EXPECT_EQ(screen->game_menu()->restart_button(), nullptr);
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// A tooltip shown when the level ends goes, and the play screen shows none until it plays again.
+TEST_F(PlayScreenTest, TheEndOfALevelTakesTheTooltipsAway) {
+  play();
+  steps(5);
+  const dravo::kite::Control& menu = screen->menu_button()->button();
+  const dravo::math::Point2<int> at = menu.absolute_position();
+  const intptr_t point = window_point(at.x + menu.size().width / 2, at.y + menu.size().height / 2);
+  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, point);
+  ASSERT_NE(app->screens().current_tooltip(), nullptr) << "the menu button's";
+  level->goal = true;
+  ASSERT_TRUE(step_until([&] { return screen->is_winning(); }));
+  EXPECT_EQ(app->screens().current_tooltip(), nullptr);
+  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, point);
+  EXPECT_EQ(app->screens().current_tooltip(), nullptr);
 }
 
 }  // namespace

@@ -131,10 +131,12 @@ TEST_F(LevelTest, AWonFinishRunsItsActionAndTheBoardSlidesOutAfterTheEffect) {
   EXPECT_EQ(won, 1);
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(level.lost_by(), LossReason::none);
+  // Its back board reaches 120 pixels further left: all of it leaves the screen.
+  view().board->reach_left = 120;
   level.complete([&] { ++completed; });
   for (int i = 0; i < 30 && completed == 0; ++i) step();
   EXPECT_EQ(completed, 1);
-  EXPECT_GE(view().board->position().x, 800);
+  EXPECT_GE(view().board->position().x, 920);
 }
 
 TEST_F(LevelTest, ALostFinishDropsTheSelectBonusPanelAtOnce) {

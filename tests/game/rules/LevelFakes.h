@@ -37,6 +37,7 @@ class FakeSlidingBoard : public SlidingBoard {
   FakeSlidingBoard(ScreenPoint origin, ControlLog& log) : origin_(origin), at_(origin), log_(log) {}
   ~FakeSlidingBoard() override { log_.add("board gone"); }
   ScreenPoint position() const override { return at_; }
+  int32_t left_edge() const override { return at_.x - reach_left; }
   void move_by(int32_t dx, int32_t dy) override { at_.x += dx, at_.y += dy; }
   void start_shooting(boost::function<bool(int32_t)> wanted) override { shooting = wanted; }
   void place_at_rest() override { at_ = origin_; }
@@ -47,6 +48,8 @@ class FakeSlidingBoard : public SlidingBoard {
   boost::function<bool(int32_t)> shooting;
   bool find_pairs_mode = false;
   bool back_board = false;
+  // How far left of the board's position it paints.
+  int32_t reach_left = 0;
 
  private:
   ScreenPoint origin_;

@@ -62,8 +62,10 @@ TEST_F(PressAnyKeyTest, BlendsEachChannelRounded) {
   EXPECT_EQ(press.text().color(), Kite::Color(255, 128, 128, 255)) << "a changed colour applies at once";
 }
 
-TEST_F(PressAnyKeyTest, AKnownFontLaysTheTextOutAndWritesItsSize) {
+// The line keeps the middle of its box: 250 + 300 / 2, the window's.
+TEST_F(PressAnyKeyTest, AKnownFontLaysTheTextOutAndWritesItsSizeAroundTheBoxsMiddle) {
   set("text_font", "fonts/none");
+  set("position", "250; 520");
   set("dimensions", "300; 40");
   PressAnyKeyToContinueControl press(root);
   EXPECT_EQ(press.text().font(), nullptr) << "an unknown font changes nothing";
@@ -76,6 +78,7 @@ TEST_F(PressAnyKeyTest, AKnownFontLaysTheTextOutAndWritesItsSize) {
   EXPECT_EQ(press.text().size(), laid_out);
   EXPECT_EQ(property(kPath, "dimensions"),
             std::to_string(laid_out.width) + "; " + std::to_string(laid_out.height));
+  EXPECT_EQ(press.text().position(), Point2<int>(400 - laid_out.width / 2, 520));
 }
 
 TEST_F(PressAnyKeyTest, KeysAndLeftClicksPressEvenWhenHandled) {

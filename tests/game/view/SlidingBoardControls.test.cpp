@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/view/BackBoardControl.h"
 #include "game/view/BoardControl.h"
 #include "tests/game/view/ViewFixture.h"
@@ -39,6 +41,17 @@ TEST_F(SlidingBoardTest, BothPartsSlideTogetherAndComeToRestWhereTheSkinPutsThem
   board->place_at_rest();
   EXPECT_EQ(board->board_control().position(), Point(100, 50));
   EXPECT_EQ(board->back_board()->position(), Point(30, 40));
+}
+
+// The back board's frame reaches left of the cells: the board is off the screen only once that
+// frame is too.
+TEST_F(SlidingBoardTest, ItsLeftEdgeIsTheBackBoardsFrameWhereThatReachesFurther) {
+  const int32_t painted = board->back_board()->painted_left();
+  EXPECT_LT(painted, 100) << "the frame reaches left of the first cells";
+  board->move_by(800 - board->position().x, 0);
+  EXPECT_EQ(board->left_edge(), std::min(800, 730 + painted));
+  SlidingBoardControls bare(root, *engine, skin, false, false);
+  EXPECT_EQ(bare.left_edge(), 100);
 }
 
 }  // namespace

@@ -210,6 +210,11 @@ void BasicScreen::set_dimmer_visible_(bool visible) {
   dimmer_->set_visible(visible);
 }
 
+void BasicScreen::set_tooltips_shown(bool shown) {
+  tooltips_shown_ = shown;
+  if (!shown) screen_system().hide_tooltip();
+}
+
 void BasicScreen::set_dim(float level) { set_dim_alpha(static_cast<int>(level * 255 + 0.5f)); }
 
 void BasicScreen::set_dim_alpha(int alpha) {

@@ -131,6 +131,10 @@ class BasicScreen : public screens::Screen {
   void set_dim(float level);
   void set_dim_alpha(int alpha);
   float dim() const { return dim_; }
+  // Off: the tooltip shown goes and the controls of this screen show none until it is on again
+  // (a screen whose play has ended). On by default.
+  void set_tooltips_shown(bool shown);
+  bool tooltips_shown() const { return tooltips_shown_; }
 
   const StaticImage& dimmer() const { return *dimmer_; }
   const PushScreenEffectControl& push_effect_control() const { return *push_control_; }
@@ -145,6 +149,7 @@ class BasicScreen : public screens::Screen {
   std::unique_ptr<StaticImage> dimmer_;
   std::unique_ptr<ScreenControl> root_;
   float dim_ = 0;
+  bool tooltips_shown_ = true;
   boost::shared_ptr<PushScreenEffect> push_effect_;
   std::unique_ptr<PushScreenEffectControl> push_control_;
 };

@@ -185,6 +185,8 @@ void ScreenSystem::hover_(int x, int y) {
   for (Kite::Widget* widget : top_first(*widgets_)) {
     Control* control = Control::from_widget(widget);
     if (!control) continue;
+    const auto* screen = dynamic_cast<ScreenControl*>(control);
+    if (screen && !screen->screen().tooltips_shown()) break;
     found = find_tooltip(*control, point);
     // Screens below the top one never show tooltips.
     if (found || dynamic_cast<ScreenControl*>(control)) break;

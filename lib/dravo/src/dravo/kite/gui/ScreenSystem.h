@@ -45,6 +45,8 @@ class ScreenSystem : public screens::ScreenSystem {
   int32_t modal_count() const { return modal_count_; }
   const Input& input() const { return input_; }
   const boost::shared_ptr<Control>& current_tooltip() const { return tooltip_; }
+  // The tooltip shown goes; the next rest of the mouse may show one again.
+  void hide_tooltip() { hide_tooltip_(); }
 
  protected:
   void on_push(screens::Screen& screen) override;
