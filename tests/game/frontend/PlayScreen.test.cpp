@@ -378,15 +378,16 @@ namespace {
 TEST_F(PlayScreenTest, TheEndOfALevelTakesTheTooltipsAway) {
   play();
   steps(5);
-  const dravo::kite::Control& menu = screen->menu_button()->button();
-  const dravo::math::Point2<int> at = menu.absolute_position();
-  const intptr_t point = window_point(at.x + menu.size().width / 2, at.y + menu.size().height / 2);
-  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, point);
-  ASSERT_NE(app->screens().current_tooltip(), nullptr) << "the menu button's";
+  dravo::kite::Control panel(&screen->control(), "");
+  panel.set_position(dravo::math::Point2<int>(300, 200));
+  panel.set_size(dravo::math::Dimensions2<int>(100, 50));
+  panel.set_tooltip(boost::shared_ptr<dravo::kite::Control>(new dravo::kite::Control()));
+  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(320, 220));
+  ASSERT_NE(app->screens().current_tooltip(), nullptr);
   level->goal = true;
   ASSERT_TRUE(step_until([&] { return screen->is_winning(); }));
   EXPECT_EQ(app->screens().current_tooltip(), nullptr);
-  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, point);
+  app->screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(320, 220));
   EXPECT_EQ(app->screens().current_tooltip(), nullptr);
 }
 
