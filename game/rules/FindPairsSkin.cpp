@@ -154,6 +154,9 @@ FindPairsSkin::FindPairsSkin(const std::string& skin_name, const std::string& lo
   for (int32_t picture = 0; picture < kPictures; ++picture) {
     const std::string n = "/n" + std::to_string(picture);
     opened_[picture] = skin->image(key + "/opened" + n);
+    // A skin without found faces shows a found pair as it was opened.
+    Kite::Image* found = skin->find_image(key + "/found" + n);
+    found_[picture] = found ? found : opened_[picture];
     rotate_keys_[picture] = key + "/rotate" + n;
   }
 }
@@ -164,6 +167,11 @@ FindPairsSkin::FindPairsSkin(const std::string& location, int32_t index, int32_t
 Kite::Image* FindPairsSkin::opened_image(int32_t picture) const {
   auto it = opened_.find(picture);
   return it == opened_.end() ? nullptr : it->second;
+}
+
+Kite::Image* FindPairsSkin::found_image(int32_t picture) const {
+  auto it = found_.find(picture);
+  return it == found_.end() ? nullptr : it->second;
 }
 
 std::string FindPairsSkin::rotate_key(int32_t picture) const {

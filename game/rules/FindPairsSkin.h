@@ -94,6 +94,9 @@ class FindPairsSkin : public FindPairsSpotPositions {
   Kite::Image* closed_image() const { return closed_; }
   // None for a picture without image (8 included).
   Kite::Image* opened_image(int32_t picture) const;
+  // The face of a found pair (".../found/n0" to "n7"; the opened face where the skin has none);
+  // none for a picture without image.
+  Kite::Image* found_image(int32_t picture) const;
   // The skin key of the picture's turning animation; empty for a picture without one.
   std::string rotate_key(int32_t picture) const;
   // A new turning animation of the picture, set up from its rotate key; empty for a picture
@@ -105,6 +108,7 @@ class FindPairsSkin : public FindPairsSpotPositions {
  private:
   Kite::Image* closed_ = nullptr;
   std::map<int32_t, Kite::Image*> opened_;
+  std::map<int32_t, Kite::Image*> found_;
   std::map<int32_t, std::string> rotate_keys_;
   int32_t width_ = 0;
   int32_t height_ = 0;

@@ -189,7 +189,10 @@ void FindPairsControl::draw(Kite::Graphics* g) {
         g->DrawImage(decor_, dx, dy);
         if (skin.closed_image()) g->DrawImage(skin.closed_image(), at.x, at.y);
       } else if (spot->open() == 1) {
-        if (Kite::Image* face = skin.opened_image(spot->picture())) g->DrawImage(face, at.x, at.y);
+        // A found pair is glad of it; a spot only opened waits for its partner.
+        const bool found = level_.logic().is_submitted(spot);
+        if (Kite::Image* face = found ? skin.found_image(spot->picture()) : skin.opened_image(spot->picture()))
+          g->DrawImage(face, at.x, at.y);
         g->DrawImage(decor_, dx, dy);
       }
       if (cheats && level_.is_spot_selected(spot))

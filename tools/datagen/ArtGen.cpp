@@ -267,14 +267,20 @@ void FindPairs() {
     svg.Rect(3, 3, 84, 84, 14, Paint{svg.Gradient(Shade(kWood, 0.2), kWood), kInk, 3, 1});
     svg.Raw(StarShape(45, 45, 18, 8, 5) + " fill=\"" + kGold + "\" stroke=\"" + kInk + "\" stroke-width=\"2\"/>");
   };
+  // Opened, a vindel waits for its partner; found, it is glad, on a golden card.
   auto face = [](Svg& svg, int n) {
     svg.Rect(3, 3, 84, 84, 14, Inked(kParchment));
     Vindel(svg, n, VindelState::kNormal, Mood::kSad, 45, 47, 28);
+  };
+  auto found = [](Svg& svg, int n) {
+    svg.Rect(3, 3, 84, 84, 14, Inked("#FFE7A0"));
+    Vindel(svg, n, VindelState::kNormal, Mood::kHappy, 45, 47, 28);
   };
   Image("images/find_pairs/closed", 90, 90, back);
   for (int n = 0; n < 8; ++n) {
     const std::string id = std::to_string(n);
     Image("images/find_pairs/opened_n" + id, 90, 90, [&](Svg& svg) { face(svg, n); });
+    Image("images/find_pairs/found_n" + id, 90, 90, [&](Svg& svg) { found(svg, n); });
     // A turn from the back to the face: the card narrows, then widens showing the face.
     Strip("images/find_pairs/rotate_n" + id, 6, 6, 90, 90, [&](Svg& svg, int i, double t) {
       double squeeze = std::abs(std::cos(t * kPi));

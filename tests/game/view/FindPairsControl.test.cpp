@@ -22,7 +22,7 @@ namespace {
 
 using view_test::Point2;
 
-const uint32_t kBack = 0xFF202020u, kClosed = 0xFF0000C0u, kDecor = 0xFFC0C000u;
+const uint32_t kBack = 0xFF202020u, kClosed = 0xFF0000C0u, kDecor = 0xFFC0C000u, kFound = 0xFF00E000u;
 
 // Spots of 30 x 30 from (200, 120); turns of two frames over 0.2 s; the decoration 34 x 34 at
 // the live offset -2, -2.
@@ -44,6 +44,7 @@ class FindPairsTest : public view_test::PanelTest {
       add_image("root/find_pairs_skin/simple/rotate/n" + std::to_string(n), turn.get());
       rotations += "<n" + std::to_string(n) + R"( play_time="0.2"/>)";
     }
+    add_image("root/find_pairs_skin/simple/found/n0", found.get());
     add_font("root/float_points/font", font.get());
     load("<root><find_pairs_skin><simple><rotate>" + rotations + "</rotate></simple></find_pairs_skin></root>");
     preset("root/find_pairs", "decor_offset", "-2; -2");
@@ -81,6 +82,7 @@ class FindPairsTest : public view_test::PanelTest {
   }
 
   std::unique_ptr<Kite::MemoryImage> closed, decor, turn;
+  std::unique_ptr<Kite::MemoryImage> found = kite_test::SolidImage(30, 30, kFound);
   std::vector<std::unique_ptr<Kite::MemoryImage>> faces;
   std::unique_ptr<Kite::ImageFont> font;
   view_test::Control screen;
@@ -151,6 +153,23 @@ TEST_F(FindPairsTest, DrawsTheDecorationUnderClosedAndOverOpenSpots) {
   EXPECT_TRUE(view_test::PixelNear(canvas.pixel(200 + 5, 120 + 5), kDecor)) << "over the open spot";
   EXPECT_TRUE(view_test::PixelNear(canvas.pixel(198, 118), kDecor)) << "the decoration from the offset -2, -2";
   EXPECT_TRUE(view_test::PixelNear(canvas.pixel(197, 118), kBack));
+}
+
+// A found pair shows its found face (picture 0 has one); a spot only opened, its opened face;
+// a found pair of a picture without a found face, its opened face.
+TEST_F(FindPairsTest, FoundPairsShowTheirFoundFaces) {
+  edit("root/find_pairs", "decor_offset", "400; 400");  // the decoration out of the way
+  click(0, 0);
+  click(1, 0);
+  click(2, 0);
+  click(3, 0);
+  click(0, 1);
+  kite_test::Canvas canvas(800, 600, kBack);
+  board().draw(&canvas.graphics());
+  EXPECT_TRUE(view_test::PixelNear(canvas.pixel(215, 135), kFound));
+  EXPECT_TRUE(view_test::PixelNear(canvas.pixel(245, 135), kFound));
+  EXPECT_TRUE(view_test::PixelNear(canvas.pixel(275, 135), faces[1]->GetPixels()[0])) << "found, no found face";
+  EXPECT_TRUE(view_test::PixelNear(canvas.pixel(215, 165), faces[2]->GetPixels()[0])) << "open, not found yet";
 }
 
 TEST_F(FindPairsTest, TheRulesLoseTheirHandlersWithTheBoard) {
