@@ -499,8 +499,9 @@ void KiteAppBase::QuitWithCode(int code) {
 
 bool KiteAppBase::HandleSecondInstance() {
   if (!mSingleInstance) return false;
+  // The name the player knows from the window, not the product's folder name.
   std::fprintf(stderr, "%s is already running: its window is brought forward.\n",
-               mProductName.empty() ? "The program" : mProductName.c_str());
+               mTitle.empty() ? "The program" : mTitle.c_str());
   if (mNotifyMessage) w32::PostMessageA(w32::HWND_BROADCAST, mNotifyMessage, 0, 0);
   QuitWithCode(0);
 }

@@ -25,7 +25,10 @@ constexpr int kDraggingCursor = 2;
 
 App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32::GetTickCount()) {
   mCompanyName = "Holvane";
+  // The folders' name on disk; the player knows the game by its title, which the text file
+  // gives once it is read and which messages before then (a second copy) already use.
   mProductName = "Dazidaz2";
+  mTitle = "Vindels";
   register_front_end_config_values();
   register_rules_factories();
 }

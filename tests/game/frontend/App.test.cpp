@@ -41,6 +41,9 @@ TEST_F(GameAppTest, ThePlayingTimeWrapsAt32Bits) {
   EXPECT_EQ(app->play_time_ms(), 704u);
 }
 
+// What a second copy says before any text is read names the game, not its folders.
+TEST_F(GameAppTest, BeforeItsTextsTheGameIsCalledByItsName) { EXPECT_EQ(app->mTitle, "Vindels"); }
+
 TEST_F(GameAppTest, FinishedOnlyWithNoScreenAndNoCommand) {
   start();
   dravo::kite::BasicScreen screen(app->screens(), "");

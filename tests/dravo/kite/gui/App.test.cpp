@@ -269,8 +269,8 @@ std::string stderr_of(const std::function<void()>& body) {
   return kite_test::ReadFileBytes(path);
 }
 
-// A second copy ends before it reads or writes any file of the user's, says why, and the
-// first copy's window comes forward.
+// A second copy ends before it reads or writes any file of the user's, says why in the name
+// the player knows (its title), and the first copy's window comes forward.
 TEST_F(GuiAppTest, ASecondCopyLeavesTheFilesAndBringsTheFirstForward) {
   start();
   w32::ShowWindow(app_->mMainWindow, w32::SW_MINIMIZE);
@@ -282,6 +282,7 @@ TEST_F(GuiAppTest, ASecondCopyLeavesTheFilesAndBringsTheFirstForward) {
 
   TestApp second;
   second.mProductName = app_->mProductName;
+  second.mTitle = "Pebbles";
   plat::SetExitHandler([](int code) { throw SecondCopyExit{code}; });
   int code = -1;
   const std::string said = stderr_of([&] {
@@ -293,7 +294,8 @@ TEST_F(GuiAppTest, ASecondCopyLeavesTheFilesAndBringsTheFirstForward) {
   });
   plat::SetExitHandler(nullptr);
   EXPECT_EQ(code, 0);
-  EXPECT_NE(said.find(app_->mProductName + " is already running"), std::string::npos) << said;
+  EXPECT_NE(said.find("Pebbles is already running"), std::string::npos) << said;
+  EXPECT_EQ(said.find(app_->mProductName), std::string::npos) << "the window's name, not the folder's: " << said;
   EXPECT_EQ(kite_test::ReadFileBytes(user), "the first copy's");
   EXPECT_EQ(kite_test::ReadFileBytes(application), "the first copy's too");
 

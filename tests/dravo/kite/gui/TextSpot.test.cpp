@@ -50,7 +50,7 @@ TEST_F(TextSpotTest, EscapesBecomeALineFeedAndOneBlank) {
   }
 }
 
-TEST_F(TextSpotTest, LinesBreakAtBlanksOrBeforeTheCharacterThatDoesNotFit) {
+TEST_F(TextSpotTest, LinesBreakAtBlanksAfterSlashesOrBeforeTheCharacterThatDoesNotFit) {
   ASSERT_EQ(font->StringWidth("abcde"), 30);
   struct Case {
     const char* what;
@@ -61,6 +61,8 @@ TEST_F(TextSpotTest, LinesBreakAtBlanksOrBeforeTheCharacterThatDoesNotFit) {
       {"a wide spot keeps one line", "ab cd", 100, {"ab cd"}},
       {"a break drops its blank", "abc defg hi", 30, {"abc", "defg", "hi"}},
       {"a word wider than the spot is cut", "abcdefg", 30, {"abcde", "fg"}},
+      {"a path breaks after a slash, not in a name", "/home/ann/profiles", 60, {"/home/ann/", "profiles"}},
+      {"at the later of a blank and a slash", "in /a/bcdef", 42, {"in /a/", "bcdef"}},
       {"a closing line feed adds no line", "ab\n", 100, {"ab"}},
       {"empty lines between line feeds", "a\n\nb", 100, {"a", "", "b"}},
       {"blanks at a line's start are kept", "  ab", 100, {"  ab"}},

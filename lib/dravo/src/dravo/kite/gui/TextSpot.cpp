@@ -38,28 +38,36 @@ void TextSpot::layout_lines_() {
   size_t start = 0;
   size_t consumed = 0;
   size_t last_blank = std::string::npos;
+  // A path breaks after a slash rather than inside a folder's name.
+  size_t last_slash = std::string::npos;
   for (size_t i = 0; i < n; ++i) {
     const char c = text_[i];
     if (c == '\n') {
       lines_.push_back(text_.substr(start, i - start));
       start = consumed = i + 1;
-      last_blank = std::string::npos;
+      last_blank = last_slash = std::string::npos;
       continue;
     }
     if (c == ' ') last_blank = i;
     const std::string candidate = text_.substr(start, i - start + 1);
     if (font_->StringWidth(candidate) > width) {
-      if (last_blank != std::string::npos) {
+      if (last_slash != std::string::npos && (last_blank == std::string::npos || last_slash > last_blank)) {
+        lines_.push_back(text_.substr(start, last_slash + 1 - start));
+        start = consumed = last_slash + 1;
+      } else if (last_blank != std::string::npos) {
         lines_.push_back(text_.substr(start, last_blank - start));
         start = consumed = last_blank + 1;
       } else {
         lines_.push_back(text_.substr(start, i - start));
         start = consumed = i;
       }
-      last_blank = std::string::npos;
+      last_blank = last_slash = std::string::npos;
+      if (c == '/' && start <= i) last_slash = i;
     } else if (i == n - 1) {
       lines_.push_back(candidate);
       consumed = n;
+    } else if (c == '/') {
+      last_slash = i;
     }
   }
   if (consumed < n) lines_.push_back(text_.substr(consumed));
