@@ -54,8 +54,9 @@ struct FrontEnd {
   // The screens the play screen and the game menu open over a level.
   // The options dialog.
   std::function<std::unique_ptr<kite::BasicScreen>(GameContext&)> make_options_screen;
-  // A question: the text and the message screen's button set (1: Yes and No); the callback
-  // gets the answer (1 Yes, 2 No) before the screen pops itself.
+  // A question: the text and the message screen's button set (1: Yes and No; 2: the same for a
+  // question whose Yes loses something, which Enter answers No); the callback gets the answer
+  // (1 Yes, 2 No) before the screen pops itself.
   std::function<std::unique_ptr<kite::BasicScreen>(App&, const std::string& text, int32_t buttons,
                                                    std::function<void(int32_t)> on_result)>
       make_message_screen;

@@ -57,6 +57,8 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   static constexpr int kMenuSlideStep = 10;
   // The message screen's Yes and No buttons, and its answers.
   static constexpr int32_t kYesNoButtons = 1;
+  // For a question whose Yes loses something: Enter answers No.
+  static constexpr int32_t kRiskyYesNoButtons = 2;
   static constexpr int32_t kAnswerYes = 1;
   static constexpr int32_t kAnswerNo = 2;
 

@@ -41,9 +41,9 @@ bool GameScreen::confirm_ill_rotation(const PositionList& positions) {
     for (const Position& p : positions) ill += current->board().at(p).state == state_ill ? 1 : 0;
     if (current->dead_limit() - ill <= current->dead_count()) key = kIllLastText;
   }
-  ill_question_ = front_end.make_message_screen(context_.app(), text(key), kYesNoButtons, [this, positions](int32_t result) {
-    on_ill_rotation_answer(result, positions);
-  });
+  ill_question_ =
+      front_end.make_message_screen(context_.app(), text(key), kRiskyYesNoButtons,
+                                    [this, positions](int32_t result) { on_ill_rotation_answer(result, positions); });
   if (ill_question_) {
     screen_system().request_push_modal_screen(*ill_question_);
     active_ = false;

@@ -14,7 +14,7 @@ namespace {
 const char kName[] = "root/message_screen";
 
 int32_t checked_button_set(int32_t buttons) {
-  if (buttons != MessageScreen::ok_only && buttons != MessageScreen::yes_no)
+  if (buttons != MessageScreen::ok_only && buttons != MessageScreen::yes_no && buttons != MessageScreen::yes_no_risky)
     throw std::runtime_error("unknown button set type");
   return buttons;
 }
@@ -32,8 +32,8 @@ MessageScreen::MessageScreen(kite::App& app, kite::ScreenSystem& screens, int32_
   yes_ = make_dialog_button(control(), name + "/yes", "root/buttons/yes/@label", [this] { on_button(yes); });
   no_ = make_dialog_button(control(), name + "/no", "root/buttons/no/@label", [this] { on_button(no); });
   ok_->set_visible(buttons_ == ok_only);
-  yes_->set_visible(buttons_ == yes_no);
-  no_->set_visible(buttons_ == yes_no);
+  yes_->set_visible(buttons_ != ok_only);
+  no_->set_visible(buttons_ != ok_only);
   lay_out_message_(text);
 }
 

@@ -35,7 +35,7 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(App& app, ResultCallback on_res
 NewOrContinueGameScreen::~NewOrContinueGameScreen() = default;
 
 void NewOrContinueGameScreen::on_new_game() {
-  std::unique_ptr<MessageScreen> confirmation(new MessageScreen(app_, screen_system(), MessageScreen::yes_no,
+  std::unique_ptr<MessageScreen> confirmation(new MessageScreen(app_, screen_system(), MessageScreen::yes_no_risky,
                                                                 skin_text(std::string(kName) + "/confirmation"),
                                                                 [this](int32_t result) { on_confirmation(result); }));
   confirmation_ = std::move(confirmation);

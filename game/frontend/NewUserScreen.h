@@ -1,5 +1,6 @@
 #pragma once
-// The new player's name, "root/new_user": an edit box of at most 8 characters with OK and
+// The new player's name, "root/new_user": an edit box of at most 16 characters (a first and a
+// last name; the stored files keep names of any length, so older shorter ones read) with OK and
 // Cancel. OK is enabled while the text is a new name: not empty and no user's name byte for
 // byte (letter case counts; blanks are kept as typed). OK or Enter makes the user, makes it the
 // current user and closes the screen, once: a second press finds the screen done. Escape and
@@ -29,7 +30,7 @@ class GameContext;
 class NewUserScreen : public kite::BasicScreen {
  public:
   static constexpr float kArrivalSeconds = 0.15f;
-  static constexpr int kMaxNameLength = 8;
+  static constexpr int kMaxNameLength = 16;
 
   // The context is borrowed and outlives the screen.
   NewUserScreen(kite::ScreenSystem& screens, GameContext& context, bool first_user);

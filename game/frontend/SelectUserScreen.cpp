@@ -18,7 +18,8 @@ namespace {
 
 const char kName[] = "root/select_user";
 // The message screen's Yes and No, and its Yes.
-constexpr int32_t kYesNo = 1;
+// Deleting loses the player's progress: Enter answers No.
+constexpr int32_t kRiskyYesNo = 2;
 constexpr int32_t kYes = 1;
 // The list widget's colours, in the framework's order.
 enum ListColour : int { kBackground = 0, kBorder, kText, kHighlight, kSelect, kSelectText };
@@ -124,7 +125,7 @@ void SelectUserScreen::ask_delete() {
   TextSubstitutions variables;
   variables.set("%name%", list_.line_text(list_.selected_index()).c_str());
   const std::string text = kite::Skin::instance()->format_text("root/delete_confirmation/@text", variables);
-  show_child_(front_end.make_message_screen(context_.app(), text, kYesNo,
+  show_child_(front_end.make_message_screen(context_.app(), text, kRiskyYesNo,
                                             [this](int32_t answer) { on_delete_answer(answer); }));
 }
 

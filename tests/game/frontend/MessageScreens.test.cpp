@@ -66,6 +66,9 @@ TEST_F(MessageScreenTest, EachWayOfClosingAnswersOnceBeforeThePop) {
       {"No", MessageScreen::yes_no, no_button, MessageScreen::no},
       {"Escape on yes/no", MessageScreen::yes_no, escape, MessageScreen::no},
       {"Enter on yes/no", MessageScreen::yes_no, enter, MessageScreen::yes},
+      {"Yes of a risky question", MessageScreen::yes_no_risky, yes_button, MessageScreen::yes},
+      {"Escape on a risky question", MessageScreen::yes_no_risky, escape, MessageScreen::no},
+      {"Enter on a risky question", MessageScreen::yes_no_risky, enter, MessageScreen::no},
   };
   for (const Case& c : cases) {
     results.clear();
@@ -107,7 +110,10 @@ TEST_F(MessageScreenTest, TheButtonSetShowsItsButtonsAndAnyOtherIsRefused) {
   EXPECT_FALSE(yes_no.ok_button().is_visible());
   EXPECT_TRUE(yes_no.yes_button().is_visible() && yes_no.no_button().is_visible());
   EXPECT_EQ(yes_no.no_button().text(), "No");
-  for (int32_t set : {-1, 2}) {
+  MessageScreen risky(*app, screens(), MessageScreen::yes_no_risky, "", {});
+  EXPECT_FALSE(risky.ok_button().is_visible());
+  EXPECT_TRUE(risky.yes_button().is_visible() && risky.no_button().is_visible());
+  for (int32_t set : {-1, 3}) {
     try {
       MessageScreen bad(*app, screens(), set, "", {});
       ADD_FAILURE() << set << " made a dialog";

@@ -58,6 +58,12 @@ TEST_F(NewOrContinueTest, NoAsksAgainAndYesReportsANewGameOnce) {
   EXPECT_EQ(screens().top_screen(), dialog.get());
   EXPECT_EQ(dialog->confirmation(), nullptr) << "released once popped";
   EXPECT_TRUE(results.empty());
+  confirm();
+  key(w32::VK_RETURN);
+  screens().update();
+  screens().update();
+  EXPECT_EQ(screens().top_screen(), dialog.get());
+  EXPECT_TRUE(results.empty()) << "Enter answers No: a hurried key keeps the saved game";
 
   click(confirm().yes_button());
   EXPECT_TRUE(results.empty()) << "not before the dialog is back on top";

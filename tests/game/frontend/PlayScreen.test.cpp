@@ -107,7 +107,7 @@ TEST_F(PlayScreenTest, AMoveThatWouldKillTheLastIllVindelsAsksWithTheLastWarning
     log.clear();
     EXPECT_FALSE(screen->confirm_ill_rotation(cells));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "question 1 " + screen->text(c.text)) << c.name;
+    EXPECT_EQ(log[0], "question 2 " + screen->text(c.text)) << c.name << ": Yes and No, and Enter answers No";
     EXPECT_FALSE(screen->is_playing()) << "the level waits for the answer";
     step();
     dialog->answer(2);

@@ -71,7 +71,7 @@ class UserScreensTest : public AppFixture {
     front_end.profiles_folder = folder.path() + "/profiles";
     front_end.make_message_screen = [this](App& a, const std::string& text, int32_t buttons,
                                            std::function<void(int32_t)> on_result) {
-      EXPECT_EQ(buttons, 1) << "Yes and No";
+      EXPECT_EQ(buttons, 2) << "Yes and No, and Enter answers No: deleting loses the player";
       auto question = std::make_unique<FakeQuestion>(a.screens(), text, std::move(on_result));
       this->question = question.get();
       return std::unique_ptr<BasicScreen>(std::move(question));
@@ -197,7 +197,7 @@ TEST_F(UserScreensTest, AfterALogOffTheLastUsersLineWaitsAndOneChoiceCounts) {
   EXPECT_EQ(c.user_list().last_user_name(), "Bob");
 }
 
-TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostEightCharacters) {
+TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostSixteenCharacters) {
   GameContext& c = make_context({"Ann"});
   NewUserScreen screen(app->screens(), c, false);
   app->screens().request_push_screen(screen);
@@ -213,8 +213,8 @@ TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostEightCharacters) {
     EXPECT_EQ(screen.ok_button().is_enabled(), test.ok) << "\"" << test.typed << "\"";
   }
   screen.edit().SetText("");
-  type(screen, "ABCDEFGHI");
-  EXPECT_EQ(screen.edit().GetText(), "ABCDEFGH") << "no ninth character";
+  type(screen, "Alice Tester Abcde");
+  EXPECT_EQ(screen.edit().GetText(), "Alice Tester Abc") << "a first and a last name, and no seventeenth character";
 
   screen.edit().SetText("Ann");
   screen.on_enter_key();
