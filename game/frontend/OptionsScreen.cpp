@@ -90,7 +90,6 @@ OptionsScreen::OptionsScreen(GameContext& context)
   sound_->set_on_change([this](int percent) { on_sound_volume_changed(percent); });
   set_up_spots_();
   bind_layout_();
-  update_ok_button();
 }
 
 OptionsScreen::~OptionsScreen() {
@@ -141,7 +140,10 @@ void OptionsScreen::set_up_spots_() {
 }
 
 void OptionsScreen::bind_layout_() {
-  bind_position(holder_, "title_pos", title_);
+  holder_.get_int_pair("title_pos", kite::IntPair(control().size().width / 2, 0),
+                       properties::make_property_value_updater<Point>([this](const Point& top_middle) {
+                         title_.set_position(Point(top_middle.x - title_.size().width / 2, top_middle.y));
+                       }));
   bind_position(holder_, "music_volume_text_pos", music_label_);
   bind_position(holder_, "sound_volume_text_pos", sound_label_);
   bind_position(holder_, "full_screen_text_pos", full_screen_label_);
@@ -155,8 +157,7 @@ void OptionsScreen::bind_layout_() {
 }
 
 void OptionsScreen::on_enter_key() {
-  if (!ok_->is_enabled()) return;
-  store_options_();
+  if (differs_from_start_()) store_options_();
   context_.app().screens().request_pop_screen();
 }
 
@@ -164,11 +165,6 @@ void OptionsScreen::on_escape_key() {
   kite::set_music_volume(start_music_);
   kite::set_sound_volume(start_sound_);
   context_.app().screens().request_pop_screen();
-}
-
-void OptionsScreen::update() {
-  BasicScreen::update();
-  update_ok_button();
 }
 
 void OptionsScreen::draw(Kite::Graphics* g) {
@@ -185,8 +181,6 @@ bool OptionsScreen::differs_from_start_() const {
          full_screen_->is_checked() != start_full_screen_ || acceleration_->is_checked() != start_acceleration_ ||
          custom_cursor_->is_checked() != start_custom_cursor_;
 }
-
-void OptionsScreen::update_ok_button() { ok_->set_enabled(differs_from_start_()); }
 
 void OptionsScreen::on_music_volume_changed(int percent) {
   kite::set_music_volume(percent);

@@ -4,12 +4,14 @@
 // the sliders move, each with a preview: the slider's sound once at a time, and for the music
 // the play list itself when it plays, else the skin's ".ogg" preview, loaded once per dialog
 // and unloaded with it. The switches take effect only on OK, which stores all five options
-// and applies them; OK is enabled only while a control differs from the values the dialog
-// started with. Cancel and Escape put the volumes back and store nothing.
+// and applies them. OK is always pressable, so that it never reads as out of order: with
+// nothing changed it closes the dialog and stores nothing. Cancel and Escape put the volumes
+// back and store nothing.
 //
 // The layout lies in the live properties of "root/options" (positions of the labels, the
 // sliders' rectangles, the check boxes' rectangles, the label wrap widths, the dialog's size);
-// each missing one is created with its default. The fonts "root/fonts/headers" and
+// each missing one is created with its default. The title is centred across "title_pos" (by
+// default the dialog's top middle). The fonts "root/fonts/headers" and
 // "root/options/labels/font" must exist: the skin throws without them.
 //
 // The caller owns the dialog and pushes it modal; it slides in from a side drawn at random.
@@ -45,19 +47,17 @@ class OptionsScreen : public kite::BasicScreen {
   // Unloads the music preview when one was loaded.
   ~OptionsScreen() override;
 
-  // Enter and OK: with OK enabled, stores and applies the options, then closes.
+  // Enter and OK: stores and applies the options when a control differs from its starting
+  // value, then closes.
   void on_enter_key() override;
   // Escape and Cancel: the starting volumes again, then closes.
   void on_escape_key() override;
-  void update() override;
   void draw(Kite::Graphics* g) override;
   boost::shared_ptr<kite::PushScreenEffect> create_push_effect() override { return borrow_effect(push_effect_); }
 
   // The slider callbacks, in whole percent.
   void on_music_volume_changed(int percent);
   void on_sound_volume_changed(int percent);
-  // OK is enabled while any control differs from its starting value.
-  void update_ok_button();
 
   kite::Slidebar& music_slider() const { return *music_; }
   kite::Slidebar& sound_slider() const { return *sound_; }
@@ -67,7 +67,10 @@ class OptionsScreen : public kite::BasicScreen {
   kite::StringButton& ok_button() const { return *ok_; }
   kite::StringButton& cancel_button() const { return *cancel_; }
   const kite::StringSpot& title() const { return title_; }
+  const kite::StringSpot& music_label() const { return music_label_; }
   const kite::TextSpot& full_screen_label() const { return full_screen_label_; }
+  const kite::TextSpot& acceleration_label() const { return acceleration_label_; }
+  const kite::TextSpot& custom_cursor_label() const { return custom_cursor_label_; }
   // -1 while none was loaded or started.
   int32_t preview_music() const { return preview_music_; }
   int32_t preview_sound() const { return preview_sound_; }

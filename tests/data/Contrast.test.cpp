@@ -62,6 +62,7 @@ class Keys {
     }
     return it->second;
   }
+  bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) != 0; }
   std::vector<int> numbers(const std::string& path, const std::string& attr) const { return Numbers(text(path, attr)); }
   Rgb colour(const std::string& path, const std::string& attr) const {
     const std::vector<int> n = numbers(path, attr);
@@ -119,10 +120,12 @@ std::shared_ptr<ImageLib::Image> Picture(const std::string& id) {
   return slot;
 }
 
-// A picture drawn at a point of the screen (or of the dialog).
+// A picture drawn at a point of the screen (or of the dialog), stretched to a size when one
+// is given.
 struct Layer {
   std::string id;
   int x = 0, y = 0;
+  int w = 0, h = 0;
 };
 
 // The mean colour of the box once the layers are drawn in order over a black screen.
@@ -134,7 +137,12 @@ Rgb MeanUnder(const std::vector<Layer>& layers, const Box& box) {
       for (const Layer& layer : layers) {
         const auto picture = Picture(layer.id);
         if (!picture) continue;
-        const int px = x - layer.x, py = y - layer.y;
+        int px = x - layer.x, py = y - layer.y;
+        if (layer.w > 0 && layer.h > 0) {
+          if (px >= layer.w || py >= layer.h) continue;
+          px = px * picture->width / layer.w;
+          py = py * picture->height / layer.h;
+        }
         if (px < 0 || py < 0 || px >= picture->width || py >= picture->height) continue;
         const uint32_t p = picture->bits[size_t(py) * size_t(picture->width) + size_t(px)];
         const double a = (p >> 24) / 255.0;
@@ -199,13 +207,17 @@ Box PropBox(const std::string& set) {
   return Box{p[0], p[1], d[0], d[1]};
 }
 
-// The three looks of a button style.
+// The three looks of a button style, each over the style's plate in that look when it has one.
 void AddButton(std::vector<Text>* out, const std::string& name, const std::string& style,
                const std::vector<Layer>& under, const Box& box) {
   const std::string set = "root/button_styles/" + style;
-  for (const char* state : {"normal", "active", "disabled"})
+  for (const char* state : {"normal", "active", "disabled"}) {
+    std::vector<Layer> layers = under;
+    if (Props().has(set, "plate"))
+      layers.push_back(Layer{Props().text(set, "plate") + "/" + state, box.x, box.y, box.w, box.h});
     out->push_back(Text{name + " (" + state + ")", Props().text(set, std::string(state) + "_font"),
-                        Props().colour(set, std::string(state) + "_color"), under, box});
+                        Props().colour(set, std::string(state) + "_color"), layers, box});
+  }
 }
 
 std::vector<Text> ScreenTexts() {
@@ -260,7 +272,8 @@ std::vector<Text> ScreenTexts() {
                          Skin().colour("root/options/labels", "color"), options, Box{p[0], p[1], 130, 20}});
   }
   const std::vector<int> title = Props().numbers("root/options", "title_pos");
-  texts.push_back(Text{"options title", "root/fonts/headers", white, options, Box{title[0], title[1], 160, 36}});
+  // "title_pos" is the top middle of the title.
+  texts.push_back(Text{"options title", "root/fonts/headers", white, options, Box{title[0] - 80, title[1], 160, 36}});
   {
     // The story's words stand between the page's picture and its buttons.
     const std::vector<int> p = Props().numbers("root/start_location", "text_pos"),
@@ -358,7 +371,9 @@ std::vector<Text> ScreenTexts() {
   }
   for (const char* screen : {"game", "global_map"}) {
     const std::vector<Layer> plate{{std::string("root/") + screen + "/menu_button/menu_back"}};
-    AddButton(&texts, std::string(screen) + " menu button", "normal", plate, Box{0, 0, 130, 40});
+    const std::string style = Props().text(std::string("root/") + screen + "/menu_button/menu", "button_style");
+    AddButton(&texts, std::string(screen) + " menu button", style.substr(style.rfind('/') + 1), plate,
+              Box{0, 0, 130, 40});
   }
   {
     const std::vector<int> p = Skin().numbers("root/global_map/map_navigator/points", "position");

@@ -53,6 +53,7 @@ struct Needed {
 };
 const Needed kNeeded[] = {
     {"root/button_styles/normal", "normal_font", ""},
+    {"root/button_styles/normal", "plate", ""},
     {"root/button_styles/menu", "normal_font", ""},
     {"root/button_styles/logoff", "normal_font", ""},
     {"root/pause_screen", "text_font", ""},

@@ -82,7 +82,8 @@ void Controls() {
     });
   }
   Image("images/ui/scroll_background", 20, 200, [](Svg& svg) { svg.Rect(5, 0, 10, 200, 5, Filled(kWood, 0.5)); });
-  Image("images/ui/edit", 240, 36, [](Svg& svg) { svg.Rect(1.5, 1.5, 237, 33, 8, Inked("#FFFDF4", 2)); });
+  // As wide as the longest name it takes (sixteen characters).
+  Image("images/ui/edit", 300, 36, [](Svg& svg) { svg.Rect(1.5, 1.5, 297, 33, 8, Inked("#FFFDF4", 2)); });
   Image("images/ui/list_background", 300, 200, [](Svg& svg) { svg.Rect(1.5, 1.5, 297, 197, 10, Inked("#FFFDF4", 2)); });
   for (int s = 0; s < 4; ++s)
     for (int dir = 0; dir < 2; ++dir)
@@ -91,6 +92,21 @@ void Controls() {
         svg.Polygon(dir ? std::vector<double>{15, 10, 28, 20, 15, 30} : std::vector<double>{25, 10, 12, 20, 25, 30},
                     Filled(kInk));
       });
+  // The dialog buttons' plates, cut into nine parts (the skin's borders: the rim and the
+  // highlight in the top-left corner keep their size) and stretched to each button's box; the
+  // wood of the main menu's plates. A greyed plate stays dark, so its grey label still reads.
+  const struct {
+    const char* state;
+    std::string top, bottom;
+  } plates[] = {{"normal", Shade(kWood, -0.25), Shade(kWood, -0.5)},
+                {"active", Shade(kWood, -0.15), Shade(kWood, -0.42)},
+                {"selected", Shade(kWood, -0.45), Shade(kWood, -0.6)},
+                {"disabled", "#4A423C", "#332D29"}};
+  for (const auto& plate : plates)
+    Image(std::string("images/ui/plate_") + plate.state, 80, 44, [&](Svg& svg) {
+      svg.Rect(1.5, 1.5, 77, 41, 14, Paint{svg.Gradient(plate.top, plate.bottom), kInk, 3, 1});
+      svg.Path("M10 19Q10 8 28 8", Line("#FFFFFF", 2.5, 0.35));
+    });
   Image("images/ui/menu_back", 130, 40, [](Svg& svg) { Plate(svg, 0, 0, 130, 40, Shade(kWood, -0.4)); });
   Image("images/ui/in_game", 16, 16, [](Svg& svg) { svg.Circle(8, 8, 6, Inked(kMeadow, 2)); });
   Image("images/ui/talk_icon", 16, 16, [](Svg& svg) { svg.Path("M2 3H14V11H7L4 14V11H2Z", Inked("#FFFFFF", 1.5)); });
@@ -147,33 +163,26 @@ void DialogEmblem(Svg& svg, const std::string& name) {
 }
 
 // Dialog backgrounds: a panel of the dialog's size (its background sets its size), tinted and
-// marked with its own emblem in both top corners, with a dark wooden band under its buttons
-// so that their light labels read. The bands follow the buttons' boxes in the skin (the data
-// lint measures every label against the picture under it).
+// marked with its own emblem in both top corners. The buttons bring their own plates, so no
+// wood stands where nothing answers a click.
 void Dialogs() {
-  struct Band {
-    double x, y, w, h;
-  };
   struct Dialog {
     const char* name;
     int w, h;
     const char* tint;
-    std::vector<Band> bands;
   } dialogs[] = {
-      {"options", 500, 420, "#F6E8C3", {{100, 342, 300, 60}}},
-      {"game_menu", 360, 300, "#EFE0C0", {{66, 30, 228, 244}}},
-      {"pause_screen", 420, 220, "#E6EEF6", {}},
-      {"message_screen", 420, 220, "#F8EDD0", {{74, 152, 272, 56}}},
-      {"menu_exit", 420, 260, "#F3E1D6", {{28, 132, 364, 116}}},
-      {"new_or_continue_game", 420, 260, "#E7F0D6", {{28, 132, 364, 116}}},
-      // The introductions' OK shows on their last page only: its label is ink on the parchment,
-      // so no empty band stands under the pages before.
-      {"start_location", 600, 420, "#F6E8C3", {}},
-      {"highscores", 700, 500, "#F8EDD0", {{270, 432, 160, 56}}},
-      {"adventure_complete_screen", 700, 500, "#FBEFC6", {{270, 432, 160, 56}}},
-      {"select_user", 420, 360, "#F3E1EA", {{20, 292, 380, 56}}},
-      {"new_user", 420, 360, "#E7F0D6", {{68, 272, 284, 60}}},
-      {"game_over", 700, 500, "#E4E2EA", {{270, 432, 160, 56}}},
+      {"options", 500, 420, "#F6E8C3"},
+      {"game_menu", 360, 300, "#EFE0C0"},
+      {"pause_screen", 420, 220, "#E6EEF6"},
+      {"message_screen", 420, 220, "#F8EDD0"},
+      {"menu_exit", 420, 290, "#F3E1D6"},
+      {"new_or_continue_game", 420, 290, "#E7F0D6"},
+      {"start_location", 600, 420, "#F6E8C3"},
+      {"highscores", 700, 500, "#F8EDD0"},
+      {"adventure_complete_screen", 700, 500, "#FBEFC6"},
+      {"select_user", 480, 360, "#F3E1EA"},
+      {"new_user", 420, 360, "#E7F0D6"},
+      {"game_over", 700, 500, "#E4E2EA"},
   };
   for (const Dialog& d : dialogs) {
     const std::string name = d.name;
@@ -183,8 +192,6 @@ void Dialogs() {
       svg.Rect(1.5, 1.5, d.w - 3, d.h - 3, 20, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.2)), kInk, 3, 1});
       svg.Rect(10, 10, d.w - 20, d.h - 20, 14, Paint{svg.Gradient(Shade(d.tint, 0.5), d.tint), kInk, 2, 1});
       svg.Path("M52 16H" + Num(d.w * 0.4), Line("#FFFFFF", 3, 0.7));
-      for (const Band& b : d.bands)
-        svg.Rect(b.x, b.y, b.w, b.h, 14, Paint{svg.Gradient(Shade(kWood, -0.35), Shade(kWood, -0.5)), kInk, 2, 1});
       if (statistics)
         svg.Rect(130, 155, 440, 235, 14, Paint{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.45)), kInk, 2, 1});
       for (double x : {26.0, d.w - 26.0}) {

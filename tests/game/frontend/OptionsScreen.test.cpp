@@ -1,4 +1,4 @@
-// The options dialog: OK only for a change, Cancel puts the volumes back, the previews, and
+// The options dialog: OK always pressable, Cancel puts the volumes back, the previews, and
 // what OK stores and applies.
 #include "game/frontend/OptionsScreen.h"
 
@@ -66,30 +66,24 @@ class OptionsScreenTest : public GameScreensFixture {
   kite_test::FakeMusic* music = nullptr;
 };
 
-TEST_F(OptionsScreenTest, OkIsOnlyEnabledWhileSomethingDiffers) {
+// OK never looks out of order: it answers at once, and with nothing changed it only closes.
+TEST_F(OptionsScreenTest, OkIsPressableAtOnceAndWithNothingChangedOnlyCloses) {
   OptionsScreen options(*context);
   EXPECT_EQ(options.music_slider().value(), 80);
   EXPECT_EQ(options.sound_slider().value(), 60);
-  EXPECT_FALSE(options.ok_button().is_enabled()) << "off at once";
-  options.on_enter_key();
-  EXPECT_TRUE(screens().commands_empty()) << "Enter with nothing changed does nothing";
-
-  drag(options.sound_slider(), 30);
-  options.update_ok_button();
+  options.update();
   EXPECT_TRUE(options.ok_button().is_enabled());
+  drag(options.sound_slider(), 30);
   drag(options.sound_slider(), 60);
-  options.update_ok_button();
-  EXPECT_FALSE(options.ok_button().is_enabled()) << "off again with the value back";
-
-  for (dravo::kite::ImageCheckButton* box :
-       {&options.full_screen_box(), &options.acceleration_box(), &options.custom_cursor_box()}) {
-    box->set_checked(!box->is_checked());
-    options.update_ok_button();
-    EXPECT_TRUE(options.ok_button().is_enabled());
-    box->set_checked(!box->is_checked());
-    options.update_ok_button();
-    EXPECT_FALSE(options.ok_button().is_enabled());
-  }
+  options.full_screen_box().set_checked(!options.full_screen_box().is_checked());
+  options.full_screen_box().set_checked(!options.full_screen_box().is_checked());
+  options.update();
+  EXPECT_TRUE(options.ok_button().is_enabled()) << "with the values back as they were";
+  const std::size_t switches = app->switches.size();
+  options.on_enter_key();
+  EXPECT_EQ(screens().commands().back().kind, dravo::screens::ScreenSystem::kPop);
+  EXPECT_EQ(stored("options/@music_volume"), "80");
+  EXPECT_EQ(app->switches.size(), switches) << "nothing applied";
 }
 
 TEST_F(OptionsScreenTest, CancelPutsTheVolumesBackAndStoresNothing) {
@@ -112,8 +106,6 @@ TEST_F(OptionsScreenTest, OkStoresTheFiveValuesAndAppliesThem) {
   drag(options.sound_slider(), 40);
   options.acceleration_box().set_checked(!get_acceleration_option());
   options.custom_cursor_box().set_checked(true);
-  options.update_ok_button();
-  ASSERT_TRUE(options.ok_button().is_enabled());
   dravo::kite::set_music_volume(99);
   options.on_enter_key();
   EXPECT_EQ(stored("options/@music_volume"), "20");
@@ -173,7 +165,9 @@ TEST_F(OptionsScreenTest, WithoutPropertiesEverythingTakesItsDefault) {
   OptionsScreen options(*context);
   EXPECT_EQ(options.size(), Dimensions2<int>(800, 600));
   EXPECT_EQ(options.title().text(), "Options");
-  EXPECT_EQ(options.title().position(), Point2<int>(0, 0));
+  const int title_width = options.title().size().width;
+  ASSERT_GT(title_width, 0);
+  EXPECT_EQ(options.title().position(), Point2<int>(400 - title_width / 2, 0)) << "centred across the dialog's top";
   EXPECT_EQ(options.full_screen_box().size(), Dimensions2<int>(50, 50));
   EXPECT_EQ(options.music_slider().mWidth, 0);
   EXPECT_EQ(options.full_screen_label().size().width, 36) << "wrapped at its default width: \"screen\" the wider line";
@@ -182,7 +176,7 @@ TEST_F(OptionsScreenTest, WithoutPropertiesEverythingTakesItsDefault) {
   holder.find_property("music_slider_width", "")->set_value("220");
   holder.find_property("title_pos", "")->set_value("250; 24");
   EXPECT_EQ(options.music_slider().mWidth, 220) << "live";
-  EXPECT_EQ(options.title().position(), Point2<int>(250, 24));
+  EXPECT_EQ(options.title().position(), Point2<int>(250 - title_width / 2, 24)) << "centred across its place";
 }
 
 }  // namespace

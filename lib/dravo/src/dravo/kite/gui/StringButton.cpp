@@ -80,6 +80,10 @@ void StringButton::read_style_() {
   look_.disabled_color = style_->get_color("disabled_color", kDefaultLabelColor, color_updater(&look_.disabled_color));
   look_.select_scale = style_->get_float("on_select_scale", kDefaultSelectScale,
                                          make_value_updater<float>(&look_.select_scale, [this] { stale_(); }));
+  (void)style_->get_string("plate", "", make_property_value_updater<std::string>([this](const std::string& key) {
+                             plate_.load(key);
+                             request_redraw();
+                           }));
 }
 
 void StringButton::set_text(const std::string& text) {
@@ -149,8 +153,16 @@ void StringButton::on_deactivated() {
   StateImagesButton::on_deactivated();
 }
 
+// The plate follows the label's images: pressed while the mouse holds it over the button.
+ButtonPlate::State StringButton::plate_state_() {
+  if (!is_enabled()) return ButtonPlate::disabled;
+  if (!is_mouse_over()) return ButtonPlate::normal;
+  return is_pressed() ? ButtonPlate::pressed : ButtonPlate::active;
+}
+
 void StringButton::draw(Kite::Graphics* g) {
   ensure_layout_();
+  plate_.draw(g, plate_state_(), size());
   StateImagesButton::draw(g);
 }
 

@@ -6,7 +6,9 @@
 // created with their defaults (the control's rectangle, the default style path, empty fonts,
 // opaque white, 0.95). "dimensions" is the button's box: the whole box takes the clicks and the
 // label is centred in it. The label is laid out lazily; a label larger than the box widens the
-// box to the label, and the laid-out size is written to "dimensions".
+// box to the label, and the laid-out size is written to "dimensions". A style's "plate" (a
+// skin key, empty by default) names the plate drawn under the label across the whole box, in
+// the look of the button's state (ButtonPlate).
 //
 //   StringButton play(&screen.control(), "root/main_menu/play", "root/button_styles/normal");
 //   play.set_text(skin.text("play"));
@@ -16,6 +18,7 @@
 
 #include "dravo/kite/RectanglePropertyHolder.h"
 #include "dravo/kite/gui/ButtonLabel.h"
+#include "dravo/kite/gui/ButtonPlate.h"
 #include "dravo/kite/gui/StateImagesButton.h"
 
 namespace dravo {
@@ -55,6 +58,7 @@ class StringButton : public StateImagesButton, public RectanglePropertyHolder {
   void set_active_font(Kite::Font* font);
   void set_disabled_font(Kite::Font* font);
   const ButtonLabelLook& look() const { return look_; }
+  const ButtonPlate& plate() const { return plate_; }
   // Renders the label images, centres them in the box and writes "dimensions".
   void layout();
   bool is_layout_valid() const { return layout_valid_; }
@@ -76,9 +80,11 @@ class StringButton : public StateImagesButton, public RectanglePropertyHolder {
   void ensure_layout_();
   void read_style_();
   void stale_() { layout_valid_ = false; }
+  ButtonPlate::State plate_state_();
 
   ButtonLabelLook look_;
   ButtonLabel label_;
+  ButtonPlate plate_;
   bool layout_valid_ = false;
   boost::shared_ptr<StringButtonFontLoader> loader_;
   boost::shared_ptr<KitePropertyHolder> style_;

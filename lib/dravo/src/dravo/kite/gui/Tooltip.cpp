@@ -67,6 +67,22 @@ FrameParts slice_frame(Kite::Image& frame, const Sides& b) {
   return parts;
 }
 
+void draw_frame(Kite::Graphics* g, const FrameParts& parts, const Sides& b, const math::Dimensions2<int>& size) {
+  const int w = size.width;
+  const int h = size.height;
+  const int right_x = w - parts.top_right->mWidth;
+  const int bottom_y = h - parts.bottom_left->mHeight;
+  draw_corner(g, parts.top_left.get(), 0, 0);
+  draw_corner(g, parts.top_right.get(), right_x, 0);
+  draw_corner(g, parts.bottom_left.get(), 0, bottom_y);
+  draw_corner(g, parts.bottom_right.get(), right_x, bottom_y);
+  draw_stretched(g, parts.left.get(), 0, b.top, b.left, h - b.bottom - b.top);
+  draw_stretched(g, parts.top.get(), b.left, 0, w - b.right - b.left, b.top);
+  draw_stretched(g, parts.right.get(), w - b.right, b.top, b.right, h - b.bottom - b.top);
+  draw_stretched(g, parts.bottom.get(), b.left, h - b.bottom, w - b.right - b.left, b.bottom);
+  draw_stretched(g, parts.centre.get(), b.left, b.top, w - b.right - b.left, h - b.bottom - b.top);
+}
+
 Tooltip::Tooltip(const std::string& key) : key_(key) {
   const Skin& skin = *Skin::instance();
   const std::string border = key + "/border";
@@ -133,22 +149,7 @@ void Tooltip::flip_vertically() {
   cut_frame_();
 }
 
-void Tooltip::draw(Kite::Graphics* g) {
-  const int w = size().width;
-  const int h = size().height;
-  const Sides& b = borders_;
-  const int right_x = w - parts_.top_right->mWidth;
-  const int bottom_y = h - parts_.bottom_left->mHeight;
-  draw_corner(g, parts_.top_left.get(), 0, 0);
-  draw_corner(g, parts_.top_right.get(), right_x, 0);
-  draw_corner(g, parts_.bottom_left.get(), 0, bottom_y);
-  draw_corner(g, parts_.bottom_right.get(), right_x, bottom_y);
-  draw_stretched(g, parts_.left.get(), 0, b.top, b.left, h - b.bottom - b.top);
-  draw_stretched(g, parts_.top.get(), b.left, 0, w - b.right - b.left, b.top);
-  draw_stretched(g, parts_.right.get(), w - b.right, b.top, b.right, h - b.bottom - b.top);
-  draw_stretched(g, parts_.bottom.get(), b.left, h - b.bottom, w - b.right - b.left, b.bottom);
-  draw_stretched(g, parts_.centre.get(), b.left, b.top, w - b.right - b.left, h - b.bottom - b.top);
-}
+void Tooltip::draw(Kite::Graphics* g) { draw_frame(g, parts_, borders_, size()); }
 
 }  // namespace kite
 }  // namespace dravo

@@ -46,6 +46,10 @@ struct FrameParts {
 
 FrameParts slice_frame(Kite::Image& frame, const Sides& borders);
 
+// The frame at (0, 0) in a box of the size: corners at their own size, edges and centre
+// stretched between them.
+void draw_frame(Kite::Graphics* g, const FrameParts& parts, const Sides& borders, const math::Dimensions2<int>& size);
+
 class Tooltip : public Control {
  public:
   explicit Tooltip(const std::string& key);

@@ -1,0 +1,176 @@
+// The dialogs' buttons over the game's own data, as a new player meets them: each button is a
+// plate of its own that its label fits with room to spare, two plates never touch, and the
+// wood that looks pressable is exactly the box that answers the mouse, no more and no less.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dravo/kite/gui/ImageCheckButton.h"
+#include "dravo/kite/gui/Slidebar.h"
+#include "dravo/kite/gui/StringButton.h"
+#include "framework/graphics/Font.h"
+#include "game/frontend/GameContext.h"
+#include "game/frontend/GameMenuScreen.h"
+#include "game/frontend/MenuExitScreen.h"
+#include "game/frontend/MessageScreen.h"
+#include "game/frontend/NewOrContinueGameScreen.h"
+#include "game/frontend/NewUserScreen.h"
+#include "game/frontend/OptionsScreen.h"
+#include "game/frontend/SelectUserScreen.h"
+#include "game/frontend/UserList.h"
+#include "tests/game/frontend/GameScreensFixture.h"
+
+namespace frontend_test {
+namespace {
+
+using namespace dravo::vindels;
+using dravo::kite::StringButton;
+
+// Room on each side of a label, so that it stands clear of the plate's rim and highlight.
+constexpr int kLabelRoom = 16;
+// The least gap between two plates.
+constexpr int kPlateGap = 8;
+
+struct Box {
+  int x, y, w, h;
+};
+
+Box box_of(const dravo::kite::Control& control) {
+  const dravo::math::Point2<int> at = control.absolute_position();
+  return Box{at.x, at.y, control.size().width, control.size().height};
+}
+
+int gap_between(const Box& a, const Box& b) {
+  const int across = std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
+  const int down = std::max(b.y - (a.y + a.h), a.y - (b.y + b.h));
+  return std::max(across, down);
+}
+
+class DialogButtonsTest : public PackGameScreensFixture {
+ protected:
+  // Dark wood, or the ink of its rim: what a plate is drawn in, and the dialogs' light panels
+  // are not.
+  bool plate_at(int x, int y) {
+    const uint32_t p = pixel(x, y);
+    const double luminance = (0.2126 * ((p >> 16) & 0xFF) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF)) / 255.0;
+    return luminance < 0.5;
+  }
+  uint32_t pixel(int x, int y) { return canvas.GetPixels()[y * canvas.mWidth + x]; }
+
+  // The dialog, shown, holds these buttons (hidden or missing ones are passed over).
+  void expect_plates(const std::string& dialog, const std::vector<StringButton*>& buttons) {
+    draw();
+    std::vector<std::pair<std::string, Box>> shown;
+    for (StringButton* button : buttons) {
+      if (!button || !button->is_visible()) continue;
+      const std::string name = dialog + " \"" + button->text() + "\"";
+      const Box b = box_of(*button);
+      const int label = button->look().normal_font->StringWidth(button->text());
+      EXPECT_LE(label + 2 * kLabelRoom, b.w) << name << ": the label fits its plate";
+      const int mid_x = b.x + b.w / 2, mid_y = b.y + b.h / 2;
+      for (const auto& in : {std::make_pair(b.x + 7, b.y + 7), std::make_pair(b.x + b.w - 8, b.y + 7),
+                             std::make_pair(b.x + 7, b.y + b.h - 8), std::make_pair(b.x + b.w - 8, b.y + b.h - 8)})
+        EXPECT_TRUE(plate_at(in.first, in.second)) << name << ": plate at " << in.first << ", " << in.second;
+      for (const auto& out : {std::make_pair(b.x - 4, mid_y), std::make_pair(b.x + b.w + 3, mid_y),
+                              std::make_pair(mid_x, b.y - 4), std::make_pair(mid_x, b.y + b.h + 3)})
+        EXPECT_FALSE(plate_at(out.first, out.second))
+            << name << ": wood outside the box, where no click answers, at " << out.first << ", " << out.second;
+      for (const auto& other : shown)
+        EXPECT_GE(gap_between(other.second, b), kPlateGap) << name << " and " << other.first << " stand apart";
+      shown.push_back({name, b});
+    }
+    EXPECT_FALSE(shown.empty()) << dialog;
+  }
+  GameContext& context_with_a_player() {
+    GameContext& c = make_context();
+    c.user_list().create_user("Ann");
+    return c;
+  }
+  void close() {
+    screens().request_pop_screen();
+    screens().update();
+  }
+};
+
+TEST_F(DialogButtonsTest, TheMessagesExitMenuAndNewOrContinueStandOnPlatesOfTheirOwn) {
+  for (int32_t set : {MessageScreen::ok_only, MessageScreen::yes_no}) {
+    MessageScreen message(*app, screens(), set, "The vindels could not make it. Try again?", {});
+    open(message);
+    expect_plates("message " + std::to_string(set),
+                  {&message.ok_button(), &message.yes_button(), &message.no_button()});
+    close();
+  }
+  MenuExitScreen exit_menu(*app, screens(), [] {});
+  open(exit_menu);
+  expect_plates("exit menu", {&exit_menu.exit_button(), &exit_menu.log_off_button(), &exit_menu.cancel_button()});
+  close();
+  NewOrContinueGameScreen new_or_continue(*app, screens(), {});
+  open(new_or_continue);
+  expect_plates("new or continue", {&new_or_continue.continue_button(), &new_or_continue.new_game_button(),
+                                    &new_or_continue.return_button()});
+}
+
+TEST_F(DialogButtonsTest, ThePlayerScreensOptionsAndGameMenuStandOnPlatesOfTheirOwn) {
+  GameContext& c = context_with_a_player();
+  SelectUserScreen select(c, false);
+  open(select);
+  ASSERT_EQ(screens().top_screen(), &select);
+  expect_plates("who is playing", {&select.ok_button(), &select.new_button(), &select.delete_button()});
+  NewUserScreen name(screens(), c, false);
+  open(name);
+  expect_plates("name entry", {&name.ok_button(), &name.cancel_button()});
+  close();
+  close();
+
+  OptionsScreen options(c);
+  open(options);
+  expect_plates("options", {&options.ok_button(), &options.cancel_button()});
+  close();
+  for (bool restart : {true, false}) {
+    GameMenuScreen menu(c);
+    if (!restart) menu.remove_restart();
+    open(menu);
+    expect_plates(restart ? "game menu" : "game menu without restart",
+                  {menu.exit_button(), menu.restart_button(), menu.options_button(), menu.return_button()});
+    close();
+  }
+}
+
+// The title stands over the dialog's middle, OK looks as pressable as Cancel, and every label
+// keeps clear of the control it names.
+TEST_F(DialogButtonsTest, TheOptionsTitleIsCentredAndItsLabelsKeepClearOfTheirControls) {
+  OptionsScreen options(make_context());
+  open(options);
+  const dravo::kite::StringSpot& title = options.title();
+  EXPECT_NEAR(title.position().x + title.size().width / 2.0, options.control().size().width / 2.0, 1.0);
+  EXPECT_TRUE(options.ok_button().is_enabled()) << "OK is not greyed before a change";
+  struct Row {
+    const char* name;
+    int label_right;
+    int control_x;
+  };
+  const Row rows[] = {
+      {"full screen", options.full_screen_label().position().x + options.full_screen_label().size().width,
+       options.full_screen_box().position().x},
+      {"smooth drawing", options.acceleration_label().position().x + options.acceleration_label().size().width,
+       options.acceleration_box().position().x},
+      {"game cursor", options.custom_cursor_label().position().x + options.custom_cursor_label().size().width,
+       options.custom_cursor_box().position().x},
+      {"music", options.music_label().position().x + options.music_label().size().width, options.music_slider().mX},
+  };
+  for (const Row& row : rows) EXPECT_GE(row.control_x - row.label_right, 24) << row.name;
+}
+
+// A first and a last name fit the name field whole, in its own font.
+TEST_F(DialogButtonsTest, TheNameFieldHoldsSixteenWideLetters) {
+  NewUserScreen name(screens(), make_context(), false);
+  open(name);
+  const std::string widest(NewUserScreen::kMaxNameLength, 'W');
+  ASSERT_GE(NewUserScreen::kMaxNameLength, 16);
+  EXPECT_LE(name.edit().mFont->StringWidth(widest) + 16, name.edit().mWidth);
+}
+
+}  // namespace
+}  // namespace frontend_test
