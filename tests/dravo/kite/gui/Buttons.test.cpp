@@ -173,15 +173,52 @@ class StringButtonTest : public ButtonsTest {
  protected:
   StringButtonTest() : font(kite_test::MakeTestFont()) {
     add_font("label", font.get());
-    load("<root><play position=\"2; 2\" dimensions=\"100; 40\"/></root>");
+    for (int state = 0; state < 4; ++state) add_image(std::string("root/plates/wood/") + kPlateStates[state], plates[state].get());
+    load("<root><play position=\"2; 2\" dimensions=\"100; 40\"/>"
+         "<plates><wood><border left=\"2\" top=\"2\" right=\"2\" bottom=\"2\"/></wood></plates></root>");
     KitePropertyHolder style("root/button_styles/normal");
     (void)style.get_string("normal_font", "label");
     (void)style.get_color("normal_color", Kite::Color(255, 255, 255));
     (void)style.get_color("active_color", Kite::Color(255, 220, 0));
     (void)style.get_color("disabled_color", Kite::Color(128, 128, 128));
   }
+  static constexpr const char* kPlateStates[4] = {"normal", "active", "selected", "disabled"};
+  static constexpr uint32_t kPlateColours[4] = {0xFF804020u, 0xFFA06030u, 0xFF402010u, 0xFF404040u};
+  std::unique_ptr<Kite::MemoryImage> plates[4] = {
+      kite_test::SolidImage(10, 10, kPlateColours[0]), kite_test::SolidImage(10, 10, kPlateColours[1]),
+      kite_test::SolidImage(10, 10, kPlateColours[2]), kite_test::SolidImage(10, 10, kPlateColours[3])};
   std::unique_ptr<Kite::ImageFont> font;
 };
+
+// What looks pressable is what answers: the style's plate covers the whole box, corner to
+// corner, in the look of the button's state.
+TEST_F(StringButtonTest, AStylesPlateFillsTheBoxInTheButtonsState) {
+  StringButton play(&root, "root/play", "root/button_styles/normal");
+  play.set_text("Go");
+  EXPECT_EQ(property("root/button_styles/normal", "plate"), "") << "none by default";
+  kite_test::Canvas bare(104, 44);
+  play.draw_to(&bare.graphics(), 2, 2);
+  EXPECT_EQ(bare.pixel(3, 3), bare.pixel(0, 0)) << "no plate, nothing at the box's corner";
+
+  edit("root/button_styles/normal", "plate", "root/plates/wood");
+  const auto corners = [&](int state) {
+    kite_test::Canvas canvas(104, 44);
+    play.draw_to(&canvas.graphics(), 2, 2);
+    EXPECT_EQ(canvas.pixel(1, 1), canvas.pixel(0, 0)) << kPlateStates[state] << ": nothing outside the box";
+    EXPECT_EQ(canvas.pixel(2, 2), kPlateColours[state]) << kPlateStates[state];
+    EXPECT_EQ(canvas.pixel(101, 41), kPlateColours[state]) << kPlateStates[state];
+  };
+  corners(0);
+  move(play, 90, 35);
+  corners(1);
+  press(play, 90, 35);
+  corners(2);
+  move(play, 200, 200);
+  corners(0);
+  release(play, 200, 200);
+  play.set_enabled(false);
+  corners(3);
+}
 
 TEST_F(StringButtonTest, FourStates) {
   kite_test::Canvas canvas(4 * 40, 12);

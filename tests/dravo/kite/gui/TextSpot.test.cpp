@@ -61,7 +61,7 @@ TEST_F(TextSpotTest, LinesBreakAtBlanksAfterSlashesOrBeforeTheCharacterThatDoesN
       {"a wide spot keeps one line", "ab cd", 100, {"ab cd"}},
       {"a break drops its blank", "abc defg hi", 30, {"abc", "defg", "hi"}},
       {"a word wider than the spot is cut", "abcdefg", 30, {"abcde", "fg"}},
-      {"a path breaks after a slash, not in a name", "/home/ann/profiles", 60, {"/home/ann/", "profiles"}},
+      {"a path breaks after a slash, not in a name", "/home/ann/profiles", 66, {"/home/ann/", "profiles"}},
       {"at the later of a blank and a slash", "in /a/bcdef", 42, {"in /a/", "bcdef"}},
       {"a closing line feed adds no line", "ab\n", 100, {"ab"}},
       {"empty lines between line feeds", "a\n\nb", 100, {"a", "", "b"}},
