@@ -58,7 +58,7 @@ TEST_F(MenuLookTest, AStarTrailBehindADraggedCursor) {
 TEST_F(MenuLookTest, TwelveUsersScrolledAsFarAsTheyGo) {
   const char* const names[] = {"Ann", "Bob", "Cid", "Dora", "Eve", "Fay", "Gus", "Hilda", "Ivan", "Jo", "Kim", "Lev"};
   Kite::Widget dialog;
-  dialog.Resize(0, 0, 420, 360);
+  dialog.Resize(0, 0, 480, 360);
   ListBoxControl users(dialog, "root/select_user/list_box");
   for (const char* name : names) users.add_line(name);
   ASSERT_NE(users.scroll_bar(), nullptr) << "twelve names overflow the list";
