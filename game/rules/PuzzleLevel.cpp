@@ -89,9 +89,10 @@ bool PuzzleLevel::tutorial_to_show(TutorialRequest& out) {
   return true;
 }
 
+// The target is made last, so it lies over the column it stands in, whole.
 void PuzzleLevel::create_kind_controls() {
-  sample_ = view().make_puzzle_sample(record().puzzle_map);
   progress_ = view().make_progress("root/remove_spec_cell_progress");
+  sample_ = view().make_puzzle_sample(record().puzzle_map);
 }
 
 void PuzzleLevel::destroy_kind_controls() {

@@ -470,6 +470,7 @@ class FakeLevelView : public LevelView {
     return c;
   }
   std::unique_ptr<ProgressPanel> make_progress(const std::string&) override {
+    log_.add("progress made");
     auto p = std::make_unique<FakeProgress>(log_);
     progress = p.get();
     return p;
@@ -502,6 +503,7 @@ class FakeLevelView : public LevelView {
     return f;
   }
   std::unique_ptr<PuzzleSample> make_puzzle_sample(const BoardRecord& target) override {
+    log_.add("sample made");
     auto s = std::make_unique<FakePuzzleSample>(target);
     sample = s.get();
     return s;

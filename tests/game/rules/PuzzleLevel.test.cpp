@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "KindGame.h"
@@ -229,6 +230,18 @@ TEST_F(PuzzleTest, ControlsAndNoLoss) {
   EXPECT_TRUE(view().board->back_board);
   EXPECT_FALSE(level().is_lost());
   EXPECT_FALSE(level().is_timed());
+}
+
+// The screen stacks its controls in the order they are made: the target, made last, is drawn
+// whole over the column it stands in.
+TEST_F(PuzzleTest, TheTargetIsMadeAfterTheColumnItStandsIn) {
+  make(6);
+  const std::vector<std::string>& made = presentation.log.events;
+  const auto column = std::find(made.begin(), made.end(), "progress made");
+  const auto target = std::find(made.begin(), made.end(), "sample made");
+  ASSERT_NE(column, made.end());
+  ASSERT_NE(target, made.end());
+  EXPECT_LT(column - made.begin(), target - made.begin());
 }
 
 TEST_F(PuzzleTest, TheSpotlightOnTheSampleComesOnceTheBoardStandsAtItsPlaceAndOnlyOnce) {
