@@ -35,8 +35,10 @@ constexpr float kPulseSpeed = 2.0f;
 constexpr int32_t kMovedCells = 3;
 const ScreenPoint kGatherPanelHoleAt = {0, 110};
 const ScreenPoint kGatherBalloonAt = {40, 150};
-const ScreenPoint kFirstHighlightAt = {370, 365};
-const ScreenPoint kSecondHighlightAt = {145, 320};
+// The selection frames over the two moves, from the board origin: the board stands where its
+// level puts it.
+const ScreenPoint kFirstHighlightAt = {220, 310};
+const ScreenPoint kSecondHighlightAt = {-5, 265};
 const PositionList kFirstMove = {{4, 7}, {5, 7}, {5, 8}};
 const PositionList kChain = {{3, 8}, {4, 8}, {5, 8}};
 const PositionList kSecondMove = {{0, 7}, {1, 6}, {0, 6}};
@@ -195,9 +197,10 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     BoardControl& control = board;
     balloon_dagger = [&control, cells] { control.submit_positions(cells); };
   }
-  void set_highlight(ScreenPoint at) {
+  void set_highlight(ScreenPoint from_origin) {
     highlight = kite::Skin::instance()->image(kHighlightImage);
-    highlight_at = at;
+    const ScreenPoint origin = skin.board_origin();
+    highlight_at = {origin.x + from_origin.x, origin.y + from_origin.y};
     highlight_alpha = 0;
   }
   void listen_for_balloon_click() {

@@ -6,6 +6,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/SkinValueParsers.h"
 #include "dravo/kite/gui/TextTooltip.h"
+#include "framework/graphics/Graphics.h"
 #include "game/rules/GameStat.h"
 #include "game/view/HintTooltips.h"
 
@@ -31,6 +32,10 @@ GameStatControl::GameStatControl(const std::string& key, const GameStat& stat)
                              text_.set_color(c);
                              request_redraw();
                            }));
+  (void)holder_->get_string("back_image", "", make_property_value_updater<Kite::Image*>([this](Kite::Image* const& i) {
+                              back_ = i;
+                              request_redraw();
+                            }));
 }
 
 GameStatControl::~GameStatControl() = default;
@@ -50,6 +55,7 @@ void GameStatControl::refresh_() {
 
 void GameStatControl::draw(Kite::Graphics* g) {
   if (stale_ || stat_.points() != shown_points_) refresh_();
+  if (back_) g->DrawImage(back_, 0, 0);
   text_.draw_spot(g);
 }
 

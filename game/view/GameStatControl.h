@@ -5,7 +5,9 @@
 // from what it shows (so 0 shows at the first draw).
 //
 // Live properties of the key: "position", "dimensions", "points_font" (a font id; none when
-// empty or unknown) and "points_color". The statistics are borrowed and must outlive it.
+// empty or unknown), "points_color" and "back_image" (an image id drawn under the number, so
+// the plate goes with the number; none when empty or unknown). The statistics are borrowed
+// and must outlive it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +15,10 @@
 #include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/StringSpot.h"
 #include "game/rules/LevelView.h"
+
+namespace Kite {
+class Image;
+}  // namespace Kite
 
 namespace dravo {
 namespace kite {
@@ -41,6 +47,7 @@ class GameStatControl : public kite::Control, public LevelControl {
   const GameStat& stat_;
   kite::StringSpot text_;
   kite::Control tooltip_area_;
+  Kite::Image* back_ = nullptr;
   int32_t shown_points_ = -1;
   bool stale_ = true;
   std::unique_ptr<kite::PropertyControlHolder> holder_;

@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/PropertyHolders.h"
 #include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/Tooltip.h"
+#include "framework/graphics/Graphics.h"
 #include "game/rules/Cell.h"
 #include "game/view/CellSkin.h"
 #include "game/view/HintTooltips.h"
@@ -35,7 +36,8 @@ GatheredVindelsControl::GatheredVindelsControl(const std::string& key, const Cel
       key_(key),
       skin_(skin),
       back_(kite::Skin::instance()->image(key + "/back")),
-      fill_(kite::Skin::instance()->image(key + "/fill")) {
+      fill_(kite::Skin::instance()->image(key + "/fill")),
+      tray_(kite::Skin::instance()->find_image(key + "/tray")) {
   holder_.reset(new kite::PropertyControlHolder(*this, key));
   (void)holder_->get_int_pair("vindels_dim", kite::IntPair(0, 0),
                               properties::make_property_value_updater<math::Dimensions2<int>>(
@@ -161,12 +163,15 @@ kite::AnimationSpot* GatheredVindelsControl::open_animation(int32_t kind) const 
 }
 
 void GatheredVindelsControl::draw(Kite::Graphics* g) {
+  if (tray_ && !slots_.empty()) g->DrawImage(tray_, 0, 0);
   for (const auto& entry : slots_) {
     const Slot& slot = *entry.second;
     if (slot.open) {
       slot.open->draw_spot(g);
       continue;
     }
+    // The kind still to gather stands in an empty slot that the fill rises in.
+    g->DrawImage(back_, slot.position.x, slot.position.y);
     draw_slot_picture(g, slot.picture, slot.position, image_size(fill_), picture_size_);
     draw_slot_fill(g, fill_, slot.position, slot.count, limit_);
   }

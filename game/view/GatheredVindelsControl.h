@@ -1,14 +1,14 @@
 #pragma once
-// The gather and shoot levels' panel of vindels to collect: one slot per kind, each with the
-// kind's healthy picture (at the live "vindels_dim" size) centred on the fill rectangle and a
-// fill rising from the bottom as vindels are gathered; a kind that reaches the limit plays its
-// open animation ("<key>/open_anim", backwards) once and from then on shows only that, while
-// the others carry a hint with their picture and counts.
+// The gather and shoot levels' panel of vindels to collect: one slot per kind, each an empty
+// slot ("<key>/back") with the kind's healthy picture (at the live "vindels_dim" size) centred
+// on the fill rectangle and a fill rising from the bottom as vindels are gathered; a kind that
+// reaches the limit plays its open animation ("<key>/open_anim", backwards) once and from then
+// on shows only that, while the others carry a hint with their picture and counts.
 //
 // Slots are numbered in the order their kinds are added; slot i stands at the live "position"
-// of "<key>/p" + i. Live properties of the key: "position", "dimensions", "vindels_dim". The
-// cell skin is borrowed and outlives the panel. Throws the skin's error when "<key>/back" or
-// "<key>/fill" is missing.
+// of "<key>/p" + i, in the tray "<key>/tray" when the skin has one. Live properties of the
+// key: "position", "dimensions", "vindels_dim". The cell skin is borrowed and outlives the
+// panel. Throws the skin's error when "<key>/back" or "<key>/fill" is missing.
 //
 //   GatheredVindelsControl panel("root/gathered_vindels_control", skin);
 //   panel.set_limit(10);
@@ -90,6 +90,7 @@ class GatheredVindelsControl : public kite::Control, public GatheredPanel {
   math::Dimensions2<int> picture_size_;
   Kite::Image* back_;
   Kite::Image* fill_;
+  Kite::Image* tray_;
   std::unique_ptr<kite::PropertyControlHolder> holder_;
 };
 

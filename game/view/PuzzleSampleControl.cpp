@@ -1,7 +1,9 @@
 #include "game/view/PuzzleSampleControl.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "dravo/kite/gui/Skin.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/rules/Cell.h"
@@ -19,13 +21,14 @@ constexpr int32_t kHighestTarget = 8;
 }  // namespace
 
 PuzzleSampleControl::PuzzleSampleControl(const std::string& key, const BoardRecord& target, const CellSkin& skin)
-    : kite::Control(key), target_(target), skin_(skin) {
+    : kite::Control(key), target_(target), skin_(skin), back_(kite::Skin::instance()->find_image(key + "/back")) {
+  if (back_) margin_ = std::max(0, kite::Skin::instance()->attribute_int(key + "/back", "margin"));
   const ScreenSize board = skin.board_size();
   const math::Dimensions2<int> own = kite::Control::size();
   drawable_ = board.width > 0 && board.height > 0;
   if (drawable_) {
-    scale_x_ = static_cast<float>(own.width) / static_cast<float>(board.width);
-    scale_y_ = static_cast<float>(own.height) / static_cast<float>(board.height);
+    scale_x_ = static_cast<float>(own.width - 2 * margin_) / static_cast<float>(board.width);
+    scale_y_ = static_cast<float>(own.height - 2 * margin_) / static_cast<float>(board.height);
   }
 }
 
@@ -41,8 +44,8 @@ void PuzzleSampleControl::for_each_target_(Visit visit) const {
       Kite::Image* picture = skin_.image_for(value - 1, state_healthy);
       if (!picture) continue;
       const ScreenPoint p = skin_.cell_screen_position(c, r);
-      visit(picture, c, r, round_pixel(static_cast<float>(p.x) * scale_x_) + offset_x_,
-            round_pixel(static_cast<float>(p.y) * scale_y_) + offset_y_);
+      visit(picture, c, r, round_pixel(static_cast<float>(p.x) * scale_x_) + offset_x_ + margin_,
+            round_pixel(static_cast<float>(p.y) * scale_y_) + offset_y_ + margin_);
     }
   }
 }
@@ -85,6 +88,10 @@ ScreenSize PuzzleSampleControl::size() const {
 
 void PuzzleSampleControl::draw(Kite::Graphics* g) {
   if (phase_ <= 0.0f) {
+    if (back_ && !zooming_) {
+      const math::Dimensions2<int> own = kite::Control::size();
+      g->DrawImageStretched(back_, 0, 0, own.width, own.height);
+    }
     for_each_target_([&](Kite::Image* picture, int32_t, int32_t, int32_t x, int32_t y) {
       g->DrawImageStretched(picture, x, y, round_pixel(static_cast<float>(picture->mWidth) * scale_x_),
                             round_pixel(static_cast<float>(picture->mHeight) * scale_y_));

@@ -7,7 +7,10 @@
 //
 // The target holds the target kind + 1 per cell, row by row; any other value is an empty
 // cell, and a list shorter than width x height reads as empty cells past its end. A board of
-// size 0 draws nothing. The cell skin is borrowed and outlives the control.
+// size 0 draws nothing. Under the miniature lies the skin image "<key>/back" when the skin has
+// one (a card the small pictures read on), stretched over the control, and the miniature then
+// keeps the card's "margin" (a skin attribute of "<key>/back", in pixels) clear on every side;
+// the zoom leaves the card behind. The cell skin is borrowed and outlives the control.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +57,8 @@ class PuzzleSampleControl : public kite::Control, public PuzzleSample {
 
   BoardRecord target_;
   const CellSkin& skin_;
+  Kite::Image* back_;
+  int32_t margin_ = 0;
   float scale_x_ = 0.0f;
   float scale_y_ = 0.0f;
   bool drawable_ = false;

@@ -1,6 +1,7 @@
 #include "game/view/RemoveSpecCellsProgressControl.h"
 
 #include <boost/shared_ptr.hpp>
+#include <algorithm>
 #include <limits>
 
 #include "dravo/kite/ValueParsers.h"
@@ -19,7 +20,7 @@ namespace vindels {
 namespace {
 
 const std::string kPanel = "root/gathered_vindels_control";
-constexpr int32_t kCoverSlots = 7;
+constexpr int32_t kSlots = 8;
 // The dark ground behind a hint's picture.
 const Kite::Color kHintGround(0, 0, 0, 150);
 
@@ -38,8 +39,8 @@ boost::shared_ptr<Kite::Image> on_dark_ground(Kite::Image* picture) {
 
 }  // namespace
 
-struct RemoveSpecCellsProgressControl::CoverSlot {
-  CoverSlot(const std::string& path, kite::Control& panel) : holder(path, panel, position) {}
+struct RemoveSpecCellsProgressControl::Slot {
+  Slot(const std::string& path, kite::Control& panel) : holder(path, panel, position) {}
   math::Point2<int> position;
   PointRectPropHolder holder;
 };
@@ -48,7 +49,8 @@ RemoveSpecCellsProgressControl::RemoveSpecCellsProgressControl(const std::string
     : kite::Control(key),
       skin_(skin),
       fill_(kite::Skin::instance()->image(kPanel + "/fill")),
-      gag_(kite::Skin::instance()->image(kPanel + "/gag")) {
+      gag_(kite::Skin::instance()->image(kPanel + "/gag")),
+      tray_(kite::Skin::instance()->find_image(kPanel + "/tray")) {
   holder_.reset(new kite::PropertyControlHolder(*this, kPanel));
   (void)holder_->get_int_pair("vindels_dim", kite::IntPair(0, 0),
                               properties::make_property_value_updater<math::Dimensions2<int>>(
@@ -56,9 +58,7 @@ RemoveSpecCellsProgressControl::RemoveSpecCellsProgressControl(const std::string
                                     picture_size_ = d;
                                     request_redraw();
                                   }));
-  first_holder_.reset(new PointRectPropHolder(kPanel + "/p0", *this, first_slot_));
-  for (int32_t n = 1; n <= kCoverSlots; ++n)
-    cover_slots_.emplace_back(new CoverSlot(kPanel + "/p" + std::to_string(n), *this));
+  for (int32_t n = 0; n < kSlots; ++n) slots_.emplace_back(new Slot(kPanel + "/p" + std::to_string(n), *this));
 }
 
 RemoveSpecCellsProgressControl::~RemoveSpecCellsProgressControl() = default;
@@ -83,8 +83,17 @@ void RemoveSpecCellsProgressControl::increment() {
   request_redraw();
 }
 
+int32_t RemoveSpecCellsProgressControl::used_slots() const { return maximum_ > 0 ? std::min(maximum_, kSlots) : 0; }
+
+// Slot i holds the cells from i x maximum / slots up to (i + 1) x maximum / slots.
+int32_t RemoveSpecCellsProgressControl::filling_slot_() const {
+  const int32_t slots = used_slots();
+  if (slots == 0 || count_ <= 0) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(count_) * slots / maximum_, slots - 1));
+}
+
 ScreenPoint RemoveSpecCellsProgressControl::target_point() const {
-  const math::Point2<int> centre = slot_centre(first_slot_, fill_);
+  const math::Point2<int> centre = slot_centre(slots_[filling_slot_()]->position, fill_);
   return {centre.x, centre.y};
 }
 
@@ -108,13 +117,18 @@ void RemoveSpecCellsProgressControl::set_hint(const std::string& text, int32_t c
 }
 
 void RemoveSpecCellsProgressControl::draw(Kite::Graphics* g) {
-  if (picture_) {
-    draw_slot_picture(g, picture_, first_slot_, image_size(fill_), picture_size_);
-  } else {
-    g->DrawImage(gag_, first_slot_.x, first_slot_.y);
+  const int32_t slots = used_slots();
+  if (tray_ && slots > 0) g->DrawImage(tray_, 0, 0);
+  const math::Dimensions2<int> fill = image_size(fill_);
+  for (int32_t i = 0; i < slots; ++i) {
+    const math::Point2<int> at = slots_[i]->position;
+    g->DrawImage(gag_, at.x, at.y);
+    draw_slot_picture(g, picture_, at, fill, picture_size_);
+    // The slot's share: count x slots - i x maximum of maximum, so each slot fills in turn.
+    const int64_t share = static_cast<int64_t>(count_) * slots - static_cast<int64_t>(i) * maximum_;
+    draw_slot_fill(g, fill_, at, static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(share, 0), maximum_)),
+                   maximum_);
   }
-  draw_slot_fill(g, fill_, first_slot_, count_, maximum_);
-  for (const auto& slot : cover_slots_) g->DrawImage(gag_, slot->position.x, slot->position.y);
 }
 
 }  // namespace vindels

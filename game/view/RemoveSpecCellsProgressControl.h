@@ -3,9 +3,11 @@
 // and its filler on find-pairs, puzzle and survival levels. It stands where the gathered
 // vindels panel would and uses that panel's images ("root/gathered_vindels_control/fill",
 // "/gag") and live properties ("position", "dimensions", "vindels_dim" of the panel, "position"
-// of "/p0" to "/p7"): the first slot shows the picture (a cover of the cell skin) with a fill
-// rising as cells are removed; the seven others, and the first when there is no picture, show
-// the plain "gag" picture. No fill is drawn while the maximum is 0.
+// of "/p0" to "/p7"). The maximum is shared out over as many slots as it allows, eight at most,
+// in slot order: each shows the empty slot ("gag"), the picture (a cover of the cell skin) on
+// it, and a fill rising as its share of the cells is removed, one slot after the other, so the
+// whole column reads how far the level has gone; the slots stand in the panel's tray ("/tray")
+// when the skin has one. With a maximum of 0 the column draws nothing.
 //
 // Throws the skin's error when one of its images is missing.
 #include <cstdint>
@@ -37,7 +39,7 @@ class RemoveSpecCellsProgressControl : public kite::Control, public ProgressPane
   explicit RemoveSpecCellsProgressControl(const std::string& key, const CellSkin* skin = nullptr);
   ~RemoveSpecCellsProgressControl() override;
 
-  // Borrowed; null shows the gag.
+  // Borrowed; null shows the empty slots alone.
   void set_image(Kite::Image* picture);
   Kite::Image* image() const { return picture_; }
   int32_t maximum() const { return maximum_; }
@@ -47,8 +49,11 @@ class RemoveSpecCellsProgressControl : public kite::Control, public ProgressPane
   void set_total(int32_t total) override;
   void set_count(int32_t count) override;
   void increment() override;
-  // The first slot's centre, in the panel's coordinates.
+  // The centre of the slot that fills now (the last one once all are full; the first without
+  // a maximum), in the panel's coordinates.
   ScreenPoint target_point() const override;
+  // The slots the maximum is shared over: eight at most, none without a maximum.
+  int32_t used_slots() const;
   // Absolute.
   ScreenPoint position() const override;
   ScreenSize piece_size() const override;
@@ -59,9 +64,11 @@ class RemoveSpecCellsProgressControl : public kite::Control, public ProgressPane
   void draw(Kite::Graphics* g) override;
 
  private:
-  struct CoverSlot;
+  struct Slot;
 
   Kite::Image* cover_(int32_t cover) const;
+  // The slot that the next removed cell fills.
+  int32_t filling_slot_() const;
 
   const CellSkin* skin_;
   Kite::Image* picture_ = nullptr;
@@ -69,11 +76,10 @@ class RemoveSpecCellsProgressControl : public kite::Control, public ProgressPane
   int32_t count_ = 0;
   Kite::Image* fill_;
   Kite::Image* gag_;
-  math::Point2<int> first_slot_;
+  Kite::Image* tray_;
   math::Dimensions2<int> picture_size_;
   std::unique_ptr<kite::PropertyControlHolder> holder_;
-  std::unique_ptr<PointRectPropHolder> first_holder_;
-  std::vector<std::unique_ptr<CoverSlot>> cover_slots_;
+  std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 }  // namespace vindels

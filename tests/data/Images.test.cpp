@@ -1,5 +1,6 @@
 // Every image the manifest names loads from the pack at the size the game's layout expects;
-// path images are exact trails; the eight kinds are told apart by their outlines alone.
+// path images are exact trails; the eight kinds are told apart by their outlines alone; the
+// play screen's decor is a frame and nothing more.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -60,7 +61,12 @@ const SizeRule kSizes[] = {
     {"root/talk_icon", "", 16, 16},
     {"root/level_icon", "", 16, 16},
     {"root/gathered_vindels_control/star_path", "", 0, 0},
+    {"root/gathered_vindels_control/tray", "", 145, 365},
     {"root/gathered_vindels_control/", "", 60, 80},
+    {"root/game_stat/back", "", 145, 40},
+    {"root/dead_limit_control/spider", "", 90, 40},
+    {"root/puzzle_sample_control/back", "", 145, 168},
+    {"root/select_bonus_control/back", "", 76, 196},
     {"root/bouquets/roll", "", 189, 380},
     {"root/buyers/buyer_", "", 90, 100},
     {"root/tooltips/buyer_baloon", "", 48, 48},
@@ -164,6 +170,20 @@ TEST(Images, KindsDifferInShape) {
         EXPECT_GE(differ * 100, either * 15) << set << ": kinds " << a + 1 << " and " << b + 1 << " look alike";
       }
   }
+}
+
+// The play screen's decor is the window's wooden frame alone (12 pixels all round, its corner
+// bosses reaching 9 more): clear inside, so a level without a panel leaves no empty plate or
+// tray behind; the panels bring their own.
+TEST(Images, ThePlayScreensDecorIsClearInsideItsFrame) {
+  auto decor = LoadPicture("images/game/decor.png");
+  ASSERT_TRUE(decor);
+  ASSERT_EQ(decor->width, 800);
+  ASSERT_EQ(decor->height, 600);
+  int covered = 0;
+  for (int y = 22; y < 578; ++y)
+    for (int x = 22; x < 778; ++x) covered += (decor->bits[static_cast<size_t>(y) * 800 + x] >> 24) != 0;
+  EXPECT_EQ(covered, 0) << "pixels of the decor inside its frame";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The level descriptions as the game reads them: every level of both games keeps the rules its
 // kind needs to be playable and winnable, its board refills and fits the screen and the cell
-// grid, and the adventure reaches every location from its start and comes to an end.
+// grid and stands balanced beside the panels, and the adventure reaches every location from its
+// start and comes to an end.
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -251,6 +252,43 @@ TEST(Levels, NamedBoardsMapsAndCombSetsExist) {
     }
   }
   EXPECT_GE(named, 5);
+}
+
+// Across the screen a board leaves the side column on its left (the column's skin box) and, on
+// its right, the buyers' roll when the level has buyers, else the right column of the bonus
+// panel and the fairy. A board without buyers stands in the middle of the screen; a board with
+// buyers leaves about as much room on its left as before the roll.
+TEST(Levels, BoardsStandInTheMiddleUnlessBuyersNeedTheRightSide) {
+  const std::vector<int32_t> column = SkinPair("root/gathered_vindels_control", "position");
+  const std::vector<int32_t> column_size = SkinPair("root/gathered_vindels_control", "dimensions");
+  const std::vector<int32_t> roll = SkinPair("root/bouquets", "position");
+  const std::vector<int32_t> bonuses = SkinPair("root/select_bonus_control", "position");
+  ASSERT_EQ(column.size(), 2u);
+  ASSERT_EQ(column_size.size(), 2u);
+  ASSERT_EQ(roll.size(), 2u);
+  ASSERT_EQ(bonuses.size(), 2u);
+  const int32_t column_right = column[0] + column_size[0];
+  int boards = 0;
+  for (const char* game : {"root/adventure", "root/survival"}) {
+    const LevelsDescription description = Load(game);
+    for (const auto& location : description.locations())
+      for (const LevelRecord& level : location.second.levels) {
+        const BoardRecord& b = level.board;
+        if (b.width == 0) continue;  // the whole screen: find pairs and shooting
+        ++boards;
+        const std::string where = Where(level);
+        const int32_t left = b.position_x, right = b.position_x + b.dimensions_width;
+        EXPECT_GT(left, column_right) << where << ": the board meets the side column";
+        EXPECT_LT(right, bonuses[0]) << where << ": the board meets the bonus panel";
+        if (level.combs > 0) {
+          EXPECT_LT(right, roll[0]) << where << ": the board meets the buyers";
+          EXPECT_LE(std::abs((left - column_right) - (roll[0] - right)), 10) << where << ": between column and roll";
+        } else {
+          EXPECT_LE(std::abs(2 * left + b.dimensions_width - 800), 2) << where << ": off the middle of the screen";
+        }
+      }
+  }
+  EXPECT_GE(boards, 30);
 }
 
 }  // namespace

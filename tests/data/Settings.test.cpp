@@ -1,7 +1,8 @@
 // The settings files, read through the GUI layer's readers: the language file names English;
 // the property file holds real values for every set whose default would leave a scene empty or
 // broken, its fonts are fonts of the manifest; every pair and colour of the property file, the
-// skin and the levels reads as the one number reader reads it.
+// skin and the levels reads as the one number reader reads it; the bonus panel it places lies
+// whole inside the window's frame.
 #include <fstream>
 #include <regex>
 #include <set>
@@ -134,6 +135,53 @@ TEST_F(PropertyFile, PairsAndColoursReadAsWritten) {
     for (const Element& e : ReadXml(file))
       for (const auto& attribute : e.attributes)
         ExpectNumbers(file + (":" + e.path()), attribute.first, attribute.second);
+}
+
+// A box of the play screen: a set's "position" and "dimensions", or a box inside another.
+struct Box {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  bool holds(const Box& b) const { return b.x >= x && b.y >= y && b.x + b.w <= x + w && b.y + b.h <= y + h; }
+  bool meets(const Box& b) const { return b.x <= x + w && x <= b.x + b.w && b.y <= y + h && y <= b.y + b.h; }
+  Box shrunk(int32_t by) const { return {x + by, y + by, w - 2 * by, h - 2 * by}; }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.x << ", " << b.y << ") " << b.w << " x " << b.h;
+}
+
+// The bonus panel and its three buttons lie wholly in the opening of the window's wooden
+// frame (12 pixels wide all round), each button within its panel's rim and apart from the
+// others, and the button's target, where it is clicked and its count written, is the button.
+TEST_F(PropertyFile, TheBonusButtonsLieInsideTheirPanelInsideTheFrame) {
+  const std::string panel_set = "root/select_bonus_control";
+  auto box = [this](const std::string& set, Box at = Box()) {
+    const std::vector<int32_t> p = dravo::parse_numbers(Value(set, "position"));
+    const std::vector<int32_t> d = dravo::parse_numbers(Value(set, "dimensions"));
+    EXPECT_EQ(p.size(), 2u) << set;
+    EXPECT_EQ(d.size(), 2u) << set;
+    if (p.size() != 2 || d.size() != 2) return Box();
+    return Box{at.x + p[0], at.y + p[1], d[0], d[1]};
+  };
+  const Box opening{12, 12, 776, 576};
+  const Box panel = box(panel_set);
+  EXPECT_TRUE(opening.holds(panel)) << "the panel " << panel << " reaches under the frame";
+  auto back = LoadPicture("images/panels/select_bonus_back.png");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, panel.w) << "the panel's back is its box";
+  EXPECT_EQ(back->height, panel.h) << "the panel's back is its box";
+  std::vector<Box> buttons;
+  for (int i = 0; i < 3; ++i) {
+    const std::string set = panel_set + "/b" + std::to_string(i);
+    const Box button = box(set, panel);
+    EXPECT_TRUE(panel.shrunk(9).holds(button)) << "button " << i << " " << button << " crosses the panel's rim";
+    const Box target = box(set + "/target");
+    EXPECT_EQ(target.x, button.x) << "button " << i;
+    EXPECT_EQ(target.y, button.y) << "button " << i;
+    EXPECT_EQ(target.w, button.w) << "button " << i;
+    EXPECT_EQ(target.h, button.h) << "button " << i;
+    for (size_t j = 0; j < buttons.size(); ++j)
+      EXPECT_FALSE(buttons[j].meets(button)) << "buttons " << j << " and " << i << " touch";
+    buttons.push_back(button);
+  }
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ void Bonuses() {
         svg.BeginGroup(4, 4, 0, 2);
         BonusIcon(svg, name, 0, disabled);
         svg.EndGroup();
+        // The count is written in the button's middle, in black: a light badge under it.
+        svg.Circle(28, 28, 10, Paint{disabled ? "#E6E6E6" : "#FFFDF4", kInk, 1.5, 1});
       });
   Strip("images/bonuses/lightning_bolt_effect", 4, 1, 425, 60, [](Svg& svg, int i, double t) {
     std::string d = "M0 30";
@@ -183,21 +185,38 @@ void Bonuses() {
 
 // ---- panels of the level ----
 
+// An empty slot of the side column, waiting to be filled: a recessed parchment pocket with a
+// shadow along its top.
+void EmptySlot(Svg& svg) {
+  svg.Rect(3, 3, 54, 74, 10, Paint{svg.Gradient(Shade(kParchment, -0.12), "#FFFDF4"), kInk, 2.5, 1});
+  svg.Path("M9 7.5H51", Line(Shade(kWood, -0.2), 3, 0.35));
+}
+
+// A dark wooden plate for light figures, framed in ink.
+void DarkPlate(Svg& svg, double x, double y, double w, double h, double radius) {
+  svg.Rect(x, y, w, h, radius, Paint{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.5)), kInk, 3, 1});
+}
+
 void Panels() {
-  Image("images/panels/gathered_back", 60, 80, [](Svg& svg) {
-    svg.Rect(2, 2, 56, 76, 10, Paint{"#FFFDF4", kInk, 2, 0.6});
+  Image("images/panels/gathered_back", 60, 80, [](Svg& svg) { EmptySlot(svg); });
+  Image("images/panels/gathered_gag", 60, 80, [](Svg& svg) { EmptySlot(svg); });
+  // The tray the column's slots stand in, two by four.
+  Image("images/panels/gathered_tray", 145, 365, [](Svg& svg) {
+    svg.Rect(1.5, 1.5, 140, 362, 14, Paint{svg.Gradient(Shade(kWood, 0.1), Shade(kWood, -0.15)), kInk, 3, 1});
+    svg.Rect(4.5, 4.5, 134, 356, 12, Line(Shade(kWood, 0.35), 2, 0.8));
   });
   // Half clear, so that the kind still to gather shows through the rising fill.
   Image("images/panels/gathered_fill", 60, 80, [](Svg& svg) {
-    svg.Rect(3, 3, 54, 74, 10, Paint{svg.Gradient(Shade(kGold, 0.4), kGold), kInk, 3, 0.45});
+    svg.Rect(3, 3, 54, 74, 10, Paint{svg.Gradient(Shade(kGold, 0.2), Shade(kGold, -0.1)), kInk, 3, 0.65});
   });
-  // The clocks' plate: a dark board for their light figures.
-  Image("images/panels/clock_back", 110, 30, [](Svg& svg) {
-    svg.Rect(1.5, 1.5, 107, 27, 10, Paint{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.5)), kInk, 3, 1});
-  });
-  Image("images/panels/gathered_gag", 60, 80, [](Svg& svg) {
-    svg.Rect(3, 3, 54, 74, 10, Inked("#B7A98A"));
-    svg.Path("M15 20L45 60M45 20L15 60", Line(kInk, 3, 0.5));
+  // The plates of the figures go with their controls, so no empty plate is left where a level
+  // has no such figure: the points, the clock and the dead-limit counter with its spider.
+  Image("images/panels/score_back", 145, 40, [](Svg& svg) { DarkPlate(svg, 16.5, 4.5, 112, 34, 12); });
+  Image("images/panels/clock_back", 110, 30, [](Svg& svg) { DarkPlate(svg, 1.5, 1.5, 107, 27, 10); });
+  // The puzzle's target lies on a light card of the sample's size (145 x 168: the board's shape
+  // inside a 6-pixel margin), so its small vindels read at a glance.
+  Image("images/panels/puzzle_sample_back", 145, 168, [](Svg& svg) {
+    svg.Rect(1.5, 1.5, 142, 165, 10, Paint{svg.Gradient("#FFFDF4", kParchment), kInk, 3, 1});
   });
   // Played backwards: the first frame is the completed slot, the last an empty one.
   Strip("images/panels/open_anim", 6, 6, 60, 80, [](Svg& svg, int, double t) {
@@ -205,7 +224,10 @@ void Panels() {
     svg.Raw(StarShape(30, 40, 20 * (1 - t), 8 * (1 - t) + 0.5, 5) + " fill=\"#FFFFFF\" opacity=\"" + Num(1 - t) +
             "\"/>");
   });
-  Image("images/panels/spider", 40, 40, [](Svg& svg) {
+  // The dead-limit counter's plate (90 x 40, its box) with the spider on its left.
+  Image("images/panels/spider", 90, 40, [](Svg& svg) {
+    DarkPlate(svg, 1.5, 1.5, 87, 37, 12);
+    svg.BeginGroup(7, 0);
     for (int i = 0; i < 4; ++i) {
       double y = 12 + i * 6;
       svg.Path("M20 22L4 " + Num(y - 6) + "L1 " + Num(y + 2) + "M20 22L36 " + Num(y - 6) + "L39 " + Num(y + 2),
@@ -215,8 +237,10 @@ void Panels() {
     svg.Circle(20, 12, 6, Inked("#4A3F63"));
     svg.Circle(17, 11, 1.6, Filled(kRose));
     svg.Circle(23, 11, 1.6, Filled(kRose));
+    svg.EndGroup();
   });
-  Image("images/panels/select_bonus_back", 180, 120, [](Svg& svg) { Panel(svg, 0, 0, 180, 120); });
+  // The bonus buttons stand in a column: three 56 x 56 buttons 4 apart inside a 10-pixel rim.
+  Image("images/panels/select_bonus_back", 76, 196, [](Svg& svg) { Panel(svg, 0, 0, 76, 196, 12); });
   Image("images/panels/roll", 189, 380, [](Svg& svg) {
     Panel(svg, 6, 10, 177, 360);
     svg.Rect(0, 0, 189, 20, 10, Inked(kWood));

@@ -173,20 +173,13 @@ void Scenery(const MapPlan& plan) {
     svg.Rect(1.5, 1.5, 797, 57, 12, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.15)), kInk, 3, 1});
     svg.Rect(138, 8, 524, 44, 8, Inked(kParchment, 2));
   });
-  // The play screen's decor: a wooden frame around the window, open in the middle.
+  // The play screen's decor: a wooden frame around the window, open in the middle. The panels
+  // bring their own plates and trays, so a level without one leaves no empty box behind.
   Image("images/game/decor", 800, 600, [](Svg& svg) {
     svg.Path("M0 0H800V600H0ZM12 12V588H788V12Z", Paint{svg.Gradient(Shade(kWood, 0.2), Shade(kWood, -0.2)), "", 0, 1});
     svg.Rect(10.5, 10.5, 779, 579, 10, Line(kInk, 3));
     for (double x : {12.0, 788.0})
       for (double y : {12.0, 588.0}) svg.Circle(x, y, 9, Inked(kGold, 2.5));
-    // The left column's panels: the score (its number centred at x 72 from y 10), the
-    // dead-limit counter at (50, 70) and a framed well for the gathered/progress panel, the
-    // puzzle sample or the clock.
-    const Paint plate{svg.Gradient(Shade(kWood, -0.3), Shade(kWood, -0.5)), kInk, 3, 1};
-    svg.Rect(16.5, 4.5, 112, 34, 12, plate);
-    svg.Rect(46.5, 66.5, 94, 44, 12, plate);
-    svg.Rect(1.5, 112.5, 140, 400, 14, Paint{"", kInk, 3, 1});
-    svg.Rect(4.5, 115.5, 134, 394, 12, Paint{"", Shade(kWood, 0.2), 3, 0.9});
   });
   Image("images/game/background_meadow", 800, 600, [](Svg& svg) { Backdrop(svg, "#CFEAF7", "#A8D99A"); });
   Image("images/game/background_wood", 800, 600, [](Svg& svg) {

@@ -15,6 +15,8 @@
 #include "game/view/GameLevelView.h"
 #include "game/view/TimeControl.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
+#include "game/view/PuzzleSampleControl.h"
+#include "game/view/RemoveSpecCellsProgressControl.h"
 #include "game/view/SelectBonusControl.h"
 #include "game/view/SpotWhirlStar.h"
 #include "platform/base/Rand.h"
@@ -108,6 +110,23 @@ TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
   EXPECT_EQ(fairies, 1);
 }
 
+// The puzzle's target stands in the side column: the screen draws it after the column, so it
+// shows whole, over the column's slots.
+TEST_F(PlayLevelViewTest, APuzzlesTargetIsDrawnOverItsColumn) {
+  play_level("fairy_glade", 2);
+  ASSERT_EQ(context->current_level()->record().mode, "puzzle");
+  int index = 0, column = -1, target = -1;
+  for (Kite::Widget* widget : screen->control().widget().mWidgets) {
+    const dravo::kite::Control* control = dravo::kite::Control::from_widget(widget);
+    if (dynamic_cast<const RemoveSpecCellsProgressControl*>(control)) column = index;
+    if (dynamic_cast<const PuzzleSampleControl*>(control)) target = index;
+    ++index;
+  }
+  ASSERT_GE(column, 0);
+  ASSERT_GE(target, 0);
+  EXPECT_GT(target, column) << "the column is drawn over the target";
+}
+
 TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
   play_first_level();
   post_key(w32::VK_F11, true);
@@ -133,6 +152,26 @@ TEST_F(PlayLevelViewTest, AnEnabledBonusGetsThePlayScreensBonusPanel) {
   const auto* panel = dynamic_cast<SelectBonusControl*>(context->current_level()->select_bonus_control());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->button_count(), 1u);
+}
+
+// A fairy level with the three bonuses: the board in the middle, the side column on its left,
+// the fairy in her binds and the bonus panel in the column on its right, all inside the frame.
+TEST_F(PlayLevelViewTest, TheBonusPanelStandsBesideTheBoardInsideTheFrame) {
+  context->start_adventure(true);
+  Game& game = *context->game();
+  for (const char* name : {"cut", "heal_all", "whirl"}) game.bonus_catalog().enable(name);
+  game.bonus_stock().add(CutBonus(), 2);
+  game.bonus_stock().set_progress(HealAllBonus(), 0.5f);
+  game.bonus_stock().add(WhirlBonus(), 1);
+  // The bonuses' first-use balloons would stand over the panel.
+  for (const char* seen : {"cut_bonus", "heal_all_bonus", "whirl_bonus"}) context->current_user()->shown.insert(seen);
+  play_level("fairy_glade", 0);
+  if (HasFatalFailure()) return;
+  const auto* panel = dynamic_cast<SelectBonusControl*>(context->current_level()->select_bonus_control());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->button_count(), 3u);
+  draw();
+  EXPECT_TRUE(matches("level_with_bonus_panel"));
 }
 
 TEST_F(PlayLevelViewTest, AWhirlShowsItsStarsOverTheBoard) {

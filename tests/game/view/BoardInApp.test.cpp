@@ -47,9 +47,9 @@ namespace {
 
 using namespace dravo::vindels;
 
-// The frames kept, by name; the board's area of the screen.
+// The frames kept, by name; the board's area of the screen, from the board control's place.
 const char* const kFrames[] = {"selection", "mid_swap", "half_faded", "falling", "arriving", "idle"};
-const Kite::Rect kBoardArea(140, 45, 450, 520);
+const Kite::Rect kBoardArea(-10, -10, 450, 520);
 
 // A level view whose board is the real one, on the screen's root; all else is the fakes'.
 class BoardLevelView : public rules_test::FakeLevelView {
@@ -116,11 +116,12 @@ void save_frame(SlidingBoardControls& board, const std::string& path) {
   const std::vector<uint32_t> ground(static_cast<std::size_t>(kBoardArea.mWidth) * kBoardArea.mHeight, 0xFF1C3024u);
   frame.SetPixels(ground.data(), kBoardArea.mWidth, kBoardArea.mHeight, true);
   Kite::Graphics g(&frame);
+  const dravo::math::Point2<int> origin = board.board_control().position();
   for (dravo::kite::Control* control :
        {static_cast<dravo::kite::Control*>(board.back_board()), static_cast<dravo::kite::Control*>(&board.board_control())}) {
     if (!control) continue;
     const dravo::math::Point2<int> p = control->position();
-    control->draw_to(&g, p.x - kBoardArea.mX, p.y - kBoardArea.mY);
+    control->draw_to(&g, p.x - origin.x - kBoardArea.mX, p.y - origin.y - kBoardArea.mY);
   }
   kite_test::WriteArgbPng(path, frame.GetPixels(), frame.mWidth, frame.mHeight);
 }

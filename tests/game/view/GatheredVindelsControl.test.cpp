@@ -17,7 +17,7 @@ using view_test::Dimensions2;
 using view_test::Point2;
 
 const char kKey[] = "root/gathered_vindels_control";
-const uint32_t kFill = 0xFF00FF00u, kBack = 0xFF202020u;
+const uint32_t kFill = 0xFF00FF00u, kBack = 0xFF202020u, kSlot = 0xFF000080u;
 
 // Slot i at (10 + 40 i, 5); fill 30 x 40; pictures 20 x 20; a three-frame open animation.
 class GatheredTest : public view_test::CellPanelTest {
@@ -27,7 +27,7 @@ class GatheredTest : public view_test::CellPanelTest {
             R"(<gathered_vindels_control position="0, 110" dimensions="400, 50"><open_anim play_time="0.3"/></gathered_vindels_control>)",
             R"(<tooltips gather_vindels_hint="%gathered% of %max%"/>)"),
         fill(kite_test::SolidImage(30, 40, kFill)),
-        back(kite_test::SolidImage(30, 40, 0xFF000080u)),
+        back(kite_test::SolidImage(30, 40, kSlot)),
         open(kite_test::BandedImage(90, 40, 0xFFFFFFFFu, 0xFFFF00FFu)),
         frame(kite_test::SolidImage(9, 9, 0xFF808080u)),
         font(kite_test::MakeTestFont()),
@@ -77,12 +77,14 @@ TEST_F(GatheredTest, TheFillRisesFromTheBottomOverTheCentredPicture) {
     }
     EXPECT_EQ(filled, row.rows) << row.name;
     EXPECT_EQ(first, row.first_row) << row.name;
-    // The kind's 40 x 40 picture shrunk to 20 x 20 and centred on the fill: at (15, 15).
+    // The kind's 40 x 40 picture shrunk to 20 x 20 and centred on the fill: at (15, 15), in
+    // the empty slot (the back, 30 x 40 at the slot).
     if (row.count == 0) {
-      EXPECT_FALSE(view_test::PixelNear(canvas.pixel(25, 25), kBack)) << row.name;
-      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(14, 25), kBack)) << row.name;
-      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(35, 25), kBack)) << row.name;
-      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(25, 35), kBack)) << row.name;
+      EXPECT_FALSE(view_test::PixelNear(canvas.pixel(25, 25), kSlot)) << row.name;
+      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(14, 25), kSlot)) << row.name;
+      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(35, 25), kSlot)) << row.name;
+      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(25, 35), kSlot)) << row.name;
+      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(41, 25), kBack)) << row.name << ": past the slot";
     }
   }
 }

@@ -1,4 +1,5 @@
-// The removal progress column: its picture, its fill, the gags, and what the levels ask of it.
+// The removal progress column: its slots filling in turn, the empty slots under the picture,
+// where the pieces land and its hint.
 #include "game/view/RemoveSpecCellsProgressControl.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,11 @@ using view_test::Point2;
 const char kPanel[] = "root/gathered_vindels_control";
 const uint32_t kFill = 0xFF00FF00u, kGag = 0xFF0000FFu, kBack = 0xFF202020u;
 
-// The first slot at (10, 5), the fill 30 x 40, pictures 20 x 20; the cover slots 30 pixels
-// apart below.
+// Slot n at (10, 5 + 45 n), the fill 30 x 40, pictures 20 x 20; the empty slot ("gag") 20 x 20.
 class ProgressTest : public view_test::CellPanelTest {
  protected:
   ProgressTest()
-      : view_test::CellPanelTest(R"(<remove_spec_cell_progress position="0, 132" dimensions="50, 300"/>)",
+      : view_test::CellPanelTest(R"(<remove_spec_cell_progress position="0, 132" dimensions="50, 370"/>)",
                       R"(<tooltips hint="x"/>)"),
         fill(kite_test::SolidImage(30, 40, kFill)),
         gag(kite_test::SolidImage(20, 20, kGag)),
@@ -38,13 +38,13 @@ class ProgressTest : public view_test::CellPanelTest {
     add_late_font("root/tooltips/tooltip/font", font.get());
     load_late();
     preset(kPanel, "vindels_dim", "20; 20");
-    preset(std::string(kPanel) + "/p0", "position", "10; 5");
-    for (int n = 1; n <= 7; ++n) preset(kPanel + std::string("/p") + std::to_string(n), "position", "10; " + std::to_string(20 + 30 * n));
+    for (int n = 0; n < 8; ++n) preset(kPanel + std::string("/p") + std::to_string(n), "position", "10; " + std::to_string(5 + 45 * n));
   }
-  // Rows of the first slot's column x = 11 drawn in the fill colour.
-  static int filled_rows(kite_test::Canvas& canvas) {
+  static int slot_top(int n) { return 5 + 45 * n; }
+  // Rows of slot n's column x = 11 drawn in the fill colour.
+  static int filled_rows(kite_test::Canvas& canvas, int n) {
     int rows = 0;
-    for (int y = 5; y < 45; ++y) rows += view_test::PixelNear(canvas.pixel(11, y), kFill) ? 1 : 0;
+    for (int y = slot_top(n); y < slot_top(n) + 40; ++y) rows += view_test::PixelNear(canvas.pixel(11, y), kFill) ? 1 : 0;
     return rows;
   }
   std::unique_ptr<Kite::MemoryImage> fill, gag, frame;
@@ -52,65 +52,85 @@ class ProgressTest : public view_test::CellPanelTest {
   CellSkin skin;
 };
 
-TEST_F(ProgressTest, FillsTheFirstSlotFromTheBottom) {
+// The maximum is shared over up to eight slots that fill one after the other, each from its
+// bottom, so the column shows how far the level has gone.
+TEST_F(ProgressTest, SlotsFillInTurnWithTheirShareOfTheMaximum) {
   struct Row {
     const char* name;
     int32_t count, maximum;
-    int rows;
+    std::vector<int> rows;  // filled rows of slots 0 to 7; -1: the slot is not drawn
   };
   const Row rows[] = {
-      {"nothing removed", 0, 10, 0}, {"half", 5, 10, 20},        {"all", 10, 10, 40},
-      {"more than all", 12, 10, 40}, {"no maximum", 3, 0, 0},    {"below zero", -2, 10, 0},
-      {"rounded", 1, 3, 13},
+      {"nothing removed", 0, 16, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"two and a half slots", 5, 16, {40, 40, 20, 0, 0, 0, 0, 0}},
+      {"all", 16, 16, {40, 40, 40, 40, 40, 40, 40, 40}},
+      {"more than all", 20, 16, {40, 40, 40, 40, 40, 40, 40, 40}},
+      {"below zero", -2, 16, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"shares that are not whole", 7, 20, {40, 40, 32, 0, 0, 0, 0, 0}},
+      {"fewer cells than slots: one slot each", 2, 3, {40, 40, 0, -1, -1, -1, -1, -1}},
+      {"no maximum: no slots", 3, 0, {-1, -1, -1, -1, -1, -1, -1, -1}},
   };
   for (const Row& row : rows) {
     RemoveSpecCellsProgressControl progress("root/remove_spec_cell_progress", &skin);
     progress.set_total(row.maximum);
     progress.set_count(row.count);
-    kite_test::Canvas canvas(50, 300, kBack);
+    kite_test::Canvas canvas(50, 370, kBack);
     progress.draw(&canvas.graphics());
-    EXPECT_EQ(filled_rows(canvas), row.rows) << row.name;
-    if (row.rows > 0) {
-      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(11, 44), kFill)) << row.name << ": from the bottom";
+    for (int n = 0; n < 8; ++n) {
+      if (row.rows[n] < 0) {
+        EXPECT_TRUE(view_test::PixelNear(canvas.pixel(11, slot_top(n)), kBack)) << row.name << ": slot " << n << " drawn";
+        continue;
+      }
+      EXPECT_EQ(filled_rows(canvas, n), row.rows[n]) << row.name << ": slot " << n;
+      if (row.rows[n] > 0) {
+        EXPECT_TRUE(view_test::PixelNear(canvas.pixel(11, slot_top(n) + 39), kFill)) << row.name << ": from the bottom";
+      }
     }
   }
 }
 
-TEST_F(ProgressTest, ThePictureOrTheGagInTheFirstSlotAndGagsBelow) {
+TEST_F(ProgressTest, EverySlotIsAnEmptySlotUnderThePicture) {
   RemoveSpecCellsProgressControl progress("root/remove_spec_cell_progress", &skin);
   EXPECT_EQ(progress.kite::Control::position(), Point2<int>(0, 132)) << "the skin's place of its key";
-  kite_test::Canvas plain(50, 300, kBack);
+  progress.set_total(8);
+  kite_test::Canvas plain(50, 370, kBack);
   progress.draw(&plain.graphics());
-  EXPECT_TRUE(view_test::PixelNear(plain.pixel(10, 5), kGag)) << "no picture: the gag";
-  for (int n = 1; n <= 7; ++n) EXPECT_TRUE(view_test::PixelNear(plain.pixel(29, 39 + 30 * n), kGag)) << "cover slot " << n;
+  for (int n = 0; n < 8; ++n) EXPECT_TRUE(view_test::PixelNear(plain.pixel(29, slot_top(n) + 19), kGag)) << "slot " << n;
 
   progress.set_cover_picture(cover_weed);
   EXPECT_EQ(progress.image(), skin.weed_image());
-  kite_test::Canvas covered(50, 300, kBack);
+  kite_test::Canvas covered(50, 370, kBack);
   progress.draw(&covered.graphics());
-  EXPECT_TRUE(view_test::PixelNear(covered.pixel(10, 5), kBack)) << "no gag under a picture";
-  // The 40 x 40 weed shrunk to 20 x 20, centred on the 30 x 40 fill at (10, 5): at (15, 15).
-  EXPECT_FALSE(view_test::PixelNear(covered.pixel(16, 16), kBack));
-  EXPECT_TRUE(view_test::PixelNear(covered.pixel(14, 16), kBack));
-  EXPECT_TRUE(view_test::PixelNear(covered.pixel(16, 36), kBack));
+  for (int n = 0; n < 8; ++n) {
+    const int top = slot_top(n);
+    EXPECT_TRUE(view_test::PixelNear(covered.pixel(10, top), kGag)) << "slot " << n << ": the empty slot under it";
+    // The 40 x 40 weed shrunk to 20 x 20, centred on the 30 x 40 fill: at (15, top + 10).
+    EXPECT_FALSE(view_test::PixelNear(covered.pixel(16, top + 11), kGag)) << "slot " << n;
+    EXPECT_TRUE(view_test::PixelNear(covered.pixel(16, top + 31), kBack)) << "slot " << n;
+  }
 }
 
-TEST_F(ProgressTest, WhereThePiecesLand) {
+TEST_F(ProgressTest, PiecesLandInTheSlotThatFillsNow) {
   Control screen;
   screen.set_position(Point2<int>(3, 4));
   RemoveSpecCellsProgressControl progress("root/remove_spec_cell_progress", &skin);
   screen.add_child(progress);
   ProgressPanel& panel = progress;
-  EXPECT_EQ(panel.target_point().x, 10 + 15);
+  EXPECT_EQ(panel.target_point().x, 10 + 15) << "without a maximum: the first slot";
   EXPECT_EQ(panel.target_point().y, 5 + 20);
   EXPECT_EQ(panel.position().x, 3);
   EXPECT_EQ(panel.position().y, 132 + 4);
   EXPECT_EQ(panel.piece_size().width, 20);
-  edit(std::string(kPanel) + "/p0", "position", "0; 0");
+  panel.set_total(16);
+  panel.set_count(3);
+  EXPECT_EQ(panel.target_point().y, slot_top(1) + 20) << "the second slot holds cells 2 and 3";
+  panel.increment();
+  EXPECT_EQ(progress.count(), 4);
+  EXPECT_EQ(panel.target_point().y, slot_top(2) + 20);
+  panel.set_count(16);
+  EXPECT_EQ(panel.target_point().y, slot_top(7) + 20) << "all full: the last slot";
+  edit(std::string(kPanel) + "/p7", "position", "0; 0");
   EXPECT_EQ(panel.target_point().x, 15) << "the slot follows its live position";
-  panel.increment();
-  panel.increment();
-  EXPECT_EQ(progress.count(), 2);
 }
 
 TEST_F(ProgressTest, TheHintShowsTheCoverOnADarkGround) {
