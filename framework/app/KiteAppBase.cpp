@@ -486,6 +486,7 @@ std::unique_ptr<MusicInterface> KiteAppBase::CreateMusicInterface(w32::HWND wind
 void KiteAppBase::StopCursorThread() {
   {
     std::lock_guard<std::mutex> lock(mCursorWakeLock);
+    mCursorStop = true;
     mCursorWake.notify_all();
   }
   if (mCursorThread.joinable()) mCursorThread.join();

@@ -239,7 +239,10 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   double GetLoadingProgress() const;
   // Ends the process at once with the code (restoring a changed desktop first).
   [[noreturn]] void QuitWithCode(int code);
-  // Waits for the cursor thread to end; safe to call however the run ended.
+  // Starts the cursor thread unless it runs (Run starts it).
+  void StartCursorThread();
+  // Ends the cursor thread and waits for it, whether or not the run is over; safe to call
+  // however the run ended. The run goes on without it until it is started again.
   void StopCursorThread();
   bool IsShutDown() const { return mShutdown.load(); }
 
@@ -573,6 +576,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   std::mutex mCursorWakeLock;
   std::condition_variable mCursorWake;
   bool mCursorMoved = false;  // under mCursorWakeLock
+  bool mCursorStop = false;   // under mCursorWakeLock: the thread is asked to end
   // What the cursor thread was last woken for: the pointer, the demo's pointer, the display
   // and the window.
   struct CursorSeen {

@@ -16,15 +16,22 @@
 
 namespace Kite {
 
+void KiteAppBase::StartCursorThread() {
+  if (mCursorThreadRunning.load()) return;
+  mCursorThreadRunning.store(true);
+  {
+    std::lock_guard<std::mutex> lock(mCursorWakeLock);
+    mCursorStop = false;
+  }
+  mCursorThread = std::thread([this] {
+    plat::PrepareThreadForCrashes();
+    CursorThreadProc();
+  });
+}
+
 void KiteAppBase::Run() {
   if (mShutdown.load()) return;
-  if (!mCursorThreadRunning.load()) {
-    mCursorThreadRunning.store(true);
-    mCursorThread = std::thread([this] {
-      plat::PrepareThreadForCrashes();
-      CursorThreadProc();
-    });
-  }
+  StartCursorThread();
   if (mStartLoader) StartLoader();
   w32::ShowWindow(mMainWindow, w32::SW_SHOW);
   w32::SetFocus(mMainWindow);
@@ -393,8 +400,9 @@ void KiteAppBase::CursorThreadProc() {
   while (!mShutdown.load()) {
     {
       std::unique_lock<std::mutex> lock(mCursorWakeLock);
-      mCursorWake.wait(lock, [this] { return mCursorMoved || mShutdown.load(); });
+      mCursorWake.wait(lock, [this] { return mCursorMoved || mCursorStop || mShutdown.load(); });
       mCursorMoved = false;
+      if (mCursorStop) break;
     }
     if (mShutdown.load()) break;
     ++mCursorWakeCount;

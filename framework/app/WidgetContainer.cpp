@@ -4,6 +4,7 @@
 
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/Graphics.h"
 
 namespace Kite {
@@ -276,6 +277,7 @@ void WidgetContainer::DrawAll(ModalFlags* flags, Graphics* g) {
   ModalFlagsScope scope(flags, mWidgetFlagsMod);
   const int effective = flags->GetFlags();
   if (mClip && (effective & WIDGETFLAGS_CLIP)) g->IntersectClip(0, 0, mWidth, mHeight);
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnWidget(this);
   if (mWidgets.empty()) {
     if (effective & WIDGETFLAGS_DRAW) Draw(g);
     return;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/graphics/AffineTransform2D.h"
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/PixelLoan.h"
 
@@ -19,6 +20,11 @@ Image* PlaceholderImage() {
 }
 
 Rect WholeImage(const Image* image) { return Rect(0, 0, image->mWidth, image->mHeight); }
+
+// Tells a watcher, when one is installed, where a picture goes (destination pixels, unclipped).
+void TracePlaced(const Graphics& g, Image* image, const Rect& src, float x, float y, float width, float height) {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnImage(g, image, src, x, y, width, height);
+}
 
 bool SourceOutsideImage(const Image* image, const Rect& src) {
   // Negative positions are refused as well: the kernels read whatever rectangle they get.
@@ -111,6 +117,7 @@ void Graphics::DrawImage(Image* image, int x, int y) {
     return;
   }
   int tx = TransX(x), ty = TransY(y);
+  TracePlaced(*this, image, WholeImage(image), tx, ty, image->mWidth, image->mHeight);
   Rect clipped = Rect(tx, ty, image->mWidth, image->mHeight).Intersection(mClipRect);
   if (clipped.mWidth < 1 || clipped.mHeight < 1) return;
   Rect src(clipped.mX - tx, clipped.mY - ty, clipped.mWidth, clipped.mHeight);
@@ -126,11 +133,13 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect) {
     int height = static_cast<int>(std::ceil(srcRect.mHeight * mScaleY));
     int destX = static_cast<int>(std::floor((tx - mScaleOrigX) * mScaleX) + mScaleOrigX);
     int destY = static_cast<int>(std::floor((ty - mScaleOrigY) * mScaleY) + mScaleOrigY);
+    TracePlaced(*this, image, srcRect, destX, destY, width, height);
     PixelLoan loan(image);
     mDestImage->BlitStretched(image, Rect(destX, destY, width, height), srcRect, mClipRect, ImageColor(), mDrawMode,
                               mFastStretch);
     return;
   }
+  TracePlaced(*this, image, srcRect, tx, ty, srcRect.mWidth, srcRect.mHeight);
   Rect clipped = Rect(tx, ty, srcRect.mWidth, srcRect.mHeight).Intersection(mClipRect);
   if (clipped.mWidth < 1 || clipped.mHeight < 1) return;
   Rect src(srcRect.mX + clipped.mX - tx, srcRect.mY + clipped.mY - ty, clipped.mWidth, clipped.mHeight);
@@ -145,6 +154,7 @@ void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect
   }
   if (SourceOutsideImage(image, srcRect)) return;
   int tx = TransX(x), ty = TransY(y);
+  TracePlaced(*this, image, srcRect, tx, ty, srcRect.mWidth, srcRect.mHeight);
   Rect clipped = Rect(tx, ty, srcRect.mWidth, srcRect.mHeight).Intersection(mClipRect);
   if (clipped.mWidth < 1 || clipped.mHeight < 1) return;
   // Columns cut on the left of the destination come from the right of the source.
@@ -155,12 +165,14 @@ void Graphics::DrawImageMirrored(Image* image, int x, int y, const Rect& srcRect
 }
 
 void Graphics::DrawImageStretched(Image* image, int x, int y, int width, int height) {
+  TracePlaced(*this, image, WholeImage(image), TransX(x), TransY(y), width, height);
   PixelLoan loan(image);
   mDestImage->BlitStretched(image, Rect(TransX(x), TransY(y), width, height), WholeImage(image), mClipRect,
                             ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageStretchedPart(Image* image, const Rect& destRect, const Rect& srcRect) {
+  TracePlaced(*this, image, srcRect, TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight);
   PixelLoan loan(image);
   mDestImage->BlitStretched(image, Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
                             srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
@@ -171,6 +183,7 @@ void Graphics::DrawImageStretchedMirrored(Image* image, const Rect& destRect, co
     DrawImageStretchedPart(image, destRect, srcRect);
     return;
   }
+  TracePlaced(*this, image, srcRect, TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight);
   PixelLoan loan(image);
   mDestImage->BlitStretchedMirrored(image,
                                     Rect(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight),
@@ -180,6 +193,7 @@ void Graphics::DrawImageStretchedMirrored(Image* image, const Rect& destRect, co
 void Graphics::DrawImageAt(Image* image, float x, float y) { DrawImagePartAt(image, x, y, WholeImage(image)); }
 
 void Graphics::DrawImagePartAt(Image* image, float x, float y, const Rect& srcRect) {
+  TracePlaced(*this, image, srcRect, x + mTransX, y + mTransY, srcRect.mWidth, srcRect.mHeight);
   PixelLoan loan(image);
   mDestImage->BlitFloat(image, x + mTransX, y + mTransY, srcRect, mClipRect, ImageColor(), mDrawMode);
 }

@@ -1,5 +1,7 @@
 #include "framework/graphics/Image.h"
 
+#include "framework/graphics/DrawTrace.h"
+
 namespace Kite {
 
 Image::Image(const Image& other)
@@ -9,7 +11,9 @@ Image::Image(const Image& other)
       mNumCols(other.mNumCols),
       mAnimInfo(other.mAnimInfo ? new AnimInfo(*other.mAnimInfo) : nullptr) {}
 
-Image::~Image() = default;
+Image::~Image() {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnErase(this, nullptr);
+}
 
 void Image::CopyAttributes(const Image* other) {
   mNumRows = other->mNumRows;

@@ -5,6 +5,7 @@
 
 #include "framework/common/CriticalSection.h"
 #include "framework/common/StringUtils.h"
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/FontData.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -233,6 +234,7 @@ int ImageFont::StringWidth(const std::string& text) {
 
 void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&,
                              std::vector<Rect>* rects, int* width) {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnText(*g, *this, x, y, text, color);
   GlyphPool& pool = Pool();
   AutoCrit lock(pool.mLock);
   std::fill(std::begin(pool.mHeads), std::end(pool.mHeads), nullptr);

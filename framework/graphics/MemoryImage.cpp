@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/ImageHost.h"
 #include "framework/graphics/NativeDisplay.h"
 
@@ -332,6 +333,7 @@ void MemoryImage::DropDisplayBuffers() {
 }
 
 void MemoryImage::Clear() {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnErase(this, nullptr);
   uint32_t* pixels = GetPixels();
   if (!pixels) return;
   std::fill(pixels, pixels + PixelCount(), 0u);
@@ -366,6 +368,7 @@ void MemoryImage::AdoptPixels(std::unique_ptr<uint32_t[]> words, int width, int 
 }
 
 void MemoryImage::Create(int width, int height) {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnErase(this, nullptr);
   mBits.reset();
   // An old 256-colour form would outlive the size it was made for.
   mColorTable.reset();

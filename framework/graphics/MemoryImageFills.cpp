@@ -6,6 +6,7 @@
 
 #include "framework/graphics/BlendRows.h"
 #include "framework/graphics/Composite.h"
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/SurfaceRows.h"
 
@@ -88,6 +89,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
 }
 
 void MemoryImage::ClearRect(const Rect& rect) {
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnErase(this, &rect);
   uint32_t* bits = GetPixels();
   if (!bits) return;
   ForEachRun(bits, mWidth, rect, [](uint32_t* run, int count) { FillRow32(run, count, 0); });

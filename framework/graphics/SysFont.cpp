@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/graphics/DrawTrace.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -103,6 +104,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
   if (!mHFont || dest->mWidth <= 0 || dest->mHeight <= 0) return;
   const int width = StringWidth(text), height = mHeight;
   if (width <= 0 || height <= 0) return;
+  if (DrawTrace* trace = DrawTrace::Installed()) trace->OnText(*g, *this, x, y, text, color);
 
   w32::HDC dc = w32::CreateCompatibleDC(nullptr);
   w32::HGDIOBJ oldFont = w32::SelectObject(dc, mHFont);

@@ -147,6 +147,45 @@ TEST_F(AppTest, TheCursorThreadSleepsWhileThePointerIsStillAndFollowsItWhenItMov
   app_->mWidgetManager->RemoveWidget(&mover);
 }
 
+// Stops the cursor thread in the middle of the run, starts it again, moves the pointer and ends
+// the run once the display shows the cursor where the pointer went (or after a bound).
+class RestartsTheCursorThread : public kite_test::BusyWidget {
+ public:
+  explicit RestartsTheCursorThread(Kite::KiteAppBase* app) : app_(app) {}
+  void Update() override {
+    ++updates_;
+    if (updates_ == 20) {
+      app_->StopCursorThread();
+      stopped_ = !app_->mCursorThreadRunning.load();
+      app_->StartCursorThread();
+      w32::POINT p{50, 60};
+      w32::ClientToScreen(app_->mMainWindow, &p);
+      w32::SetCursorPos(p.x, p.y);
+    } else if (updates_ > 20) {
+      const w32::POINT drawn = app_->GetDDInterface()->DrawnCursorPos();
+      followed_ = drawn.x == 50 && drawn.y == 60;
+      if (followed_ || updates_ > 2000) app_->mShutdown.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  bool stopped_ = false;
+  bool followed_ = false;
+
+ private:
+  Kite::KiteAppBase* app_;
+  int updates_ = 0;
+};
+
+TEST_F(AppTest, TheCursorThreadStopsWhileTheRunGoesOnAndStartsAgain) {
+  RestartsTheCursorThread restarter(app_.get());
+  app_->mWidgetManager->AddWidget(&restarter);
+  app_->Run();
+  EXPECT_TRUE(restarter.stopped_);
+  EXPECT_TRUE(restarter.followed_) << "the thread started again follows the pointer";
+  EXPECT_FALSE(app_->mCursorThreadRunning.load());
+  app_->mWidgetManager->RemoveWidget(&restarter);
+}
+
 TEST_F(AppTest, DeletingAWidgetFromItsOwnStepWaitsUntilTheStepHasReturned) {
   class SelfDeleting : public Kite::Widget {
    public:
