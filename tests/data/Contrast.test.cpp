@@ -1,14 +1,20 @@
-// Every text the skin places can be read: its colour against the mean of the pictures under
-// its box (the way the screen composes them) reaches the common accessibility ratio 4.5:1. A
-// font baked with a dark edge carries its own plate: its text may be measured against that edge.
-// Boxes, colours and fonts are read from the shipped skin, property and manifest files, so a
-// moved button or a changed colour is measured where it now stands.
+// Every text the skin places can be read: its colour against the pictures under its box (the way
+// the screen composes them) reaches the common accessibility ratio 4.5:1 in every cell of the
+// box, a glyph's size each, not only on the box's mean. A font baked with a dark edge carries
+// its own plate: its text may be measured against that edge. Boxes, colours and fonts are read
+// from the shipped skin, property and manifest files, so a moved button or a changed colour is
+// measured where it now stands, and every text colour those files define must be measured here,
+// so that a new text cannot pass unseen. The texts as the screens draw them are measured on the
+// play-through's pictures (tests/play/Layout.test.cpp).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "DataFiles.h"
+#include "support/KnownFaults.h"
 
 namespace data_test {
 namespace {
@@ -47,6 +53,12 @@ struct Box {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The text colours this lint has measured, as "<file> <element path>/@<attribute>".
+std::set<std::string>& MeasuredColours() {
+  static std::set<std::string> keys;
+  return keys;
+}
+
 // One shipped XML file, queried by element path and attribute.
 class Keys {
  public:
@@ -64,7 +76,25 @@ class Keys {
   }
   bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) != 0; }
   std::vector<int> numbers(const std::string& path, const std::string& attr) const { return Numbers(text(path, attr)); }
+  bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) > 0; }
+  // Every "...color" attribute of the file that colours a text, not a plate: the backs, borders
+  // and marks of lists and edit boxes are measured as the grounds of their texts.
+  std::vector<std::string> text_colours() const {
+    std::vector<std::string> out;
+    for (const auto& v : values_) {
+      const size_t at = v.first.rfind("/@");
+      const std::string element = v.first.substr(0, at), attr = v.first.substr(at + 2);
+      const std::string last = element.substr(element.rfind('/') + 1);
+      if (attr.size() < 5 || attr.compare(attr.size() - 5, 5, "color") != 0) continue;
+      if (attr == "background_color" || attr == "border_color" || attr == "highlight_color" || attr == "select_color")
+        continue;
+      if (last == "background" || last == "border" || last == "hilite" || last == "select") continue;
+      out.push_back(file_ + " " + v.first);
+    }
+    return out;
+  }
   Rgb colour(const std::string& path, const std::string& attr) const {
+    MeasuredColours().insert(file_ + " " + path + "/@" + attr);
     const std::vector<int> n = numbers(path, attr);
     if (n.size() < 3) return Rgb{};
     return Rgb{double(n[0]), double(n[1]), double(n[2])};
@@ -194,11 +224,28 @@ struct Text {
   Box box;
 };
 
-// An outlined text reads when its fill stands out from its edge or from what is under it.
-double Ratio(const Text& t) {
-  const double under = Contrast(t.colour, MeanUnder(t.under, t.box));
+// The side of a cell: about a glyph of the game's fonts.
+constexpr int kCell = 12;
+
+struct Reading {
+  double ratio = 99;
+  Box cell;
+};
+
+// The worst cell of the box: a text reads only where every glyph of it reads. An outlined text
+// reads where its fill stands out from its edge or from what is under it.
+Reading Ratio(const Text& t) {
   Rgb edge;
-  return DarkEdge(t.font, &edge) ? std::max(under, Contrast(t.colour, edge)) : under;
+  const bool outlined = DarkEdge(t.font, &edge);
+  Reading worst;
+  for (int y = t.box.y; y < t.box.y + t.box.h; y += kCell)
+    for (int x = t.box.x; x < t.box.x + t.box.w; x += kCell) {
+      const Box cell{x, y, std::min(kCell, t.box.x + t.box.w - x), std::min(kCell, t.box.y + t.box.h - y)};
+      double ratio = Contrast(t.colour, MeanUnder(t.under, cell));
+      if (outlined) ratio = std::max(ratio, Contrast(t.colour, edge));
+      if (ratio < worst.ratio) worst = Reading{ratio, cell};
+    }
+  return worst;
 }
 
 Box PropBox(const std::string& set) {
@@ -289,11 +336,17 @@ std::vector<Text> ScreenTexts() {
     const std::vector<int> first = Props().numbers("root/highscores", "first_line_pos"),
                            offset = Props().numbers("root/highscores", "offset");
     const int right = Props().numbers("root/highscores", "right_side_x_offset")[0];
-    for (const char* colour : {"font_color", "selected_color"})
+    // The property colours, and the skin's that they fall back on.
+    const std::vector<std::pair<std::string, Rgb>> colours{
+        {"font_color", Props().colour("root/highscores", "font_color")},
+        {"selected_color", Props().colour("root/highscores", "selected_color")},
+        {"skin line", Skin().colour("root/highscores/line", "color")},
+        {"skin selected line", Skin().colour("root/highscores/selected_line", "color")}};
+    for (const auto& colour : colours)
       for (int side = 0; side < 2; ++side)
-        texts.push_back(Text{std::string("high score table ") + colour + (side ? " right" : " left"),
+        texts.push_back(Text{"high score table " + colour.first + (side ? " right" : " left"),
                              Props().text("root/highscores", "font"),
-                             Props().colour("root/highscores", colour),
+                             colour.second,
                              {{"root/highscores/background"}},
                              Box{first[0] + side * right, first[1], offset[0], offset[1] * 10}});
   }
@@ -361,6 +414,16 @@ std::vector<Text> ScreenTexts() {
       texts.push_back(Text{std::string(clock) + " clock" + on, Props().text(set, "time_text_font"),
                            Props().colour(set, "time_text_color"), under, Box{at.x + t[0], at.y + t[1], 44, 20}});
     }
+    // The words that float up from the board (grade words, the butterfly's prize), over its middle.
+    const Box middle{262, 280, 200, 40};
+    for (int n = 3; n <= 12; ++n) {
+      const std::string word = "root/submit_string/l" + std::to_string(n);
+      if (Skin().has(word, "color"))
+        texts.push_back(Text{"grade word of " + std::to_string(n) + on, "root/for_submit_strings/font",
+                             Skin().colour(word, "color"), play, middle});
+    }
+    texts.push_back(Text{"butterfly prize" + on, Props().text("root/common/butterlfy", "font"),
+                         Props().colour("root/common/butterlfy", "color"), play, middle});
     const std::string key = "root/game/press_any_key_to_continue";
     for (const char* colour : {"start_color", "end_color"})
       texts.push_back(Text{std::string("press any key ") + colour + on,
@@ -394,28 +457,51 @@ struct Pair {
 
 std::vector<Pair> PlainPairs() {
   const std::string list = "root/select_user";
+  const std::string skin_list = "root/select_user/list_box";
   const std::string edit = "root/new_user/edit";
   return {{"user list", Props().colour(list, "text_color"), Props().colour(list, "background_color")},
           {"user list under the mouse", Props().colour(list, "text_color"), Props().colour(list, "highlight_color")},
           {"user list selected", Props().colour(list, "select_text_color"), Props().colour(list, "select_color")},
+          // The skin's colours, which the properties fall back on.
+          {"skin user list", Skin().colour(skin_list + "/text", "color"),
+           Skin().colour(skin_list + "/background", "color")},
+          {"skin user list under the mouse", Skin().colour(skin_list + "/text", "color"),
+           Skin().colour(skin_list + "/hilite", "color")},
+          {"skin user list selected", Skin().colour(skin_list + "/select_text", "color"),
+           Skin().colour(skin_list + "/select", "color")},
           {"new user name", Skin().colour(edit + "/text", "color"), Skin().colour(edit + "/background", "color")},
           {"new user name marked", Skin().colour(edit + "/hilite_text", "color"),
            Skin().colour(edit + "/hilite", "color")}};
 }
 
+// The texts below the ratio are known faults ("skin | skin-contrast | <text>" in
+// tests/known-layout-faults.txt) until they are mended.
 TEST(ContrastTest, EveryPlacedTextReadsAgainstWhatIsUnderIt) {
   const std::vector<Text> texts = ScreenTexts();
   EXPECT_GT(texts.size(), 80u) << "every screen is listed";
+  std::map<std::string, std::string> faults;
   for (const Text& t : texts) {
-    const double ratio = Ratio(t);
-    EXPECT_GE(ratio, 4.5) << t.name << ": contrast " << ratio << ":1 (colour " << t.colour.r << ", " << t.colour.g
-                          << ", " << t.colour.b << "; box " << t.box.x << ", " << t.box.y << ", " << t.box.w << " x "
-                          << t.box.h << ")";
+    const Reading worst = Ratio(t);
+    if (worst.ratio >= 4.5) continue;
+    std::ostringstream detail;
+    detail << "contrast " << worst.ratio << ":1, colour " << t.colour.r << ", " << t.colour.g << ", " << t.colour.b
+           << "; box " << t.box.x << ", " << t.box.y << ", " << t.box.w << " x " << t.box.h << "; worst cell at "
+           << worst.cell.x << ", " << worst.cell.y;
+    faults["skin | skin-contrast | " + t.name] = detail.str();
   }
   for (const Pair& p : PlainPairs()) {
     const double ratio = Contrast(p.text, p.back);
-    EXPECT_GE(ratio, 4.5) << p.name << ": contrast " << ratio << ":1";
+    if (ratio < 4.5) faults["skin | skin-contrast | " + p.name] = "contrast " + std::to_string(ratio) + ":1";
   }
+  kite_test::ExpectKnownFaults(faults, {"skin-contrast"});
+}
+
+TEST(ContrastTest, EveryTextColourOfTheSkinAndPropertiesIsMeasured) {
+  ScreenTexts();
+  PlainPairs();
+  for (const Keys* file : {&Skin(), &Props()})
+    for (const std::string& key : file->text_colours())
+      EXPECT_TRUE(MeasuredColours().count(key)) << "a text colour the lint does not measure: " << key;
 }
 
 TEST(ContrastTest, TheMeasureTellsDarkOnLightFromLightOnLight) {

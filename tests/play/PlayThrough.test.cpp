@@ -13,6 +13,11 @@
 // high scores show both games; the options are still as set; log off, "Bob" made and deleted,
 // Ann chosen again; Exit.
 //
+// The screens the runs keep, each kind of level at rest, and the tutorials and balloons on the
+// way are held to the layout checks (play/harness/LayoutCheck.h), in forks of the recorded runs
+// that leave the runs as they were; the PlayLayout tests below hold what they found to the
+// faults known today (tests/known-layout-faults.txt).
+//
 // Every run is recorded and played back from a copy of the folders it found: the replay draws
 // the same frame at every update, ends with the same random state and writes the same files.
 // Each run and each replay is a test of its own; a test started alone needs the ones before it
@@ -24,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +50,7 @@
 #include "platform/base/Paths.h"
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
+#include "support/KnownFaults.h"
 #include "dravo/kite/gui/Slidebar.h"
 #include "dravo/kite/gui/StringPushButton.h"
 #include "framework/graphics/Font.h"
@@ -386,7 +393,7 @@ class PlayThrough : public testing::Test {
   static void record(const std::string& scenario, const std::string& run, const PlayFolders& folders) {
     folders.keep_home("found");
     const child::Result recorded =
-        run_scenario(scenario, folders, run, "-record -demofile=" + folders.demo(run), false);
+        run_scenario(scenario, folders, run, "-record -demofile=" + folders.demo(run), false, true);
     ASSERT_EQ(recorded.status, 0) << recorded.output << folders.journal(run);
     folders.keep_home("recorded");
   }
@@ -455,6 +462,48 @@ TEST_F(PlayThrough, ReplayOfRunTwoIsExact) {
   folders.clear();
   replay("run 2", "run2", step_folders("run2"), folders);
 }
+
+// The layout of every screen the runs pass, as their checks found it (see
+// play/harness/LayoutCheck.h: each kept screen, each kind of level at rest, the tutorials and
+// balloons, each checked once in a fork of the run), held to the faults known today in
+// tests/known-layout-faults.txt, both ways: a fault the runs found that the file does not list
+// fails, and so does a line of the file whose fault the runs no longer find (the line is then to
+// be removed). The boxes, presses and texts' places are one test, the texts' contrast as drawn the
+// other. They read what runs 1 and 2 left, after them (here, so that the whole program runs them
+// after the runs too).
+
+// "<screen> | <rule> | <names>" of each fault the runs found, with its detail.
+std::map<std::string, std::string> found_faults() {
+  std::map<std::string, std::string> faults;
+  for (const char* run : {"run1", "run2"}) {
+    const PlayFolders folders = step_folders(run);
+    const std::string checks = kite_test::ReadFileBytes(folders.out(run) + "/layout-checks.txt");
+    EXPECT_GT(std::atoi(checks.c_str()), 0) << run << " of the play-through left no layout checks in " << folders.out(run);
+    const std::string text = folders.layout_faults(run);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(at, end - at);
+      const size_t tab = line.find('\t');
+      if (!line.empty()) faults.emplace(line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1));
+    }
+  }
+  return faults;
+}
+
+class PlayLayout : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  }
+};
+
+TEST_F(PlayLayout, EveryScreenKeepsItsBoxesPressesAndTexts) {
+  kite_test::ExpectKnownFaults(found_faults(), {"outside-picture", "pressables-overlap", "text-outside-box", "goal-covered",
+                                                "click-misses", "answers-outside", "unfinished"});
+}
+
+TEST_F(PlayLayout, EveryTextReadsAgainstWhatIsDrawnUnderIt) { kite_test::ExpectKnownFaults(found_faults(), {"contrast"}); }
 
 }  // namespace
 }  // namespace play

@@ -3,12 +3,18 @@
 #include <cstdio>
 
 #include "Frames.h"
+#include "LayoutProbe.h"
+#include "ScreenPaths.h"
+#include "TextMarks.h"
 #include "dravo/kite/gui/Control.h"
 #include "framework/app/Slider.h"
 #include "game/frontend/App.h"
 #include "support/GoldenImage.h"
 
 namespace play {
+
+Driver::Driver() = default;
+Driver::~Driver() = default;
 
 void Driver::attach(dravo::vindels::App& app) {
   app_ = &app;
@@ -77,6 +83,8 @@ void Driver::keep_screen(const std::string& name) {
   if (!read_primary(*app_, input_->x(), input_->y(), argb, width, height) ||
       !kite_test::WriteArgbPng(out_folder_ + "/screens/" + name + ".png", argb.data(), width, height))
     fail("the screen \"" + name + "\" could not be kept");
+  // The play screen is checked once a kind of level, whichever shot keeps it.
+  check_layout(probes_->top_name() == kPlay ? "" : name);
 }
 
 void Driver::drag_slider(const std::string& name, std::function<Kite::Slider*(Driver&)> slider, int percent) {
@@ -115,8 +123,19 @@ void Driver::note(const std::string& line) {
 
 void Driver::Update() {
   ++updates_;
+  if (work_) {
+    try {
+      work_->update(*this);
+    } catch (const TakenOver&) {
+    }
+    return;
+  }
   note_frame();
-  if (!abandoned_) run_script();
+  if (abandoned_) return;
+  try {
+    run_script();
+  } catch (const TakenOver&) {
+  }
 }
 
 void Driver::note_frame() {

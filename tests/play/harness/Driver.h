@@ -9,10 +9,13 @@
 //   Driver driver;
 //   driver.then("Ann", [](Driver& d) { return d.probes().top_is("root/new_user") && (d.input().type("Ann"), true); });
 //   ... run_application(..., [&](App& app) { driver.attach(app, context); });
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,12 @@ class Slider;
 namespace play {
 
 class Driver;
+class ForkWork;
+class TextMarks;
+
+// Thrown in a fork of the run once its driver has been taken over: it unwinds what the run was
+// doing there, up to the driver's update.
+struct TakenOver {};
 
 struct Step {
   std::string name;
@@ -51,7 +60,8 @@ class Driver : public Kite::Widget {
   static constexpr int kSettleUpdates = 8;
 
   // The driver outlives the application (it is made before the run and read after it).
-  Driver() = default;
+  Driver();
+  ~Driver() override;
 
   // Joins the application's widgets; the context is filled in when the front end makes it.
   void attach(dravo::vindels::App& app);
@@ -94,6 +104,21 @@ class Driver : public Kite::Widget {
   // shows how far it came).
   void note(const std::string& line);
 
+  // Layout checks (LayoutCheck.h). Once enabled, before the application starts, every kept
+  // screen and every situation named to check_layout is checked once, in a fork of the run,
+  // while the run goes on; finish_layout_checks waits for them and gathers their faults into
+  // "<out folder>/layout.txt". Nothing happens while they are not enabled.
+  void enable_layout_checks();
+  // `situation` tells apart screens of one name ("+bonuses"); the play screen's level kind is
+  // added by itself.
+  void check_layout(const std::string& situation);
+  void finish_layout_checks();
+  // What the checks follow of the drawing; null while they are not enabled.
+  TextMarks* marks() { return marks_.get(); }
+  // In a fork: the driver does this work at every update from now on, in place of its script,
+  // and throws TakenOver to leave what it was doing.
+  [[noreturn]] void take_over(std::shared_ptr<ForkWork> work);
+
   // What the run leaves for its checks.
   bool script_done() const { return script_.empty(); }
   const std::vector<std::string>& failures() const { return failures_; }
@@ -106,6 +131,8 @@ class Driver : public Kite::Widget {
   void note_frame();
   void run_script();
   void abandon(const std::string& why);
+  void reap_checks(size_t at_most);
+  void become_checker(const std::string& screen, const std::string& level_kind, const std::string& name);
 
   dravo::vindels::App* app_ = nullptr;
   dravo::vindels::GameContext* context_ = nullptr;
@@ -122,6 +149,14 @@ class Driver : public Kite::Widget {
   std::vector<std::string> journal_;
   std::vector<uint64_t> digests_;
   std::string out_folder_;
+  std::unique_ptr<TextMarks> marks_;
+  std::set<std::string> checked_;
+  std::vector<pid_t> checks_;
+  // The screen of each check, by its number less one.
+  std::vector<std::string> check_screens_;
+  double check_seconds_ = 0;
+  std::shared_ptr<ForkWork> work_;
+  std::vector<std::shared_ptr<ForkWork>> retired_;
 };
 
 }  // namespace play

@@ -135,6 +135,7 @@ void follow_first_tutorial(Driver& d, TutorialFirstScreen& tutorial, LevelState&
   if (++state.tutorial_updates != kTutorialDelay) return;
   Level* level = d.probes().level();
   if (!level) return;
+  d.check_layout("step " + std::to_string(state.tutorial_step));
   switch (state.tutorial_step) {
     case 2:
       click_at(d, down_triangle(*level, {4, 7}));
@@ -162,6 +163,7 @@ void follow_tutorial(Driver& d, const dravo::kite::Control* balloon, LevelState&
     state.tutorial_updates = 0;
   }
   if (++state.tutorial_updates % kTutorialRetry != kTutorialDelay) return;
+  d.check_layout("balloon");
   click_at(d, centre_of(*balloon));
   d.note("balloon clicked");
 }
@@ -393,6 +395,7 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                     level->is_finished())
                   return false;
                 const bool rests = level_rests(d, *level);
+                if (rests) d.check_layout("");
                 if (!state->shot_taken && !shot.empty() && rests) {
                   state->shot_taken = true;
                   d.keep_screen(shot);

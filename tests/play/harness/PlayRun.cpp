@@ -137,6 +137,9 @@ std::vector<uint64_t> PlayFolders::digests(const std::string& run) const {
 
 std::string PlayFolders::rand_state(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/rand.txt"); }
 std::string PlayFolders::failures(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/failures.txt"); }
+std::string PlayFolders::layout_faults(const std::string& run) const {
+  return kite_test::ReadFileBytes(out(run) + "/layout.txt");
+}
 std::string PlayFolders::journal(const std::string& run) const { return kite_test::ReadFileBytes(out(run) + "/journal.txt"); }
 
 namespace {
@@ -168,9 +171,10 @@ child::Result run_scenario_as_other_user(const std::string& scenario, const Play
 }
 
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line, bool shown) {
+                           const std::string& command_line, bool shown, bool check_layouts) {
   child::Options options = scenario_options(scenario, folders, run, PlayFolders::child_home(), command_line);
   if (!shown) options.environment.push_back("PLAY_UNSEEN=1");
+  if (check_layouts) options.environment.push_back("PLAY_LAYOUT=1");
   // The child inherits the root under its descriptor (this process runs one child at a time).
   const int root = open(folders.root().c_str(), O_RDONLY | O_DIRECTORY);
   const bool lent = root >= 0 && dup2(root, kRootDescriptor) == kRootDescriptor;
@@ -185,6 +189,15 @@ std::string data_folder() {
   const std::string given = env("KITE_PLAY_DATA");
   if (given.empty()) return plat::ModuleFolder();
   return given.back() == '/' ? given : given + "/";
+}
+
+void lend_root(const std::string& root) {
+  const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  if (fd != kRootDescriptor) {
+    dup2(fd, kRootDescriptor);
+    close(fd);
+  }
 }
 
 bool has_game_data() { return access((data_folder() + "main.pak").c_str(), R_OK) == 0; }
@@ -213,6 +226,7 @@ int run_scenario_child() {
   // (The switch itself, not a folder whose name holds "-play".)
   const bool playing = (" " + command_line + " ").find(" -play ") != std::string::npos;
   if (!playing) found->second(driver);
+  if (!playing && !env("PLAY_LAYOUT").empty()) driver.enable_layout_checks();
   const dravo::vindels::FrontEnd program = dravo::vindels::program_front_end();
   dravo::vindels::FrontEnd front_end = program;
   // The context is made on the application main's stack, just before the first screen.
@@ -230,6 +244,7 @@ int run_scenario_child() {
     app.mCommandLineRead = command_line.empty();
     driver.attach(app);
   });
+  driver.finish_layout_checks();
   driver.context_slot() = nullptr;
   plat::InstallVideo(nullptr);
   if (result != 0) driver.fail("the program ended with " + std::to_string(result));

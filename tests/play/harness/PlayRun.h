@@ -62,6 +62,8 @@ class PlayFolders {
   std::string rand_state(const std::string& run) const;
   std::string failures(const std::string& run) const;
   std::string journal(const std::string& run) const;
+  // The faults the run's layout checks found, one a line; "" when it made none.
+  std::string layout_faults(const std::string& run) const;
   std::string screen(const std::string& run, const std::string& name) const {
     return out(run) + "/screens/" + name + ".png";
   }
@@ -75,14 +77,20 @@ class PlayFolders {
 // `command_line` goes to the program as its own (for example "-record -demofile=/abs/run.dmo").
 // A run that never ends is stopped. Not `shown`, the frames go as far as the primary surface but
 // not on into SDL's offscreen window, whose picture nothing reads (the checks read the
-// surfaces), which spares a long run a quarter of its time.
+// surfaces), which spares a long run a quarter of its time. With `check_layouts` the screens the
+// run keeps are held to the layout checks (Driver::check_layout), whose faults the run leaves in
+// "layout.txt" of its folder.
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line, bool shown = true);
+                           const std::string& command_line, bool shown = true, bool check_layouts = false);
 // The same as another user than root (nobody), so that folders closed to writing stay closed
 // to the program; its home is the folders' own, by its real path, and the root is handed over
 // to that user first (child::hand_over: the owner changes, the modes stay).
 child::Result run_scenario_as_other_user(const std::string& scenario, const PlayFolders& folders,
                                          const std::string& run);
+
+// In a child: from now on the child finds its home in `root` + "/home" (a copy, say, that it may
+// write as it likes).
+void lend_root(const std::string& root);
 
 // The folder of the game's data (main.pak and the files beside it), where the runs start:
 // $KITE_PLAY_DATA when set (a sanitizer build, which packs no data, plays over the normal
