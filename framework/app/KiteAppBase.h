@@ -533,6 +533,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   void AccumulateTimeOwed(uint32_t now);
   // How long the loop may sleep at rest, from now (0 when it is not at rest).
   int RestMillis(uint32_t now) const;
+  // Answers the milliseconds it waited.
+  int RestUntilInput(int ms);
   void CursorThreadProc();
   // Wakes the cursor thread when what it shows has changed since it was last woken.
   void WakeCursorThreadOnMotion();

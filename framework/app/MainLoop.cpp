@@ -191,9 +191,13 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
       } else if (const int wait = static_cast<int>(period - mTimeOwed); wait > 0) {
         if (!allow_sleep) return false;
         ++mSleepCount;
-        const int sleep = std::max(wait, RestMillis(now));
-        w32::Sleep(static_cast<w32::DWORD>(sleep));
-        slept = sleep;
+        const int rest = RestMillis(now);
+        if (rest > wait) {
+          slept = RestUntilInput(rest);
+        } else {
+          w32::Sleep(static_cast<w32::DWORD>(wait));
+          slept = wait;
+        }
       }
     }
     if (mLoaderPacing && mLoaderStarted.load() && !mLoaderFinished.load()) {
@@ -210,8 +214,8 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
 }
 
 // A screen at rest (a few draws in a row found nothing to draw, and no message but the frame
-// timer came since) sleeps a longer step and then runs the updates it owes back to back, as
-// after a stall: the updates keep their count and their rate, and the loop wakes a fifth as
+// timer came since) waits a longer step for input and then runs the updates it owes back to
+// back, as after a stall: the updates keep their count and their rate, and the loop wakes a fifth as
 // often. The step ends in time for the once-a-second presentation. Demos keep the
 // frame-by-frame pacing, so that a replay draws at the updates its recording drew.
 int KiteAppBase::RestMillis(uint32_t now) const {
@@ -222,6 +226,15 @@ int KiteAppBase::RestMillis(uint32_t now) const {
     return 0;
   const int until_present = 1000 - static_cast<int>(now - mLastPresent);
   return std::min(kRestStepMillis - static_cast<int>(mTimeOwed), until_present);
+}
+
+// The rest ends at the first input or post (the frame timer aside), which the next step
+// then handles, as it would when the screen is busy; the updates owed follow it.
+int KiteAppBase::RestUntilInput(int ms) {
+  const uint32_t start = w32::GetTickCount();
+  w32::MsgWaitForMultipleObjects(0, nullptr, w32::FALSE, static_cast<w32::DWORD>(ms),
+                                 w32::QS_ALLINPUT & ~w32::QS_TIMER);
+  return static_cast<int>(w32::GetTickCount() - start);
 }
 
 bool KiteAppBase::RunUpdate() {

@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace plat {
@@ -16,6 +17,58 @@ void RealClock::SleepMillis(uint32_t ms) {
   ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
   while (nanosleep(&ts, &ts) != 0) {
   }
+}
+
+void WakeSignal::Raise() {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    raised_ = true;
+  }
+  raised_cv_.notify_all();
+}
+
+bool WakeSignal::Take() {
+  std::lock_guard<std::mutex> lock(lock_);
+  const bool raised = raised_;
+  raised_ = false;
+  return raised;
+}
+
+bool WakeSignal::WaitFor(uint32_t ms) {
+  std::unique_lock<std::mutex> lock(lock_);
+  const bool raised = raised_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return raised_; });
+  raised_ = false;
+  return raised;
+}
+
+bool Clock::WaitMillis(uint32_t ms, WakeSignal& wake) {
+  if (wake.Take()) return true;
+  SleepMillis(ms);
+  return wake.Take();
+}
+
+void ManualClock::SleepMillis(uint32_t ms) { AdvanceTo(now_.load() + uint64_t{ms} * 1000, nullptr); }
+
+bool ManualClock::WaitMillis(uint32_t ms, WakeSignal& wake) {
+  if (wake.Take()) return true;
+  return AdvanceTo(now_.load() + uint64_t{ms} * 1000, &wake);
+}
+
+void ManualClock::SetAlarm(uint64_t at_micros, std::function<void()> ring) {
+  alarm_at_ = at_micros;
+  alarm_ = std::move(ring);
+}
+
+bool ManualClock::AdvanceTo(uint64_t to, WakeSignal* wake) {
+  if (alarm_ && alarm_at_ <= to) {
+    if (alarm_at_ > now_.load()) now_.store(alarm_at_);
+    auto ring = std::move(alarm_);
+    alarm_ = nullptr;
+    ring();
+    if (wake && wake->Take()) return true;
+  }
+  if (to > now_.load()) now_.store(to);
+  return false;
 }
 
 namespace {
@@ -35,6 +88,8 @@ Clock& GetClock() {
 }
 
 void SetClock(Clock* clock) { g_clock.store(clock); }
+
+bool UsingRealClock() { return g_clock.load() == nullptr; }
 
 }  // namespace plat
 

@@ -3,7 +3,9 @@
 // count), the wheel in units of 120 a notch, and the window's own changes.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/CodePage.h"
 #include "platform/sdl/Keys.h"
@@ -384,6 +386,52 @@ void PumpHover() {
 }
 
 }  // namespace
+
+namespace {
+
+// Set while the main thread waits in SDL, so that a post from another thread wakes it.
+std::atomic<bool> g_sdl_waiting{false};
+
+uint32_t WakeEventType() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// SDL's own wait blocks on the window system's connection; on the others (offscreen, dummy)
+// it would poll every millisecond.
+bool SdlCanWait() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+}  // namespace
+
+bool WaitForSdlEvent(uint32_t ms) {
+  if (!SdlCanWait() || WakeEventType() == static_cast<uint32_t>(-1)) return false;
+  g_sdl_waiting.store(true);
+  // A post that came before the flag was up has raised the signal; one after it sees the flag.
+  if (!TheState().posted.Take()) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  g_sdl_waiting.store(false);
+  return true;
+}
+
+void WakeSdlWait() {
+  if (!g_sdl_waiting.load()) return;
+  SDL_Event wake{};
+  wake.type = WakeEventType();
+  SDL_PushEvent(&wake);
+}
+
+bool MillisUntilHover(uint64_t* ms) {
+  State& s = TheState();
+  std::lock_guard<std::recursive_mutex> lock(s.lock);
+  const MouseTracking& t = s.tracking;
+  if (!t.hover_window) return false;
+  const uint64_t rested = NowMs() - t.hover_start_ms;
+  *ms = rested >= t.hover_time ? 0 : t.hover_time - rested;
+  return true;
+}
 
 void TranslateSdlEvent(const void* event) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(event);

@@ -23,8 +23,12 @@ void Post(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam,
   m.time = static_cast<w32::DWORD>(NowMs());
   m.pt = {s.cursor_x.load(), s.cursor_y.load()};
   m.lPrivate = modifiers;
-  std::lock_guard<std::recursive_mutex> lock(s.lock);
-  s.queue.push_back(m);
+  {
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    s.queue.push_back(m);
+  }
+  s.posted.Raise();
+  WakeSdlWait();
 }
 
 void PostToTopLevel(w32::UINT msg, w32::WPARAM wparam, w32::LPARAM lparam) {
@@ -154,6 +158,34 @@ uint64_t MillisUntilDue() {
   return std::max<uint64_t>(wait, 1);
 }
 
+// A message of the kinds the mask names waits (WM_TIMER only with QS_TIMER, WM_PAINT only
+// with QS_PAINT; anything queued counts as input or a post).
+bool MessageWaiting(w32::DWORD mask) {
+  State& s = TheState();
+  std::lock_guard<std::recursive_mutex> lock(s.lock);
+  if (!s.queue.empty() && (mask & (w32::QS_INPUT | w32::QS_POSTMESSAGE | w32::QS_ALLPOSTMESSAGE | w32::QS_SENDMESSAGE)))
+    return true;
+  if (s.quit_posted) return true;
+  if (mask & w32::QS_PAINT)
+    for (auto& [key, w] : s.windows)
+      if (w->needs_paint && w->visible) return true;
+  if (mask & w32::QS_TIMER)
+    for (const Timer& t : s.timers)
+      if (t.due_ms <= NowMs()) return true;
+  return false;
+}
+
+// Blocks for up to ms or until something is posted: on SDL's event wait where the video can
+// wait (window-system input wakes it), else on the clock.
+void BlockForMessages(uint32_t ms) {
+  State& s = TheState();
+  if (UsingRealClock() && WaitForSdlEvent(ms)) {
+    s.posted.Take();
+    return;
+  }
+  GetClock().WaitMillis(ms, s.posted);
+}
+
 w32::WPARAM CharFor(const w32::MSG& m, bool* sys) {
   const int vk = static_cast<int>(m.wParam);
   const bool ctrl = (m.lPrivate & 0xC0) || (w32::GetKeyState(w32::VK_CONTROL) & 0x8000);
@@ -197,6 +229,22 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
   while (!PeekMessageA(msg, hwnd, filter_min, filter_max, PM_REMOVE))
     Sleep(static_cast<DWORD>(plat::detail::MillisUntilDue()));
   return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD ms, DWORD wake_mask) {
+  if (count != 0) return WAIT_FAILED;
+  const uint64_t start = plat::detail::NowMs();
+  for (;;) {
+    plat::detail::PumpEvents();
+    if (plat::detail::MessageWaiting(wake_mask)) return WAIT_OBJECT_0;
+    const uint64_t elapsed = plat::detail::NowMs() - start;
+    if (ms != INFINITE && elapsed >= ms) return WAIT_TIMEOUT;
+    uint64_t slice = ms == INFINITE ? 1000 : ms - elapsed;
+    if (wake_mask & QS_TIMER) slice = std::min(slice, plat::detail::MillisUntilDue());
+    uint64_t hover = 0;
+    if (plat::detail::MillisUntilHover(&hover)) slice = std::min(slice, std::max<uint64_t>(hover, 1));
+    plat::detail::BlockForMessages(static_cast<uint32_t>(slice));
+  }
 }
 
 BOOL TranslateMessage(const MSG* msg) {

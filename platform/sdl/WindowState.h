@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/sdl/Window.h"
 
 struct SDL_Window;
@@ -87,6 +88,8 @@ struct State {
   std::atomic<int> cursor_x{0};
   std::atomic<int> cursor_y{0};
   std::function<void(w32::HWND)> caption_drag_hook;
+  // Raised by every post, so that a wait for messages ends; not guarded by the lock.
+  WakeSignal posted;
 };
 
 State& TheState();
@@ -127,6 +130,13 @@ void PollNotify();
 void CloseNotifyEndpoint();
 
 void PumpTermination();
+
+// Waits up to ms for SDL's next event where the video driver can wait for one (X, Wayland),
+// ended early by WakeSdlWait from another thread; false at once where it cannot.
+bool WaitForSdlEvent(uint32_t ms);
+void WakeSdlWait();
+// Milliseconds until a hover notice is due, when one is asked for.
+bool MillisUntilHover(uint64_t* ms);
 bool SdlWindowsEnabled();
 void InstallMessageBoxPresenter();
 

@@ -63,6 +63,35 @@ TEST_F(AppTest, AScreenAtRestWakesEveryFiftyMillisecondsKeepsItsUpdateRateAndAMe
   EXPECT_GE(app_->mSleepCount - before, 5) << "a message brings the 10 ms frames back";
 }
 
+// Notes the time of every mouse move it is given.
+class NotesMoves : public Kite::Widget {
+ public:
+  void MouseMove(int, int) override { moved_at.push_back(w32::GetTickCount()); }
+  std::vector<uint32_t> moved_at;
+};
+
+TEST_F(AppTest, InputInTheMiddleOfARestIsHandledAtTheNextStepAndTheRestsUpdatesStillRun) {
+  NotesMoves target;
+  target.Resize(0, 0, 800, 600);
+  app_->mWidgetManager->AddWidget(&target);
+  RunForMillis(500);
+  // The mouse moves early in the next rest: the wait that follows a draw rings the alarm.
+  uint32_t posted_at = 0;
+  clock_.clock().SetAlarm(clock_.clock().NowMicros() + 1000, [&] {
+    posted_at = w32::GetTickCount();
+    w32::PostMessageA(app_->mMainWindow, w32::WM_MOUSEMOVE, 0, (5 << 16) | 5);
+  });
+  const int updates = app_->mUpdateCount;
+  const uint32_t start = w32::GetTickCount();
+  RunForMillis(200);
+  ASSERT_NE(posted_at, 0u);
+  ASSERT_EQ(target.moved_at.size(), 1u);
+  EXPECT_EQ((target.moved_at[0] - posted_at) / static_cast<uint32_t>(app_->mFrameTime), 0u)
+      << "handled within the update it came in, not after the rest's 50 ms";
+  EXPECT_NEAR(app_->mUpdateCount - updates, static_cast<int>(w32::GetTickCount() - start) / app_->mFrameTime, 2);
+  app_->mWidgetManager->RemoveWidget(&target);
+}
+
 TEST_F(AppTest, DraggingTheCaptionCausesNoCatchUpBurst) {
   RunUntilSleeps(5);
   plat::SetCaptionDragHook([this](w32::HWND) { clock_.clock().AdvanceMillis(3000); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/base/Clock.h"
 #include "platform/sdl/SystemInfo.h"
 #include "WindowFixture.h"
@@ -69,6 +71,23 @@ TEST_F(WindowTest, GetMessageWaitsOnTheClockAndEndsWithQuit) {
   PostQuitMessage(3);
   EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(WindowTest, AWaitForMessagesEndsAtAPostFromAnotherThreadButNotAtATimer) {
+  SetTimer(hwnd_, 1, 10, nullptr);
+  std::thread poster([this] {
+    Sleep(20);
+    PostMessageA(hwnd_, WM_APP, 7, 0);
+  });
+  // Timers would end it every 10 ms; the post ends it long before the hour is out.
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 3600 * 1000, QS_ALLINPUT & ~QS_TIMER), WAIT_OBJECT_0);
+  poster.join();
+  EXPECT_EQ(Take({WM_APP}).size(), 1u);
+  KillTimer(hwnd_, 1);
+  plat::ScopedManualClock clock;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), WAIT_TIMEOUT);
+  EXPECT_EQ(GetTickCount() - start, 40u);
 }
 
 TEST_F(WindowTest, RectanglesAndCoordinatesAgreeWithTheFrame) {
