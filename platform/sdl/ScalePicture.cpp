@@ -1,6 +1,8 @@
 #include "platform/sdl/ScalePicture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/sdl/NearestRows.h"
 
@@ -37,12 +39,54 @@ void FillBars(SDL_Surface* screen, const SDL_Rect& view) {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(screen, &bar, 0);
 }
 
+bool Scalable(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const SDL_Rect& view,
+              PixelCopy* copy) {
+  return view.w > 0 && view.h > 0 && area.w > 0 && area.h > 0 && Within(area, picture->w, picture->h) &&
+         Within(view, screen->w, screen->h) && OwnCopy(picture, screen, copy);
+}
+
+// The destination entries [first, last) of a rising table that take a source index in
+// [from, to).
+void EntriesFrom(const std::vector<int>& table, int from, int to, int* first, int* last) {
+  *first = static_cast<int>(std::lower_bound(table.begin(), table.end(), from) - table.begin());
+  *last = static_cast<int>(std::lower_bound(table.begin(), table.end(), to) - table.begin());
+}
+
 }  // namespace
+
+bool ScalePicturePart(SDL_Surface* picture, SDL_Rect area, SDL_Surface* screen, SDL_Rect view, SDL_Rect changed,
+                      SDL_Rect* shown) {
+  PixelCopy copy;
+  if (!Scalable(picture, area, screen, view, &copy)) return false;
+  *shown = SDL_Rect{view.x, view.y, 0, 0};
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&changed, &area, &part)) return true;
+  // The tables of the whole picture, so that each screen pixel takes the source it would.
+  thread_local NearestMap whole;
+  MapByCentres(&whole.columns, 0, area.w, view.w);
+  MapByCentres(&whole.rows, 0, area.h, view.h);
+  int x0, x1, y0, y1;
+  EntriesFrom(whole.columns, part.x - area.x, part.x - area.x + part.w, &x0, &x1);
+  EntriesFrom(whole.rows, part.y - area.y, part.y - area.y + part.h, &y0, &y1);
+  if (x1 <= x0 || y1 <= y0) return true;
+  thread_local NearestMap map;
+  map.columns.assign(whole.columns.begin() + x0, whole.columns.begin() + x1);
+  map.rows.assign(whole.rows.begin() + y0, whole.rows.begin() + y1);
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+  const int bytes = picture->format->BytesPerPixel;
+  const auto* src = static_cast<const uint8_t*>(picture->pixels) + static_cast<size_t>(area.y) * picture->pitch +
+                    static_cast<size_t>(area.x) * bytes;
+  auto* dst = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(view.y + y0) * screen->pitch +
+              static_cast<size_t>(view.x + x0) * screen->format->BytesPerPixel;
+  ScaleNearest(src, static_cast<size_t>(picture->pitch), bytes, map, dst, static_cast<size_t>(screen->pitch), copy);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  *shown = SDL_Rect{view.x + x0, view.y + y0, x1 - x0, y1 - y0};
+  return true;
+}
 
 bool ScalePicture(SDL_Surface* picture, SDL_Rect area, SDL_Surface* screen, SDL_Rect view) {
   PixelCopy copy;
-  if (view.w > 0 && view.h > 0 && area.w > 0 && area.h > 0 && Within(area, picture->w, picture->h) &&
-      Within(view, screen->w, screen->h) && OwnCopy(picture, screen, &copy)) {
+  if (Scalable(picture, area, screen, view, &copy)) {
     FillBars(screen, view);
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
     const int bytes = picture->format->BytesPerPixel;

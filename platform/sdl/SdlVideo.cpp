@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/GlProbe.h"
@@ -41,12 +42,22 @@ struct SdlVideo::Sdl {
   uint32_t probed_generation = 0;
   int probed_w = 0;
   int probed_h = 0;
+  // The picture as the window's surface shows it (the part `area` of the primary, row after
+  // row), where: a later picture presents only the rows and columns that differ from it.
+  std::vector<uint8_t> on_surface;
+  bool on_surface_valid = false;
+  SDL_Rect on_surface_area{0, 0, 0, 0};
+  SDL_Rect on_surface_view{0, 0, 0, 0};
+  SDL_Surface* on_surface_screen = nullptr;
+  int on_surface_bits = 0;
+  std::vector<SDL_Rect> updated;
 
   void DropTexture() {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     texture_w = texture_h = 0;
     shown = false;
+    on_surface_valid = false;
   }
   void Drop() {
     DropTexture();
@@ -161,18 +172,46 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
   return SDL_Rect{(window_w - view_w) / 2, 0, view_w, window_h};
 }
 
-// The whole of the window's surface: the picture's part `area` in `view`, black elsewhere.
-bool ShowOnSurface(SDL_Window* window, w32::IDirectDrawSurface7* primary, uint32_t format, SDL_Rect area,
-                   SDL_Rect view) {
-  SDL_Surface* screen = SDL_GetWindowSurface(window);
-  if (!screen) return false;
-  SDL_Surface* picture =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()), primary->Width(),
-                                         primary->Height(), primary->BitCount(), primary->Pitch(), format);
-  if (!picture) return false;
-  ScalePicture(picture, area, screen, view);
-  SDL_FreeSurface(picture);
-  return SDL_UpdateWindowSurface(window) == 0;
+// The rectangles (picture coordinates, within `area`) where the primary's part `area` differs
+// from `before` (that part as it was, rows of area.w pixels without a gap): runs of changed
+// rows a few rows apart go together, each as wide as its changes.
+std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_Rect& area,
+                                   const std::vector<uint8_t>& before) {
+  constexpr int kJoinRows = 8;
+  const int bytes = primary->BitCount() / 8;
+  const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
+  const uint8_t* pixels = primary->ReadPixels();
+  std::vector<SDL_Rect> parts;
+  for (int y = 0; y < area.h; ++y) {
+    const uint8_t* now = pixels + static_cast<size_t>(area.y + y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes;
+    const uint8_t* was = before.data() + static_cast<size_t>(y) * row_bytes;
+    if (std::memcmp(now, was, row_bytes) == 0) continue;
+    size_t first = 0, last = row_bytes;
+    while (now[first] == was[first]) ++first;
+    while (now[last - 1] == was[last - 1]) --last;
+    const int x0 = static_cast<int>(first) / bytes, x1 = static_cast<int>(last + bytes - 1) / bytes;
+    SDL_Rect* open = parts.empty() ? nullptr : &parts.back();
+    if (open && y - (open->y - area.y + open->h) < kJoinRows) {
+      const int left = std::min(open->x - area.x, x0), right = std::max(open->x - area.x + open->w, x1);
+      *open = SDL_Rect{area.x + left, open->y, right - left, area.y + y + 1 - open->y};
+    } else {
+      parts.push_back(SDL_Rect{area.x + x0, area.y + y, x1 - x0, 1});
+    }
+  }
+  return parts;
+}
+
+// Keeps the primary's part `area` as `copy` does, in the rows of `part` only (all of it when
+// the copy has another size).
+void KeepPicture(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part,
+                 std::vector<uint8_t>* copy) {
+  const int bytes = primary->BitCount() / 8;
+  const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
+  copy->resize(row_bytes * static_cast<size_t>(area.h));
+  const uint8_t* pixels = primary->ReadPixels();
+  for (int y = part.y; y < part.y + part.h; ++y)
+    std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes,
+                pixels + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes, row_bytes);
 }
 
 }  // namespace
@@ -210,6 +249,7 @@ w32::HRESULT SdlVideo::WaitForVerticalBlank() { return w32::DD_OK; }
 
 void SdlVideo::OnModeChange() {
   sdl_->shown = false;
+  sdl_->on_surface_valid = false;
   ForgetWindowSize();
   SDL_Window* window = SdlWindowOf(Window());
   if (window != sdl_->window) sdl_->Drop();
@@ -281,7 +321,7 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     view.x = view.y = 0;
     int picture_w = 0, picture_h = 0;
     ScalesPicture(sdl_->window, &view, &picture_w, &picture_h);
-    if (!ShowOnSurface(sdl_->window, primary, SdlFormatOf(Format()), area, view)) return;
+    if (!ShowOnSurface(primary, area, view, damaged)) return;
   } else if (!ShowThroughRenderer(primary, area)) {
     return;
   }
@@ -290,6 +330,59 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   sdl_->shown_version = primary->ContentVersion();
   sdl_->shown_area = area;
 }
+
+// The picture's part `area` in `view` of the window's surface, black elsewhere. What stayed as
+// the surface last showed it is neither scaled nor presented again: only the rectangles the
+// changed parts scale to, unless the surface, the places or the picture's format changed, or
+// the screen was spoiled.
+bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& view,
+                             bool damaged) {
+  Sdl& sdl = *sdl_;
+  sdl.updated.clear();
+  SDL_Surface* screen = SDL_GetWindowSurface(sdl.window);
+  if (!screen) return false;
+  SDL_Surface* picture =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()), primary->Width(),
+                                         primary->Height(), primary->BitCount(), primary->Pitch(), SdlFormatOf(Format()));
+  if (!picture) return false;
+  const bool same_places = sdl.on_surface_valid && !damaged && sdl.on_surface_screen == screen &&
+                           sdl.on_surface_bits == primary->BitCount() && SDL_RectEquals(&sdl.on_surface_area, &area) &&
+                           SDL_RectEquals(&sdl.on_surface_view, &view);
+  bool done = false;
+  if (same_places) {
+    done = true;
+    for (const SDL_Rect& part : ChangedParts(primary, area, sdl.on_surface)) {
+      SDL_Rect shown;
+      if (!ScalePicturePart(picture, area, screen, view, part, &shown)) {
+        done = false;
+        break;
+      }
+      KeepPicture(primary, area, part, &sdl.on_surface);
+      if (shown.w > 0 && shown.h > 0) sdl.updated.push_back(shown);
+    }
+  }
+  sdl.on_surface_valid = false;
+  if (!done) {
+    ScalePicture(picture, area, screen, view);
+    sdl.updated.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
+    KeepPicture(primary, area, area, &sdl.on_surface);
+  }
+  SDL_FreeSurface(picture);
+  if (sdl.updated.empty()) {
+    sdl.on_surface_valid = true;
+    return true;
+  }
+  if (SDL_UpdateWindowSurfaceRects(sdl.window, sdl.updated.data(), static_cast<int>(sdl.updated.size())) != 0)
+    return false;
+  sdl.on_surface_valid = true;
+  sdl.on_surface_screen = screen;
+  sdl.on_surface_bits = primary->BitCount();
+  sdl.on_surface_area = area;
+  sdl.on_surface_view = view;
+  return true;
+}
+
+const std::vector<SDL_Rect>& SdlVideo::LastUpdatedRects() const { return sdl_->updated; }
 
 bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area) {
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {

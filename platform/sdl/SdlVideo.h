@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/Video.h"
 
@@ -40,6 +41,9 @@ class SdlVideo : public Video {
   // switch), else SDL's.
   void ShownWindowSize(SDL_Window* window, int* w, int* h) const;
   static constexpr uint32_t kProbeInterval = 500;
+  // The window's rectangles that the last presentation through the window's surface updated:
+  // the whole surface, or only where the picture changed; none when nothing did.
+  const std::vector<SDL_Rect>& LastUpdatedRects() const;
 
  protected:
   void Show(w32::IDirectDrawSurface7* primary) override;
@@ -49,6 +53,7 @@ class SdlVideo : public Video {
 
  private:
   bool ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area);
+  bool ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& view, bool damaged);
   void ForgetWindowSize();
 
   struct Sdl;

@@ -129,6 +129,47 @@ TEST_P(ScaledPresentTest, WindowSurfaceScaledWithBlackBars) {
   SDL_FreeSurface(picture);
 }
 
+// A part of the picture changes (a caret's column, a clock's digits at the edge): scaling only
+// that part leaves the surface as scaling the whole picture again would, and names the
+// rectangle it wrote, which holds every pixel that changed.
+TEST_P(ScaledPresentTest, APartScaledAloneShowsWhatTheWholeWould) {
+  const ScaleCase& c = GetParam();
+  const uint32_t format = c.bits == 32 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, kPictureW, kPictureH, c.bits, format);
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, c.screen_w, c.screen_h, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, c.screen_w, c.screen_h, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_TRUE(picture && whole && part);
+  const SDL_Rect area{0, 0, kPictureW, kPictureH};
+  const auto pixels = [](SDL_Surface* s) {
+    return ArgbRows(static_cast<const uint8_t*>(s->pixels), s->pitch, s->w, s->h, s->format->BitsPerPixel);
+  };
+  for (const SDL_Rect changed : {SDL_Rect{401, 300, 1, 17}, SDL_Rect{0, 0, 3, 2}, SDL_Rect{737, 571, 63, 29}}) {
+    FillPicture(static_cast<uint8_t*>(picture->pixels), picture->pitch, c.bits);
+    ASSERT_TRUE(plat::ScalePicture(picture, area, part, c.view));
+    SDL_FillRect(picture, &changed, 0x1234);
+    ASSERT_TRUE(plat::ScalePicture(picture, area, whole, c.view));
+    const std::vector<uint32_t> before = pixels(part);
+    SDL_Rect shown;
+    ASSERT_TRUE(plat::ScalePicturePart(picture, area, part, c.view, changed, &shown));
+    const std::vector<uint32_t> after = pixels(part);
+    EXPECT_EQ(after, pixels(whole)) << changed.x << "," << changed.y;
+    for (int y = 0; y < c.screen_h; ++y)
+      for (int x = 0; x < c.screen_w; ++x) {
+        const size_t i = static_cast<size_t>(y) * c.screen_w + x;
+        const SDL_Point p{x, y};
+        if (before[i] != after[i]) {
+          ASSERT_TRUE(SDL_PointInRect(&p, &shown)) << x << "," << y;
+        }
+      }
+    // No more than the change scaled (with a pixel for rounding) is written.
+    EXPECT_LE(shown.w, changed.w * c.view.w / kPictureW + 2);
+    EXPECT_LE(shown.h, changed.h * c.view.h / kPictureH + 2);
+  }
+  SDL_FreeSurface(part);
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(picture);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, ScaledPresentTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return "Bits" + info.param.Name(); });
 

@@ -4,6 +4,7 @@
 #include "platform/sdl/SdlVideo.h"
 
 #include <memory>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "platform/sdl/DirectDraw.h"
@@ -86,6 +87,46 @@ TEST_F(SdlVideoTest, FullScreenShowsThePictureScaledAndTakesThePointerBack) {
     EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), p.x / 2);
     EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y / 2);
   }
+}
+
+// A caret blinks, a clock ticks: only the window's rectangles those changes scale to are
+// presented, and nothing when the picture came again unchanged; a spoiled screen is presented
+// whole.
+TEST_F(SdlVideoTest, APresentUpdatesOnlyWhereThePictureChanged) {
+  auto* video = dynamic_cast<plat::SdlVideo*>(&plat::CurrentVideo());
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(video->LastUpdatedRects().size(), 1u);
+  const auto change = [&](std::initializer_list<SDL_Rect> parts) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = kSurfaceDesc2Size;
+    ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    for (const SDL_Rect& r : parts)
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = 0x00ABCDEF;
+    primary_->Unlock(nullptr);
+    plat::CurrentVideo().PresentPending();
+  };
+  const auto rects = [&] {
+    std::vector<std::vector<int>> out;
+    for (const SDL_Rect& r : video->LastUpdatedRects()) out.push_back({r.x, r.y, r.w, r.h});
+    return out;
+  };
+  // Each picture pixel shows as two by two.
+  change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
+  EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{20, 40, 8, 6}, {400, 300, 2, 2}}));
+  SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
+  const auto shown_at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  };
+  EXPECT_EQ(shown_at(27, 45), 0x00ABCDEFu);
+  EXPECT_EQ(shown_at(28, 45), ColourAt(14, 22));
+  EXPECT_EQ(shown_at(401, 301), 0x00ABCDEFu);
+  change({});
+  EXPECT_TRUE(rects().empty());
+  video->ScreenDamaged();
+  change({SDL_Rect{0, 0, 1, 1}});
+  EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
 }
 
 // A kiosk: no window manager made the window full screen, so it kept the mode's size on the
