@@ -76,7 +76,6 @@ class Keys {
   }
   bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) != 0; }
   std::vector<int> numbers(const std::string& path, const std::string& attr) const { return Numbers(text(path, attr)); }
-  bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) > 0; }
   // Every "...color" attribute of the file that colours a text, not a plate: the backs, borders
   // and marks of lists and edit boxes are measured as the grounds of their texts.
   std::vector<std::string> text_colours() const {
