@@ -117,8 +117,8 @@ MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& s
   const kite::Skin& skin = *kite::Skin::instance();
   label_style_.title_font = kite::named_text_font(skin, path + "/label/font");
   label_style_.action_font = kite::named_text_font(skin, path + "/action/font");
-  label_style_.color = color_of(skin, path + "/label", Kite::Color(43, 35, 64, 255));
-  label_style_.active_color = color_of(skin, path + "/label/active", Kite::Color(170, 40, 64, 255));
+  label_style_.color = color_of(skin, path + "/label", Kite::Color(24, 18, 36, 255));
+  label_style_.active_color = color_of(skin, path + "/label/active", Kite::Color(120, 16, 36, 255));
   set_up_points_text_();
   holder_.reset(new kite::PropertyControlHolder(*this, path));
   bind_pair<math::Point2<int>>(*holder_, "loc_pos", skin.position(path + "/locations"),

@@ -444,6 +444,15 @@ std::vector<Text> ScreenTexts() {
                          Skin().colour("root/global_map/map_navigator/points", "color"),
                          {{"root/global_map/map_navigator/bar"}},
                          Box{p[0] - 30, p[1] - 11, 60, 22}});
+    // A place's name and what a press does stand beside its picture in the places' strip.
+    const std::vector<int> at = Skin().numbers("root/global_map/map_navigator/locations", "position");
+    const std::vector<int> size = Skin().numbers("root/global_map/map_navigator/locations", "dimensions");
+    for (const char* state : {"label", "label/active"})
+      texts.push_back(Text{std::string("map place ") + state,
+                           "root/global_map/map_navigator/label/font",
+                           Skin().colour(std::string("root/global_map/map_navigator/") + state, "color"),
+                           {{"root/global_map/map_navigator/bar"}},
+                           Box{at[0], at[1], size[0], size[1]}});
   }
   return texts;
 }
