@@ -233,6 +233,8 @@ std::string UserList::last_user_name() {
 }
 
 void UserList::set_last_user(const std::string& name) {
+  // Read first, as every store is before it is rewritten: a damaged file goes aside, not under.
+  (void)last_user_name();
   last_user_ = name;
   (void)write_player_file(last_user_file_, "last user", [&](io::OStream& out) { out.write_string(last_user_); });
 }

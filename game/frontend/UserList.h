@@ -65,6 +65,7 @@ class UserList {
   void load();
   // Read again from "last_logged_user.dat" at every call ("" when unreadable).
   std::string last_user_name();
+  // Writes the name; a file there that cannot be read is kept aside first.
   void set_last_user(const std::string& name);
 
  private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <set>
@@ -158,6 +159,48 @@ TEST_F(UserListTest, TheFirstEntryOfANameWinsAndTheLastUserIsReadEachTime) {
   ASSERT_TRUE(kite_test::WriteFile(profiles() + "/last_logged_user.dat", StreamBytes().header().i32(50).raw("tw")));
   EXPECT_EQ(users.last_user_name(), "");
   EXPECT_TRUE(exists(profiles() + "/last_logged_user.dat.damaged"));
+}
+
+// Choosing a player writes the last player's file without asking for the name first: whatever
+// lay there unreadable goes aside before the write, as it would have on a read.
+TEST_F(UserListTest, ALastUserFileThatCannotBeReadIsKeptAsideBeforeItIsWritten) {
+  const std::string cut = StreamBytes().header().i32(50).raw("tw");
+  struct Case {
+    const char* name;
+    std::string bytes;  // the damaged file's, or of the file a link leads to
+    enum Kind { kFile, kFolder, kLink } kind;
+  };
+  for (const Case& c : {Case{"cut", cut, Case::kFile}, Case{"empty", "", Case::kFile},
+                        Case{"random", "\x93\x07\xfe\x11 not a stream", Case::kFile},
+                        Case{"folder", "", Case::kFolder}, Case{"link", cut, Case::kLink}}) {
+    const std::string profiles = folder.path() + "/" + c.name;
+    const std::string file = profiles + "/last_logged_user.dat";
+    const std::string elsewhere = folder.path() + "/" + c.name + "-elsewhere";
+    kite_test::MakeDirs(profiles);
+    if (c.kind == Case::kFile) {
+      ASSERT_TRUE(kite_test::WriteFile(file, c.bytes));
+    }
+    if (c.kind == Case::kFolder) kite_test::MakeDirs(file);
+    if (c.kind == Case::kLink) {
+      ASSERT_TRUE(kite_test::WriteFile(elsewhere, c.bytes));
+      ASSERT_EQ(symlink(elsewhere.c_str(), file.c_str()), 0);
+    }
+    UserList users(profiles);
+    users.set_last_user("Ann");
+    EXPECT_EQ(UserList(profiles).last_user_name(), "Ann") << c.name;
+    struct stat aside {};
+    ASSERT_EQ(lstat((file + ".damaged").c_str(), &aside), 0) << c.name << ": kept aside";
+    if (c.kind == Case::kFile) {
+      EXPECT_EQ(kite_test::ReadFileBytes(file + ".damaged"), c.bytes) << c.name;
+    }
+    if (c.kind == Case::kFolder) {
+      EXPECT_TRUE(S_ISDIR(aside.st_mode));
+    }
+    if (c.kind == Case::kLink) {
+      EXPECT_TRUE(S_ISLNK(aside.st_mode)) << "the link goes aside";
+      EXPECT_EQ(kite_test::ReadFileBytes(elsewhere), c.bytes) << "what it leads to is untouched";
+    }
+  }
 }
 
 TEST_F(UserListTest, AMovedHomeKeepsItsPlayers) {
