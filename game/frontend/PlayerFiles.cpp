@@ -11,6 +11,7 @@
 #include "dravo/StreamLog.h"
 #include "dravo/fstream.h"
 #include "platform/base/KeepAside.h"
+#include "platform/base/LastError.h"
 
 namespace dravo {
 namespace vindels {
@@ -30,6 +31,11 @@ void abandon(io::OFStream& out) {
 }
 
 SaveFailureWatch* watch = nullptr;
+
+// A quota or a file-size limit refuses the file as a full disk does, whatever room is left.
+bool no_room_error(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG || w32::GetLastError() == w32::ERROR_DISK_FULL;
+}
 
 std::string parent_folder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -85,7 +91,7 @@ bool write_player_file(const std::string& path, const char* kind, const std::fun
     out.close();
     return true;
   } catch (const std::exception& e) {
-    const bool out_of_space = errno == ENOSPC;
+    const bool out_of_space = no_room_error(errno);
     io::log_line(warning_channel(), kind, " \"", path, "\" not saved: ", e.what());
     SaveFailure failure;
     failure.path = path;

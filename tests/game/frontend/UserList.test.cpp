@@ -4,6 +4,7 @@
 #include "game/frontend/UserList.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,13 @@
 #include <vector>
 
 #include "dravo/File.h"
+#include "dravo/LogChannels.h"
 #include "dravo/Path.h"
+#include "dravo/StreamLog.h"
+#include "game/frontend/PlayerFiles.h"
+#include "platform/base/SafeFileAccess.h"
 #include "support/FileFixtures.h"
+#include "support/LogCapture.h"
 #include "support/StreamBytes.h"
 
 namespace {
@@ -201,6 +207,29 @@ TEST_F(UserListTest, ALastUserFileThatCannotBeReadIsKeptAsideBeforeItIsWritten) 
       EXPECT_EQ(kite_test::ReadFileBytes(elsewhere), c.bytes) << "what it leads to is untouched";
     }
   }
+}
+
+// A file-size limit refuses a save as a full disk does: the player and the log hear of no room,
+// not of a folder that cannot be written to.
+TEST_F(UserListTest, ASaveRefusedByAFileSizeLimitIsToldAsAFullDisk) {
+  const std::string log = kite_test::CaptureLog([&] {
+    plat::IgnoreFileSizeSignal();
+    dravo::vindels::SaveFailureWatch watch([](const dravo::vindels::SaveFailure& failure) {
+      dravo::io::log_line(dravo::warning_channel(), "heard: ", failure.disk_full ? "disk full" : "not writable");
+    });
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    UserList(profiles()).create_user("Ann");
+    limit.rlim_cur = before;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_NE(log.find("heard: disk full"), std::string::npos) << log;
+  EXPECT_NE(log.find("There is not enough space on the disk"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Incorrect function"), std::string::npos) << log;
+  EXPECT_FALSE(exists(list_file()));
 }
 
 TEST_F(UserListTest, AMovedHomeKeepsItsPlayers) {
