@@ -153,6 +153,17 @@ TEST_F(ConfigDocumentTest, DeepOrHugeFilesAreDamagedAndAnInstallationFileStaysIn
   EXPECT_EQ(read("install.cfg.xml.damaged"), "<missing>");
 }
 
+// A file that holds no element is no file this program wrote: it goes aside like any damaged one.
+TEST_F(ConfigDocumentTest, AnEmptyFileIsKeptAside) {
+  for (const std::string& bytes : {std::string(), std::string("<?xml version=\"1.0\"?>\n\n")}) {
+    ASSERT_TRUE(kite_test::WriteFile("empty.cfg.xml", bytes));
+    ASSERT_TRUE(doc_.load("empty.cfg.xml"));
+    EXPECT_EQ(read("empty.cfg.xml"), "<missing>");
+  }
+  EXPECT_EQ(read("empty.cfg.xml.damaged"), "");
+  EXPECT_EQ(read("empty.cfg.xml.damaged.1"), "<?xml version=\"1.0\"?>\n\n");
+}
+
 TEST_F(ConfigDocumentTest, AFifoInPlaceOfTheFileIsNoFile) {
   ASSERT_EQ(mkfifo("user.cfg.xml", 0600), 0);
   EXPECT_FALSE(doc_.load("user.cfg.xml"));  // at once: nobody ever writes into it

@@ -43,7 +43,8 @@ bool ConfigDocument::load(const std::string& path) {
     std::vector<Entry>& entries = sections_[element_key_path(record.section, record.name)];
     for (const auto& a : record.attributes) entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
   }
-  if (reader.failed()) (void)reader.keep_damaged_file_aside();
+  // An empty file is what a save cut short on some disks leaves: damaged, not a fresh start.
+  if (reader.failed() || reader.held_no_element()) (void)reader.keep_damaged_file_aside();
   return true;
 }
 

@@ -15,6 +15,7 @@ bool XmlRecordReader::open(const std::string& path) {
   path_ = path;
   depth_ = 0;
   ended_ = false;
+  any_element_ = false;
   return parser_->OpenFile(path);
 }
 
@@ -25,7 +26,10 @@ bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
     ended_ = true;
     return false;
   }
-  if (record.kind == Kite::XMLElementRecord::kStart) ++depth_;
+  if (record.kind == Kite::XMLElementRecord::kStart) {
+    ++depth_;
+    any_element_ = true;
+  }
   if (record.kind == Kite::XMLElementRecord::kEnd) --depth_;
   return true;
 }
@@ -33,7 +37,9 @@ bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
 bool XmlRecordReader::failed() const { return parser_->HasFailed() || (ended_ && depth_ > 0); }
 
 std::string XmlRecordReader::error() const {
-  const std::string text = parser_->HasFailed() ? parser_->GetErrorText() : "Unexpected End of File";
+  const std::string text = parser_->HasFailed()    ? parser_->GetErrorText()
+                           : held_no_element() ? "No Element"
+                                               : "Unexpected End of File";
   return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
 }
 

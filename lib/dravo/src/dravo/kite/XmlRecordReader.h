@@ -37,6 +37,9 @@ class XmlRecordReader {
   // After next answered false: whether the file was damaged (the parser failed, or the file
   // ended inside an element), and why, as "name(line): text".
   bool failed() const;
+  // After next answered false: whether the file held no element at all (empty, or a declaration
+  // alone), which a file this program wrote never is.
+  bool held_no_element() const { return ended_ && !any_element_; }
   std::string error() const;
   // For a settings file the program rewrites: after a failed read, moves the file aside (the
   // platform's keep-aside names) so the next save cannot replace what the user had, and reports
@@ -50,6 +53,7 @@ class XmlRecordReader {
   std::string path_;
   int depth_ = 0;
   bool ended_ = false;
+  bool any_element_ = false;
 };
 
 }  // namespace kite
