@@ -336,6 +336,9 @@ void StartReporter() {
   size_t n = 8;
   for (size_t i = 0; i < s.fields.size() && i < kMaxFields; ++i) argv[n++] = s.fields[i].c_str();
   argv[n] = nullptr;
+  // From here this process only waits for the reporter, which may stay open for long: the player
+  // who starts the game again meanwhile gets the game, not "already running".
+  if (KiteAppBase* app = gApp) app->LetNewInstancesStart();
   pid_t child = 0;
   if (posix_spawn(&child, s.exePath.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
   // The reporter is a program of its own and outlives this one: the wait only keeps the

@@ -507,6 +507,10 @@ bool KiteAppBase::HandleSecondInstance() {
   QuitWithCode(0);
 }
 
+void KiteAppBase::LetNewInstancesStart() {
+  if (mMutex) plat::LetMutexGo(mMutex);
+}
+
 w32::LRESULT KiteAppBase::HandleNotifyMessage(w32::WPARAM wparam, w32::LPARAM) {
   if (wparam != 0) return static_cast<w32::LRESULT>(wparam);
   if (w32::IsIconic(mMainWindow)) w32::ShowWindow(mMainWindow, w32::SW_RESTORE);

@@ -97,6 +97,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void ApplyCommandLineOption(const std::string& name, const std::string& value);
   virtual w32::LRESULT HandleNotifyMessage(w32::WPARAM wparam, w32::LPARAM lparam);
   virtual bool HandleSecondInstance();
+  // Lets a new copy of the program start while this one only waits to end (its crash report is
+  // open); system calls only, for the crash handler.
+  void LetNewInstancesStart();
   virtual void Run();
   virtual void Initialize();
   virtual void PreDisplayReset() {}

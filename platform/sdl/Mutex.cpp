@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/base/LastError.h"
@@ -16,12 +17,15 @@ namespace {
 class MutexObject final : public KernelObject {
  public:
   explicit MutexObject(int fd) : fd_(fd) {}
-  ~MutexObject() override {
-    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  ~MutexObject() override { LetGo(); }
+  // Closing lets the lock go; once, whoever comes first.
+  void LetGo() {
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) close(fd);
   }
 
  private:
-  int fd_;
+  std::atomic<int> fd_;
 };
 
 // Empty when there is no private folder to hold it.
@@ -38,6 +42,12 @@ std::string LockFileName(const std::string& name) {
 }
 
 }  // namespace
+
+void LetMutexGo(w32::HANDLE mutex) {
+  if (!mutex || mutex == w32::INVALID_HANDLE_VALUE) return;
+  if (auto* object = dynamic_cast<MutexObject*>(static_cast<KernelObject*>(mutex))) object->LetGo();
+}
+
 }  // namespace plat
 
 namespace w32 {

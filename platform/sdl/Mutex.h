@@ -15,3 +15,12 @@ BOOL ReleaseMutex(HANDLE mutex);
 BOOL CloseHandle(HANDLE handle);
 
 }  // namespace w32
+
+namespace plat {
+
+// Lets the mutex's name go at once, as ending the process would, with system calls only (a crash
+// handler may call it): another instance may take the name from then on. The handle stays valid
+// for CloseHandle; any other kind of handle is left alone.
+void LetMutexGo(w32::HANDLE mutex);
+
+}  // namespace plat

@@ -1,10 +1,18 @@
 // The game's executable end to end, headless on SDL's offscreen screen over the data built
 // beside it, in fresh data and configuration folders: the first frame, the close by the window,
 // and what the next run finds. Skipped without the program or its data.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Paths.h"
@@ -73,6 +81,59 @@ TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(option("music_volume"), "20");
   EXPECT_GT(std::stof(option("elapsed_time")), first_time);
+}
+
+// The child process of `parent` whose command line holds `argument`, or 0.
+pid_t child_with_argument(pid_t parent, const std::string& argument) {
+  const std::string tasks = "/proc/" + std::to_string(parent) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  pid_t found = 0;
+  while (dirent* task = readdir(dir)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream children(tasks + "/" + task->d_name + "/children");
+    for (pid_t child = 0; !found && children >> child;) {
+      const std::string line = kite_test::ReadFileBytes("/proc/" + std::to_string(child) + "/cmdline");
+      if (line.find(std::string(1, '\0') + argument + '\0') != std::string::npos) found = child;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// A crashed game waits for its reporter for as long as the player keeps the report open (here
+// the reporter is held stopped, which a headless one would not be for long). A start of the game
+// in that time is the player's next try: it starts, it is not turned away as "already running".
+TEST_F(VindelsRun, AStartWhileACrashedGameWaitsForItsReporterStartsTheGame) {
+  const std::vector<std::string> environment = child::headless_environment(home.path());
+  const pid_t crashed = fork();
+  if (crashed == 0) {
+    setpgid(0, 0);  // with its reporter, ended as one group
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    execl(program().c_str(), "vindels", "-crash", static_cast<char*>(nullptr));
+    _exit(102);
+  }
+  ASSERT_GT(crashed, 0);
+  setpgid(crashed, crashed);
+  pid_t reporter = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!reporter && std::chrono::steady_clock::now() < until && waitpid(crashed, nullptr, WNOHANG) == 0) {
+    reporter = child_with_argument(crashed, "-crashreport");
+    if (reporter) kill(reporter, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const child::Result again = reporter ? run() : child::Result{};
+  const bool still_waiting = waitpid(crashed, nullptr, WNOHANG) == 0;
+  kill(-crashed, SIGKILL);
+  waitpid(crashed, nullptr, 0);
+  ASSERT_GT(reporter, 0) << "the crash started no reporter";
+  EXPECT_TRUE(still_waiting) << "the crashed game waits for its reporter";
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(again.output.find("already running"), std::string::npos) << again.output;
+  EXPECT_EQ(access(screenshot(1).c_str(), F_OK), 0) << "the game started and showed its first frame";
 }
 
 }  // namespace
