@@ -72,6 +72,13 @@ void GameContext::tell_unsaved_() {
   if (save_notice_) app_.screens().request_push_modal_screen(*save_notice_);
 }
 
+void GameContext::check_writable_folders() {
+  const std::string options = app_.user_config_path();
+  const size_t slash = options.rfind('/');
+  if (!check_player_folder(users_->folder(), "players'")) return;
+  if (slash != std::string::npos && slash > 0) (void)check_player_folder(options.substr(0, slash), "options");
+}
+
 void GameContext::set_current_user(boost::shared_ptr<User> user) {
   user_ = std::move(user);
   slot_.reset();

@@ -4,6 +4,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "framework/common/DataFolders.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/Paths.h"
 
 namespace dravo {
 namespace vindels {
@@ -41,11 +42,14 @@ const std::string& data_xml_folder() {
 }
 
 // Built under the players' data subfolder even when asked before the application main set it
-// (a test's context): never "/profiles" at the root.
+// (a test's context), and under the data home when that cannot be made (no HOME, say): never
+// "/profiles" at the root, where a run that may write there would keep its players.
 const std::string& profiles_folder() {
   static const std::string* const folder = [] {
     if (Kite::GetAppDataFolder().empty()) Kite::SetAppDataSubfolder(kAppDataSubfolder);
-    return new std::string(clean_folder(Kite::GetAppDataFolder() + "/profiles"));
+    std::string data = Kite::GetAppDataFolder();
+    if (data.empty()) data = plat::DataHome() + kAppDataSubfolder;
+    return new std::string(clean_folder(data + "/profiles"));
   }();
   return *folder;
 }

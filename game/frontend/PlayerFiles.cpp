@@ -1,8 +1,10 @@
 #include "game/frontend/PlayerFiles.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "dravo/File.h"
@@ -33,9 +35,8 @@ void abandon(io::OFStream& out) {
 SaveFailureWatch* watch = nullptr;
 
 // A quota or a file-size limit refuses the file as a full disk does, whatever room is left.
-bool no_room_error(int error) {
-  return error == ENOSPC || error == EDQUOT || error == EFBIG || w32::GetLastError() == w32::ERROR_DISK_FULL;
-}
+bool no_room_errno(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+bool no_room_error(int error) { return no_room_errno(error) || w32::GetLastError() == w32::ERROR_DISK_FULL; }
 
 std::string parent_folder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -64,6 +65,21 @@ SaveFailureWatch::~SaveFailureWatch() { watch = previous_; }
 
 void tell_save_failure(const SaveFailure& failure) {
   if (watch && watch->heard_) watch->heard_(failure);
+}
+
+bool check_player_folder(const std::string& folder, const char* kind) {
+  errno = 0;
+  if (create_directories(folder + "/") && access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  // A file in the way of a folder fails without an error of its own.
+  const int error = errno != 0 ? errno : ENOTDIR;
+  io::log_line(warning_channel(), kind, " folder \"", folder, "\" cannot be written to: ", std::strerror(error));
+  SaveFailure failure;
+  failure.path = folder;
+  failure.folder = folder;
+  failure.disk_full = no_room_errno(error) || no_room_for(folder);
+  failure.message = std::strerror(error);
+  tell_save_failure(failure);
+  return false;
 }
 
 ReadOutcome read_player_file(const std::string& path, const char* kind, const std::function<bool(io::IStream&)>& read) {

@@ -27,6 +27,11 @@ ReadOutcome read_player_file(const std::string& path, const char* kind, const st
 // Creates the missing folders of the path, then writes the header and what `write` puts.
 bool write_player_file(const std::string& path, const char* kind, const std::function<void(io::OStream&)>& write);
 
+// Makes the folder when it is missing. When it cannot be made or written into, logs it and
+// tells it as a failed save, so that a home where nothing can be kept is told before a save
+// fails (for the options, none would until the program ends). True when it can be written.
+bool check_player_folder(const std::string& folder, const char* kind);
+
 // A players' file that could not be saved: where, and why in the player's terms.
 struct SaveFailure {
   std::string path;

@@ -49,6 +49,7 @@ void push_loading_screen(GameContext& context) {
 void push_main_menu(GameContext& context, const MainMenuMaker& make) {
   if (!make) return;
   if (std::unique_ptr<kite::BasicScreen> menu = make(context)) store_and_push(main_menu_slot(), std::move(menu), context.app());
+  context.check_writable_folders();
 }
 
 void on_logos_done(GameContext& context) {

@@ -1,5 +1,5 @@
-// A player whose home cannot be written to (a full quota, a folder shared read-only) is told
-// once that nothing will be kept, plays on, and leaves the game as anyone does: quietly, with
+// A player whose home cannot be written to (a full quota, a folder shared read-only), or only its
+// options' folder, is told once that nothing will be kept, plays on, and leaves the game as anyone does: quietly, with
 // the exit code 0. The runs go as another user than root, for whom the closed folders stay
 // closed.
 #include <ftw.h>
@@ -48,6 +48,20 @@ TEST(ReadOnlyHome, TheNoticeIsAnsweredAndQuittingEndsQuietlyWithZero) {
   const child::Result quit = run_scenario_as_other_user("quit from a read-only home", folders, "quit");
   EXPECT_EQ(quit.status, 0) << quit.output << folders.journal("quit") << folders.failures("quit");
   EXPECT_EQ(quit.output.find("[Error]"), std::string::npos) << quit.output;
+}
+
+// Only the options' folder closed (the XDG configuration folder of a shared or broken setup): the
+// players' files would save, the options would not, and no save of theirs fails before the end.
+// The player hears it at the start all the same.
+TEST(ReadOnlyHome, AnOptionsFolderClosedToWritingIsToldAtTheStart) {
+  if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  const kite_test::TempDir root;
+  const PlayFolders folders(root.path());
+  const child::Result first = run_scenario_as_other_user("first start", folders, "first");
+  ASSERT_EQ(first.status, 0) << first.output << folders.journal("first");
+  close_to_writing(folders.config_folder());
+  const child::Result quit = run_scenario_as_other_user("quit from a read-only home", folders, "quit");
+  EXPECT_EQ(quit.status, 0) << quit.output << folders.journal("quit") << folders.failures("quit");
 }
 
 }  // namespace
