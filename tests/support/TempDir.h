@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder under the temporary folder, removed with everything in it at the end of the
-// test (without following symbolic links).
+// test (without following symbolic links, not even to open up their modes).
 #include <cerrno>
 #include <cstdlib>
 #include <ftw.h>
@@ -23,8 +23,10 @@ class TempDir {
     if (path_.empty()) return;
     nftw(
         path_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) {
-          chmod(p, 0700);
+        [](const char* p, const struct stat* st, int, struct FTW*) {
+          // Each entry is opened up so that it can be removed, but not a link: chmod would change
+          // what it leads to (the build's main.pak, which then no other user's run could read).
+          if (!S_ISLNK(st->st_mode)) chmod(p, 0700);
           return remove(p);
         },
         16, FTW_DEPTH | FTW_PHYS);
