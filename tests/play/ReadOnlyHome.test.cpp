@@ -38,30 +38,36 @@ void close_to_writing(const std::string& folder) {
       16, FTW_PHYS);
 }
 
-TEST(ReadOnlyHome, TheNoticeIsAnsweredAndQuittingEndsQuietlyWithZero) {
-  if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
+// Run 1 makes the player in a fresh home; the test closes a folder of it to writing, and run 2
+// answers the notice and quits.
+struct ReadOnlyHome : testing::Test {
+  void SetUp() override {
+    if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
+    const child::Result first = run_scenario_as_other_user("first start", folders, "first");
+    ASSERT_EQ(first.status, 0) << first.output << folders.journal("first");
+  }
+  child::Result quit() const {
+    const child::Result run = run_scenario_as_other_user("quit from a read-only home", folders, "quit");
+    EXPECT_EQ(run.status, 0) << run.output << folders.journal("quit") << folders.failures("quit");
+    return run;
+  }
+
   const kite_test::TempDir root;
-  const PlayFolders folders(root.path());
-  const child::Result first = run_scenario_as_other_user("first start", folders, "first");
-  ASSERT_EQ(first.status, 0) << first.output << folders.journal("first");
+  const PlayFolders folders{root.path()};
+};
+
+TEST_F(ReadOnlyHome, TheNoticeIsAnsweredAndQuittingEndsQuietlyWithZero) {
   close_to_writing(folders.home());
-  const child::Result quit = run_scenario_as_other_user("quit from a read-only home", folders, "quit");
-  EXPECT_EQ(quit.status, 0) << quit.output << folders.journal("quit") << folders.failures("quit");
-  EXPECT_EQ(quit.output.find("[Error]"), std::string::npos) << quit.output;
+  const child::Result run = quit();
+  EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
 }
 
 // Only the options' folder closed (the XDG configuration folder of a shared or broken setup): the
 // players' files would save, the options would not, and no save of theirs fails before the end.
 // The player hears it at the start all the same.
-TEST(ReadOnlyHome, AnOptionsFolderClosedToWritingIsToldAtTheStart) {
-  if (!has_game_data()) GTEST_SKIP() << "no main.pak beside the tests";
-  const kite_test::TempDir root;
-  const PlayFolders folders(root.path());
-  const child::Result first = run_scenario_as_other_user("first start", folders, "first");
-  ASSERT_EQ(first.status, 0) << first.output << folders.journal("first");
+TEST_F(ReadOnlyHome, AnOptionsFolderClosedToWritingIsToldAtTheStart) {
   close_to_writing(folders.config_folder());
-  const child::Result quit = run_scenario_as_other_user("quit from a read-only home", folders, "quit");
-  EXPECT_EQ(quit.status, 0) << quit.output << folders.journal("quit") << folders.failures("quit");
+  quit();
 }
 
 }  // namespace
