@@ -34,8 +34,12 @@ class XmlRecordReader {
   // Open elements at the moment: 1 while inside the top-level element.
   int depth() const { return depth_; }
 
-  // After next answered false: whether the file was damaged (the parser failed, or the file
-  // ended inside an element), and why, as "name(line): text".
+  // Ends the reading for a shape the caller's files must not have: next answers false from here
+  // on, and the file counts as damaged for the reason given ("Sections Nested Too Deep").
+  void reject(const std::string& reason);
+
+  // After next answered false: whether the file was damaged (the parser failed, the file ended
+  // inside an element, or the caller rejected it), and why, as "name(line): text".
   bool failed() const;
   std::string error() const;
   // For a settings file the program rewrites: after a failed read, moves the file aside (the
@@ -50,6 +54,7 @@ class XmlRecordReader {
   std::string path_;
   int depth_ = 0;
   bool ended_ = false;
+  std::string rejected_;  // the caller's reason; empty while the file is not rejected
 };
 
 }  // namespace kite
