@@ -23,8 +23,10 @@ class TempDir {
     if (path_.empty()) return;
     nftw(
         path_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) {
-          chmod(p, 0700);
+        [](const char* p, const struct stat*, int type, struct FTW*) {
+          // chmod follows a link: a link to the build's main.pak would leave it unreadable to
+          // every other user.
+          if (type != FTW_SL) chmod(p, 0700);
           return remove(p);
         },
         16, FTW_DEPTH | FTW_PHYS);
