@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Prints how many inputs a second each libFuzzer target of build-asan/ (tools/sanitize.sh builds
 # it) runs, as sanitize.sh runs them: a home of the run's own, the seeds of tests/fuzz/corpus,
-# FUZZ_SECONDS (10) each, FUZZ_JOBS (3) at once, each on a core of its own. Names given as
-# arguments (e.g. "settings_xml") measure only those targets. Beside libFuzzer's own rate (runs
-# by wall-clock seconds) stands the rate by the processor time the run was given, which holds
-# on a busy machine where the first does not.
+# FUZZ_SECONDS (10) each with FUZZ_INPUT_SECONDS (5) at most for one input, FUZZ_JOBS (3) at
+# once, each on a core of its own. Names given as arguments (e.g. "settings_xml") measure only
+# those targets. Beside libFuzzer's own rate (runs by wall-clock seconds) stands the rate by the
+# processor time the run was given, which holds on a busy machine where the first does not.
 #   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2345 exec/s (goal >= 1000), 2500 a cpu second"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
+input_seconds=${FUZZ_INPUT_SECONDS:-5}
 jobs=${FUZZ_JOBS:-3}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -32,7 +33,7 @@ rate() {
   cpu=${cpus[$((SLOT % ${#cpus[@]}))]}
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
     /usr/bin/time -f "cpu %U %S" -o "$results/$name.cpu" taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" \
-    -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 || status=$?
+    -timeout="$input_seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 || status=$?
   rm -rf "$corpus" "$home"
   # The rate libFuzzer prints with its last status line ("#N DONE ... exec/s: R ...").
   local exec runs per_cpu
@@ -46,7 +47,7 @@ rate() {
   fi
 }
 export -f rate
-export seconds results
+export seconds input_seconds results
 printf '%s\0' "${fuzzers[@]}" | xargs -0 -r -n1 -P"$jobs" --process-slot-var=SLOT bash -c 'rate "$1"' _
 cat "$results"/*.rate
 below=$(cat "$results"/*.rate | grep -c -e BELOW -e failed || true)

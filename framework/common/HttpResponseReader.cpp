@@ -135,16 +135,23 @@ void HttpResponseReader::HeaderLine(const std::string& line) {
     if (line.compare(sizeof(kEncoding) - 1, std::string::npos, "identity") != 0) mChunked = true;
   } else if (StartsWith(line, kLength, sizeof(kLength) - 1)) {
     int count = 0;
-    mContentLength = ParseCount(line.substr(sizeof(kLength) - 1), &count) ? count : 0;
+    mHasLength = ParseCount(line.substr(sizeof(kLength) - 1), &count);
+    mContentLength = mHasLength ? count : 0;
     mRemaining = mContentLength;
   }
 }
 
 void HttpResponseReader::StartBody() {
-  if (mChunked)
+  if (mChunked) {
     mState = kChunkSize;
-  else
-    mState = mRemaining > 0 ? kBodyCounted : kBodyToClose;
+  } else if (!mHasLength) {
+    mState = kBodyToClose;
+  } else {
+    // A length of 0 is an empty body, complete with the headers: waiting for the close would
+    // hold the transfer for as long as the server keeps the connection.
+    mState = kBodyCounted;
+    mFinished = mRemaining == 0;
+  }
 }
 
 void HttpResponseReader::ChunkSizeLine(const std::string& line) {

@@ -5,12 +5,12 @@
 // status line: "404" or any code but "200" ends the read with that outcome at once.
 //
 // A "Content-Length: " that is not a decimal count from 0 to 2^31 - 1 counts as no length (the
-// body runs to the end of the connection); a chunk size that is not hexadecimal, is 0 or is
-// 2^31 or above ends the body. A line longer than 8 KiB, or header lines of more than 64 KiB
-// in all, end the read as a status other than "200" would (a chunk size line: the body); so
-// does a body past 32 MiB, counted, chunked or running to the end of the connection. The
-// reader holds only the bytes it has not yet parsed, and looks at each of them once for a line
-// end.
+// body runs to the end of the connection); a count of 0 is an empty body, complete with the
+// headers. A chunk size that is not hexadecimal, is 0 or is 2^31 or above ends the body. A
+// line longer than 8 KiB, or header lines of more than 64 KiB in all, end the read as a status
+// other than "200" would (a chunk size line: the body); so does a body past 32 MiB, counted,
+// chunked or running to the end of the connection. The reader holds only the bytes it has not
+// yet parsed, and looks at each of them once for a line end.
 //
 //   HttpResponseReader reader;
 //   while (!reader.IsFinished() && (n = recv(...)) > 0) reader.Feed(buffer, n);
@@ -63,6 +63,7 @@ class HttpResponseReader {
   bool mFinished = false;
   bool mChunked = false;
   int mContentLength = 0;
+  bool mHasLength = false;  // a "Content-Length: " that is a count, 0 included
   int64_t mRemaining = 0;  // bytes left of the counted body or of the chunk
   int mChunkEndLeft = 0;   // of the "\r\n" after a chunk
   std::string mContent;

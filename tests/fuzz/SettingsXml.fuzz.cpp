@@ -1,8 +1,10 @@
 // One input through the settings readers of the GUI layer: the node tree, the flat property
-// map and a configuration document (read, written, read again); with PROPERTY_STORE, through
-// the XML property store instead (read, written, read again), a reader of its own.
+// map and a configuration document (read, written, read again; what it writes must stay within
+// a small multiple of the input); with PROPERTY_STORE, through the XML property store instead
+// (read, written, read again), a reader of its own.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "FuzzInputFile.h"
@@ -38,7 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)map.load(input);
 
   dravo::kite::ConfigDocument config;
-  if (config.load(input) && config.save(scratch)) (void)config.load(scratch);
+  if (config.load(input)) {
+    // What a file gives to write back stays within a small multiple of its size (escaped
+    // texts and the indentation of a line are the most it grows by).
+    if (config.to_text().size() > 16 * size + 1024) std::abort();
+    if (config.save(scratch)) (void)config.load(scratch);
+  }
 #endif
   folder.empty();
   return 0;

@@ -32,7 +32,9 @@ const bool registered = (register_scenario("quit from a read-only home", quit_fr
 void close_to_writing(const std::string& folder) {
   nftw(
       folder.c_str(),
-      [](const char* path, const struct stat* st, int, struct FTW*) {
+      [](const char* path, const struct stat* st, int type, struct FTW*) {
+        // A link stays as it is: chmod would close what it points to.
+        if (type == FTW_SL) return 0;
         return chmod(path, st->st_mode & ~0222) == 0 ? 0 : 1;
       },
       16, FTW_PHYS);

@@ -108,20 +108,83 @@ TEST_F(ConfigDocumentTest, SpecialCharactersRoundTrip) {
   ASSERT_TRUE(back.find("s/@<odd&name>"));
 }
 
-TEST_F(ConfigDocumentTest, ACutFileKeepsItsFirstEntriesAndACopy) {
+TEST_F(ConfigDocumentTest, ACutFileIsKeptAsideAndContributesNothing) {
   const std::string cut = "<root>\n  <app dt=\"0.5\"/>\n  <debug debug_keys=\"true\"/>\n  <options music_vol";
   ASSERT_TRUE(kite_test::WriteFile("cut.cfg.xml", cut));
   ASSERT_TRUE(kite_test::WriteFile("cut.cfg.xml.damaged", "older"));
   ASSERT_TRUE(doc_.load("cut.cfg.xml"));
-  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
-  EXPECT_TRUE(doc_.get_bool("debug/@debug_keys", false));
-  EXPECT_FALSE(doc_.has("options/@music_volume"));
+  EXPECT_FALSE(doc_.has("app/@dt"));
+  EXPECT_FALSE(doc_.has("debug/@debug_keys"));
   EXPECT_EQ(read("cut.cfg.xml.damaged"), "older");
   EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
   EXPECT_EQ(read("cut.cfg.xml"), "<missing>");  // moved, not copied
+  doc_.add("options/@music_volume", "50");
   ASSERT_TRUE(doc_.save("cut.cfg.xml"));
   EXPECT_EQ(read("cut.cfg.xml.damaged.1"), cut);
-  EXPECT_NE(read("cut.cfg.xml").find("dt=\"0.5\""), std::string::npos);
+  EXPECT_EQ(read("cut.cfg.xml").find("dt="), std::string::npos);
+}
+
+// Elements nested `depth` deep, each with one attribute, closed or cut before the first close.
+std::string nested(int depth, bool closed) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<n v=\"" + std::to_string(i % 10) + "\">";
+  if (closed) {
+    for (int i = 0; i < depth; ++i) text += "</n>";
+  }
+  return text;
+}
+
+// A settings file never nests deep: one that does is kept aside whole and gives nothing to write
+// back, so that the next start neither pays for it nor meets it again.
+TEST_F(ConfigDocumentTest, NestingPastTheBoundIsKeptAsideAndWritesBackNothing) {
+  struct Case {
+    const char* name;
+    int depth;
+    bool closed;
+    bool damaged;
+  };
+  const int bound = ConfigDocument::kMaxSectionDepth;
+  for (const Case& c : {Case{"at the bound", bound, true, false}, Case{"one past the bound", bound + 1, true, true},
+                        Case{"300 deep", 300, true, true}, Case{"1000 deep", 1000, true, true},
+                        Case{"1000 deep, unclosed", 1000, false, true}}) {
+    const std::string file = std::string(c.name) + ".cfg.xml";
+    const std::string bytes = "<root><options music_volume=\"70\"/>" + nested(c.depth, c.closed) +
+                              (c.closed ? "</root>" : "");
+    ASSERT_TRUE(kite_test::WriteFile(file, bytes));
+    ASSERT_TRUE(doc_.load(file)) << c.name;
+    EXPECT_TRUE(read(file + ".damaged") == (c.damaged ? bytes : "<missing>")) << c.name << ": kept aside whole";
+    EXPECT_EQ(doc_.has("options/@music_volume"), !c.damaged) << c.name;
+    ASSERT_TRUE(doc_.save(file)) << c.name;
+    EXPECT_LT(read(file).size(), 4096u) << c.name;
+  }
+  std::string at_bound = "n";
+  for (int i = 1; i < bound; ++i) at_bound += "/n";
+  ASSERT_TRUE(doc_.load("at the bound.cfg.xml"));
+  EXPECT_EQ(doc_.get_int(at_bound + "/@v", -1), (bound - 1) % 10);
+}
+
+// However deep the sections, each element is written once: a deep section does not repeat its
+// ancestors, which are written around all they hold.
+TEST_F(ConfigDocumentTest, AFileIsWrittenBackInProportionToItsSize) {
+  const int bound = ConfigDocument::kMaxSectionDepth;
+  const std::string name(400, 'a');
+  std::string bytes = "<root>", chain;
+  for (int i = 1; i < bound; ++i) {
+    bytes += "<" + name + " v=\"" + std::to_string(i) + "\">";
+    chain += (i > 1 ? "/" : "") + name;
+  }
+  for (int i = 0; i < 2000; ++i) bytes += "<x" + std::to_string(i) + " a=\"" + std::to_string(i) + "\"/>";
+  for (int i = 1; i < bound; ++i) bytes += "</" + name + ">";
+  bytes += "</root>";
+  ASSERT_TRUE(kite_test::WriteFile("wide.cfg.xml", bytes));
+  ASSERT_TRUE(doc_.load("wide.cfg.xml"));
+  ASSERT_TRUE(doc_.save("wide.cfg.xml"));
+  EXPECT_LT(read("wide.cfg.xml").size(), 3 * bytes.size());
+  ConfigDocument back;
+  ASSERT_TRUE(back.load("wide.cfg.xml"));
+  EXPECT_EQ(back.get_int(chain + "/@v", 0), bound - 1);
+  EXPECT_EQ(back.get_int(chain + "/x1999/@a", 0), 1999);
+  EXPECT_EQ(read("wide.cfg.xml.damaged"), "<missing>");
 }
 
 TEST_F(ConfigDocumentTest, DeepOrHugeFilesAreDamagedAndAnInstallationFileStaysInPlace) {
@@ -193,13 +256,9 @@ TEST_F(ConfigDocumentTest, DeeperSectionsAreWrittenAsNestedElements) {
             "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
             "<root>\r\n"
             "  <a\r\n"
-            "    y=\"2\"/>\r\n"
-            "  <a>\r\n"
+            "    y=\"2\">\r\n"
             "    <b\r\n"
-            "      z=\"3\"/>\r\n"
-            "  </a>\r\n"
-            "  <a>\r\n"
-            "    <b>\r\n"
+            "      z=\"3\">\r\n"
             "      <c\r\n"
             "        x=\"1\"/>\r\n"
             "    </b>\r\n"

@@ -79,6 +79,7 @@ TEST(HTTPTransferResponse, EachResponseEndsWithItsResultAndBody) {
       {"not found at once", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", false, 3, ""},
       {"redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n", false, 4, ""},
       {"counted body, open", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, 0, "hello"},
+      {"zero length, open", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, 0, ""},
       {"chunks, open", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n0\r\n\r\n", false, 0, "abcd"},
       {"no length reads to close", "HTTP/1.1 200 OK\r\n\r\nall of it", true, 0, "all of it"},
       {"cut body keeps its part", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", true, 0, "abcd"},

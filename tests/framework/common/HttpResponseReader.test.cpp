@@ -30,8 +30,10 @@ const Case kCases[] = {
     {"counted", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", HttpResponseReader::kOk, true, "hello", 5},
     {"to close", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nrest\r\nof it", HttpResponseReader::kOk, false, "rest\r\nof it",
      0},
-    {"zero length reads to close", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nab", HttpResponseReader::kOk, false,
-     "ab", 0},
+    {"zero length is an empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nab", HttpResponseReader::kOk, true,
+     "", 0},
+    {"zero length, then one that is no count", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nContent-Length: x\r\n\r\nab",
+     HttpResponseReader::kOk, false, "ab", 0},
     {"chunks",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n 1A \r\n" + std::string(26, 'z') +
          "\r\n0\r\n\r\n",

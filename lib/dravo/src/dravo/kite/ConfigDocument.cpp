@@ -1,11 +1,9 @@
 #include "dravo/kite/ConfigDocument.h"
 
 #include <algorithm>
-#include <boost/algorithm/string/split.hpp>
 #include <vector>
 
 #include "dravo/kite/ConfigValue.h"
-#include "dravo/kite/PropertyMap.h"
 #include "dravo/kite/XmlRecordReader.h"
 #include "dravo/kite/XmlWriting.h"
 
@@ -33,44 +31,65 @@ void split_key(const std::string& key, std::string& section, std::string& name) 
 }  // namespace
 
 bool ConfigDocument::load(const std::string& path) {
-  sections_.clear();
+  root_ = Section();
   XmlRecordReader reader;
   reader.set_size_limit(kMaxFileBytes);
   if (!reader.open(path)) return false;
+  // The sections of the open elements. The top-level element's name drops out of the names: its
+  // own attributes form the section named after it, its children the top-level sections.
+  std::vector<Section*> open;
   Kite::XMLElementRecord record;
   while (reader.next(record)) {
-    if (record.kind != Kite::XMLElementRecord::kStart || record.attributes.empty()) continue;
-    std::vector<Entry>& entries = sections_[element_key_path(record.section, record.name)];
-    for (const auto& a : record.attributes) entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
+    if (record.kind == Kite::XMLElementRecord::kEnd && !open.empty()) open.pop_back();
+    if (record.kind != Kite::XMLElementRecord::kStart) continue;
+    if (open.size() > static_cast<size_t>(kMaxSectionDepth)) {
+      reader.reject("Sections Nested Too Deep");
+      break;
+    }
+    Section& section = child(open.empty() ? root_ : *open.back(), record.name);
+    open.push_back(open.empty() ? &root_ : &section);
+    for (const auto& a : record.attributes) section.entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
   }
-  // An empty file is what a save cut short on some disks leaves: damaged, not a fresh start.
-  if (reader.failed() || reader.held_no_element()) (void)reader.keep_damaged_file_aside();
+  if (reader.failed()) {
+    // What was read before the damage is not kept: the next save would write it back as if the
+    // file had been sound, beside the copy kept aside.
+    root_ = Section();
+    (void)reader.keep_damaged_file_aside();
+  } else if (reader.held_no_element()) {
+    // An empty file is what a save cut short on some disks leaves: damaged, not a fresh start.
+    (void)reader.keep_damaged_file_aside();
+  }
   return true;
 }
 
 std::string ConfigDocument::to_text() const {
   std::string text = std::string(kXmlDeclaration) + "\n<root>\n";
-  for (const auto& section : sections_) {
-    // A deeper section ("a/b") is written as elements nested in one another, which reads back
-    // as the same section; a name with an empty part has no element to go in and is left out.
-    std::vector<std::string> parts;
-    boost::split(parts, section.first, [](char c) { return c == '/'; });
-    if (std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.empty(); })) continue;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-      text += std::string(2 * (i + 1), ' ') + "<" + xml_escape(parts[i]) + ">\n";
-    }
-    const std::string indent(2 * parts.size(), ' ');
-    text += indent + "<" + xml_escape(parts.back());
-    for (const Entry& entry : section.second) {
-      text += "\n" + indent + "  " + xml_escape(entry.name) + "=\"" + xml_escape(entry.value.text()) + "\"";
-    }
-    // A section always has an entry; an empty one still closes its element.
-    text += "/>\n";
-    for (size_t i = parts.size() - 1; i-- > 0;) {
-      text += std::string(2 * (i + 1), ' ') + "</" + xml_escape(parts[i]) + ">\n";
-    }
-  }
+  for (const auto& section : root_.children) write_section(text, section.first, *section.second, 1);
   return text + "</root>\n";
+}
+
+// An element that would hold neither an entry nor a deeper section is left out, and so is one
+// with an empty name, which has no element to go in, with all it holds.
+void ConfigDocument::write_section(std::string& text, const std::string& name, const Section& section, size_t level) {
+  if (name.empty()) return;
+  const size_t start = text.size();
+  const std::string indent(2 * level, ' ');
+  text += indent + "<" + xml_escape(name);
+  for (const Entry& entry : section.entries) {
+    text += "\n" + indent + "  " + xml_escape(entry.name) + "=\"" + xml_escape(entry.value.text()) + "\"";
+  }
+  const size_t head_end = text.size();
+  text += ">\n";
+  const size_t inner = text.size();
+  for (const auto& deeper : section.children) write_section(text, deeper.first, *deeper.second, level + 1);
+  if (text.size() > inner) {
+    text += indent + "</" + xml_escape(name) + ">\n";
+  } else if (!section.entries.empty()) {
+    text.resize(head_end);
+    text += "/>\n";
+  } else {
+    text.resize(start);
+  }
 }
 
 bool ConfigDocument::save(const std::string& path) const { return write_settings_file(path, to_text()); }
@@ -80,11 +99,11 @@ const ConfigAttribute* ConfigDocument::find(const std::string& key) const {
 }
 
 ConfigAttribute* ConfigDocument::find(const std::string& key) {
-  std::string section, name;
-  split_key(key, section, name);
-  const auto found = sections_.find(section);
-  if (found == sections_.end()) return nullptr;
-  for (Entry& entry : found->second) {
+  std::string section_name, name;
+  split_key(key, section_name, name);
+  Section* section = find_section(section_name);
+  if (!section) return nullptr;
+  for (Entry& entry : section->entries) {
     if (entry.name == name) return &entry.value;
   }
   return nullptr;
@@ -93,7 +112,35 @@ ConfigAttribute* ConfigDocument::find(const std::string& key) {
 void ConfigDocument::add(const std::string& key, const std::string& text) {
   std::string section, name;
   split_key(key, section, name);
-  sections_[section].push_back(Entry{name, ConfigAttribute(text)});
+  make_section(section).entries.push_back(Entry{name, ConfigAttribute(text)});
+}
+
+ConfigDocument::Section* ConfigDocument::find_section(const std::string& name) {
+  Section* section = &root_;
+  for (size_t begin = 0;;) {
+    const size_t slash = name.find('/', begin);
+    const auto found = section->children.find(name.substr(begin, slash - begin));
+    if (found == section->children.end()) return nullptr;
+    section = found->second.get();
+    if (slash == std::string::npos) return section;
+    begin = slash + 1;
+  }
+}
+
+ConfigDocument::Section& ConfigDocument::make_section(const std::string& name) {
+  Section* section = &root_;
+  for (size_t begin = 0;;) {
+    const size_t slash = name.find('/', begin);
+    section = &child(*section, name.substr(begin, slash - begin));
+    if (slash == std::string::npos) return *section;
+    begin = slash + 1;
+  }
+}
+
+ConfigDocument::Section& ConfigDocument::child(Section& parent, const std::string& name) {
+  std::unique_ptr<Section>& slot = parent.children[name];
+  if (!slot) slot.reset(new Section);
+  return *slot;
 }
 
 bool ConfigDocument::get_bool(const std::string& key, bool default_value) const {

@@ -1,18 +1,23 @@
 #pragma once
 // A configuration file ("*.cfg.xml") in memory: sections by name, each a list of entries (name
 // and text) in the order they were read or added. A key is a section, "/@" and a name
-// ("app/@dt"); it is split at its first "@". Lookups take the first entry of a name.
+// ("app/@dt"); it is split at its first "@". Lookups take the first entry of a name. A deeper
+// section ("a/b") is held inside its parent, one node per element, so that what a file costs
+// in memory and when written back stays in proportion to its size however deep it nests.
 //
 // The file is written with the sections sorted by name, each as one element whose attributes
-// are the entries in list order, one per line (CR LF line ends), names and texts escaped.
-// A file the parser stops on keeps the entries read before the damage, is reported and a copy
-// is kept aside, so that the next save does not lose it.
+// are the entries in list order, one per line (CR LF line ends), names and texts escaped; a
+// deeper section is written inside its parent's element.
+// A file the parser stops on, that ends inside an element or that nests its sections deeper
+// than a settings file ever does, is reported and kept aside, and contributes nothing: the
+// document starts afresh, as without a file.
 //
 // The application's and the user's documents live for the whole process; configuration values
 // (ConfigValue.h) register with them at start-up and `sync_values` writes their defaults into
 // a document that lacks them.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +34,13 @@ class ConfigDocument {
     std::string name;
     ConfigAttribute value;
   };
-  using Sections = std::map<std::string, std::vector<Entry>>;
 
   ConfigDocument() = default;
   ConfigDocument(const ConfigDocument&) = delete;
   ConfigDocument& operator=(const ConfigDocument&) = delete;
+
+  // Sections nest at most this deep ("a/b/c" is 3); a file that nests deeper is damaged.
+  static constexpr int kMaxSectionDepth = 8;
 
   // Empties the sections (registered values stay); false when the file cannot be opened.
   bool load(const std::string& path);
@@ -65,13 +72,23 @@ class ConfigDocument {
   // `sync` of every registered value, in registration order.
   void sync_values();
 
-  const Sections& sections() const { return sections_; }
-
  private:
+  // A section's own entries and the sections nested in it, by the next part of their names.
+  struct Section {
+    std::vector<Entry> entries;
+    std::map<std::string, std::unique_ptr<Section>> children;
+  };
+
+  // The section of a name ("a/b"); null, or made on the way, when missing.
+  Section* find_section(const std::string& name);
+  Section& make_section(const std::string& name);
+  static Section& child(Section& parent, const std::string& name);
+  static void write_section(std::string& text, const std::string& name, const Section& section, size_t level);
   void set_(const std::string& key, const ConfigAttribute& value);
 
   std::vector<BasicConfigValue*> values_;
-  Sections sections_;
+  // Holds no entries itself: its children are the top-level sections.
+  Section root_;
 };
 
 // The process-wide documents, made on first use and never destroyed (settings may be read

@@ -16,6 +16,7 @@ bool XmlRecordReader::open(const std::string& path) {
   depth_ = 0;
   ended_ = false;
   any_element_ = false;
+  rejected_.clear();
   return parser_->OpenFile(path);
 }
 
@@ -34,12 +35,20 @@ bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
   return true;
 }
 
-bool XmlRecordReader::failed() const { return parser_->HasFailed() || (ended_ && depth_ > 0); }
+void XmlRecordReader::reject(const std::string& reason) {
+  rejected_ = reason;
+  ended_ = true;
+}
+
+bool XmlRecordReader::failed() const {
+  return parser_->HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
+}
 
 std::string XmlRecordReader::error() const {
-  const std::string text = parser_->HasFailed()    ? parser_->GetErrorText()
-                           : held_no_element() ? "No Element"
-                                               : "Unexpected End of File";
+  const std::string text = parser_->HasFailed() ? parser_->GetErrorText()
+                           : !rejected_.empty()  ? rejected_
+                           : held_no_element()   ? "No Element"
+                                                 : "Unexpected End of File";
   return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
 }
 

@@ -34,8 +34,12 @@ class XmlRecordReader {
   // Open elements at the moment: 1 while inside the top-level element.
   int depth() const { return depth_; }
 
-  // After next answered false: whether the file was damaged (the parser failed, or the file
-  // ended inside an element), and why, as "name(line): text".
+  // Ends the reading for a shape the caller's files must not have: next answers false from here
+  // on, and the file counts as damaged for the reason given ("Sections Nested Too Deep").
+  void reject(const std::string& reason);
+
+  // After next answered false: whether the file was damaged (the parser failed, the file ended
+  // inside an element, or the caller rejected it), and why, as "name(line): text".
   bool failed() const;
   // After next answered false: whether the file held no element at all (empty, or a declaration
   // alone), which a file this program wrote never is.
@@ -54,6 +58,7 @@ class XmlRecordReader {
   int depth_ = 0;
   bool ended_ = false;
   bool any_element_ = false;
+  std::string rejected_;  // the caller's reason; empty while the file is not rejected
 };
 
 }  // namespace kite
