@@ -348,6 +348,10 @@ int DDInterface::InitFullScreen() {
                                       static_cast<w32::DWORD>(mFullscreenBits)),
                   "SetDisplayMode FullScreen"))
     return RESULT_DISPCHANGE_FAIL;
+  // Where the window cannot take the mode's size (no window manager made it full screen), the
+  // screen fits only the picture into it, not the bars around it as well.
+  const Rect& p = mPresentationRect;
+  plat::CurrentVideo().SetPictureArea(w32::RECT{p.mX, p.mY, p.mX + p.mWidth, p.mY + p.mHeight});
   w32::DDSURFACEDESC2 desc = SurfaceDesc(
       w32::DDSD_CAPS | w32::DDSD_BACKBUFFERCOUNT,
       w32::DDSCAPS_PRIMARYSURFACE | w32::DDSCAPS_FLIP | w32::DDSCAPS_COMPLEX | (mIs3D ? w32::DDSCAPS_3DDEVICE : 0));
