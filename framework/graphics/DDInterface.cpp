@@ -209,13 +209,18 @@ w32::HRESULT DDInterface::CreateSurface(w32::DDSURFACEDESC2* desc, w32::IDirectD
 
 w32::HRESULT DDInterface::ClearSurface(w32::IDirectDrawSurface* surface) {
   if (!surface) return 0;
+  // A surface nothing has written since it was made is zero already: writing zeros into it would
+  // only map its untouched pages (16 MB at 1920x1080, the primary and the back buffer).
+  const bool zero = surface->Untouched();
   w32::DDSURFACEDESC2 desc{};
   desc.dwSize = w32::kSurfaceDesc2Size;
   const w32::HRESULT locked = surface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_WRITEONLY, nullptr);
   if (locked < 0) return locked;
   const size_t row = static_cast<size_t>(desc.ddpfPixelFormat.dwRGBBitCount / 8) * desc.dwWidth;
   auto* bytes = static_cast<uint8_t*>(desc.lpSurface);
-  for (w32::DWORD y = 0; y < desc.dwHeight; ++y) std::memset(bytes + static_cast<size_t>(y) * desc.lPitch, 0, row);
+  if (!zero) {
+    for (w32::DWORD y = 0; y < desc.dwHeight; ++y) std::memset(bytes + static_cast<size_t>(y) * desc.lPitch, 0, row);
+  }
   return surface->Unlock(nullptr);
 }
 
@@ -348,6 +353,10 @@ int DDInterface::InitFullScreen() {
                                       static_cast<w32::DWORD>(mFullscreenBits)),
                   "SetDisplayMode FullScreen"))
     return RESULT_DISPCHANGE_FAIL;
+  // Where the window cannot take the mode's size (no window manager made it full screen), the
+  // screen fits only the picture into it, not the bars around it as well.
+  const Rect& p = mPresentationRect;
+  plat::CurrentVideo().SetPictureArea(w32::RECT{p.mX, p.mY, p.mX + p.mWidth, p.mY + p.mHeight});
   w32::DDSURFACEDESC2 desc = SurfaceDesc(
       w32::DDSD_CAPS | w32::DDSD_BACKBUFFERCOUNT,
       w32::DDSCAPS_PRIMARYSURFACE | w32::DDSCAPS_FLIP | w32::DDSCAPS_COMPLEX | (mIs3D ? w32::DDSCAPS_3DDEVICE : 0));

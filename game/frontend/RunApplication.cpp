@@ -102,6 +102,9 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   app.Initialize();
   Kite::InitTriangleRasterisers();
   set_window_icon(app, instance);
+  // The window is made as the options want it at once: made windowed and then switched, the
+  // window, the display and every surface would be made twice before the first frame.
+  app.mWindowed = !get_full_screen_option();
   app.CreateMainWindow();
   name_language_files(app);
   if (show_load_progress()) {

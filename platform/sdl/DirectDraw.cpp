@@ -130,6 +130,7 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
       height_(height),
       caps_(caps),
       content_version_(NextContentVersion()),
+      made_version_(content_version_),
       serial_(NextSurfaceSerial()) {
   owner_->AddRef();
   if (format) {

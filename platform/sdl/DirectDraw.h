@@ -277,6 +277,9 @@ class IDirectDrawSurface7 {
   // surface, with every Unlock of a lock that may write, every blit that alters the pixels,
   // every palette change, Pixels() and MarkWritten; a flip exchanges the two surfaces'.
   uint64_t ContentVersion() const { return content_version_; }
+  // Nothing has written the pixels since the surface was made (nor a flip brought others in):
+  // every byte is still zero.
+  bool Untouched() const { return content_version_ == made_version_; }
   // Process-wide and never reused: tells a surface from a later one at the same address.
   uint64_t Serial() const { return serial_; }
   bool Locked() const { return locks_ > 0; }
@@ -330,6 +333,7 @@ class IDirectDrawSurface7 {
   std::unique_ptr<uint8_t[], FreePixels> pixels_;
   IDirectDrawPalette* palette_ = nullptr;  // owned reference
   uint64_t content_version_;
+  uint64_t made_version_;  // the content version it was made with
   uint64_t serial_;
   HeldDraws* held_ = nullptr;
   bool lock_writes_ = false;  // some lock now held may write

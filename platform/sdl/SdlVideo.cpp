@@ -309,6 +309,10 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     w32::GetClientRect(Window(), &client);
     area = SDL_Rect{origin.x, origin.y, client.right, client.bottom};
   }
+  // A window that did not take the mode's size shows only the application's picture, fitted
+  // into it once: its own bars around it would shrink it a second time.
+  SDL_Rect view{0, 0, area.w, area.h};
+  if (sdl_->surface) ScalesPicture(sdl_->window, &view, &area);
   if (area.w <= 0 || area.h <= 0) return;
   // The same picture again: the renderer still shows it, so nothing is uploaded or presented.
   const bool damaged = TakeScreenDamage();
@@ -317,10 +321,6 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
     return;
   sdl_->shown = false;
   if (sdl_->surface) {
-    SDL_Rect view = area;
-    view.x = view.y = 0;
-    int picture_w = 0, picture_h = 0;
-    ScalesPicture(sdl_->window, &view, &picture_w, &picture_h);
     if (!ShowOnSurface(primary, area, view, damaged)) return;
   } else if (!ShowThroughRenderer(primary, area)) {
     return;
@@ -417,15 +417,16 @@ bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_
   return true;
 }
 
-bool SdlVideo::ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const {
+bool SdlVideo::ScalesPicture(SDL_Window* window, SDL_Rect* view, SDL_Rect* picture) const {
   if (!sdl_->surface || !window || window != sdl_->window || !FullScreen()) return false;
   int window_w = 0, window_h = 0;
   ShownWindowSize(window, &window_w, &window_h);
   const int w = ScreenWidth(), h = ScreenHeight();
   if (window_w <= 0 || window_h <= 0 || w <= 0 || h <= 0 || (window_w == w && window_h == h)) return false;
-  *view = FittedView(window_w, window_h, w, h);
-  *picture_w = w;
-  *picture_h = h;
+  const w32::RECT& part = PictureArea();
+  const SDL_Rect mode{0, 0, w, h}, told{part.left, part.top, part.right - part.left, part.bottom - part.top};
+  if (!SDL_IntersectRect(&mode, &told, picture)) *picture = mode;
+  *view = FittedView(window_w, window_h, picture->w, picture->h);
   return true;
 }
 
@@ -459,16 +460,15 @@ void SetWindowSizeProbe(WindowSizeProbeFn probe) {
 
 bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {
   const auto* video = dynamic_cast<const SdlVideo*>(InstalledVideo());
-  SDL_Rect view;
-  int w = 0, h = 0;
-  if (!video || !video->ScalesPicture(window, &view, &w, &h) || view.w <= 0 || view.h <= 0) return false;
+  SDL_Rect view, picture;
+  if (!video || !video->ScalesPicture(window, &view, &picture) || view.w <= 0 || view.h <= 0) return false;
   // Rounded down, left of and above the picture too.
-  const auto back = [](int at, int origin, int size, int picture) {
-    const int64_t scaled = int64_t{at - origin} * picture;
+  const auto back = [](int at, int origin, int size, int picture_size) {
+    const int64_t scaled = int64_t{at - origin} * picture_size;
     return static_cast<int>(scaled >= 0 ? scaled / size : -((-scaled + size - 1) / size));
   };
-  *x = back(*x, view.x, view.w, w);
-  *y = back(*y, view.y, view.h, h);
+  *x = picture.x + back(*x, view.x, view.w, picture.w);
+  *y = picture.y + back(*y, view.y, view.h, picture.h);
   return true;
 }
 

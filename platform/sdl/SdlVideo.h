@@ -33,9 +33,10 @@ class SdlVideo : public Video {
   w32::HRESULT ScanLine(w32::DWORD* line) override;
   w32::HRESULT WaitForVerticalBlank() override;
 
-  // The part of the window the picture is scaled into and the picture's size, when this video
-  // scales it itself (full screen through the window's surface, window and mode sizes apart).
-  bool ScalesPicture(SDL_Window* window, SDL_Rect* view, int* picture_w, int* picture_h) const;
+  // The part of the window the picture is scaled into and the part of the mode it is taken
+  // from (the application's picture area, without its own bars), when this video scales it
+  // itself (full screen through the window's surface, window and mode sizes apart).
+  bool ScalesPicture(SDL_Window* window, SDL_Rect* view, SDL_Rect* picture) const;
   // The size the window has on the screen, asked of the window system at most every
   // kProbeInterval ms (a window manager resizes a full-screen window some time after the
   // switch), else SDL's.

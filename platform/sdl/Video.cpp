@@ -75,6 +75,7 @@ w32::HRESULT Video::SetMode(int width, int height) {
   if (width <= 0 || height <= 0) return w32::DDERR_INVALIDMODE;
   mode_w_ = width;
   mode_h_ = height;
+  picture_area_ = w32::RECT{0, 0, width, height};
   full_screen_ = true;
   OnModeChange();
   return w32::DD_OK;

@@ -70,6 +70,12 @@ class Video {
   void SetCooperation(w32::HWND window, bool full_screen);
   w32::HRESULT SetMode(int width, int height);
   void RestoreMode();
+  // The part of the full-screen mode the application fills with its picture, the rest being
+  // bars of its own (a picture stretched to the height of a wider mode). Where the window does
+  // not take the mode's size, only that part is fitted into it. The whole mode unless told;
+  // a new mode forgets it.
+  void SetPictureArea(const w32::RECT& area) { picture_area_ = area; }
+  const w32::RECT& PictureArea() const { return picture_area_; }
   void SetPrimary(w32::IDirectDrawSurface7* primary);
   // The DirectDraw object went: the window it showed may go next.
   void Detach();
@@ -103,6 +109,7 @@ class Video {
   PixelFormat format_ = kFormat8888;
   int mode_w_ = 0;
   int mode_h_ = 0;
+  w32::RECT picture_area_{0, 0, 0, 0};
   bool full_screen_ = false;
   w32::HWND window_ = nullptr;
   std::atomic<uint32_t> generation_{1};

@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,11 +58,13 @@ struct Shown {
 
 struct RunOptions {
   bool full_screen = true;
+  std::string acceleration;  // "true" or "false" in the player's options; empty: the game's choice
 };
 
-RunOptions FullScreen(bool full_screen) {
+RunOptions FullScreen(bool full_screen, const std::string& acceleration = "") {
   RunOptions options;
   options.full_screen = full_screen;
+  options.acceleration = acceleration;
   return options;
 }
 
@@ -114,7 +115,8 @@ Shown RunGame(const std::string& display, const std::string& name, const RunOpti
   const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
   if (std::system(("mkdir -p '" + config + "'").c_str()) != 0) return Failed("no config folder");
   std::ofstream(config + "/config_user.cfg.xml")
-      << "<root><options full_screen=\"" << (options.full_screen ? "true" : "false") << "\"/></root>";
+      << "<root><options full_screen=\"" << (options.full_screen ? "true" : "false") << "\""
+      << (options.acceleration.empty() ? "" : " acceleration=\"" + options.acceleration + "\"") << "/></root>";
   // The password file's home is watched only where the run's own folders lie outside it.
   const std::string password_home = PasswordHome();
   const bool watch = !password_home.empty() && home.path().rfind(password_home + "/", 0) != 0 &&
@@ -264,35 +266,21 @@ TEST_F(Desktop, WindowedUnderAWindowManagerShowsThePictureAsItIs) {
   ExpectPictureIn(shown, shown.window);
 }
 
-// Where the picture stands inside `within`: the box around what is not black there.
-Rect LitBox(const Picture& screen, const Rect& within) {
-  int left = within.x + within.w, top = within.y + within.h, right = within.x - 1, bottom = within.y - 1;
-  for (int y = std::max(0, within.y); y < std::min(screen.height, within.y + within.h); ++y) {
-    for (int x = std::max(0, within.x); x < std::min(screen.width, within.x + within.w); ++x) {
-      if ((screen.at(x, y) & 0xFFFFFF) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
+// Nothing makes the window full screen: it keeps its size, and the whole picture fills it,
+// fitted once. In 3-D the game stretches its picture to the height of a mode of the desktop's
+// shape, with bars of its own, which the window must not show shrunk around a smaller picture.
+TEST_F(Desktop, FullScreenOnABareDisplayKeepsTheWindowsSizeAndFillsItWithTheWholePicture) {
+  for (const char* acceleration : {"true", "false"}) {
+    const std::string mode = std::string(acceleration) == "true" ? "3d" : "2d";
+    SCOPED_TRACE(mode);
+    const kite_test::XServer x(kScreenW, kScreenH, false);
+    ASSERT_TRUE(x.running()) << x.error();
+    const Shown shown = RunGame(x.display(), "full-screen-bare-" + mode, FullScreen(true, acceleration));
+    ASSERT_EQ(shown.failure, "");
+    EXPECT_EQ(shown.window.w, kPictureW);
+    EXPECT_EQ(shown.window.h, kPictureH);
+    ExpectPictureIn(shown, shown.window);
   }
-  return right < left ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
-// Nothing makes the window full screen: it keeps its size, and the whole picture is drawn into
-// it, centred, with its own aspect.
-TEST_F(Desktop, FullScreenOnABareDisplayKeepsTheWindowsSizeAndShowsTheWholePicture) {
-  const kite_test::XServer x(kScreenW, kScreenH, false);
-  ASSERT_TRUE(x.running()) << x.error();
-  const Shown shown = RunGame(x.display(), "full-screen-bare", FullScreen(true));
-  ASSERT_EQ(shown.failure, "");
-  EXPECT_EQ(shown.window.w, kPictureW);
-  EXPECT_EQ(shown.window.h, kPictureH);
-  const Rect view = LitBox(shown.screen, shown.window);
-  EXPECT_NEAR(view.w * kPictureH, view.h * kPictureW, kPictureW * 2) << "the picture's aspect";
-  EXPECT_NEAR(view.x - shown.window.x, shown.window.x + shown.window.w - view.x - view.w, 2) << "centred";
-  EXPECT_NEAR(view.y - shown.window.y, shown.window.y + shown.window.h - view.y - view.h, 2) << "centred";
-  ExpectPictureIn(shown, view);
 }
 
 // With no graphics card the only GL rasterises on the processor and is passed over: it must not

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/graphics/DisplayFixture.h"
 #include "framework/graphics/MemoryImage.h"
 
@@ -81,6 +83,44 @@ TEST_F(DisplayTest, FullScreenLetterboxesOnlyWith3D) {
   EXPECT_EQ(video_->ScreenHeight(), 600);
   EXPECT_EQ(display_->PresentationRect(), Kite::Rect(0, 0, 800, 600));
   EXPECT_FALSE(display_->IsAspectCorrected());
+}
+
+// Every byte of every row is zeroed however little of it was drawn on (a surface nothing wrote
+// on is left as it came: zero).
+TEST_F(DisplayTest, ClearSurfaceZeroesEveryRowDrawnOn) {
+  using namespace w32;
+  ASSERT_EQ(display_->Init(window_, true), DDInterface::RESULT_OK);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = kSurfaceDesc2Size;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = 7;
+  desc.dwHeight = 4;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  IDirectDrawSurface* surface = nullptr;
+  ASSERT_EQ(display_->CreateSurface(&desc, &surface), DD_OK);
+  EXPECT_TRUE(surface->Untouched());
+  const auto rows = [&](const std::function<void(uint8_t* row, size_t bytes)>& each) {
+    DDSURFACEDESC2 locked{};
+    locked.dwSize = kSurfaceDesc2Size;
+    ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    const size_t bytes = locked.ddpfPixelFormat.dwRGBBitCount / 8 * locked.dwWidth;
+    for (DWORD y = 0; y < locked.dwHeight; ++y) each(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, bytes);
+    surface->Unlock(nullptr);
+  };
+  int y = 0;
+  rows([&](uint8_t* row, size_t bytes) {
+    if (y == 0) row[0] = 1;              // the first byte only
+    if (y == 1) row[bytes - 1] = 2;      // the last byte only
+    if (y == 3) row[bytes / 2] = 3;      // one in the middle
+    ++y;
+  });
+  EXPECT_FALSE(surface->Untouched());
+  EXPECT_EQ(display_->ClearSurface(surface), DD_OK);
+  rows([&](uint8_t* row, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) EXPECT_EQ(row[i], 0) << i;
+  });
+  surface->Release();
+  EXPECT_EQ(display_->ClearSurface(nullptr), 0);
 }
 
 TEST_F(DisplayTest, FullScreenFailuresGiveTheirCodes) {

@@ -169,4 +169,43 @@ TEST_F(SdlVideoTest, FullScreenWindowThatKeptItsSizeShowsThePictureAsItIs) {
   }
 }
 
+// The same kiosk, where the application drew its picture into the middle of a wider mode with
+// bars of its own: the window shows that picture fitted once, not the whole mode shrunk into
+// it with the picture a smaller part of it, and the pointer lands in the picture's part.
+bool KeptHalfModeWidth(SDL_Window*, int* w, int* h) {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+  *w = mode.w / 4;
+  *h = mode.h / 2;
+  return true;
+}
+
+TEST_F(SdlVideoTest, FullScreenWindowThatKeptItsSizeShowsTheApplicationsPictureWithoutItsBars) {
+  const int w = desktop_w_ / 2, h = desktop_h_ / 2;
+  plat::CurrentVideo().SetPictureArea(RECT{w / 4, 0, w / 4 + w / 2, h});
+  plat::SetWindowSizeProbe(KeptHalfModeWidth);
+  DDSURFACEDESC2 desc{};
+  desc.dwSize = kSurfaceDesc2Size;
+  ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  primary_->Unlock(nullptr);
+  plat::CurrentVideo().PresentPending();
+  SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
+  ASSERT_NE(shown, nullptr);
+  const auto shown_at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  };
+  // The window is as large as the picture's part: one window pixel for each of its pixels.
+  for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{w / 2 - 1, 0}, SDL_Point{17, 33}, SDL_Point{w / 2 - 1, h - 1}})
+    EXPECT_EQ(shown_at(p.x, p.y), ColourAt(w / 4 + p.x, p.y)) << p.x << "," << p.y;
+
+  Take({});
+  for (const SDL_Point p : {SDL_Point{0, 0}, SDL_Point{101, 51}, SDL_Point{w / 2 - 1, h - 1}}) {
+    Motion(p.x, p.y);
+    const auto moves = Take({WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), w / 4 + p.x);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y);
+  }
+}
+
 }  // namespace
