@@ -23,17 +23,10 @@ class TempDir {
     if (path_.empty()) return;
     nftw(
         path_.c_str(),
-<<<<<<< HEAD
         [](const char* p, const struct stat* st, int, struct FTW*) {
           // Each entry is opened up so that it can be removed, but not a link: chmod would change
           // what it leads to (the build's main.pak, which then no other user's run could read).
           if (!S_ISLNK(st->st_mode)) chmod(p, 0700);
-=======
-        [](const char* p, const struct stat*, int type, struct FTW*) {
-          // chmod follows a link: a link to the build's main.pak would leave it unreadable to
-          // every other user.
-          if (type != FTW_SL) chmod(p, 0700);
->>>>>>> config-http
           return remove(p);
         },
         16, FTW_DEPTH | FTW_PHYS);
