@@ -138,9 +138,16 @@ void GameScreen::show_balloon(const std::string& text, ScreenBox about, boost::f
   control().add_child(tooltip);
   place_tooltip_control(tooltip, (about.left + about.right) / 2, (about.top + about.bottom) / 2, kBalloonMargin);
   const math::Dimensions2<int> window = app_window_size();
-  tooltip.set_position(place_beside(tooltip.position(), tooltip.size(), {about}, {window.width, window.height}));
+  // Beside what it explains, and never over the panel that tells the level's goal.
+  std::vector<ScreenBox> clear_of{about};
+  if (PlayLevelView* view = level_view()) {
+    const std::vector<ScreenBox> goals = view->goal_boxes();
+    clear_of.insert(clear_of.end(), goals.begin(), goals.end());
+  }
+  tooltip.set_position(place_beside(tooltip.position(), tooltip.size(), clear_of, {window.width, window.height}));
   // Above the buyers' balloons too, which are the widget manager's own.
   balloon_dismisser_.reset(new BalloonDismisser(context_.app().mWidgetManager.get(), closed));
+  balloon_dismisser_->leave_presses_to(&tooltip);
 }
 
 void GameScreen::drop_balloon() {

@@ -35,8 +35,8 @@ TutorialBalloon::TutorialBalloon(Kite::WidgetManager* widgets, const std::string
                                  bool mirror_top_bottom, const boost::function<void()>& dagger,
                                  const boost::function<void()>& click)
     : widgets_(widgets) {
-  // The dagger is always there; without a callback of its own it does nothing.
-  const boost::function<void()> on_dagger = dagger ? dagger : boost::function<void()>([] {});
+  // The dagger is always there; without a callback of its own it is a click on the balloon.
+  const boost::function<void()> on_dagger = dagger ? dagger : click ? click : boost::function<void()>([] {});
   balloon_.reset(new TooltipWithDagger("root/tooltips/baloon", make_exclamation_content(text), "root/dagger",
                                        on_dagger, click));
   if (mirror_left_right) balloon_->tooltip->flip_horizontally();

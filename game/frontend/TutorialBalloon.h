@@ -45,9 +45,10 @@ void place_tutorial_balloon(kite::Tooltip& balloon, ScreenPoint anchor);
 
 class TutorialBalloon {
  public:
-  // The frame is mirrored as asked. The dagger calls `dagger` when clicked (an empty one makes
-  // it do nothing); with `click`, a left press on the content calls it and is taken. The
-  // widget manager is borrowed (null: the balloon is never shown) and outlives the balloon.
+  // The frame is mirrored as asked. The dagger calls `dagger` when clicked (without one,
+  // `click`; without both it does nothing); with `click`, a left press on the content calls it
+  // and is taken. The widget manager is borrowed (null: the balloon is never shown) and
+  // outlives the balloon.
   TutorialBalloon(Kite::WidgetManager* widgets, const std::string& text, bool mirror_left_right,
                   bool mirror_top_bottom, const boost::function<void()>& dagger,
                   const boost::function<void()>& click);

@@ -34,6 +34,8 @@ kite::EventResult BalloonDismisser::wants(kite::events::Event& event) { return d
 
 kite::EventResult BalloonDismisser::handle(kite::events::Event& event) {
   if (event.handler() || !dismisses(event)) return false;
+  const auto* press = dynamic_cast<kite::SelectPressEvent*>(&event);
+  if (press && balloon_ && balloon_->contains(press->position())) return false;
   // A copy: the callback may delete this dismisser and its callback with it.
   const boost::function<void()> dismissed = dismissed_;
   if (dismissed) dismissed();

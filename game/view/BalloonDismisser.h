@@ -27,12 +27,17 @@ class BalloonDismisser : public kite::Control {
   // Leaves the widget manager.
   ~BalloonDismisser() override;
 
+  // A left press on the balloon (borrowed, outlives the dismisser; null: none) is left to it:
+  // its dagger and its content close it themselves.
+  void leave_presses_to(const kite::Control* balloon) { balloon_ = balloon; }
+
   kite::EventResult wants(kite::events::Event& event) override;
   kite::EventResult handle(kite::events::Event& event) override;
 
  private:
   Kite::WidgetManager* widgets_ = nullptr;
   boost::function<void()> dismissed_;
+  const kite::Control* balloon_ = nullptr;
 };
 
 }  // namespace vindels

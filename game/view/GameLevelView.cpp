@@ -4,6 +4,7 @@
 
 #include "dravo/kite/gui/Control.h"
 #include "dravo/kite/gui/Skin.h"
+#include "framework/app/Widget.h"
 #include "game/rules/FindPairsSkin.h"
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
@@ -50,6 +51,12 @@ std::unique_ptr<CellSkin> make_cell_skin(const LevelRecord& record) {
   return std::make_unique<CellSkin>(cell_image_set(record), record.skin_size_set,
                                     ScreenPoint{board.position_x, board.position_y},
                                     ScreenSize{board.dimensions_width, board.dimensions_height});
+}
+
+// The side panels that tell a level's goal: what is to be cleared, gathered or arranged.
+bool is_goal_panel(const kite::Control& control) {
+  return dynamic_cast<const RemoveSpecCellsProgressControl*>(&control) ||
+         dynamic_cast<const GatheredVindelsControl*>(&control) || dynamic_cast<const PuzzleSampleControl*>(&control);
 }
 
 // A control of the view's own making, put under the root.
@@ -282,6 +289,18 @@ void GameLevelView::draw_shots(Kite::Graphics& g) {
 
 boost::shared_ptr<FloatStringForSubmitController> GameLevelView::float_strings() {
   return presentation_.float_strings();
+}
+
+std::vector<ScreenBox> GameLevelView::goal_boxes() {
+  std::vector<ScreenBox> out;
+  for (Kite::Widget* child : root().widget().mWidgets) {
+    const kite::Control* panel = kite::Control::from_widget(child);
+    if (!panel || !panel->is_visible() || !is_goal_panel(*panel)) continue;
+    const math::Point2<int> at = panel->absolute_position();
+    const math::Dimensions2<int> size = panel->size();
+    out.push_back({at.x, at.y, at.x + size.width, at.y + size.height});
+  }
+  return out;
 }
 
 }  // namespace vindels

@@ -97,6 +97,7 @@ class GameLevelView : public LevelView, public PlayLevelView {
   void draw_shots(Kite::Graphics& g) override;
   void set_fly_layer(FlyVindelsEffectLayer* layer) override { fly_layer_ = layer; }
   boost::shared_ptr<FloatStringForSubmitController> float_strings() override;
+  std::vector<ScreenBox> goal_boxes() override;
 
  private:
   class Board;

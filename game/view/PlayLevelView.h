@@ -6,6 +6,9 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <vector>
+
+#include "game/rules/BoardPresentation.h"
 #include "game/rules/Position.h"
 
 namespace Kite {
@@ -36,6 +39,9 @@ class PlayLevelView {
   // The board's floating strings, which the screen's layer draws; empty while the level's
   // controls are detached.
   virtual boost::shared_ptr<FloatStringForSubmitController> float_strings() = 0;
+  // The screen boxes of the shown panels that tell the level's goal and its progress, which a
+  // balloon keeps clear of.
+  virtual std::vector<ScreenBox> goal_boxes() = 0;
 };
 
 }  // namespace vindels

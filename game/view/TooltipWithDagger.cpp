@@ -40,6 +40,8 @@ TooltipWithDagger::TooltipWithDagger(const std::string& frame_path, const boost:
                                      const std::string& dagger_path, const boost::function<void()>& dagger_callback,
                                      const boost::function<void()>& click_callback)
     : tooltip(new kite::Tooltip(frame_path)) {
+  // The catcher goes under the dagger: a press on the dagger is the dagger's.
+  if (click_callback) click_catcher.reset(new ContentInputHandler(*content, click_callback));
   if (!dagger_path.empty() && dagger_callback) {
     dagger.reset(new kite::ImagePushButton(content.get(), dagger_path));
     const Kite::Image* shown = dagger->image();
@@ -51,7 +53,6 @@ TooltipWithDagger::TooltipWithDagger(const std::string& frame_path, const boost:
     dagger->set_position(math::Point2<int>(width - button.width, 0));
     dagger->set_callback(dagger_callback);
   }
-  if (click_callback) click_catcher.reset(new ContentInputHandler(*content, click_callback));
   tooltip->set_content(content);
 }
 

@@ -28,7 +28,7 @@ struct TooltipWithDagger {
   // content which no other control handled, and answers it handled.
   class ContentInputHandler : public kite::Control {
    public:
-    // The content is borrowed: the handler is its child and goes first.
+    // The content is borrowed: the handler is its child, under the dagger, and goes first.
     ContentInputHandler(kite::Control& content, const boost::function<void()>& callback);
     ~ContentInputHandler() override;
     kite::EventResult wants(kite::events::Event& event) override;

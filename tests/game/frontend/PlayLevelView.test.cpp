@@ -11,9 +11,12 @@
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "framework/app/Widget.h"
+#include "dravo/kite/gui/ImagePushButton.h"
+#include "dravo/kite/gui/Tooltip.h"
 #include "game/view/FairyControl.h"
 #include "game/view/GameLevelView.h"
 #include "game/view/TimeControl.h"
+#include "game/view/TooltipWithDagger.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
 #include "game/view/PuzzleSampleControl.h"
 #include "game/view/RemoveSpecCellsProgressControl.h"
@@ -22,6 +25,7 @@
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
+#include "tests/game/frontend/ScreenInput.h"
 
 namespace frontend_test {
 namespace {
@@ -172,6 +176,69 @@ TEST_F(PlayLevelViewTest, TheBonusPanelStandsBesideTheBoardInsideTheFrame) {
   ASSERT_EQ(panel->button_count(), 3u);
   draw();
   EXPECT_TRUE(matches("level_with_bonus_panel"));
+}
+
+// A hint balloon about a cell beside the side column: beside the cell, inside the window, and
+// clear of the column that tells the level's goal.
+TEST_F(PlayLevelViewTest, AHintBalloonStandsBesideItsCellClearOfTheGoal) {
+  play_level("fairy_wood", 1);  // weed to clear, told in the column on the left
+  if (HasFatalFailure()) return;
+  Level& level = *context->current_level();
+  ScreenBox goal{};
+  for (Kite::Widget* widget : screen->control().widget().mWidgets)
+    if (const auto* column = dynamic_cast<const RemoveSpecCellsProgressControl*>(
+            dravo::kite::Control::from_widget(widget))) {
+      const dravo::math::Point2<int> at = column->absolute_position();
+      goal = {at.x, at.y, at.x + column->size().width, at.y + column->size().height};
+    }
+  ASSERT_GT(goal.right, goal.left);
+  const auto overlap = [](const ScreenBox& a, const ScreenBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  const CellGeometry& geometry = level.presentation().geometry();
+  const ScreenPoint origin = geometry.board_origin();
+  const ScreenSize cell = geometry.cell_size();
+  for (int32_t column = 0; column < 2; ++column)
+    for (int32_t row = 1; row < 10; row += 2) {
+      const ScreenPoint at = geometry.cell_screen_position(column, row);
+      const ScreenBox about{origin.x + at.x, origin.y + at.y, origin.x + at.x + cell.width,
+                            origin.y + at.y + cell.height};
+      screen->show_balloon("Make chains over the weed to clear it away.", about, [] {});
+      ASSERT_NE(screen->balloon(), nullptr);
+      const dravo::kite::Tooltip& tooltip = *screen->balloon()->tooltip;
+      const dravo::math::Point2<int> p = tooltip.absolute_position();
+      const ScreenBox box{p.x, p.y, p.x + tooltip.size().width, p.y + tooltip.size().height};
+      SCOPED_TRACE("cell " + std::to_string(column) + ", " + std::to_string(row));
+      EXPECT_FALSE(overlap(box, goal)) << "over the goal's column";
+      EXPECT_FALSE(overlap(box, about)) << "over its cell";
+      EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 800 && box.bottom <= 600) << "outside the window";
+      screen->drop_balloon();
+    }
+}
+
+// The balloon's dagger answers a press across its box, before what closes the balloon at a
+// press anywhere; its release closes the balloon.
+TEST_F(PlayLevelViewTest, AHintBalloonsDaggerAnswersAtItsCornersAndCentre) {
+  play_level("fairy_wood", 1);
+  if (HasFatalFailure()) return;
+  int closed = 0;
+  screen->show_balloon("Make chains over the weed to clear it away.", {400, 300, 440, 340}, [&] { ++closed; });
+  ASSERT_NE(screen->balloon(), nullptr);
+  const dravo::kite::ImagePushButton& dagger = *screen->balloon()->dagger;
+  const dravo::math::Point2<int> at = dagger.absolute_position();
+  const int right = at.x + dagger.size().width - 1, bottom = at.y + dagger.size().height - 1;
+  const dravo::math::Point2<int> points[] = {
+      {(at.x + right) / 2, (at.y + bottom) / 2}, at, {right, at.y}, {at.x, bottom}, {right, bottom}};
+  dravo::kite::ScreenSystem& screens = app->screens();
+  for (const dravo::math::Point2<int>& p : points) {
+    const intptr_t where = window_point(p.x, p.y);
+    screens.on_window_message(w32::WM_MOUSEMOVE, 0, where);
+    screens.on_window_message(w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, where);
+    EXPECT_TRUE(dagger.is_pressed()) << p.x << ", " << p.y;
+    screens.on_window_message(w32::WM_LBUTTONUP, 0, where);
+  }
+  EXPECT_EQ(closed, 5);
+  screen->drop_balloon();
 }
 
 TEST_F(PlayLevelViewTest, AWhirlShowsItsStarsOverTheBoard) {

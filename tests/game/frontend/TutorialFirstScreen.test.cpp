@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
+#include "framework/app/WidgetManager.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/FixedBoard.h"
 #include "game/rules/GatherVindelsLevel.h"
@@ -163,6 +165,44 @@ TEST_F(FirstTutorial, TheDaggerMakesTheMoveAsTheClickWould) {
   click_dagger();
   ASSERT_TRUE(reach_step(9));
   EXPECT_EQ(moves.rotations.back(), kSecondMove);
+}
+
+// The explaining balloons' daggers answer a press at their corners as at their centre, and the
+// press goes on to the next step as a click anywhere would.
+TEST_F(FirstTutorial, TheExplainingBalloonsDaggersAnswerAtTheirCorners) {
+  // Under every other control: it sees who took the press.
+  struct Taker : dravo::kite::Control {
+    dravo::kite::EventResult wants(dravo::kite::events::Event& e) override {
+      return dynamic_cast<dravo::kite::SelectPressEvent*>(&e) != nullptr;
+    }
+    dravo::kite::EventResult handle(dravo::kite::events::Event& e) override {
+      taker = e.handler();
+      return false;
+    }
+    const dravo::kite::Control* taker = nullptr;
+  } seen;
+  app->mWidgetManager->AddWidget(&seen.widget());
+  app->mWidgetManager->BringToBack(&seen.widget());
+  ASSERT_TRUE(reach_step(2));
+  left_on({4, 7});
+  for (int32_t shown : {3, 7}) {
+    ASSERT_TRUE(reach_step(shown));
+    ASSERT_NE(tutorial->balloon(), nullptr);
+    const dravo::kite::ImagePushButton* dagger = nullptr;
+    for (Kite::Widget* w : tutorial->balloon()->content().widget().mWidgets)
+      if (const auto* b = dynamic_cast<const dravo::kite::ImagePushButton*>(dravo::kite::Control::from_widget(w)))
+        dagger = b;
+    ASSERT_NE(dagger, nullptr);
+    const dravo::math::Point2<int> at = dagger->absolute_position();
+    const int x = shown == 3 ? at.x : at.x + dagger->size().width - 1;
+    const int y = shown == 3 ? at.y : at.y + dagger->size().height - 1;
+    app->screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+    app->screens().on_window_message(w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, window_point(x, y));
+    EXPECT_EQ(seen.taker, dagger) << "the dagger took it";
+    EXPECT_EQ(tutorial->step(), shown + 1) << "the press goes on";
+    app->screens().on_window_message(w32::WM_LBUTTONUP, 0, window_point(x, y));
+  }
+  app->mWidgetManager->RemoveWidget(&seen.widget());
 }
 
 // The explaining balloons go on at a click anywhere, Enter or Escape; the press makes no move.

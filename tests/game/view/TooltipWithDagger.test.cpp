@@ -5,8 +5,11 @@
 
 #include "PanelFixture.h"
 #include "dravo/kite/gui/ImagePushButton.h"
+#include "dravo/kite/gui/ScreenSystem.h"
 #include "dravo/kite/gui/Tooltip.h"
+#include "framework/app/WidgetManager.h"
 #include "game/view/ImageWithTextControl.h"
+#include "platform/sdl/Messages.h"
 
 namespace dravo {
 namespace vindels {
@@ -120,6 +123,40 @@ TEST_F(TooltipWithDaggerTest, TheTutorialBalloonClosesFromItsDaggerAndItsContent
   const Point2<int> at = shown->absolute_position();
   send<kite::SelectPressEvent>(*balloon->click_catcher, at.x + 1, at.y + 1);
   EXPECT_EQ(closed, 1);
+}
+
+// Through the screen system, as the player's presses come: the dagger is the dagger's across its
+// whole box, the content around it the catcher's.
+TEST_F(TooltipWithDaggerTest, APressOnTheDaggerIsTheDaggersAtItsCornersAndCentre) {
+  load_skin();
+  Kite::WidgetManager widgets(nullptr);
+  kite::ScreenSystem screens(&widgets, nullptr);
+  int clicks = 0, daggers = 0;
+  const auto c = content(100, 40);
+  TooltipWithDagger balloon("root/tip", c, "root/dagger", [&] { ++daggers; }, [&] { ++clicks; });
+  balloon.tooltip->set_position(Point2<int>(50, 60));
+  widgets.AddWidget(&balloon.tooltip->widget());
+  const Point2<int> at = balloon.dagger->absolute_position();
+  const Dimensions2<int> size = balloon.dagger->size();
+  const int right = at.x + size.width - 1, bottom = at.y + size.height - 1;
+  const Point2<int> points[] = {{at.x + size.width / 2, at.y + size.height / 2}, at, {right, at.y}, {at.x, bottom},
+                                {right, bottom}};
+  const auto press = [&](uint32_t message, const Point2<int>& p) {
+    const intptr_t where = static_cast<intptr_t>((p.y << 16) | p.x);
+    screens.on_window_message(w32::WM_MOUSEMOVE, 0, where);
+    screens.on_window_message(message, message == w32::WM_LBUTTONDOWN ? w32::MK_LBUTTON : 0, where);
+  };
+  for (const Point2<int>& p : points) {
+    press(w32::WM_LBUTTONDOWN, p);
+    EXPECT_TRUE(balloon.dagger->is_pressed()) << p.x << ", " << p.y;
+    press(w32::WM_LBUTTONUP, p);
+  }
+  EXPECT_EQ(daggers, 5);
+  EXPECT_EQ(clicks, 0) << "the catcher under the dagger never sees its presses";
+  press(w32::WM_LBUTTONDOWN, Point2<int>(at.x - 10, at.y + 20));
+  press(w32::WM_LBUTTONUP, Point2<int>(at.x - 10, at.y + 20));
+  EXPECT_EQ(clicks, 1) << "beside the dagger, the content";
+  widgets.RemoveWidget(&balloon.tooltip->widget());
 }
 
 TEST_F(TooltipWithDaggerTest, TheTutorialBalloonNeedsItsExclamationMark) {

@@ -31,16 +31,17 @@ constexpr unsigned kForkSeconds = 120;
 // Sits under every other control, so that the GUI layer offers it presses and releases last,
 // when the control that took them (if any) is known, and what they set going has been done.
 // What took a press is told at once, while the event is dispatched: a control that closed its
-// screen is gone by the next update.
+// screen is gone by the next update. One made to sit over every control is offered them first,
+// before any control has done anything with them.
 class PressObserver : public dravo::kite::Control {
  public:
   using Seen = std::function<void(dravo::kite::Control* handler)>;
   using Released = std::function<void()>;
 
-  PressObserver(Kite::WidgetManager& widgets, Seen seen, Released released)
+  PressObserver(Kite::WidgetManager& widgets, Seen seen, Released released, bool under_all = true)
       : widgets_(widgets), seen_(std::move(seen)), released_(std::move(released)) {
     widgets_.AddWidget(&widget());
-    widgets_.BringToBack(&widget());
+    if (under_all) widgets_.BringToBack(&widget());
   }
   ~PressObserver() override { widgets_.RemoveWidget(&widget()); }
 
@@ -115,6 +116,9 @@ class PressRun : public ForkWork {
 
  private:
   void push(Driver& d) {
+    // The tree as each press finds it, before a control that takes it changes it.
+    first_sight_.reset(new PressObserver(
+        widgets_, [this](dravo::kite::Control*) { tree_ = tree_of(widgets_); }, [] {}, false));
     for (size_t i = first_; i < presses_.size(); ++i) {
       Press& p = presses_[i];
       p.down = framework_down(p.x, p.y);
@@ -140,10 +144,12 @@ class PressRun : public ForkWork {
   void note(dravo::kite::Control* handler) {
     const size_t index = first_ + static_cast<size_t>(presses_seen_++);
     if (changed_ || index >= presses_.size()) return;
-    // (The tree as the press found it: what moves by itself moves between the GUI layer's steps,
-    // never between a press and its release.)
-    tree_ = tree_of(widgets_);
-    Press& press = presses_[index];
+    record(presses_[index], handler);
+    // A control that took the press may have changed the tree already (closed a balloon).
+    check_tree();
+  }
+
+  void record(Press& press, dravo::kite::Control* handler) {
     press.pressed = press.seen = true;
     press.answer = -1;
     press.other.clear();
@@ -178,6 +184,7 @@ class PressRun : public ForkWork {
   std::string results_;
   Kite::WidgetManager& widgets_;
   std::unique_ptr<PressObserver> observer_;
+  std::unique_ptr<PressObserver> first_sight_;
   std::vector<std::pair<const Kite::Widget*, Kite::Rect>> tree_;
   bool pushed_ = false;
   bool changed_ = false;
