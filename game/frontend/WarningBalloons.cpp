@@ -16,7 +16,9 @@ const char kFrame[] = "root/tooltips/warning_baloon";
 const char kFont[] = "root/tooltips/tooltip/font";
 const char kProperties[] = "root/warning_baloon";
 constexpr int32_t kDefaultCentreX = 400;
-constexpr int kTextWidth = 800;
+// Wrapped this narrow, the balloon stands between the points in the top left corner and the
+// buyers in the top right one.
+constexpr int kTextWidth = 460;
 
 }  // namespace
 
@@ -47,27 +49,12 @@ void WarningBalloons::show_(const std::string& text) {
   kite::Tooltip& tooltip = *balloon_->tooltip;
   root_.add_child(tooltip);
   const math::Dimensions2<int> size = tooltip.size();
-  tooltip.set_position(math::Point2<int>(centre_x - size.width / 2, -size.height));
-  speed_ = kSlideSpeed;
-  remainder_ = 0;
+  tooltip.set_position(math::Point2<int>(centre_x - size.width / 2, 0));
   time_left_ = kDisplaySeconds;
 }
 
 void WarningBalloons::update(float dt) {
   if (!balloon_) return;
-  kite::Tooltip& tooltip = *balloon_->tooltip;
-  math::Point2<int> at = tooltip.position();
-  if (at.y != 0) {
-    remainder_ += speed_ * dt;
-    int pixels = 0;
-    while (remainder_ >= 1) {
-      remainder_ -= 1;
-      ++pixels;
-    }
-    at.y = std::min(0, at.y + pixels);
-    tooltip.set_position(at);
-    return;
-  }
   time_left_ -= dt;
   if (time_left_ > 0) return;
   balloon_.reset();

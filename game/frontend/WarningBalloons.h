@@ -1,10 +1,11 @@
 #pragma once
 // The play screen's warning balloons ("no more moves", tutorial hints): one shows at a time in
 // the frame "root/tooltips/warning_baloon", its text centred in "root/tooltips/tooltip/font" in
-// black. A new balloon starts with its bottom edge at the top of the window, centred on the
-// property "root/warning_baloon/@center_x" (400), and slides down at 100 pixels a second until
-// its top edge is at y = 0; only then do its 45 seconds run. Texts queued while one shows wait
-// in order, and the one showing is cut to 15 seconds at most.
+// black, wrapped at 460 pixels. A new balloon shows with its top edge at the top of the window,
+// centred on the property "root/warning_baloon/@center_x" (400): wholly inside the picture from
+// its first frame (sliding in from beyond the edge would show its text cut), and its 45 seconds
+// run at once. Texts queued while one shows wait in order, and the one showing is cut to 15
+// seconds at most.
 //
 // Time runs in the caller's steps. The root control is borrowed and outlives the balloons.
 //
@@ -28,7 +29,6 @@ struct TooltipWithDagger;
 
 class WarningBalloons {
  public:
-  static constexpr float kSlideSpeed = 100.0f;
   static constexpr float kDisplaySeconds = 45.0f;
   static constexpr float kQueuedDisplaySeconds = 15.0f;
 
@@ -39,7 +39,7 @@ class WarningBalloons {
 
   // Shows the text now, or queues it behind the balloon that shows.
   void queue(const std::string& text);
-  // Slides the balloon down, or counts its time; at its end the next text shows.
+  // Counts the balloon's time; at its end the next text shows.
   void update(float dt);
   bool is_showing() const { return balloon_ != nullptr; }
   // The balloon goes; the queue stays.
@@ -57,8 +57,6 @@ class WarningBalloons {
 
   kite::Control& root_;
   boost::shared_ptr<TooltipWithDagger> balloon_;
-  float speed_ = kSlideSpeed;
-  float remainder_ = 0;
   float time_left_ = kDisplaySeconds;
   std::deque<std::string> waiting_;
 };

@@ -77,7 +77,9 @@ class Keys {
   bool has(const std::string& path, const std::string& attr) const { return values_.count(path + "/@" + attr) != 0; }
   std::vector<int> numbers(const std::string& path, const std::string& attr) const { return Numbers(text(path, attr)); }
   // Every "...color" attribute of the file that colours a text, not a plate: the backs, borders
-  // and marks of lists and edit boxes are measured as the grounds of their texts.
+  // and marks of lists and edit boxes are measured as the grounds of their texts. (A list's
+  // highlight is the colour of the text under the mouse; an edit box's is the ground of the
+  // marked text.)
   std::vector<std::string> text_colours() const {
     std::vector<std::string> out;
     for (const auto& v : values_) {
@@ -85,9 +87,9 @@ class Keys {
       const std::string element = v.first.substr(0, at), attr = v.first.substr(at + 2);
       const std::string last = element.substr(element.rfind('/') + 1);
       if (attr.size() < 5 || attr.compare(attr.size() - 5, 5, "color") != 0) continue;
-      if (attr == "background_color" || attr == "border_color" || attr == "highlight_color" || attr == "select_color")
-        continue;
-      if (last == "background" || last == "border" || last == "hilite" || last == "select") continue;
+      if (attr == "background_color" || attr == "border_color" || attr == "select_color") continue;
+      const bool list = element.find("list_box") != std::string::npos;
+      if (last == "background" || last == "border" || (last == "hilite" && !list) || last == "select") continue;
       out.push_back(file_ + " " + v.first);
     }
     return out;
@@ -468,14 +470,20 @@ std::vector<Pair> PlainPairs() {
   const std::string skin_list = "root/select_user/list_box";
   const std::string edit = "root/new_user/edit";
   return {{"user list", Props().colour(list, "text_color"), Props().colour(list, "background_color")},
-          {"user list under the mouse", Props().colour(list, "text_color"), Props().colour(list, "highlight_color")},
+          // The line under the mouse is written in the highlight colour, on the list or on the
+          // selection.
+          {"user list under the mouse", Props().colour(list, "highlight_color"), Props().colour(list, "background_color")},
           {"user list selected", Props().colour(list, "select_text_color"), Props().colour(list, "select_color")},
+          {"user list selected under the mouse", Props().colour(list, "highlight_color"),
+           Props().colour(list, "select_color")},
           // The skin's colours, which the properties fall back on.
           {"skin user list", Skin().colour(skin_list + "/text", "color"),
            Skin().colour(skin_list + "/background", "color")},
-          {"skin user list under the mouse", Skin().colour(skin_list + "/text", "color"),
-           Skin().colour(skin_list + "/hilite", "color")},
+          {"skin user list under the mouse", Skin().colour(skin_list + "/hilite", "color"),
+           Skin().colour(skin_list + "/background", "color")},
           {"skin user list selected", Skin().colour(skin_list + "/select_text", "color"),
+           Skin().colour(skin_list + "/select", "color")},
+          {"skin user list selected under the mouse", Skin().colour(skin_list + "/hilite", "color"),
            Skin().colour(skin_list + "/select", "color")},
           {"new user name", Skin().colour(edit + "/text", "color"), Skin().colour(edit + "/background", "color")},
           {"new user name marked", Skin().colour(edit + "/hilite_text", "color"),

@@ -28,16 +28,13 @@ int count_of(const std::vector<std::string>& log, const std::string& prefix) {
       std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
 }
 
-TEST_F(PlayScreenTest, WarningsSlideInOneAfterAnotherAndQueuedOnesCutTheTime) {
+TEST_F(PlayScreenTest, WarningsShowOneAfterAnotherInsideTheWindowAndQueuedOnesCutTheTime) {
   play();
   WarningBalloons warnings(screen->control());
   warnings.queue("first");
-  const int height = -warnings.position().y;
-  ASSERT_GT(height, 0) << "its bottom edge at the top of the window";
-  for (int i = 0; i < 10; ++i) warnings.update(0.033f);
-  EXPECT_NEAR(warnings.position().y, -height + 33, 1) << "100 pixels a second";
-  while (warnings.position().y < 0) warnings.update(0.033f);
-  EXPECT_EQ(warnings.time_left(), WarningBalloons::kDisplaySeconds) << "its time runs only once it is in place";
+  EXPECT_EQ(warnings.position().y, 0) << "its top edge at the top of the window, never beyond it";
+  warnings.update(0.5f);
+  EXPECT_EQ(warnings.time_left(), WarningBalloons::kDisplaySeconds - 0.5f) << "its time runs at once";
   warnings.queue("second");
   warnings.queue("third");
   EXPECT_EQ(warnings.time_left(), 15.0f);
@@ -48,8 +45,8 @@ TEST_F(PlayScreenTest, WarningsSlideInOneAfterAnotherAndQueuedOnesCutTheTime) {
     ++updates;
   }
   EXPECT_EQ(updates, 30) << "15 seconds";
-  EXPECT_LT(warnings.position().y, 0) << "the second slides in";
-  while (warnings.position().y < 0) warnings.update(0.5f);
+  EXPECT_TRUE(warnings.is_showing());
+  EXPECT_EQ(warnings.position().y, 0) << "the second in its place";
   warnings.update(40.0f);
   warnings.queue("fourth");
   EXPECT_EQ(warnings.time_left(), 5.0f) << "a shorter time is not raised";
