@@ -14,24 +14,15 @@
 #include <sstream>
 
 #include "DataFiles.h"
+#include "support/ContrastRatio.h"
 #include "support/KnownFaults.h"
 
 namespace data_test {
 namespace {
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-double Channel(double c) {
-  c /= 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Rgb& c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
-double Contrast(const Rgb& a, const Rgb& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using kite_test::Luminance;
+using kite_test::Rgb;
+double Contrast(const Rgb& a, const Rgb& b) { return kite_test::ContrastRatio(a, b); }
 
 // The numbers of a pair or colour value, whatever separates them ("10, 20", "10; 20").
 std::vector<int> Numbers(const std::string& text) {

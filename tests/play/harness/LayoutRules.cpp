@@ -8,27 +8,17 @@
 #include "framework/app/Widget.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "support/ContrastRatio.h"
 
 namespace play {
 namespace {
 
-// A colour as three channels, mixed as doubles.
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
+using kite_test::Rgb;
+using kite_test::Luminance;
+double ratio(const Rgb& a, const Rgb& b) { return kite_test::ContrastRatio(a, b); }
 
 Rgb rgb_of(uint32_t argb) {
   return Rgb{double((argb >> 16) & 0xFF), double((argb >> 8) & 0xFF), double(argb & 0xFF)};
-}
-
-double channel(double c) {
-  c /= 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double luminance(const Rgb& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); }
-double ratio(const Rgb& a, const Rgb& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Sums colours for a mean.
@@ -189,7 +179,7 @@ class Glyphs {
   uint32_t coloured_at(int x, int y) const { return at(coloured_, x, y); }
   bool ink(int x, int y) const { return (white_at(x, y) >> 24) >= kInkAlpha; }
   // A dark edge pixel of an outlined font: dark even where the text is drawn white.
-  bool edge(int x, int y) const { return ink(x, y) && luminance(rgb_of(white_at(x, y))) < 0.05; }
+  bool edge(int x, int y) const { return ink(x, y) && Luminance(rgb_of(white_at(x, y))) < 0.05; }
   // Near the ink: the text's own fringe is not what lies under it.
   bool near_ink(int x, int y) const {
     for (int dy = -1; dy <= 1; ++dy)
