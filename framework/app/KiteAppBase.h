@@ -139,6 +139,9 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual void CloseRequest() {}
   virtual bool DrawFrame();
   virtual void RedrawScreen(const Rect* rect);
+  // Presents the whole picture (null) or only the parts of it drawn again; a failed
+  // presentation starts the display's recovery, as RedrawScreen's does.
+  void PresentScreen(const std::vector<Rect>* parts);
   virtual void PreInitHook() {}
   virtual void MainLoop();
   virtual bool StepOnce(bool* updated);

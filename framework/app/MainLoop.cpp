@@ -300,7 +300,14 @@ bool KiteAppBase::DrawFrame() {
       }
       const uint32_t blit_start = w32::GetTickCount();
       mLastPresent = blit_start;
-      RedrawScreen(nullptr);
+      // Only what was drawn again goes to the screen, unless something the widgets do not
+      // draw changed (the cursor's image, the developer overlay) or a quiet second has passed:
+      // that present is whole, and mends a screen the window system spoiled meanwhile.
+      if (!drawn || mForcePresent || (mShowOverlay && mOverlay)) {
+        RedrawScreen(nullptr);
+      } else {
+        PresentScreen(&mWidgetManager->DrawnRects());
+      }
       AccumulateTimeOwed(w32::GetTickCount());
       mScreenBlitTime = static_cast<int>(w32::GetTickCount() - blit_start);
       const uint32_t after = w32::GetTickCount();
@@ -323,9 +330,11 @@ bool KiteAppBase::DrawFrame() {
   return presented;
 }
 
-void KiteAppBase::RedrawScreen(const Rect*) {
+void KiteAppBase::RedrawScreen(const Rect*) { PresentScreen(nullptr); }
+
+void KiteAppBase::PresentScreen(const std::vector<Rect>* parts) {
   if (mDrawing || mShutdown.load() || mSuspended || !mDisplay) return;
-  if (mDisplay->Redraw(nullptr)) {
+  if (parts ? mDisplay->RedrawParts(*parts) : mDisplay->Redraw(nullptr)) {
     mDisplayLost = false;
     mLastRecoveryAttempt = 0;
     return;

@@ -74,10 +74,16 @@ void WidgetContainer::AddWidget(Widget* widget) {
   widget->mWidgetManager = mWidgetManager;
   widget->mParent = this;
   if (mWidgetManager) {
-    widget->AddedToManager(mWidgetManager);
+    {
+      // The widget's own rectangle is what changes on screen: the requests its subtree
+      // makes on the way in only climb.
+      DirtySpread spread(mWidgetManager);
+      widget->AddedToManager(mWidgetManager);
+    }
     widget->SetFullyDirty();
     mWidgetManager->RecheckMouse();
   }
+  DirtySpread spread(mWidgetManager);
   SetDirty();
 }
 
@@ -127,6 +133,8 @@ int WidgetContainer::FindFirstOf(const Widget* a, const Widget* b) const {
 bool WidgetContainer::IsBelow(const Widget* a, const Widget* b) const { return FindFirstOf(a, b) == 1; }
 
 void WidgetContainer::SetAllDirty() {
+  if (mWidgetManager) mWidgetManager->NoteDirty(this);
+  DirtySpread spread(mWidgetManager);
   SetDirty();
   for (Widget* w : mWidgets) {
     w->mDirty = true;
@@ -183,7 +191,11 @@ void WidgetContainer::SetFullyDirty() {
 }
 
 void WidgetContainer::SetDirtyFor(Widget* child) {
+  if (mWidgetManager) mWidgetManager->NoteDirty(child);
   if (child->mDirty) return;
+  // The request climbs to the root and marks what lies over the child: the rectangle noted
+  // above is all that must be drawn again.
+  DirtySpread spread(mWidgetManager);
   SetDirty();
   child->mDirty = true;
   if (mParent) return;
@@ -201,6 +213,8 @@ void WidgetContainer::SetDirtyFor(Widget* child) {
 }
 
 void WidgetContainer::SetFullyDirtyFor(Widget* child) {
+  if (mWidgetManager) mWidgetManager->NoteDirty(child);
+  DirtySpread spread(mWidgetManager);
   SetFullyDirty();
   child->mDirty = true;
   if (mParent) return;

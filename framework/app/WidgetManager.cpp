@@ -35,71 +35,75 @@ bool WidgetManager::UpdateFrameF(float fraction) {
   return mDirty;
 }
 
-// A request that finds its widget already dirty, or a flag set directly, does not reach the
-// widgets over it: before a draw, what lies over a dirty widget is made dirty too, and what lies
-// under a see-through one, down to an opaque widget that covers it, so that it is drawn over
-// a fresh picture and not over its own last one.
-void WidgetManager::SpreadDirt() {
-  const std::vector<Widget*> widgets(mWidgets.begin(), mWidgets.end());
-  for (bool spread = true; spread;) {
-    spread = false;
-    for (size_t i = 0; i < widgets.size(); ++i) {
-      Widget* w = widgets[i];
-      if (!w->mDirty || !w->mVisible) continue;
-      for (size_t j = i + 1; j < widgets.size(); ++j) {
-        Widget* above = widgets[j];
-        if (above->mDirty || !above->mVisible || !above->Intersects(w)) continue;
-        above->mDirty = true;
-        spread = true;
-      }
-      if (!w->mHasAlpha) continue;
-      const Rect covered = w->GetRect().Intersection(Rect(0, 0, mWidth, mHeight));
-      for (size_t j = i; j-- > 0;) {
-        Widget* below = widgets[j];
-        if (!below->mVisible || !below->Intersects(w)) continue;
-        if (!below->mDirty) {
-          below->mDirty = true;
-          spread = true;
-        }
-        if (!below->mHasTransparencies && !below->mHasAlpha && below->Contains(covered.mX, covered.mY) &&
-            below->Contains(covered.mX + covered.mWidth - 1, covered.mY + covered.mHeight - 1))
-          break;
-      }
-    }
+void WidgetManager::NoteDirty(const WidgetContainer* widget) {
+  if (mDirtySpreading > 0 || widget->mWidgetManager != this) return;
+  if (widget == this) {
+    // Everything, whatever the manager's size: the pass clips it to the picture.
+    constexpr int kFar = 1 << 28;
+    mDirtyRegion.Add(Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
+    return;
   }
+  const Point at = widget->GetAbsPos();
+  mDirtyRegion.Add(Rect(at.mX, at.mY, widget->mWidth, widget->mHeight));
 }
 
 bool WidgetManager::DrawWidgets() {
   ModalFlags flags;
   GetModalFlags(&flags);
-  SpreadDirt();
-  const long dirty = std::count_if(mWidgets.begin(), mWidgets.end(), [](const Widget* w) { return w->mDirty; });
   mMinDeferredOverlayPriority = INT_MAX;
   mDeferredOverlayWidgets.clear();
+  mDrawnRects.clear();
   if (!mImage) return false;
+  // A flag set by hand, with no request, still has its widget drawn (every request climbs to
+  // the top and sets its flag there, so the flags alone say nothing once a request was noted).
+  if (mDirtyRegion.Empty())
+    for (const Widget* w : mWidgets)
+      if (w->mDirty && w->mVisible) mDirtyRegion.Add(w->GetRect());
   Graphics g(mImage);
-  mCurG = &g;
   bool drawn = false;
-  if (dirty > 0) {
-    Graphics app_g(g);
-    app_g.Translate(-mAppRect.mX, -mAppRect.mY);
-    const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
-    for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
-      Widget* w = walk.Current();
-      walk.Begin();
-      if (w == mBaseModalWidget) flags.mIsOver = true;
-      if (!w->mDirty || !w->mVisible) continue;
-      Graphics child_g(app_g);
-      child_g.Translate(w->mX, w->mY);
-      child_g.SetFastStretching(!is_3d);
-      child_g.SetSmoothBlending(is_3d);
-      w->DrawAll(&flags, &child_g);
-      if (!walk.ChildLeft()) w->mDirty = false;
-      drawn = true;
-    }
+  // Top to bottom, as a whole picture is drawn.
+  std::vector<Rect> parts = mDirtyRegion.Rects();
+  std::sort(parts.begin(), parts.end(),
+            [](const Rect& a, const Rect& b) { return a.mY != b.mY ? a.mY < b.mY : a.mX < b.mX; });
+  for (const Rect& part : parts)
+    if (DrawRegionPart(part, flags, &g)) drawn = true;
+  mDirtyRegion.Clear();
+  // Whatever was marked is drawn now, or lies outside the picture.
+  for (Widget* w : mWidgets) w->mDirty = false;
+  mCurG = nullptr;
+  return drawn;
+}
+
+// One box of the dirty region: the visible top-level widgets that meet it, drawn through a
+// context clipped to it, and the overlays they defer, drawn there too.
+bool WidgetManager::DrawRegionPart(const Rect& part, const ModalFlags& start_flags, Graphics* image_g) {
+  Graphics g(*image_g);
+  g.mClipRect = g.mClipRect.Intersection(Rect(part.mX - mAppRect.mX, part.mY - mAppRect.mY, part.mWidth, part.mHeight));
+  if (g.mClipRect.mWidth <= 0 || g.mClipRect.mHeight <= 0) return false;
+  mCurG = &g;
+  mMinDeferredOverlayPriority = INT_MAX;
+  mDeferredOverlayWidgets.clear();
+  ModalFlags flags = start_flags;
+  Graphics app_g(g);
+  app_g.Translate(-mAppRect.mX, -mAppRect.mY);
+  const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
+  bool drawn = false;
+  for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
+    Widget* w = walk.Current();
+    walk.Begin();
+    if (w == mBaseModalWidget) flags.mIsOver = true;
+    if (!w->mVisible) continue;
+    const Rect box = w->GetRect();
+    if (box.Intersection(part).mWidth <= 0 || box.Intersection(part).mHeight <= 0) continue;
+    Graphics child_g(app_g);
+    child_g.Translate(w->mX, w->mY);
+    child_g.SetFastStretching(!is_3d);
+    child_g.SetSmoothBlending(is_3d);
+    w->DrawAll(&flags, &child_g);
+    drawn = true;
   }
   DrawDeferredOverlays(INT_MAX);
-  mCurG = nullptr;
+  if (drawn) mDrawnRects.push_back(g.mClipRect);
   return drawn;
 }
 

@@ -7,6 +7,7 @@
 #include <list>
 #include <vector>
 
+#include "framework/app/DirtyRegion.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetContainer.h"
 #include "framework/graphics/Rect.h"
@@ -31,9 +32,16 @@ class WidgetManager : public WidgetContainer {
 
   bool UpdateFrame();
   bool UpdateFrameF(float fraction);
-  // Draws the dirty visible top-level widgets into the drawing target; true when any was drawn.
+  // Draws again what asked for it: every visible widget that meets the dirty region, bottom to
+  // top, clipped to it, so that the picture there is what drawing everything would make; the
+  // rest of the picture is left as it is. True when anything was drawn; DrawnRects then names
+  // where, in the drawing target's pixels.
   bool DrawWidgets();
-  void SpreadDirt();
+  const std::vector<Rect>& DrawnRects() const { return mDrawnRects; }
+  // A widget of this tree changes what it shows: its rectangle is drawn again at the next
+  // pass (the manager itself: everything). Nothing is noted while a request climbs or spreads
+  // (DirtySpread), as what started it was noted already.
+  void NoteDirty(const WidgetContainer* widget);
   void DrawWidgetsTo(Graphics* g);
   void DrawDeferredOverlays(int highest_priority);
   void GetModalFlags(ModalFlags* flags) const;
@@ -99,8 +107,31 @@ class WidgetManager : public WidgetContainer {
                      WIDGETFLAGS_ALLOW_FOCUS;
 
  private:
+  friend class DirtySpread;
   int DefaultFlags() const;
   void ForgetOverWidget();
+  bool DrawRegionPart(const Rect& part, const ModalFlags& flags, Graphics* image_g);
+
+  DirtyRegion mDirtyRegion;  // in the manager's coordinates
+  int mDirtySpreading = 0;
+  std::vector<Rect> mDrawnRects;
+};
+
+// While it lives, the manager notes no dirty rectangle: a request on its way up the tree, or
+// spreading over the widgets that overlap, adds nothing to what started it.
+class DirtySpread {
+ public:
+  explicit DirtySpread(WidgetManager* manager) : mManager(manager) {
+    if (mManager) ++mManager->mDirtySpreading;
+  }
+  ~DirtySpread() {
+    if (mManager) --mManager->mDirtySpreading;
+  }
+  DirtySpread(const DirtySpread&) = delete;
+  DirtySpread& operator=(const DirtySpread&) = delete;
+
+ private:
+  WidgetManager* mManager;
 };
 
 }  // namespace Kite

@@ -314,6 +314,7 @@ int DDInterface::Init(w32::HWND window, bool windowed) {
   }
   ++mInitCount;
   mInitialized = true;
+  mWholeShown = false;
   return RESULT_OK;
 }
 
@@ -475,14 +476,9 @@ bool DDInterface::Redraw(const Rect* rect) {
     return false;
   }
   mInRedraw = true;
-  if (mIs3D) {
-    if (!gD3DErrorText.empty()) {
-      mInRedraw = false;
-      mIs3D = false;
-      w32::LeaveCriticalSection(&mCritSect);
-      return false;
-    }
-    mD3DInterface->EndFrame();
+  if (!FinishFrame()) {
+    w32::LeaveCriticalSection(&mCritSect);
+    return false;
   }
   w32::RECT src, dest;
   if (!rect || mIsAspectCorrected) {
@@ -496,14 +492,14 @@ bool DDInterface::Redraw(const Rect* rect) {
   fx.dwSize = sizeof(fx);
   if (mIsAspectCorrected) fx.dwDDFX = w32::DDBLTFX_ARITHSTRETCHY;
   const w32::POINT origin = ClientOrigin();
+  if (!rect || mIsAspectCorrected) {
+    mWholeShown = true;
+    mShownOrigin = origin;
+  }
   dest.left += origin.x;
   dest.right += origin.x;
   dest.top += origin.y;
   dest.bottom += origin.y;
-  w32::DDSURFACEDESC2 desc{};
-  desc.dwSize = w32::kSurfaceDesc2Size;
-  if (mDrawSurface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_READONLY, nullptr) >= 0)
-    mDrawSurface->Unlock(nullptr);
   bool failed;
   if (mIsWindowed) {
     const w32::HRESULT result = RedrawWindowed(src, dest, &fx);
@@ -518,6 +514,118 @@ bool DDInterface::Redraw(const Rect* rect) {
   plat::CurrentVideo().PresentPending();
   w32::LeaveCriticalSection(&mCritSect);
   return !failed;
+}
+
+// The frame's drawing done, 3-D scene and all; false (3-D off, in-redraw cleared) when a
+// Direct3D call of the frame failed.
+bool DDInterface::FinishFrame() {
+  if (mIs3D) {
+    if (!gD3DErrorText.empty()) {
+      mInRedraw = false;
+      mIs3D = false;
+      return false;
+    }
+    mD3DInterface->EndFrame();
+  }
+  w32::DDSURFACEDESC2 desc{};
+  desc.dwSize = w32::kSurfaceDesc2Size;
+  if (mDrawSurface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_READONLY, nullptr) >= 0)
+    mDrawSurface->Unlock(nullptr);
+  return true;
+}
+
+bool DDInterface::PartsNeedWholeRedraw() const {
+  if (mVideoOnlyDraw) return true;
+  if (mIsWindowed)
+    return mIsAspectCorrected || mPresentationRect != Rect(0, 0, mWidth, mHeight) ||
+           (mApp && mApp->WaitForVSync() && !mApp->SoftVSync());
+  return (mApp && mApp->InPopup()) || (mApp && !mApp->FullScreenPageFlip());
+}
+
+bool DDInterface::RedrawParts(const std::vector<Rect>& parts) {
+  w32::EnterCriticalSection(&mCritSect);
+  const w32::POINT origin = ClientOrigin();
+  if (!mInitialized || PartsNeedWholeRedraw() || !mWholeShown || origin.x != mShownOrigin.x ||
+      origin.y != mShownOrigin.y) {
+    const bool presented = Redraw(nullptr);
+    w32::LeaveCriticalSection(&mCritSect);
+    return presented;
+  }
+  mInRedraw = true;
+  if (!FinishFrame()) {
+    w32::LeaveCriticalSection(&mCritSect);
+    return false;
+  }
+  std::vector<w32::RECT> rects;
+  for (const Rect& part : parts) {
+    const Rect r = part.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (r.mWidth > 0 && r.mHeight > 0) rects.push_back(w32::RECT{r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight});
+  }
+  const w32::HRESULT result = mIsWindowed ? RedrawWindowedParts(rects) : RedrawFullScreenParts(rects);
+  mInRedraw = false;
+  const bool failed = CheckResult(result, mIsWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
+  plat::CurrentVideo().PresentPending();
+  w32::LeaveCriticalSection(&mCritSect);
+  return !failed;
+}
+
+// The parts go 1:1 into the window; the cursor's old and new places go too, so that the
+// cursor drawn into the frame for the copy leaves no trace where it was.
+w32::HRESULT DDInterface::RedrawWindowedParts(std::vector<w32::RECT> rects) {
+  if (mCursorImage) {
+    const w32::POINT now = CursorPos();
+    for (const w32::POINT at : {mCursorDrawnPos, now}) {
+      const w32::RECT r = CursorRect(at.x, at.y, false);
+      if (!IsEmpty(r)) rects.push_back(r);
+    }
+  }
+  mCursorDrawnPos = CursorPos();
+  PaintCursorOn(mDrawSurface, false);
+  const w32::POINT origin = ClientOrigin();
+  w32::HRESULT result = w32::DD_OK;
+  for (w32::RECT src : rects) {
+    w32::RECT dest{src.left + origin.x, src.top + origin.y, src.right + origin.x, src.bottom + origin.y};
+    result = mPrimarySurface->Blt(&dest, mDrawSurface, &src, w32::DDBLT_WAIT, nullptr);
+    if (result < 0) break;
+  }
+  if (mCursorDrawn) {
+    EraseCursorFrom(mDrawSurface, false);
+    mCursorDrawn = true;
+  }
+  return result;
+}
+
+namespace {
+
+// The first destination pixel of a stretch of `span` source pixels over `size` that takes a
+// source pixel at or past `at` (the stretch takes at * span / size, rounded down).
+int FirstTaking(int at, int span, int size) {
+  return static_cast<int>((int64_t{at} * size + span - 1) / span);
+}
+
+}  // namespace
+
+// Full screen, the parts are stretched into the shown surface as the whole frame's stretch
+// stretches them, the cursor taken off first and drawn again over them; the back buffer is
+// left behind until the next whole frame, which covers it all.
+w32::HRESULT DDInterface::RedrawFullScreenParts(const std::vector<w32::RECT>& rects) {
+  const w32::POINT o = ClientOrigin();
+  const Rect& p = mPresentationRect;
+  const w32::RECT dest{p.mX + o.x, p.mY + o.y, p.mX + o.x + p.mWidth, p.mY + o.y + p.mHeight};
+  const w32::RECT src{0, 0, mWidth, mHeight};
+  if (mCursorDrawn) EraseCursorFrom(mPrimarySurface, true);
+  w32::HRESULT result = w32::DD_OK;
+  for (const w32::RECT& r : rects) {
+    const w32::RECT part{dest.left + FirstTaking(r.left, mWidth, p.mWidth),
+                         dest.top + FirstTaking(r.top, mHeight, p.mHeight),
+                         dest.left + FirstTaking(r.right, mWidth, p.mWidth),
+                         dest.top + FirstTaking(r.bottom, mHeight, p.mHeight)};
+    result = mPrimarySurface->BltPart(dest, mDrawSurface, src, part);
+    if (result < 0) break;
+  }
+  mCursorDrawnPos = CursorPos();
+  PaintCursorOn(mPrimarySurface, true);
+  return result;
 }
 
 w32::HRESULT DDInterface::RedrawWindowed(const w32::RECT& src, const w32::RECT& dest, w32::DDBLTFX* fx) {

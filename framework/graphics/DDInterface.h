@@ -75,6 +75,11 @@ class DDInterface : public NativeDisplay {
   // Presents the frame (or the rectangle of it); false when the display is not initialised,
   // a Direct3D call failed (3-D is then off) or the presentation failed (see ErrorText).
   bool Redraw(const Rect* rect);
+  // Presents only the parts of the frame that were drawn again (rectangles of the screen
+  // image), as the whole presentation would show them there; none: the picture stands, only
+  // the cursor follows. Where a part cannot be presented alone (drawing to video memory, a
+  // scan-line wait, a popup over full screen) the whole frame is. The same answer as Redraw.
+  bool RedrawParts(const std::vector<Rect>& parts);
   // Shows what the cursor thread drew into the primary (main thread).
   void PresentPending();
 
@@ -166,6 +171,10 @@ class DDInterface : public NativeDisplay {
   w32::HRESULT RedrawWindowed(const w32::RECT& src, const w32::RECT& dest, w32::DDBLTFX* fx);
   w32::HRESULT SplitBlit(const w32::RECT& src, const w32::RECT& dest, w32::DDBLTFX* fx, bool* gaveUp);
   w32::HRESULT RedrawFullScreen(w32::DDBLTFX* fx);
+  bool FinishFrame();
+  bool PartsNeedWholeRedraw() const;
+  w32::HRESULT RedrawWindowedParts(std::vector<w32::RECT> rects);
+  w32::HRESULT RedrawFullScreenParts(const std::vector<w32::RECT>& rects);
 
   DisplayHost* mApp;
   std::unique_ptr<D3DInterface> mD3DInterface;
@@ -198,6 +207,10 @@ class DDInterface : public NativeDisplay {
   std::vector<uint32_t> mGreenAddTable;
   std::vector<uint32_t> mBlueAddTable;
   bool mInitialized = false;
+  // A whole frame went to the screen since the initialisation, with the window's client
+  // area at this origin: parts alone may follow.
+  bool mWholeShown = false;
+  w32::POINT mShownOrigin{0, 0};
   w32::HWND mHWnd = nullptr;
   bool mIsWindowed = true;
   DDImage* mScreenImage = nullptr;  // owned

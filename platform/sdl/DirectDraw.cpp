@@ -131,6 +131,7 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
       caps_(caps),
       content_version_(NextContentVersion()),
       made_version_(content_version_),
+      changed_{0, 0, width, height},
       serial_(NextSurfaceSerial()) {
   owner_->AddRef();
   if (format) {
@@ -180,7 +181,15 @@ HRESULT IDirectDrawSurface7::QueryInterface(const IID& iid, void** out) {
 
 bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generation_ != owner_->video_->Generation(); }
 
-void IDirectDrawSurface7::Touched() {
+void IDirectDrawSurface7::Touched(const RECT* part) {
+  const RECT all{0, 0, width_, height_};
+  const RECT r = part ? *part : all;
+  if (EmptyRect(changed_)) {
+    changed_ = r;
+  } else {
+    changed_ = RECT{std::min(changed_.left, r.left), std::min(changed_.top, r.top), std::max(changed_.right, r.right),
+                    std::max(changed_.bottom, r.bottom)};
+  }
   content_version_ = NextContentVersion();
   if (owner_->primary_ == this) owner_->video_->RequestPresent();
 }
@@ -189,7 +198,15 @@ uint8_t* IDirectDrawSurface7::Pixels() {
   FinishHeld();
   // The caller may write through the pointer; only a present shows the primary's pixels.
   content_version_ = NextContentVersion();
+  changed_ = RECT{0, 0, width_, height_};
   return pixels_.get();
+}
+
+RECT IDirectDrawSurface7::TakeChangedRect() {
+  FinishHeld();
+  const RECT changed = changed_;
+  changed_ = RECT{0, 0, 0, 0};
+  return changed;
 }
 
 uint32_t IDirectDrawSurface7::PixelAt(int x, int y) const {
@@ -259,7 +276,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
     for (LONG y = dest.top; y < dest.bottom; ++y)
       for (LONG x = dest.left; x < dest.right; ++x)
         WritePixel(&pixels_[static_cast<size_t>(y) * pitch_ + static_cast<size_t>(x) * bytes], bytes, fx->dwFillColor);
-    Touched();
+    Touched(&dest);
     last_blit_ = BlitMemo{true, 0, 0, dest, dest, false, {0, 0}, fx->dwFillColor, content_version_};
     return DD_OK;
   }
@@ -304,11 +321,42 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dest_rect, IDirectDrawSurface7* source, R
       }
     }
   }
-  Touched();
+  Touched(&dest);
   if (source != this)
     last_blit_ = BlitMemo{
         true, source->serial_, source->content_version_, dest, src, keyed, keyed ? source->key_ : DDCOLORKEY{0, 0},
         0,    content_version_};
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::BltPart(const RECT& dest, IDirectDrawSurface7* source, const RECT& src,
+                                     const RECT& part) {
+  if (const HRESULT hr = owner_->video_->Check("Blt"); FAILED(hr)) return hr;
+  if (!source || source == this) return DDERR_INVALIDPARAMS;
+  if (Lost() || source->Lost()) return DDERR_SURFACELOST;
+  if (source->bits_ != bits_) return DDERR_INVALIDPIXELFORMAT;
+  const int bytes = bits_ / 8;
+  if (bytes != 2 && bytes != 4) return DDERR_INVALIDPIXELFORMAT;
+  if (EmptyRect(dest) || EmptyRect(src) || !Inside(dest, width_, height_) ||
+      !Inside(src, source->width_, source->height_))
+    return DDERR_INVALIDRECT;
+  const RECT p{std::max(dest.left, part.left), std::max(dest.top, part.top), std::min(dest.right, part.right),
+               std::min(dest.bottom, part.bottom)};
+  if (EmptyRect(p)) return DD_OK;
+  FinishHeld();
+  source->FinishHeld();
+  // The whole copy's tables, cut to the part.
+  thread_local plat::NearestMap whole, cut;
+  plat::MapByProportion(&whole.columns, 0, src.right - src.left, dest.right - dest.left);
+  plat::MapByProportion(&whole.rows, 0, src.bottom - src.top, dest.bottom - dest.top);
+  cut.columns.assign(whole.columns.begin() + (p.left - dest.left), whole.columns.begin() + (p.right - dest.left));
+  cut.rows.assign(whole.rows.begin() + (p.top - dest.top), whole.rows.begin() + (p.bottom - dest.top));
+  plat::ScaleNearest(source->pixels_.get() + static_cast<size_t>(src.top) * source->pitch_ +
+                   static_cast<size_t>(src.left) * bytes,
+               static_cast<size_t>(source->pitch_), bytes, cut,
+               &pixels_[static_cast<size_t>(p.top) * pitch_ + static_cast<size_t>(p.left) * bytes],
+               static_cast<size_t>(pitch_), plat::PixelCopy::kSame);
+  Touched(&p);
   return DD_OK;
 }
 
@@ -345,6 +393,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
     return DD_OK;
   // The versions and what made the pixels go with them.
   pixels_.swap(back_->pixels_);
+  changed_ = back_->changed_ = RECT{0, 0, width_, height_};
   std::swap(content_version_, back_->content_version_);
   std::swap(last_blit_, back_->last_blit_);
   return DD_OK;

@@ -242,6 +242,10 @@ class IDirectDrawSurface7 {
   // clipped to the surface and the source cut to match. DDBLT_KEYSRC skips source pixels equal
   // to the source colour key.
   HRESULT Blt(RECT* dest, IDirectDrawSurface7* source, RECT* src, DWORD flags, DDBLTFX* fx);
+  // Writes only the pixels of `dest` that lie in `part`, each as the whole copy
+  // Blt(dest, source, src) (no key, no clipper's cut) writes it: a stretched picture is mended
+  // where its source changed without scaling all of it again. DDERR_INVALIDRECT as Blt's.
+  HRESULT BltPart(const RECT& dest, IDirectDrawSurface7* source, const RECT& src, const RECT& part);
   // Exchanges the pixels of the primary and its back buffer and shows the primary.
   HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
   HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** out);
@@ -285,6 +289,10 @@ class IDirectDrawSurface7 {
   bool Locked() const { return locks_ > 0; }
   // A writer through Pixels() (the software 3-D device) changed the pixels.
   void MarkWritten() { Touched(); }
+  // The box of the pixels that may have changed since the last call (all of them before the
+  // first), and none from now on; empty (right <= left) when nothing did. For the one presenter
+  // of a primary.
+  RECT TakeChangedRect();
   // The writer the pixels wait for (null: none).
   void Hold(HeldDraws* writer) { held_ = writer; }
   HeldDraws* Held() const { return held_; }
@@ -305,7 +313,8 @@ class IDirectDrawSurface7 {
   IDirectDrawSurface7(IDirectDraw7* owner, int width, int height, DWORD caps, const DDPIXELFORMAT* format = nullptr);
   ~IDirectDrawSurface7();
   bool Lost() const;
-  void Touched();
+  // A change of the pixels in `part` (null: anywhere).
+  void Touched(const RECT* part = nullptr);
   void DropArgbTexels();
   size_t FreeArgbTexels();  // the caller holds the caches' lock; answers the bytes freed
   // The held writer's drawing done first.
@@ -334,6 +343,7 @@ class IDirectDrawSurface7 {
   IDirectDrawPalette* palette_ = nullptr;  // owned reference
   uint64_t content_version_;
   uint64_t made_version_;  // the content version it was made with
+  RECT changed_;
   uint64_t serial_;
   HeldDraws* held_ = nullptr;
   bool lock_writes_ = false;  // some lock now held may write

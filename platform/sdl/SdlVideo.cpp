@@ -173,23 +173,29 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
 }
 
 // The rectangles (picture coordinates, within `area`) where the primary's part `area` differs
-// from `before` (that part as it was, rows of area.w pixels without a gap): runs of changed
-// rows a few rows apart go together, each as wide as its changes.
+// from `before` (that part as it was, rows of area.w pixels without a gap), looked for only in
+// `changed` (picture coordinates: where the primary was written since): runs of changed rows a
+// few rows apart go together, each as wide as its changes.
 std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_Rect& area,
-                                   const std::vector<uint8_t>& before) {
+                                   const std::vector<uint8_t>& before, const SDL_Rect& changed) {
   constexpr int kJoinRows = 8;
+  std::vector<SDL_Rect> parts;
+  SDL_Rect look;
+  if (!SDL_IntersectRect(&area, &changed, &look)) return parts;
   const int bytes = primary->BitCount() / 8;
   const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
+  const size_t skip = static_cast<size_t>(look.x - area.x) * bytes, look_bytes = static_cast<size_t>(look.w) * bytes;
   const uint8_t* pixels = primary->ReadPixels();
-  std::vector<SDL_Rect> parts;
-  for (int y = 0; y < area.h; ++y) {
-    const uint8_t* now = pixels + static_cast<size_t>(area.y + y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes;
-    const uint8_t* was = before.data() + static_cast<size_t>(y) * row_bytes;
-    if (std::memcmp(now, was, row_bytes) == 0) continue;
-    size_t first = 0, last = row_bytes;
-    while (now[first] == was[first]) ++first;
-    while (now[last - 1] == was[last - 1]) --last;
-    const int x0 = static_cast<int>(first) / bytes, x1 = static_cast<int>(last + bytes - 1) / bytes;
+  for (int y = look.y - area.y; y < look.y - area.y + look.h; ++y) {
+    const uint8_t* now =
+        pixels + static_cast<size_t>(area.y + y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes + skip;
+    const uint8_t* was = before.data() + static_cast<size_t>(y) * row_bytes + skip;
+    if (std::memcmp(now, was, look_bytes) == 0) continue;
+    // A pixel at a time from either end: the rows differ, so both scans stop inside.
+    size_t first = 0, last = look_bytes;
+    while (std::memcmp(now + first, was + first, bytes) == 0) first += bytes;
+    while (std::memcmp(now + last - bytes, was + last - bytes, bytes) == 0) last -= bytes;
+    const int x0 = static_cast<int>((skip + first) / bytes), x1 = static_cast<int>((skip + last) / bytes);
     SDL_Rect* open = parts.empty() ? nullptr : &parts.back();
     if (open && y - (open->y - area.y + open->h) < kJoinRows) {
       const int left = std::min(open->x - area.x, x0), right = std::max(open->x - area.x + open->w, x1);
@@ -351,7 +357,9 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
   bool done = false;
   if (same_places) {
     done = true;
-    for (const SDL_Rect& part : ChangedParts(primary, area, sdl.on_surface)) {
+    const w32::RECT c = primary->TakeChangedRect();
+    const SDL_Rect changed{c.left, c.top, c.right - c.left, c.bottom - c.top};
+    for (const SDL_Rect& part : ChangedParts(primary, area, sdl.on_surface, changed)) {
       SDL_Rect shown;
       if (!ScalePicturePart(picture, area, screen, view, part, &shown)) {
         done = false;
@@ -363,6 +371,7 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
   }
   sdl.on_surface_valid = false;
   if (!done) {
+    (void)primary->TakeChangedRect();
     ScalePicture(picture, area, screen, view);
     sdl.updated.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
     KeepPicture(primary, area, area, &sdl.on_surface);
@@ -385,6 +394,7 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
 const std::vector<SDL_Rect>& SdlVideo::LastUpdatedRects() const { return sdl_->updated; }
 
 bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area) {
+  (void)primary->TakeChangedRect();  // all of it goes up again
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
     sdl_->DropTexture();
     sdl_->texture =

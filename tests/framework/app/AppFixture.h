@@ -47,8 +47,10 @@ class LoggingApp : public Kite::KiteAppBase {
 };
 
 // A widget that changes in every update, so every draw has something to present.
+// Asks for its redraw at every update; it has an area, or a draw would have nothing to draw.
 class BusyWidget : public Kite::Widget {
  public:
+  BusyWidget() { Resize(0, 0, 8, 8); }
   void Update() override { SetDirty(); }
 };
 

@@ -194,6 +194,43 @@ TEST_F(TreeTest, ADrawBringsWhatOverlapsAWidgetWhoseFlagWasSetAlready) {
   wm_.mImage = nullptr;
 }
 
+// A caret blinking in a see-through dialog: what lies under it is drawn again, but only over
+// the caret's box, and only that box is named for the screen.
+TEST_F(TreeTest, ARequestRedrawsOnlyTheRequestersBoxThroughEveryWidgetThatMeetsIt) {
+  Kite::MemoryImage screen(nullptr);
+  screen.Create(800, 600);
+  wm_.mImage = &screen;
+  Probe& base = P("base", 0, 0, 800, 600);
+  Probe& dialog = P("dialog", 200, 150, 400, 300);
+  Probe& caret = P("caret", 20, 30, 2, 18);
+  Probe& clock = P("clock", 700, 10, 50, 20);
+  dialog.mHasAlpha = true;
+  dialog.AddWidget(&caret);
+  for (Probe* p : {&base, &dialog, &clock}) wm_.AddWidget(p);
+  wm_.DrawWidgets();
+  Take();
+
+  caret.SetDirty();
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(220, 180, 2, 18)}));
+  EXPECT_EQ(Take(), (Log{"base draw", "dialog draw", "caret draw"})) << "the clock lies elsewhere";
+
+  caret.SetDirty();
+  clock.SetDirty();
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(700, 10, 50, 20), Kite::Rect(220, 180, 2, 18)}))
+      << "two boxes far apart, top first";
+  Take();
+
+  // A flag set by hand, with no request: the widget's whole box.
+  clock.mDirty = true;
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(700, 10, 50, 20)}));
+  EXPECT_FALSE(wm_.DrawWidgets());
+  EXPECT_TRUE(wm_.DrawnRects().empty());
+  wm_.mImage = nullptr;
+}
+
 TEST_F(TreeTest, RemovingASubtreeForgetsItsWidgetsEverywhere) {
   Probe& screen = P("screen", 0, 0, 800, 600);
   Probe& button = P("button", 10, 10, 50, 50);
