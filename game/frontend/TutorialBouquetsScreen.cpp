@@ -74,6 +74,10 @@ void TutorialBouquetsScreen::update() {
   BasicScreen::update();
   const bool clicked = clicked_;
   const bool dismissed = dismissed_;
+  // The shade is drawn again only when it fades or is cut anew (a new mode): a balloon waiting
+  // for its click changes nothing on the screen.
+  const auto mode = mode_;
+  const float alpha = fade_.alpha();
   clicked_ = false;
   dismissed_ = false;
   switch (mode_) {
@@ -101,7 +105,7 @@ void TutorialBouquetsScreen::update() {
     default:
       throw std::runtime_error("Unknown mode in tutorial bouquets screen");
   }
-  control().request_redraw();
+  if (mode_ != mode || fade_.alpha() != alpha) control().request_redraw();
 }
 
 void TutorialBouquetsScreen::wait_for_buyers() {

@@ -135,6 +135,8 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     input.reset(new InputHandler(board));
     screen.control().add_child(*input);
     input->set_forwarding(true);
+    screen.control().add_child(highlight_box);
+    highlight_box.widget().mMouseVisible = false;
     game.events().add_listener(this);
   }
   ~Impl() override {
@@ -153,6 +155,7 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   }
 
   void update();
+  void advance();
   void pulse();
   void wait_for_board();
   void fade_in_first();
@@ -229,12 +232,35 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   float highlight_alpha = 0;
   float highlight_speed = kPulseSpeed;
   Kite::Image* highlight = nullptr;
+  // Empty and passed over by the pointer, it names the highlight's box for its redraws: the
+  // screen is drawn again only there.
+  kite::Control highlight_box;
+  // What the last whole redraw showed.
+  int32_t drawn_step = -1;
+  float drawn_fade = -1;
+  const Kite::Image* drawn_highlight = nullptr;
   std::unique_ptr<InputHandler> input;
   int32_t moved = 0;
 };
 
 void TutorialFirstScreen::Impl::update() {
   pulse();
+  advance();
+  // The shade changes only with the step (a balloon's click moves it too) or the fade; a
+  // pulsing highlight changes only its own box.
+  if (step != drawn_step || fade.alpha() != drawn_fade || highlight != drawn_highlight) {
+    drawn_step = step;
+    drawn_fade = fade.alpha();
+    drawn_highlight = highlight;
+    screen.control().request_redraw();
+  } else if (highlight) {
+    highlight_box.set_position(math::Point2<int>(highlight_at.x, highlight_at.y));
+    highlight_box.set_size(math::Dimensions2<int>(highlight->mWidth, highlight->mHeight));
+    highlight_box.request_redraw();
+  }
+}
+
+void TutorialFirstScreen::Impl::advance() {
   switch (step) {
     case 0:
       return wait_for_board();
@@ -273,7 +299,6 @@ void TutorialFirstScreen::Impl::pulse() {
       highlight_speed = -highlight_speed;
     }
   }
-  screen.control().request_redraw();
 }
 
 void TutorialFirstScreen::Impl::wait_for_board() {

@@ -43,6 +43,10 @@ TutorialSimpleScreen::~TutorialSimpleScreen() {
 
 void TutorialSimpleScreen::update() {
   BasicScreen::update();
+  // The shade is drawn again only while it fades: a balloon waiting for its click changes
+  // nothing on the screen.
+  const auto mode = mode_;
+  const float alpha = fade_.alpha();
   switch (mode_) {
     case 0:
       if (!fade_.fade_in(dt_)) break;
@@ -66,7 +70,7 @@ void TutorialSimpleScreen::update() {
     default:
       throw std::runtime_error("Unknown mode in tutorial ill vindel");
   }
-  control().request_redraw();
+  if (mode_ != mode || fade_.alpha() != alpha) control().request_redraw();
 }
 
 void TutorialSimpleScreen::show_balloon() {

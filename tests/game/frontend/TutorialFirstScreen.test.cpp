@@ -129,6 +129,18 @@ TEST_F(FirstTutorial, TheShadeFadesInOverSixteenStepsAndTheHighlightPulsesOncePe
   EXPECT_EQ(alphas[31], 0.0f);
 }
 
+// The pulse draws the highlight's box again, not the whole shaded window.
+TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyItsOwnBox) {
+  ASSERT_TRUE(reach_step(2));
+  step();
+  redraws_whole_window();
+  for (int i = 0; i < 5; ++i) {
+    step();
+    EXPECT_FALSE(redraws_whole_window()) << "step " << i;
+    ASSERT_FALSE(app->mWidgetManager->DrawnRects().empty()) << "the highlight changes at every step";
+  }
+}
+
 TEST_F(FirstTutorial, OnlyTheMovesItAsksForReachTheBoard) {
   ASSERT_TRUE(reach_step(2));
   left_on({0, 0});

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dravo/fstream.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameSlot.h"
 #include "game/frontend/PlayPresentation.h"
@@ -124,6 +126,20 @@ struct TutorialFixture : PlayScreenFixture {
   }
   BouquetsControl& panel() { return dynamic_cast<BouquetsControl&>(*played_level().bouquets_control()); }
   bool shown(const std::string& identifier) { return context->current_user()->tutorial_shown(identifier); }
+  // Whether the widgets' own draw pass, run now, draws the whole window again: what the
+  // screens asked for since the last pass.
+  bool redraws_whole_window() {
+    Kite::WidgetManager& widgets = *app->mWidgetManager;
+    Kite::MemoryImage scratch(nullptr);
+    scratch.Create(800, 600);
+    Kite::Image* target = widgets.mImage;
+    widgets.mImage = &scratch;
+    widgets.DrawWidgets();
+    widgets.mImage = target;
+    for (const Kite::Rect& r : widgets.DrawnRects())
+      if (r.mWidth >= 800 && r.mHeight >= 600) return true;
+    return false;
+  }
 
   std::string board_path;
   std::vector<std::string> requests;

@@ -75,6 +75,24 @@ TEST_F(SimpleTutorial, WithoutFlagsTheBalloonTurnsToTheSideWithRoomAndAFlagLeave
   }
 }
 
+TEST_F(SimpleTutorial, TheShadeIsDrawnAgainWhileItFadesButNotWhileTheBalloonWaits) {
+  auto shade = boost::make_shared<Kite::MemoryImage>();
+  shade->Create(800, 600);
+  tutorial = std::make_unique<TutorialSimpleScreen>(*context, shade, "Text.", ScreenPoint{400, 300}, "ill_vindel",
+                                                    false, false);
+  app->screens().request_push_modal_screen(*tutorial);
+  step();
+  step();
+  EXPECT_TRUE(redraws_whole_window()) << "fading in";
+  ASSERT_TRUE(step_until([&] { return tutorial->mode() == 1; }));
+  step();
+  redraws_whole_window();
+  for (int i = 0; i < 5; ++i) {
+    step();
+    EXPECT_FALSE(redraws_whole_window()) << "step " << i << " with the balloon up";
+  }
+}
+
 TEST_F(SimpleTutorial, AClickOnTheBalloonClosesItAndTheIdentifierIsRecordedOnceTheShadeHasGone) {
   EXPECT_FALSE(context->game()->in_tutorial());
   TutorialSimpleScreen& simple = open({400, 300}, false, false);
