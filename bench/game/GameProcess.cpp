@@ -261,12 +261,11 @@ bool XServerFigures() {
       {"at the first player's dialog", IdleMedian(g_x_runs, "vindels", true, Place::kFirstDialog)},
       {"at the main menu", IdleMedian(g_x_runs, "vindels", true, Place::kMainMenu)},
       {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)}};
-  const bool measured = game_start > 0 && smoke_start > 0 && smoke.core_share >= 0;
+  bool measured = game_start > 0 && smoke_start > 0 && smoke.core_share >= 0;
   for (const auto& [at, idle] : runs) {
     if (idle.core_share < 0) {
-      // The headless click into the level does not reach it on a real display yet: said, not
-      // counted as a failure of the run.
-      std::printf("bench_game_process %s idle %s: not measured (the run did not settle there)\n", where, at);
+      std::printf("bench_game_process %s idle %s: not reached (the run did not settle there)\n", where, at);
+      measured = false;
       continue;
     }
     std::printf("bench_game_process %s idle %s over %.0f s, median of %d: %.1f %% of a core (goal under 2 %%; "

@@ -4,7 +4,7 @@
 // Three switches serve headless runs (the end-to-end tests) and are taken before the framework
 // sees the command line: "--screenshot-at N" writes the screen into "_screenshots" of the
 // writable data folder at update N (given again, at each of its updates), with the pointer at
-// the window's centre from update 1; "--click-at N" clicks the left button at the window's
+// the picture's centre from update 1; "--click-at N" clicks the left button at the picture's
 // centre at update N; "--close-after N" closes the window at update N, as the player's close
 // button would.
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "framework/app/CrashReport.h"
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/RunApplication.h"
@@ -32,9 +33,13 @@ class HeadlessProbe : public Kite::Widget {
     ++updates_;
     Kite::KiteAppBase* app = Kite::gApp;
     if (!app) return;
-    const w32::LPARAM centre_point = static_cast<w32::LPARAM>((app->mHeight / 2) << 16 | (app->mWidth / 2));
+    // The picture's centre in the window's own points: a full screen window on a larger
+    // display scales the picture and puts bars beside it.
+    int x = app->mWidth / 2, y = app->mHeight / 2;
+    app->mWidgetManager->AppToWindowCoords(&x, &y);
+    const w32::LPARAM centre_point = static_cast<w32::LPARAM>(y << 16 | x);
     if (updates_ == 1 && (!screenshots_.empty() || click_at_ > 0)) {
-      w32::POINT centre{app->mWidth / 2, app->mHeight / 2};
+      w32::POINT centre{x, y};
       w32::ClientToScreen(app->mMainWindow, &centre);
       w32::SetCursorPos(centre.x, centre.y);
     }
