@@ -190,6 +190,14 @@ void WidgetContainer::SetFullyDirty() {
   }
 }
 
+void WidgetContainer::SetDirtyArea(const Rect& area) {
+  if (!mWidgetManager) return;
+  const Point at = GetAbsPos();
+  mWidgetManager->NoteDirtyArea(Rect(at.mX + area.mX, at.mY + area.mY, area.mWidth, area.mHeight));
+  DirtySpread spread(mWidgetManager);
+  SetDirty();
+}
+
 void WidgetContainer::SetDirtyFor(Widget* child) {
   if (mWidgetManager) mWidgetManager->NoteDirty(child);
   if (child->mDirty) return;

@@ -43,6 +43,9 @@ class WidgetContainer {
   virtual void SetDirty();
   virtual void SetFullyDirtyFor(Widget* child);
   virtual void SetFullyDirty();
+  // As SetDirty, for a container that paints past its own box: `area` (its own coordinates,
+  // within its box or not) is what is drawn again.
+  void SetDirtyArea(const Rect& area);
   virtual void AddedToManager(WidgetManager* manager);
   virtual void RemovedFromManager(WidgetManager* manager);
   virtual void Update() { ++mUpdateCnt; }

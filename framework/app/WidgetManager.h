@@ -42,6 +42,8 @@ class WidgetManager : public WidgetContainer {
   // pass (the manager itself: everything). Nothing is noted while a request climbs or spreads
   // (DirtySpread), as what started it was noted already.
   void NoteDirty(const WidgetContainer* widget);
+  // An area (the manager's coordinates) drawn again at the next pass, whoever paints there.
+  void NoteDirtyArea(const Rect& area) { mDirtyRegion.Add(area); }
   void DrawWidgetsTo(Graphics* g);
   void DrawDeferredOverlays(int highest_priority);
   void GetModalFlags(ModalFlags* flags) const;

@@ -188,6 +188,8 @@ void GameScreen::slide_menu_and_decor() {
       decor_alpha_ = 0;
       decor_fading_ = false;
     }
+    // The frame lies over the whole screen.
+    control().request_redraw();
   }
   if (menu_sliding_ && menu_button_) {
     math::Point2<int> at = menu_button_->position();

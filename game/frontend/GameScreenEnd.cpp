@@ -142,6 +142,7 @@ void GameScreen::on_level_failed_answer(int32_t result) {
     screen_system().request_pop_screen();
   } else if (result == kAnswerYes) {
     decor_alpha_ = 1.0f;
+    control().request_redraw();
     restart_level();
   }
 }

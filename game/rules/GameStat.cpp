@@ -19,8 +19,14 @@ GameStat::GameStat(GameServices& game) : game_(game) { game_.events().add_listen
 
 GameStat::~GameStat() { game_.events().remove_listener(this); }
 
+void GameStat::set_points_(int32_t points) {
+  if (points == points_) return;
+  points_ = points;
+  if (points_watcher_) points_watcher_();
+}
+
 void GameStat::score(BoardController& source, const Position& p, int32_t points) {
-  points_ += points;
+  set_points_(points_ + points);
   source.add_float_points(points, p);
   if (BoardLevel* level = game_.current_level()) level->statistics().add_points(points);
 }
@@ -87,7 +93,7 @@ bool read_game_stat(io::IStream& in, GameStat& stat) {
     in.read_int32(*value);
   }
   if (!in.readable()) return false;
-  stat.points_ = points;
+  stat.set_points_(points);
   stat.extra_points_ = extra;
   stat.totals_ = t;
   std::memcpy(&stat.play_time_, &time_bits, sizeof time_bits);

@@ -6,6 +6,7 @@
 // Registers itself with the game's dispatcher on construction and leaves it on destruction; the
 // game is borrowed and outlives it.
 #include <cstdint>
+#include <functional>
 
 #include "game/rules/GameEvents.h"
 #include "game/rules/LevelStat.h"
@@ -39,11 +40,11 @@ class GameStat : public GameEventsListener {
                          const PositionList& cells) override;
 
   // The game's points only; the callers add to their level's statistics themselves.
-  void add_points(int32_t n) { points_ += n; }
+  void add_points(int32_t n) { set_points_(points_ + n); }
   // Also the current level's, when there is one.
   void add_extra_points(int32_t n);
   void add_play_time(float dt) { play_time_ += dt; }
-  void clear_points() { points_ = 0; }
+  void clear_points() { set_points_(0); }
   void set_play_time(float seconds) { play_time_ = seconds; }
   // Adds a finished level's counters to the totals; the best chain is a maximum.
   void add_level(const LevelStat& level);
@@ -56,6 +57,9 @@ class GameStat : public GameEventsListener {
   void add_level_stat(const LevelStat& level) { add_level(level); }
 
   int32_t points() const { return points_; }
+  // Told whenever the points change (the panel that shows them is drawn again); one at a time,
+  // an empty one none.
+  void watch_points(std::function<void()> watcher) { points_watcher_ = std::move(watcher); }
   int32_t extra_points() const { return extra_points_; }
   float play_time() const { return play_time_; }
   int32_t level_points() const { return totals_.points; }
@@ -70,9 +74,11 @@ class GameStat : public GameEventsListener {
   friend bool read_game_stat(io::IStream& in, GameStat& stat);
 
   void score(BoardController& source, const Position& p, int32_t points);
+  void set_points_(int32_t points);
 
   GameServices& game_;
   int32_t points_ = 0;
+  std::function<void()> points_watcher_;
   int32_t extra_points_ = 0;
   float play_time_ = 0.0f;
   LevelStat totals_;

@@ -18,9 +18,10 @@ using properties::make_property_value_updater;
 
 }  // namespace
 
-GameStatControl::GameStatControl(const std::string& key, const GameStat& stat)
+GameStatControl::GameStatControl(const std::string& key, GameStat& stat)
     : kite::Control(key), key_(key), stat_(stat), tooltip_area_(this, key + "/points_tooltip_area") {
   holder_.reset(new kite::PropertyControlHolder(*this, key));
+  stat_.watch_points([this] { request_redraw(); });
   // A new look is laid out at the next draw, as a new number would be.
   (void)holder_->get_string("points_font", "", make_property_value_updater<Kite::Font*>([this](Kite::Font* const& f) {
                               text_.set_font(f);
@@ -38,7 +39,7 @@ GameStatControl::GameStatControl(const std::string& key, const GameStat& stat)
                             }));
 }
 
-GameStatControl::~GameStatControl() = default;
+GameStatControl::~GameStatControl() { stat_.watch_points(nullptr); }
 
 void GameStatControl::refresh_() {
   shown_points_ = stat_.points();

@@ -1,8 +1,9 @@
 #pragma once
 // The score panel of the play screen: the game's points as a number centred on the skin
 // position of "<key>/points_text", and over the area "<key>/points_tooltip_area" a hint that
-// repeats them. It watches the points and rebuilds the text and the hint only when they differ
-// from what it shows (so 0 shows at the first draw).
+// repeats them. It watches the points: a change asks for its redraw, and the text and the
+// hint are rebuilt at the draw only when they differ from what it shows (so 0 shows at the
+// first draw).
 //
 // Live properties of the key: "position", "dimensions", "points_font" (a font id; none when
 // empty or unknown), "points_color" and "back_image" (an image id drawn under the number, so
@@ -31,7 +32,7 @@ class GameStat;
 
 class GameStatControl : public kite::Control, public LevelControl {
  public:
-  GameStatControl(const std::string& key, const GameStat& stat);
+  GameStatControl(const std::string& key, GameStat& stat);
   ~GameStatControl() override;
 
   // Refreshes first when the points changed.
@@ -44,7 +45,7 @@ class GameStatControl : public kite::Control, public LevelControl {
   void refresh_();
 
   std::string key_;
-  const GameStat& stat_;
+  GameStat& stat_;
   kite::StringSpot text_;
   kite::Control tooltip_area_;
   Kite::Image* back_ = nullptr;

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "dravo/kite/gui/Control.h"
+#include "game/rules/BoardPresentation.h"
 
 namespace dravo {
 namespace vindels {
@@ -21,6 +22,14 @@ class RedrawLink {
   kite::Control* control() const { return control_; }
   void redraw() const {
     if (control_) control_->request_redraw();
+  }
+  // An animation that paints past the control's box: the box (screen coordinates) is drawn
+  // again.
+  void redraw_area(const ScreenBox& box) const {
+    if (!control_) return;
+    const math::Point2<int> at = control_->absolute_position();
+    control_->request_redraw(math::Point2<int>(box.left - at.x, box.top - at.y),
+                             math::Dimensions2<int>(box.right - box.left, box.bottom - box.top));
   }
 
  private:

@@ -29,6 +29,9 @@ constexpr float kFadeFloor = 600.0f;
 constexpr float kFadeSpeed = 2.0f;
 constexpr int32_t kPointsPerHit = 5;
 constexpr int32_t kRise = 100;
+// Where the rain and its points may paint (screen coordinates; the drawing clips it to the
+// screen): the play screen draws it over everything, not the board control that asks.
+constexpr ScreenBox kRainArea{0, kSpawnTop, 4096, 4096};
 
 float random_fraction() { return static_cast<float>(crt::rand()) / static_cast<float>(crt::kRandMax); }
 
@@ -140,7 +143,7 @@ void ArriveCellForShootController::update(float dt) {
       ++it;
     }
   }
-  redraw_->redraw();
+  redraw_->redraw_area(kRainArea);
 }
 
 ShootFlightPtr ArriveCellForShootController::flight_at(ScreenPoint point) const {

@@ -231,6 +231,26 @@ TEST_F(TreeTest, ARequestRedrawsOnlyTheRequestersBoxThroughEveryWidgetThatMeetsI
   wm_.mImage = nullptr;
 }
 
+// An animation a control paints past its own box (a rain over the whole screen, asked for by
+// the board it belongs to): the area it names is drawn, through the widgets that lie there.
+TEST_F(TreeTest, AnAreaRequestRedrawsTheAreaPastTheRequestersBox) {
+  Kite::MemoryImage screen(nullptr);
+  screen.Create(800, 600);
+  wm_.mImage = &screen;
+  Probe& base = P("base", 0, 0, 800, 600);
+  Probe& board = P("board", 200, 100, 400, 300);
+  Probe& clock = P("clock", 20, 560, 60, 30);
+  for (Probe* p : {&base, &board, &clock}) wm_.AddWidget(p);
+  wm_.DrawWidgets();
+  Take();
+
+  board.SetDirtyArea(Kite::Rect(-200, 400, 800, 200));
+  EXPECT_TRUE(wm_.DrawWidgets());
+  EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(0, 500, 800, 100)})) << "cut to the picture";
+  EXPECT_EQ(Take(), (Log{"base draw", "clock draw"})) << "the board lies above the area";
+  wm_.mImage = nullptr;
+}
+
 TEST_F(TreeTest, RemovingASubtreeForgetsItsWidgetsEverywhere) {
   Probe& screen = P("screen", 0, 0, 800, 600);
   Probe& button = P("button", 10, 10, 50, 50);

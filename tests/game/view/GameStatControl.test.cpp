@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PanelFixture.h"
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/TextTooltip.h"
@@ -63,6 +65,25 @@ TEST_F(GameStatControlTest, ShowsThePointsCentredAndRebuildsOnlyOnAChange) {
   const int wide = control.text().size().width;
   EXPECT_GT(wide, narrow);
   EXPECT_EQ(control.text().position(), Point2<int>(70 - wide / 2, 12)) << "still centred";
+}
+
+// The points change between draws (a chain's floats landing, a shot) while nothing else near
+// the panel is drawn again: the change itself asks for the redraw, and a panel gone no longer
+// hears of it.
+TEST_F(GameStatControlTest, AChangeOfThePointsAsksForTheRedraw) {
+  auto control = std::make_unique<GameStatControl>(kKey, stat);
+  draw(*control);
+  control->widget().mDirty = false;
+  stat.add_points(0);
+  EXPECT_FALSE(control->widget().mDirty) << "no change";
+  stat.add_points(11);
+  EXPECT_TRUE(control->widget().mDirty);
+  control->widget().mDirty = false;
+  stat.clear_points();
+  EXPECT_TRUE(control->widget().mDirty);
+  control.reset();
+  stat.add_points(5);
+  EXPECT_EQ(stat.points(), 5);
 }
 
 TEST_F(GameStatControlTest, ANewFontLaysTheNumberOutAgain) {

@@ -86,6 +86,10 @@ bool Control::is_enabled() const { return !widget_->mDisabled; }
 void Control::set_hand_cursor(bool on) { widget_->mDoFinger = on; }
 void Control::request_redraw() { widget_->SetDirtyFor(widget_.get()); }
 
+void Control::request_redraw(const math::Point2<int>& at, const math::Dimensions2<int>& size) {
+  widget_->SetDirtyArea(Kite::Rect(at.x, at.y, size.width, size.height));
+}
+
 math::Point2<int> Control::position() const { return math::Point2<int>(widget_->mX, widget_->mY); }
 
 math::Point2<int> Control::absolute_position() const {

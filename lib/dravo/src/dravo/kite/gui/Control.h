@@ -73,6 +73,9 @@ class Control {
   bool is_enabled() const;
   void set_hand_cursor(bool on);
   void request_redraw();
+  // For a control that paints past its own box: the area (relative to the control, inside its
+  // box or not) is drawn again.
+  void request_redraw(const math::Point2<int>& at, const math::Dimensions2<int>& size);
   const std::string& name() const { return name_; }
 
   // Relative to the parent.
