@@ -6,6 +6,8 @@
 #include <set>
 
 #include "DataFiles.h"
+#include "dravo/kite/PositionsPath.h"
+#include "framework/graphics/MemoryImage.h"
 
 namespace data_test {
 namespace {
@@ -146,6 +148,28 @@ TEST(Images, PathImagesAreOpaqueTrailsInValueOrder) {
     }
   }
   EXPECT_EQ(paths, 4);
+}
+
+// The game reads a path by drawing its image over a clear canvas, which changes the colours a
+// little: the trail it reads must still be every point, each next to the one before.
+TEST(Images, PathsAsTheGameReadsThemAreUnbrokenTrails) {
+  for (const ImageEntry& entry : ManifestImages()) {
+    if (!EndsWith(entry.id, "_path")) continue;
+    auto picture = LoadPicture(entry.path);
+    ASSERT_TRUE(picture) << entry.id;
+    Kite::MemoryImage image(nullptr);
+    image.SetPixels(picture->bits.data(), picture->width, picture->height, true);
+    const dravo::kite::PositionsPath path(&image);
+    const auto opaque = std::count_if(picture->bits.begin(), picture->bits.end(), [](uint32_t p) { return p != 0; });
+    EXPECT_EQ(path.size(), opaque) << entry.id;
+    for (int32_t i = 1; i < path.size(); ++i) {
+      const auto a = path.position(i - 1), b = path.position(i);
+      if (std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) <= 1) continue;
+      ADD_FAILURE() << entry.id << " jumps from (" << a.x << ", " << a.y << ") to (" << b.x << ", " << b.y
+                    << ") at point " << i;
+      break;
+    }
+  }
 }
 
 // Colour-blind players tell kinds by shape: every two kinds' outlines (alpha > 127) differ in

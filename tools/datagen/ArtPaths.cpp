@@ -14,17 +14,25 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 using Curve = std::function<std::pair<double, double>(double)>;
 
+// The value of the n-th point: every channel counts within 1..255, never 0. The game reads a
+// path by drawing it over a clear canvas, which gives each channel of an opaque pixel one less
+// (0 stays 0): channels that reached 0 would meet those at 1, and points of equal value come
+// out in the reverse of their row order, a trail that jumps to and fro across the image.
+uint32_t PointValue(uint32_t n) {
+  return 0xFF000000u | (1 + n / (255 * 255)) << 16 | (1 + n / 255 % 255) << 8 | (1 + n % 255);
+}
+
 // Samples the curve finely and keeps each pixel once, in the order first reached; a curve that
 // came back to a pixel already taken would scramble the order, so those visits are dropped.
 bool WritePath(const std::string& file, int width, int height, const Curve& curve) {
   ImageLib::Image image(width, height);
   std::set<std::pair<int, int>> taken;
-  uint32_t value = 0xFF000001u;
+  uint32_t points = 0;
   for (int i = 0; i <= 20000; ++i) {
     auto [fx, fy] = curve(i / 20000.0);
     int x = static_cast<int>(std::lround(fx)), y = static_cast<int>(std::lround(fy));
     if (x < 0 || y < 0 || x >= width || y >= height || !taken.insert({x, y}).second) continue;
-    image.bits[static_cast<size_t>(y) * width + x] = value++;
+    image.bits[static_cast<size_t>(y) * width + x] = PointValue(points++);
   }
   return ImageLib::SavePng(file, image);
 }

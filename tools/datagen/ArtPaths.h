@@ -1,6 +1,6 @@
 #pragma once
 // Path images: one-pixel trails whose order the game reads from the pixel values. Each point is
-// opaque with an RGB one higher than the point before, on a fully transparent canvas, so the
+// opaque with an RGB higher than the point before's, on a fully transparent canvas, so the
 // image is written exactly as PNG (never rendered or palettised).
 #include <string>
 
