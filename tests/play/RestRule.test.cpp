@@ -10,6 +10,10 @@
 // differ, and both pictures of the first faults are written to the test's home folder.
 // While a board is busy the whole play screen is drawn at every update (it is one widget of the
 // screens), so a fault shows only where the play rests: the solver pauses between its moves.
+// So it is with a whirl set off from the bonus panel: it takes the vindels within its reach at
+// every step, and the cascade after it runs on for seconds once it has gone; its stars are
+// never all that changes. Over the pairs' board, which holds no vindels to take, they are: there
+// only the stars' own requests draw them, up to the update that wipes the last of them.
 // Skipped without a pack.
 #include <gtest/gtest.h>
 
@@ -63,14 +67,21 @@ using namespace dravo::vindels;
 using frontend_test::click_at;
 using frontend_test::click_on;
 
+// How a whirl crosses the board before the solver's play, once the board first rests.
+enum class Whirl {
+  none,
+  bonus,  // set off from the bonus panel on a selection, as a player does
+  alone,  // set off at the board's middle, as the bonus does, with no vindel in its way
+};
+
 // A span of play: the level, how long the solver plays it, what else happens on it.
 struct Span {
   const char* name;
   const char* location;  // "survival": the survival game
   int32_t index;
   int frames;  // of the solver's play
-  bool whirl;  // a whirl from the bonus panel crosses the board first
-  bool lose;   // ended by the loss key, its question answered No
+  Whirl whirl;
+  bool lose;  // ended by the loss key, its question answered No
 };
 
 std::ostream& operator<<(std::ostream& out, const Span& span) { return out << span.name; }
@@ -242,7 +253,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
     } else {
       context->start_adventure(true);
       Game& game = *context->game();
-      if (span.whirl) {
+      if (span.whirl == Whirl::bonus) {
         game.bonus_catalog().enable("whirl");
         game.bonus_stock().add(WhirlBonus(), 1);
         context->current_user()->shown.insert("whirl_bonus");
@@ -362,18 +373,33 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
     }
     return current()->whirl().is_active();
   }
+  // The whirl started as the bonus starts it, at the middle of the board; false when it does not.
+  bool set_off_whirl_alone() {
+    const CellGeometry& geometry = current()->presentation().geometry();
+    const ScreenPoint origin = geometry.board_origin();
+    const ScreenSize size = geometry.board_size();
+    current()->start_whirl({origin.x + size.width / 2, origin.y + size.height / 2});
+    return current()->whirl().is_active();
+  }
+  // The walk from the board's middle, about 1,060 pixels at a speed that starts at 0 and grows
+  // by 100 pixels a second every second, takes some 4.6 seconds.
+  void watch_whirl() {
+    const int limit = static_cast<int>(6000 / app->update_step_ms());
+    ASSERT_TRUE(frames_until("the whirl", [&] { return !current()->whirl().is_active(); }, limit))
+        << "the whirl lasts over 6 s";
+  }
 
   // The solver's play; the whirl, when the span has one, is set off once the board first
-  // rests, and watched to its end: the board comes to rest under it, where only the whirl's own
-  // requests draw its stars.
+  // rests, and watched to its end.
   void play(const Span& span) {
     int played = 0;
     while (played < span.frames && !current()->is_finished()) {
       if (!answer_what_waits()) {
-        if (span.whirl && !whirled && current()->board_controller()->is_idle()) {
-          whirled = set_off_whirl();
+        if (span.whirl != Whirl::none && !whirled && current()->board_controller()->is_idle()) {
+          whirled = span.whirl == Whirl::bonus ? set_off_whirl() : set_off_whirl_alone();
           ASSERT_TRUE(whirled) << "no whirl on the bonus panel, or it did not start";
-          ASSERT_TRUE(frames_until("the whirl", [&] { return !current()->whirl().is_active(); }, 1500));
+          watch_whirl();
+          if (HasFatalFailure()) return;
         } else {
           play_one(*current());
         }
@@ -381,7 +407,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
       frame("the solver's play");
       ++played;
     }
-    EXPECT_EQ(span.whirl, whirled);
+    EXPECT_EQ(span.whirl != Whirl::none, whirled);
   }
 
   // Ended by the developer key: won to the prompt and back to the map, or lost to the question
@@ -441,14 +467,14 @@ TEST_P(RestRule, EveryUpdateDrawsWhatAFreshFrameDraws) {
 }
 
 const Span kSpans[] = {
-    {"GatherWithTheFirstTutorial", "fairy_wood", 0, 600, false, false},
-    {"ClearWeedWithAWhirlLost", "fairy_wood", 1, 300, true, true},
-    {"ClearWebWithBuyers", "polyana_06", 1, 600, false, false},
-    {"Fairy", "fairy_glade", 0, 300, false, false},
-    {"Puzzle", "fairy_glade", 2, 400, false, false},
-    {"FindPairs", "sunny_hill", 2, 400, false, false},
-    {"Shoot", "willow_brook", 2, 400, false, false},
-    {"Survival", "survival", 0, 300, false, true},
+    {"GatherWithTheFirstTutorial", "fairy_wood", 0, 600, Whirl::none, false},
+    {"ClearWeedWithAWhirlLost", "fairy_wood", 1, 300, Whirl::bonus, true},
+    {"ClearWebWithBuyers", "polyana_06", 1, 600, Whirl::none, false},
+    {"Fairy", "fairy_glade", 0, 300, Whirl::none, false},
+    {"Puzzle", "fairy_glade", 2, 400, Whirl::none, false},
+    {"FindPairsWithAWhirlAlone", "sunny_hill", 2, 400, Whirl::alone, false},
+    {"Shoot", "willow_brook", 2, 400, Whirl::none, false},
+    {"Survival", "survival", 0, 300, Whirl::none, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RestRule, testing::ValuesIn(kSpans),
