@@ -36,6 +36,8 @@ using dravo::kite::BasicScreen;
 // Waits this many updates after a screen shows before acting on it: its arrival takes every
 // event before.
 constexpr int kSettle = 20;
+// Waits at most this many updates on a screen for what its input should bring about.
+constexpr int kPatience = 1000;
 
 // The player's hands: what it does depends on the screen on top and how long it has shown.
 class Player : public SdlPlayer {
@@ -51,11 +53,7 @@ class Player : public SdlPlayer {
     } else if (auto* menu = dynamic_cast<MainMenuScreen*>(top)) {
       on_main_menu(*menu);
     } else if (auto* intro = dynamic_cast<StartLocationScreen*>(top)) {
-      if (since() == kSettle || since() == kSettle + 10) click(intro->next_button());
-      if (since() == kSettle + 20) {
-        paged = intro->page();
-        click(intro->ok_button());
-      }
+      on_introduction(*intro);
     } else if (dynamic_cast<GlobalMapScreen*>(top)) {
       if (since() == kSettle) key(SDL_SCANCODE_ESCAPE);
     } else if (auto* game_menu = dynamic_cast<GameMenuScreen*>(top)) {
@@ -70,6 +68,7 @@ class Player : public SdlPlayer {
   // What the test checks.
   std::string greeting;
   int32_t paged = -1;
+  int next_clicks = 0;
 
  private:
   void on_main_menu(MainMenuScreen& menu) {
@@ -82,6 +81,24 @@ class Player : public SdlPlayer {
       click(menu.options_button());
     } else {
       click(menu.exit_button());
+    }
+  }
+  // Next, and Next again once the page has turned, until the last page; then OK. The screens
+  // take input at their own step, and after a stall the updates catch up back to back without
+  // one, so a count of updates after a click does not say it was handled: the page does.
+  void on_introduction(StartLocationScreen& intro) {
+    if (since() < kSettle || paged >= 0) return;
+    if (!intro.next_button().is_enabled() || since() == kSettle + kPatience) {
+      paged = intro.page();
+      if (intro.next_button().is_enabled()) {
+        close();  // stuck before the end, where OK would not show
+      } else {
+        click(intro.ok_button());
+      }
+    } else if (intro.page() != clicked_page_) {
+      clicked_page_ = intro.page();
+      ++next_clicks;
+      click(intro.next_button());
     }
   }
   void on_options(OptionsScreen& options) {
@@ -104,6 +121,7 @@ class Player : public SdlPlayer {
   }
   int updates_ = 0;
   int menu_visits_ = 0;
+  int32_t clicked_page_ = -1;
 };
 
 int first_run_through_the_menus(const std::string& folder) {
@@ -122,7 +140,9 @@ int first_run_through_the_menus(const std::string& folder) {
   int failures = child::check(result == 0, "the run ends with 0; screens" + player.journal);
   failures += child::check(player.greeting == "Not Ann? Change player",
                            "the menu greets Ann: " + player.greeting + "; screens" + player.journal);
-  failures += child::check(player.paged == 2, "the introduction was paged to its end: " + std::to_string(player.paged));
+  failures += child::check(player.paged == 2 && player.next_clicks == 2,
+                           "the introduction was paged to its end, a page a click: page " +
+                               std::to_string(player.paged) + " after " + std::to_string(player.next_clicks) + " clicks");
   const std::string user = kite_test::ReadFileBytes(config + "config_user.cfg.xml");
   failures += child::check(user.find("music_volume=\"20\"") != std::string::npos, "the music volume stored: " + user);
   failures += child::check(player.journal.find("GameMenuScreen") != std::string::npos, "the game menu was used; screens" + player.journal);

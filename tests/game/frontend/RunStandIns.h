@@ -4,8 +4,10 @@
 // map that opens the play screen for the context's current level where the real map is not
 // wanted, and a player who acts through SDL's event queue as a person would (keys, typed text,
 // mouse clicks on the main window) from the widget tree's update, decides by the screen on top
-// and closes the window when done. The application is borrowed and must outlive the player's
-// use.
+// and closes the window when done. What it pushes reaches the screens at their own next step,
+// which after a stall may come many updates later: a player that needs one action's outcome
+// before the next waits for that outcome, not for a count of updates. The application is
+// borrowed and must outlive the player's use.
 #include <SDL.h>
 
 #include <cstdint>
