@@ -315,6 +315,7 @@ int DDInterface::Init(w32::HWND window, bool windowed) {
   ++mInitCount;
   mInitialized = true;
   mWholeShown = false;
+  mShownDrawVersion = mShownVersion = 0;
   return RESULT_OK;
 }
 
@@ -606,8 +607,7 @@ int FirstTaking(int at, int span, int size) {
 }  // namespace
 
 // Full screen, the parts are stretched into the shown surface as the whole frame's stretch
-// stretches them, the cursor taken off first and drawn again over them; the back buffer is
-// left behind until the next whole frame, which covers it all.
+// stretches them, the cursor taken off first and drawn again over them.
 w32::HRESULT DDInterface::RedrawFullScreenParts(const std::vector<w32::RECT>& rects) {
   const w32::POINT o = ClientOrigin();
   const Rect& p = mPresentationRect;
@@ -699,11 +699,23 @@ w32::HRESULT DDInterface::SplitBlit(const w32::RECT& src, const w32::RECT& dest,
 w32::HRESULT DDInterface::RedrawFullScreen(w32::DDBLTFX* fx) {
   if ((mApp && mApp->InPopup()) || (mApp && !mApp->FullScreenPageFlip()))
     return mPrimarySurface->Blt(nullptr, mDrawSurface, nullptr, w32::DDBLT_WAIT, fx);
+  // The whole frame goes straight into the shown surface, as its parts do: the screen takes
+  // its copy for the window at the presentation, so a flip would only keep a second surface of
+  // the display's size (8 MB at 1920x1080) in memory. Drawing to video memory draws into the
+  // back buffer, which is flipped.
   if (!mVideoOnlyDraw) {
-    const Rect& p = mPresentationRect;
-    w32::RECT d{p.mX, p.mY, p.mX + p.mWidth, p.mY + p.mHeight};
-    const w32::HRESULT hr = mSecondarySurface->Blt(&d, mDrawSurface, nullptr, w32::DDBLT_WAIT, fx);
-    if (hr < 0) return hr;
+    // The same frame again (a quiet second's presentation) is not stretched again: the shown
+    // surface holds it as the last whole frame left it, cursor and all.
+    const w32::POINT cursor = CursorPos();
+    if (mDrawSurface->ContentVersion() == mShownDrawVersion && mPrimarySurface->ContentVersion() == mShownVersion &&
+        cursor.x == mCursorDrawnPos.x && cursor.y == mCursorDrawnPos.y) {
+      plat::CurrentVideo().RequestPresent();
+      return w32::DD_OK;
+    }
+    const w32::HRESULT hr = RedrawFullScreenParts({w32::RECT{0, 0, mWidth, mHeight}});
+    mShownDrawVersion = mDrawSurface->ContentVersion();
+    mShownVersion = mPrimarySurface->ContentVersion();
+    return hr;
   }
   mCursorDrawnPos = CursorPos();
   PaintCursorOn(mSecondarySurface, true);

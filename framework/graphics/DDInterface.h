@@ -211,6 +211,10 @@ class DDInterface : public NativeDisplay {
   // area at this origin: parts alone may follow.
   bool mWholeShown = false;
   w32::POINT mShownOrigin{0, 0};
+  // Full screen: the versions of the draw surface and of the shown surface when the last whole
+  // frame was shown (0: none since the initialisation).
+  uint64_t mShownDrawVersion = 0;
+  uint64_t mShownVersion = 0;
   w32::HWND mHWnd = nullptr;
   bool mIsWindowed = true;
   DDImage* mScreenImage = nullptr;  // owned

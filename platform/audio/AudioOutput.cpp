@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -75,7 +76,11 @@ SdlAudio* SdlAudio::Open() {
   want.freq = kMixRate;
   want.format = AUDIO_S16SYS;
   want.channels = kMixChannels;
-  want.samples = 1024;
+  // Nothing is heard through SDL's dummy driver, whose thread sleeps a period's length between
+  // callbacks: long periods wake it a few times a second instead of forty.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool silent = driver && std::strcmp(driver, "dummy") == 0;
+  want.samples = silent ? kSilentPeriodFrames : 1024;
   want.callback = &SdlAudio::Callback;
   want.userdata = audio.get();
   SDL_AudioSpec have{};
@@ -84,6 +89,7 @@ SdlAudio* SdlAudio::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  audio->period_frames_ = have.samples;
   SDL_PauseAudioDevice(audio->device_, 0);
   return audio.release();
 }

@@ -46,6 +46,9 @@ class SdlAudio final : public AudioOutput {
   // Null when SDL's audio cannot start or no device opens.
   static SdlAudio* Open();
   ~SdlAudio() override;
+  // The frames of one callback: 1024 (23 ms), kSilentPeriodFrames through the dummy driver.
+  static constexpr int kSilentPeriodFrames = 8192;
+  int PeriodFrames() const { return period_frames_; }
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
@@ -53,6 +56,7 @@ class SdlAudio final : public AudioOutput {
   SdlAudio() = default;
   static void Callback(void* self, uint8_t* stream, int len);
   uint32_t device_ = 0;
+  int period_frames_ = 0;
 };
 
 }  // namespace plat

@@ -160,6 +160,32 @@ TEST_F(DisplayTest, A565DisplayGivesItsShiftsWidthsAndTables) {
   EXPECT_TRUE(Kite::DisplayIsRGBOrder());
 }
 
+// Letterboxed full screen: whole frames and their parts go straight into the shown surface, so
+// the back buffer, as large as the display, is never written and never takes memory; the same
+// frame presented again (a quiet second) costs no stretch.
+TEST_F(DisplayTest, FullScreenFramesLeaveTheBackBufferUntouched) {
+  video_->SetDesktopMode(1280, 800, plat::kFormat8888);
+  display_->Set3D(true);
+  ASSERT_EQ(display_->Init(window_, false), DDInterface::RESULT_OK);
+  ASSERT_TRUE(display_->IsAspectCorrected());
+  const uint64_t back = display_->GetBackSurface()->ContentVersion();
+  w32::DDBLTFX fill{};
+  fill.dwSize = sizeof(fill);
+  fill.dwFillColor = 0x00FF0000;
+  ASSERT_EQ(display_->GetDrawSurface()->Blt(nullptr, nullptr, nullptr, w32::DDBLT_COLORFILL, &fill), w32::DD_OK);
+  ASSERT_TRUE(display_->Redraw(nullptr));
+  const uint64_t shown = display_->GetPrimarySurface()->ContentVersion();
+  const int presents = video_->Presents();
+  ASSERT_TRUE(display_->Redraw(nullptr));
+  video_->PresentPending();
+  EXPECT_EQ(video_->Presents(), presents + 1) << "the same frame is presented again";
+  EXPECT_EQ(display_->GetPrimarySurface()->ContentVersion(), shown) << "but not stretched again";
+  ASSERT_TRUE(display_->RedrawParts({Kite::Rect(10, 10, 20, 20)}));
+  EXPECT_EQ(display_->GetPrimarySurface()->PixelAt(640, 400), 0x00FF0000u) << "the frame is shown";
+  EXPECT_EQ(display_->GetPrimarySurface()->PixelAt(5, 400), 0u) << "the bar is black";
+  EXPECT_EQ(display_->GetBackSurface()->ContentVersion(), back) << "the back buffer was written";
+}
+
 TEST_F(DisplayTest, FailedSplitBlitsLeaveOnlyTheVerticalBlankWait) {
   host_.wait_for_vsync = true;
   host_.soft_vsync = false;

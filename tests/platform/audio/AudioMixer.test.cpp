@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/DirectSound.h"
@@ -220,6 +223,20 @@ TEST(MixerWait, TheDeviceClosesWhileItsThreadSleeps) {
   if (!output) GTEST_SKIP() << "no audio device";
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the first periods
   plat::ReleaseAudioOutput();
+}
+
+// Nothing is heard through the dummy driver: its thread, which sleeps a period between
+// callbacks, takes long periods and so wakes a few times a second, not forty.
+TEST(MixerWait, TheDummyDeviceTakesLongPeriods) {
+  plat::AudioOutput* output = plat::AcquireAudioOutput();
+  if (!output) GTEST_SKIP() << "no audio device";
+  auto* device = dynamic_cast<plat::SdlAudio*>(output);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool dummy = device && driver && std::string(driver) == "dummy";
+  const int frames = device ? device->PeriodFrames() : 0;
+  plat::ReleaseAudioOutput();
+  if (!dummy) GTEST_SKIP() << "not the dummy driver";
+  EXPECT_GE(frames, plat::SdlAudio::kSilentPeriodFrames);
 }
 
 }  // namespace
