@@ -43,6 +43,13 @@ void App::Initialize() {
   play_time_ms_ = stored_play_time_ms();
 }
 
+// The options are read by now. Made in the stored mode and then switched, the window, the
+// display and its full-screen surfaces would all be made twice before the first frame.
+void App::PreDisplayHook() {
+  kite::App::PreDisplayHook();
+  if (screen_mode_from_options_) mWindowed = !get_full_screen_option();
+}
+
 void App::LostFocus() {
   kite::App::LostFocus();
   if (lost_focus_) lost_focus_();

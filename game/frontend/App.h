@@ -32,6 +32,11 @@ class App : public kite::App {
 
   // The GUI layer's initialisation, then the stored playing time.
   void Initialize() override;
+  // With take_screen_mode_from_options, the window is made in the mode the options ask for.
+  void PreDisplayHook() override;
+  // The program's start makes its window once, in the options' mode, rather than in the
+  // framework's stored one and then again. Called before Initialize.
+  void take_screen_mode_from_options() { screen_mode_from_options_ = true; }
   // The framework's hook, then the lost-focus callback.
   void LostFocus() override;
   // The music play list's step, then the GUI layer's.
@@ -60,6 +65,7 @@ class App : public kite::App {
   std::function<void()> lost_focus_;
   std::function<void()> after_step_;
   uint32_t play_time_ms_ = 0;
+  bool screen_mode_from_options_ = false;
   uint32_t last_tick_;
 };
 

@@ -98,14 +98,12 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   app.mWidth = kWidth;
   app.mHeight = kHeight;
   app.mAutoEnable3D = true;
+  app.take_screen_mode_from_options();
   if (prepare) prepare(app);
   app.Initialize();
   Kite::InitTriangleRasterisers();
+  // The icon goes to the window made by the initialisation: it is made only once.
   set_window_icon(app, instance);
-  // The window is made as the options want it at once: made windowed and then switched, the
-  // window, the display and every surface would be made twice before the first frame.
-  app.mWindowed = !get_full_screen_option();
-  app.CreateMainWindow();
   name_language_files(app);
   if (show_load_progress()) {
     kite::Skin::create(&app.resource_manager());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -80,6 +81,13 @@ int check_first_screen(GameContext& context, bool common_loaded) {
           w32::LoadIconA(nullptr, w32::MAKEINTRESOURCEA(kMainIconId)) != nullptr,
       "the window has the data's icon");
   failures += child::check(app.GetMusicVolume() == 0.5, "the options are applied");
+  // Made in the stored mode and then switched, the window and its display were made twice:
+  // each display has its clipper.
+  const std::vector<std::string> calls = plat::CurrentVideo().TakeCallLog();
+  const auto displays = std::count(calls.begin(), calls.end(), std::string("CreateClipper"));
+  failures += child::check(!app.mWindowed && displays == 1,
+                           "the window and its display are made once, full screen as the options ask (" +
+                               std::to_string(displays) + " displays)");
   failures += child::check(app.music_play_list().names().empty(), "the music loads after the first screen");
   return failures;
 }
