@@ -210,17 +210,16 @@ w32::HRESULT DDInterface::CreateSurface(w32::DDSURFACEDESC2* desc, w32::IDirectD
 w32::HRESULT DDInterface::ClearSurface(w32::IDirectDrawSurface* surface) {
   if (!surface) return 0;
   // A surface nothing has written since it was made is zero already: writing zeros into it would
-  // only map its untouched pages (16 MB at 1920x1080, the primary and the back buffer).
-  const bool zero = surface->Untouched();
+  // only map its untouched pages (16 MB at 1920x1080, the primary and the back buffer), and
+  // even its lock would count as a change, which presents the black primary before any frame.
+  if (surface->Untouched()) return w32::DD_OK;
   w32::DDSURFACEDESC2 desc{};
   desc.dwSize = w32::kSurfaceDesc2Size;
   const w32::HRESULT locked = surface->Lock(nullptr, &desc, w32::DDLOCK_WAIT | w32::DDLOCK_WRITEONLY, nullptr);
   if (locked < 0) return locked;
   const size_t row = static_cast<size_t>(desc.ddpfPixelFormat.dwRGBBitCount / 8) * desc.dwWidth;
   auto* bytes = static_cast<uint8_t*>(desc.lpSurface);
-  if (!zero) {
-    for (w32::DWORD y = 0; y < desc.dwHeight; ++y) std::memset(bytes + static_cast<size_t>(y) * desc.lPitch, 0, row);
-  }
+  for (w32::DWORD y = 0; y < desc.dwHeight; ++y) std::memset(bytes + static_cast<size_t>(y) * desc.lPitch, 0, row);
   return surface->Unlock(nullptr);
 }
 

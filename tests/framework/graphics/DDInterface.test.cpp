@@ -70,8 +70,12 @@ TEST_F(DisplayTest, FullScreenLetterboxesOnlyWith3D) {
   EXPECT_EQ(video_->ScreenHeight(), 800);
   EXPECT_EQ(display_->PresentationRect(), Kite::Rect(107, 0, 1066, 800));
   EXPECT_TRUE(display_->IsAspectCorrected());
+  // The new flip surfaces come zeroed, bars and all: the clear leaves them alone, and nothing
+  // asks for the black primary to be presented before the first frame.
   const auto log = video_->TakeCallLog();
-  EXPECT_GE(CountCalls(log, "Lock"), 2) << "both flip surfaces are cleared";
+  EXPECT_EQ(CountCalls(log, "Lock"), 0);
+  display_->PresentPending();
+  EXPECT_EQ(video_->Presents(), 0);
   // A device that cannot be made fails the 3-D initialisation after the display is set up.
   video_->FailCall("CreateDevice", w32::DDERR_OUTOFVIDEOMEMORY, 1);
   EXPECT_EQ(display_->Init(window_, false), DDInterface::RESULT_3D_INIT_FAIL);
