@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/MemoryUse.h"
+
 namespace ImageLib {
 
 namespace {
@@ -12,9 +14,11 @@ bool SameWords(const uint32_t* a, size_t a_size, const uint32_t* b, size_t b_siz
 
 }  // namespace
 
-// new[] without an initialiser leaves the words unwritten; their pages are first touched by
-// whoever writes the pixels.
-PixelBuffer::PixelBuffer(size_t count, Unzeroed) : words_(new uint32_t[count + 1]), size_(count) {}
+// new[] without an initialiser leaves the words unwritten. Every word is written next, so a
+// large buffer's pages are mapped at once rather than by a fault each as the writer goes.
+PixelBuffer::PixelBuffer(size_t count, Unzeroed) : words_(new uint32_t[count + 1]), size_(count) {
+  plat::MapPagesForWriting(words_.get(), count * sizeof(uint32_t));
+}
 
 PixelBuffer::PixelBuffer(size_t count) : PixelBuffer(count, Unzeroed{}) { std::fill(begin(), end(), 0u); }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <unordered_set>
 
+#include "platform/base/MemoryUse.h"
 #include "platform/sdl/Direct3D.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/NearestRows.h"
@@ -145,8 +146,13 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
   masks_[1] = format_.dwGBitMask;
   masks_[2] = format_.dwBBitMask;
   pitch_ = (width_ * (bits_ / 8) + 3) & ~3;
-  pixels_.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(static_cast<size_t>(pitch_) * height_, 1), 1)));
+  const size_t bytes = std::max<size_t>(static_cast<size_t>(pitch_) * height_, 1);
+  pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
   if (!pixels_) throw std::bad_alloc();
+  // Drawn whole before long, except a windowed primary: the screen, of which only the window's
+  // part is ever written.
+  const bool windowed_primary = (caps & DDSCAPS_PRIMARYSURFACE) && !(caps & DDSCAPS_FLIP);
+  if (!windowed_primary) plat::MapPagesForWriting(pixels_.get(), bytes);
   generation_ = owner_->video_->Generation();
 }
 

@@ -8,9 +8,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/base/MemoryUse.h"
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/GlProbe.h"
 #include "platform/sdl/ScalePicture.h"
@@ -18,6 +21,32 @@
 #include "platform/sdl/Window.h"
 
 namespace plat {
+
+namespace {
+
+// Bytes that are not zeroed when the vector grows: the kept picture is copied over whole
+// whenever its size changes, and zeroing first would write every page of it once more.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <typename U>
+  explicit UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PictureBytes = std::vector<uint8_t, UnzeroedAllocator<uint8_t>>;
+
+}  // namespace
 
 struct SdlVideo::Sdl {
   SDL_Window* window = nullptr;
@@ -44,7 +73,7 @@ struct SdlVideo::Sdl {
   int probed_h = 0;
   // The picture as the window's surface shows it (the part `area` of the primary, row after
   // row), where: a later picture presents only the rows and columns that differ from it.
-  std::vector<uint8_t> on_surface;
+  PictureBytes on_surface;
   bool on_surface_valid = false;
   SDL_Rect on_surface_area{0, 0, 0, 0};
   SDL_Rect on_surface_view{0, 0, 0, 0};
@@ -177,7 +206,7 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
 // `changed` (picture coordinates: where the primary was written since): runs of changed rows a
 // few rows apart go together, each as wide as its changes.
 std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_Rect& area,
-                                   const std::vector<uint8_t>& before, const SDL_Rect& changed) {
+                                   const PictureBytes& before, const SDL_Rect& changed) {
   constexpr int kJoinRows = 8;
   std::vector<SDL_Rect> parts;
   SDL_Rect look;
@@ -210,10 +239,15 @@ std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_
 // Keeps the primary's part `area` as `copy` does, in the rows of `part` only (all of it when
 // the copy has another size).
 void KeepPicture(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part,
-                 std::vector<uint8_t>* copy) {
+                 PictureBytes* copy) {
   const int bytes = primary->BitCount() / 8;
   const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
-  copy->resize(row_bytes * static_cast<size_t>(area.h));
+  const size_t size = row_bytes * static_cast<size_t>(area.h);
+  // A copy of another size is replaced whole (its old bytes are not carried over).
+  if (copy->size() != size) {
+    PictureBytes(size).swap(*copy);
+    MapPagesForWriting(copy->data(), size);
+  }
   const uint8_t* pixels = primary->ReadPixels();
   for (int y = part.y; y < part.y + part.h; ++y)
     std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes,
@@ -347,6 +381,8 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
   sdl.updated.clear();
   SDL_Surface* screen = SDL_GetWindowSurface(sdl.window);
   if (!screen) return false;
+  // A new surface is written whole below.
+  if (screen != sdl.on_surface_screen) MapPagesForWriting(screen->pixels, static_cast<size_t>(screen->pitch) * screen->h);
   SDL_Surface* picture =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(primary->ReadPixels()), primary->Width(),
                                          primary->Height(), primary->BitCount(), primary->Pitch(), SdlFormatOf(Format()));
