@@ -202,23 +202,22 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
 }
 
 // The rectangles (picture coordinates, within `area`) where the primary's part `area` differs
-// from `before` (that part as it was, rows of area.w pixels without a gap), looked for only in
+// from `before` (that part as it was, rows `before_pitch` bytes apart), looked for only in
 // `changed` (picture coordinates: where the primary was written since): runs of changed rows a
 // few rows apart go together, each as wide as its changes.
-std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_Rect& area,
-                                   const PictureBytes& before, const SDL_Rect& changed) {
+std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const uint8_t* before,
+                                   size_t before_pitch, const SDL_Rect& changed) {
   constexpr int kJoinRows = 8;
   std::vector<SDL_Rect> parts;
   SDL_Rect look;
   if (!SDL_IntersectRect(&area, &changed, &look)) return parts;
   const int bytes = primary->BitCount() / 8;
-  const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
   const size_t skip = static_cast<size_t>(look.x - area.x) * bytes, look_bytes = static_cast<size_t>(look.w) * bytes;
   const uint8_t* pixels = primary->ReadPixels();
   for (int y = look.y - area.y; y < look.y - area.y + look.h; ++y) {
     const uint8_t* now =
         pixels + static_cast<size_t>(area.y + y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes + skip;
-    const uint8_t* was = before.data() + static_cast<size_t>(y) * row_bytes + skip;
+    const uint8_t* was = before + static_cast<size_t>(y) * before_pitch + skip;
     if (std::memcmp(now, was, look_bytes) == 0) continue;
     // A pixel at a time from either end: the rows differ, so both scans stop inside.
     size_t first = 0, last = look_bytes;
@@ -390,18 +389,27 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
   const bool same_places = sdl.on_surface_valid && !damaged && sdl.on_surface_screen == screen &&
                            sdl.on_surface_bits == primary->BitCount() && SDL_RectEquals(&sdl.on_surface_area, &area) &&
                            SDL_RectEquals(&sdl.on_surface_view, &view);
+  // Shown pixel for pixel (same size, same format), the window's surface itself holds the
+  // picture as it was last shown: changes are found against it, and no copy is kept beside it.
+  const bool unscaled = view.w == area.w && view.h == area.h && screen->format->format == picture->format->format &&
+                        !SDL_MUSTLOCK(screen);
   bool done = false;
   if (same_places) {
     done = true;
     const w32::RECT c = primary->TakeChangedRect();
     const SDL_Rect changed{c.left, c.top, c.right - c.left, c.bottom - c.top};
-    for (const SDL_Rect& part : ChangedParts(primary, area, sdl.on_surface, changed)) {
+    const int bytes = primary->BitCount() / 8;
+    const uint8_t* before = unscaled ? static_cast<const uint8_t*>(screen->pixels) +
+                                           static_cast<size_t>(view.y) * screen->pitch + static_cast<size_t>(view.x) * bytes
+                                     : sdl.on_surface.data();
+    const size_t before_pitch = unscaled ? static_cast<size_t>(screen->pitch) : static_cast<size_t>(area.w) * bytes;
+    for (const SDL_Rect& part : ChangedParts(primary, area, before, before_pitch, changed)) {
       SDL_Rect shown;
       if (!ScalePicturePart(picture, area, screen, view, part, &shown)) {
         done = false;
         break;
       }
-      KeepPicture(primary, area, part, &sdl.on_surface);
+      if (!unscaled) KeepPicture(primary, area, part, &sdl.on_surface);
       if (shown.w > 0 && shown.h > 0) sdl.updated.push_back(shown);
     }
   }
@@ -410,7 +418,11 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
     (void)primary->TakeChangedRect();
     ScalePicture(picture, area, screen, view);
     sdl.updated.assign(1, SDL_Rect{0, 0, screen->w, screen->h});
-    KeepPicture(primary, area, area, &sdl.on_surface);
+    if (unscaled) {
+      PictureBytes().swap(sdl.on_surface);
+    } else {
+      KeepPicture(primary, area, area, &sdl.on_surface);
+    }
   }
   SDL_FreeSurface(picture);
   if (sdl.updated.empty()) {
@@ -428,6 +440,8 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
 }
 
 const std::vector<SDL_Rect>& SdlVideo::LastUpdatedRects() const { return sdl_->updated; }
+
+size_t SdlVideo::KeptPictureBytes() const { return sdl_->on_surface.size(); }
 
 bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area) {
   (void)primary->TakeChangedRect();  // all of it goes up again

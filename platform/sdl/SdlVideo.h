@@ -16,6 +16,7 @@
 // renderer over it).
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class SdlVideo : public Video {
   // The window's rectangles that the last presentation through the window's surface updated:
   // the whole surface, or only where the picture changed; none when nothing did.
   const std::vector<SDL_Rect>& LastUpdatedRects() const;
+  // The bytes of the picture kept beside the window's surface to find what changed: none where
+  // the surface shows the picture pixel for pixel.
+  size_t KeptPictureBytes() const;
 
  protected:
   void Show(w32::IDirectDrawSurface7* primary) override;

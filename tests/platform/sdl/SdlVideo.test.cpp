@@ -3,6 +3,7 @@
 // window points come back to the picture's.
 #include "platform/sdl/SdlVideo.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ class SdlVideoTest : public kite_test::WindowTest {
     ASSERT_EQ(dd_->SetCooperativeLevel(hwnd_, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     // A mode half the desktop's size: every picture pixel shows as two by two.
     ASSERT_EQ(dd_->SetDisplayMode(desktop_w_ / 2, desktop_h_ / 2, 32, 0, 0), DD_OK);
+    MakePrimary();
+  }
+  // A primary of the mode's size, each pixel naming its place, presented.
+  void MakePrimary() {
     DDSURFACEDESC2 desc{};
     desc.dwSize = kSurfaceDesc2Size;
     desc.dwFlags = DDSD_CAPS;
@@ -44,6 +49,24 @@ class SdlVideoTest : public kite_test::WindowTest {
     primary_->Unlock(nullptr);
     Pump();
     plat::CurrentVideo().PresentPending();
+  }
+  // Paints the rectangles of the primary and presents it.
+  void Change(std::initializer_list<SDL_Rect> parts) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = kSurfaceDesc2Size;
+    ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    for (const SDL_Rect& r : parts)
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = 0x00ABCDEF;
+    primary_->Unlock(nullptr);
+    plat::CurrentVideo().PresentPending();
+  }
+  std::vector<std::vector<int>> UpdatedRects() {
+    std::vector<std::vector<int>> out;
+    for (const SDL_Rect& r : dynamic_cast<plat::SdlVideo&>(plat::CurrentVideo()).LastUpdatedRects())
+      out.push_back({r.x, r.y, r.w, r.h});
+    return out;
   }
   void TearDown() override {
     if (primary_) primary_->Release();
@@ -96,22 +119,8 @@ TEST_F(SdlVideoTest, APresentUpdatesOnlyWhereThePictureChanged) {
   auto* video = dynamic_cast<plat::SdlVideo*>(&plat::CurrentVideo());
   ASSERT_NE(video, nullptr);
   ASSERT_EQ(video->LastUpdatedRects().size(), 1u);
-  const auto change = [&](std::initializer_list<SDL_Rect> parts) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = kSurfaceDesc2Size;
-    ASSERT_EQ(primary_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-    for (const SDL_Rect& r : parts)
-      for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x)
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch)[x] = 0x00ABCDEF;
-    primary_->Unlock(nullptr);
-    plat::CurrentVideo().PresentPending();
-  };
-  const auto rects = [&] {
-    std::vector<std::vector<int>> out;
-    for (const SDL_Rect& r : video->LastUpdatedRects()) out.push_back({r.x, r.y, r.w, r.h});
-    return out;
-  };
+  const auto change = [&](std::initializer_list<SDL_Rect> parts) { Change(parts); };
+  const auto rects = [&] { return UpdatedRects(); };
   // Each picture pixel shows as two by two.
   change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
   EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{20, 40, 8, 6}, {400, 300, 2, 2}}));
@@ -127,6 +136,33 @@ TEST_F(SdlVideoTest, APresentUpdatesOnlyWhereThePictureChanged) {
   video->ScreenDamaged();
   change({SDL_Rect{0, 0, 1, 1}});
   EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
+}
+
+// At the desktop's own size the window's surface shows the picture pixel for pixel: it is itself
+// what was last shown, so no copy of the picture is kept beside it, and changes are presented
+// alone all the same.
+TEST_F(SdlVideoTest, APictureShownPixelForPixelKeepsNoCopyOfItself) {
+  auto* video = dynamic_cast<plat::SdlVideo*>(&plat::CurrentVideo());
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->KeptPictureBytes(), static_cast<size_t>(desktop_w_ / 2) * (desktop_h_ / 2) * 4) << "scaled";
+  primary_->Release();
+  primary_ = nullptr;
+  ASSERT_EQ(dd_->SetDisplayMode(desktop_w_, desktop_h_, 32, 0, 0), DD_OK);
+  MakePrimary();
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
+  EXPECT_EQ(video->KeptPictureBytes(), 0u);
+  Change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{10, 20, 4, 3}, {200, 150, 1, 1}}));
+  SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
+  const auto shown_at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  };
+  EXPECT_EQ(shown_at(13, 22), 0x00ABCDEFu);
+  EXPECT_EQ(shown_at(14, 22), ColourAt(14, 22));
+  EXPECT_EQ(shown_at(200, 150), 0x00ABCDEFu);
+  Change({});
+  EXPECT_TRUE(UpdatedRects().empty());
+  EXPECT_EQ(video->KeptPictureBytes(), 0u);
 }
 
 // A kiosk: no window manager made the window full screen, so it kept the mode's size on the
