@@ -62,6 +62,11 @@ class SdlVideoTest : public kite_test::WindowTest {
     primary_->Unlock(nullptr);
     plat::CurrentVideo().PresentPending();
   }
+  // A pixel of the window's surface.
+  uint32_t ShownAt(int x, int y) {
+    const SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
+  }
   std::vector<std::vector<int>> UpdatedRects() {
     std::vector<std::vector<int>> out;
     for (const SDL_Rect& r : dynamic_cast<plat::SdlVideo&>(plat::CurrentVideo()).LastUpdatedRects())
@@ -119,23 +124,17 @@ TEST_F(SdlVideoTest, APresentUpdatesOnlyWhereThePictureChanged) {
   auto* video = dynamic_cast<plat::SdlVideo*>(&plat::CurrentVideo());
   ASSERT_NE(video, nullptr);
   ASSERT_EQ(video->LastUpdatedRects().size(), 1u);
-  const auto change = [&](std::initializer_list<SDL_Rect> parts) { Change(parts); };
-  const auto rects = [&] { return UpdatedRects(); };
   // Each picture pixel shows as two by two.
-  change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
-  EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{20, 40, 8, 6}, {400, 300, 2, 2}}));
-  SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
-  const auto shown_at = [&](int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
-  };
-  EXPECT_EQ(shown_at(27, 45), 0x00ABCDEFu);
-  EXPECT_EQ(shown_at(28, 45), ColourAt(14, 22));
-  EXPECT_EQ(shown_at(401, 301), 0x00ABCDEFu);
-  change({});
-  EXPECT_TRUE(rects().empty());
+  Change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{20, 40, 8, 6}, {400, 300, 2, 2}}));
+  EXPECT_EQ(ShownAt(27, 45), 0x00ABCDEFu);
+  EXPECT_EQ(ShownAt(28, 45), ColourAt(14, 22));
+  EXPECT_EQ(ShownAt(401, 301), 0x00ABCDEFu);
+  Change({});
+  EXPECT_TRUE(UpdatedRects().empty());
   video->ScreenDamaged();
-  change({SDL_Rect{0, 0, 1, 1}});
-  EXPECT_EQ(rects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
+  Change({SDL_Rect{0, 0, 1, 1}});
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
 }
 
 // At the desktop's own size the window's surface shows the picture pixel for pixel: it is itself
@@ -153,13 +152,9 @@ TEST_F(SdlVideoTest, APictureShownPixelForPixelKeepsNoCopyOfItself) {
   EXPECT_EQ(video->KeptPictureBytes(), 0u);
   Change({SDL_Rect{10, 20, 4, 3}, SDL_Rect{200, 150, 1, 1}});
   EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{10, 20, 4, 3}, {200, 150, 1, 1}}));
-  SDL_Surface* shown = SDL_GetWindowSurface(plat::SdlWindowOf(hwnd_));
-  const auto shown_at = [&](int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch + x * 4);
-  };
-  EXPECT_EQ(shown_at(13, 22), 0x00ABCDEFu);
-  EXPECT_EQ(shown_at(14, 22), ColourAt(14, 22));
-  EXPECT_EQ(shown_at(200, 150), 0x00ABCDEFu);
+  EXPECT_EQ(ShownAt(13, 22), 0x00ABCDEFu);
+  EXPECT_EQ(ShownAt(14, 22), ColourAt(14, 22));
+  EXPECT_EQ(ShownAt(200, 150), 0x00ABCDEFu);
   Change({});
   EXPECT_TRUE(UpdatedRects().empty());
   EXPECT_EQ(video->KeptPictureBytes(), 0u);
