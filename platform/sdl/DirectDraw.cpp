@@ -149,10 +149,11 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
   const size_t bytes = std::max<size_t>(static_cast<size_t>(pitch_) * height_, 1);
   pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
   if (!pixels_) throw std::bad_alloc();
-  // Drawn whole before long, except a windowed primary: the screen, of which only the window's
-  // part is ever written.
+  // Drawn whole before long, except a windowed primary (the screen, of which only the window's
+  // part is ever written) and a flip chain's back buffer (a full-screen display draws straight
+  // into the shown surface, and writes the back buffer only when it draws to video memory).
   const bool windowed_primary = (caps & DDSCAPS_PRIMARYSURFACE) && !(caps & DDSCAPS_FLIP);
-  if (!windowed_primary) plat::MapPagesForWriting(pixels_.get(), bytes);
+  if (!windowed_primary && !(caps & DDSCAPS_BACKBUFFER)) plat::MapPagesForWriting(pixels_.get(), bytes);
   generation_ = owner_->video_->Generation();
 }
 
