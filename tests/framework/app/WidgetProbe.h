@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 
 namespace kite_test {
 
@@ -72,7 +73,15 @@ class TreeTest : public ::testing::Test {
   TreeTest() : wm_(nullptr) {
     wm_.SetAppRect(Kite::Rect(0, 0, 800, 600), Kite::Rect(0, 0, 800, 600));
   }
-  ~TreeTest() override { wm_.RemoveAllWidgets(false, true); }
+  ~TreeTest() override {
+    wm_.mImage = nullptr;
+    wm_.RemoveAllWidgets(false, true);
+  }
+  // The manager draws onto an 800x600 picture of its own from now on.
+  void DrawOntoAScreen() {
+    screen_.Create(800, 600);
+    wm_.mImage = &screen_;
+  }
   // A probe that lives as long as the test's manager.
   Probe& P(const std::string& name, int x = 0, int y = 0, int w = 100, int h = 100) {
     probes_.push_back(std::make_unique<Probe>(name, &log_, x, y, w, h));
@@ -94,6 +103,7 @@ class TreeTest : public ::testing::Test {
 
   std::vector<std::string> log_;
   std::vector<std::unique_ptr<Probe>> probes_;
+  Kite::MemoryImage screen_{nullptr};
   Kite::WidgetManager wm_;
 };
 

@@ -81,9 +81,7 @@ TEST_F(TreeTest, FlagModsAndTheModalBaseDecideWhoIsUpdatedAndDrawn) {
   frozen.mWidgetFlagsMod = Kite::FlagsMod();
   wm_.PushBaseModal(&base,
                     Kite::FlagsMod(Kite::WIDGETFLAGS_MARK_DIRTY, Kite::WIDGETFLAGS_UPDATE | Kite::WIDGETFLAGS_DRAW));
-  Kite::MemoryImage screen(nullptr);
-  screen.Create(800, 600);
-  wm_.mImage = &screen;
+  DrawOntoAScreen();
   wm_.DrawWidgets();
   Take();
   wm_.UpdateFrame();
@@ -100,9 +98,7 @@ TEST_F(TreeTest, FlagModsAndTheModalBaseDecideWhoIsUpdatedAndDrawn) {
 }
 
 TEST_F(TreeTest, DrawingSkipsHiddenSubtreesAndCleanTopLevelWidgets) {
-  Kite::MemoryImage screen(nullptr);
-  screen.Create(800, 600);
-  wm_.mImage = &screen;
+  DrawOntoAScreen();
   Probe& panel = P("panel", 10, 10, 200, 200);
   Probe& shown = P("shown");
   Probe& hidden = P("hidden");
@@ -172,9 +168,7 @@ TEST_F(TreeTest, DirtyRequestsReachWhatOverlapsAtTheRoot) {
 }
 
 TEST_F(TreeTest, ADrawBringsWhatOverlapsAWidgetWhoseFlagWasSetAlready) {
-  Kite::MemoryImage screen(nullptr);
-  screen.Create(800, 600);
-  wm_.mImage = &screen;
+  DrawOntoAScreen();
   Probe& base = P("base", 0, 0, 400, 400);
   Probe& glass = P("glass", 50, 50, 100, 100);
   Probe& lid = P("lid", 120, 120, 100, 100);
@@ -191,15 +185,12 @@ TEST_F(TreeTest, ADrawBringsWhatOverlapsAWidgetWhoseFlagWasSetAlready) {
   EXPECT_TRUE(wm_.DrawWidgets());
   EXPECT_EQ(Take(), (Log{"base draw", "glass draw", "lid draw"})) << "a see-through widget: what lies under it first";
   EXPECT_FALSE(wm_.DrawWidgets());
-  wm_.mImage = nullptr;
 }
 
 // A caret blinking in a see-through dialog: what lies under it is drawn again, but only over
 // the caret's box, and only that box is named for the screen.
 TEST_F(TreeTest, ARequestRedrawsOnlyTheRequestersBoxThroughEveryWidgetThatMeetsIt) {
-  Kite::MemoryImage screen(nullptr);
-  screen.Create(800, 600);
-  wm_.mImage = &screen;
+  DrawOntoAScreen();
   Probe& base = P("base", 0, 0, 800, 600);
   Probe& dialog = P("dialog", 200, 150, 400, 300);
   Probe& caret = P("caret", 20, 30, 2, 18);
@@ -228,15 +219,12 @@ TEST_F(TreeTest, ARequestRedrawsOnlyTheRequestersBoxThroughEveryWidgetThatMeetsI
   EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(700, 10, 50, 20)}));
   EXPECT_FALSE(wm_.DrawWidgets());
   EXPECT_TRUE(wm_.DrawnRects().empty());
-  wm_.mImage = nullptr;
 }
 
 // An animation a control paints past its own box (a rain over the whole screen, asked for by
 // the board it belongs to): the area it names is drawn, through the widgets that lie there.
 TEST_F(TreeTest, AnAreaRequestRedrawsTheAreaPastTheRequestersBox) {
-  Kite::MemoryImage screen(nullptr);
-  screen.Create(800, 600);
-  wm_.mImage = &screen;
+  DrawOntoAScreen();
   Probe& base = P("base", 0, 0, 800, 600);
   Probe& board = P("board", 200, 100, 400, 300);
   Probe& clock = P("clock", 20, 560, 60, 30);
@@ -248,7 +236,6 @@ TEST_F(TreeTest, AnAreaRequestRedrawsTheAreaPastTheRequestersBox) {
   EXPECT_TRUE(wm_.DrawWidgets());
   EXPECT_EQ(wm_.DrawnRects(), (std::vector<Kite::Rect>{Kite::Rect(0, 500, 800, 100)})) << "cut to the picture";
   EXPECT_EQ(Take(), (Log{"base draw", "clock draw"})) << "the board lies above the area";
-  wm_.mImage = nullptr;
 }
 
 TEST_F(TreeTest, RemovingASubtreeForgetsItsWidgetsEverywhere) {
