@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -456,15 +457,36 @@ void TranslateSdlEvent(const void* event) {
   }
 }
 
+namespace {
+
+// Reading a window system's connection costs a few system calls, and the main loop asks for
+// messages several times within one of its steps: within a millisecond of the last read, the
+// connection and the notices are left for the next. What SDL already holds (events pushed by
+// other threads, or read while waiting) is taken every time. Drivers without a connection
+// (offscreen, dummy) cost nothing to read and are read every time.
+bool ConnectionReadDue() {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kInterval = std::chrono::milliseconds(1);
+  static std::atomic<int64_t> last_read{0};
+  if (!SdlCanWait()) return true;
+  const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+  if (now - last_read.load() < std::chrono::microseconds(kInterval).count()) return false;
+  last_read.store(now);
+  return true;
+}
+
+}  // namespace
+
 void PumpEvents() {
+  const bool read = ConnectionReadDue();
   if (SDL_WasInit(SDL_INIT_EVENTS)) {
-    SDL_PumpEvents();
+    if (read) SDL_PumpEvents();
     SDL_Event events[64];
     int n;
     while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
       for (int i = 0; i < n; ++i) TranslateSdlEvent(&events[i]);
   }
-  PollNotify();
+  if (read) PollNotify();
   PumpTermination();
   PumpHover();
 }

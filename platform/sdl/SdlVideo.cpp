@@ -201,6 +201,31 @@ SDL_Rect FittedView(int window_w, int window_h, int w, int h) {
   return SDL_Rect{(window_w - view_w) / 2, 0, view_w, window_h};
 }
 
+// The byte at which two rows of `size` bytes first differ, or `size`. Eight bytes at a time: a
+// call per pixel cost more than the comparison.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+  size_t i = 0;
+  for (uint64_t x, y; i + 8 <= size; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < size && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One past the byte at which two rows of `size` bytes last differ, or 0.
+size_t EndOfDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+  size_t end = size;
+  for (uint64_t x, y; end >= 8; end -= 8) {
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) break;
+  }
+  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  return end;
+}
+
 // The rectangles (picture coordinates, within `area`) where the primary's part `area` differs
 // from `before` (that part as it was, rows `before_pitch` bytes apart), looked for only in
 // `changed` (picture coordinates: where the primary was written since): runs of changed rows a
@@ -219,10 +244,8 @@ std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_
         pixels + static_cast<size_t>(area.y + y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes + skip;
     const uint8_t* was = before + static_cast<size_t>(y) * before_pitch + skip;
     if (std::memcmp(now, was, look_bytes) == 0) continue;
-    // A pixel at a time from either end: the rows differ, so both scans stop inside.
-    size_t first = 0, last = look_bytes;
-    while (std::memcmp(now + first, was + first, bytes) == 0) first += bytes;
-    while (std::memcmp(now + last - bytes, was + last - bytes, bytes) == 0) last -= bytes;
+    const size_t first = FirstDifference(now, was, look_bytes) / bytes * bytes;
+    const size_t last = (EndOfDifference(now, was, look_bytes) + bytes - 1) / bytes * bytes;
     const int x0 = static_cast<int>((skip + first) / bytes), x1 = static_cast<int>((skip + last) / bytes);
     SDL_Rect* open = parts.empty() ? nullptr : &parts.back();
     if (open && y - (open->y - area.y + open->h) < kJoinRows) {
