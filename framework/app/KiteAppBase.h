@@ -138,6 +138,10 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   virtual bool KeyDownHook(int key, bool ctrl, bool alt) { return false; }
   virtual void CloseRequest() {}
   virtual bool DrawFrame();
+  // The milliseconds until the application's own next step, for an application whose screens
+  // change only at steps of their own, a few updates apart; negative when it has none. Between
+  // such steps the loop rests, once a draw between them has found nothing to draw.
+  virtual int MillisUntilOwnStep() const { return -1; }
   virtual void RedrawScreen(const Rect* rect);
   // Presents the whole picture (null) or only the parts of it drawn again; a failed
   // presentation starts the display's recovery, as RedrawScreen's does.
@@ -427,6 +431,7 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   uint32_t mLastInputTime = 0;
   int mSleepCount = 0;
   int mQuietDraws = 0;  // draws in a row that found nothing to draw, with no message between
+  int mQuietDrawsBeforeLast = 0;  // mQuietDraws as it stood before the last draw that drew
   int mDrawCount = 0;
   int mUpdateCount = 0;
   int mStepState = 0;

@@ -93,8 +93,10 @@ bool KiteAppBase::StepOnce(bool* updated) {
     WakeCursorThreadOnMotion();
     // The window's own frame timer is no sign of life; any other message ends a rest.
     if (std::any_of(mMessageQueue.begin(), mMessageQueue.end(),
-                    [](const QueuedMessage& m) { return m.msg != w32::WM_TIMER; }))
+                    [](const QueuedMessage& m) { return m.msg != w32::WM_TIMER; })) {
       mQuietDraws = 0;
+      mQuietDrawsBeforeLast = 0;
+    }
     if (!DispatchQueuedMessages(true)) mStepState = 1;
   } else if (mStepMode != 0) {
     if (mStepMode == 2) {
@@ -218,14 +220,24 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
 // back, as after a stall: the updates keep their count and their rate, and the loop wakes a fifth as
 // often. The step ends in time for the once-a-second presentation. Demos keep the
 // frame-by-frame pacing, so that a replay draws at the updates its recording drew.
+//
+// A screen that changes only at the application's own steps (an animation at their pace) rests
+// between them in the same way, until the next step is due: the updates in between would draw
+// nothing. That a draw between the steps found nothing (the last one, or the one before the
+// last that drew) shows that nothing else moves at every update; a widget that does is seen at
+// the next such draw and keeps the loop at its update pace.
 int KiteAppBase::RestMillis(uint32_t now) const {
   constexpr int kQuietDrawsBeforeRest = 5;
   constexpr int kRestStepMillis = 50;
-  if (mQuietDraws < kQuietDrawsBeforeRest || !mLoaded || mLoaderPacing || mDemo.IsPlaying() || mDemo.IsRecording() ||
-      mVSyncUpdates || mUpdateMultiplier != 1.0)
+  if (!mLoaded || mLoaderPacing || mDemo.IsPlaying() || mDemo.IsRecording() || mVSyncUpdates ||
+      mUpdateMultiplier != 1.0)
     return 0;
   const int until_present = 1000 - static_cast<int>(now - mLastPresent);
-  return std::min(kRestStepMillis - static_cast<int>(mTimeOwed), until_present);
+  const int rest = std::min(kRestStepMillis - static_cast<int>(mTimeOwed), until_present);
+  if (mQuietDraws >= kQuietDrawsBeforeRest) return rest;
+  const int own_step = MillisUntilOwnStep();
+  if (own_step < 0 || (mQuietDraws == 0 && mQuietDrawsBeforeLast == 0)) return 0;
+  return std::min(rest, own_step);
 }
 
 // The rest ends at the first input or post (the frame timer aside), which the next step
@@ -284,6 +296,7 @@ bool KiteAppBase::DrawFrame() {
     mDrawing = true;
     const bool drawn = mWidgetManager->DrawWidgets();
     mDrawing = false;
+    if (drawn) mQuietDrawsBeforeLast = mQuietDraws;
     mQuietDraws = drawn ? 0 : std::min(mQuietDraws + 1, 1000);
     const uint32_t now = w32::GetTickCount();
     const bool idle_too_long = now - mLastPresent >= 1000;

@@ -41,9 +41,15 @@ class LoggingApp : public Kite::KiteAppBase {
     log += presented ? 'P' : 'd';
     return presented;
   }
+  // Steps of its own every `own_step_ms` of the loop's clock, when set.
+  int MillisUntilOwnStep() const override {
+    if (own_step_ms <= 0) return -1;
+    return own_step_ms - static_cast<int>(w32::GetTickCount() % static_cast<uint32_t>(own_step_ms));
+  }
 
   plat::FakeVideo* fake = nullptr;  // the process-wide video while the app lives
   std::string log;
+  int own_step_ms = 0;
 };
 
 // A widget that changes in every update, so every draw has something to present.

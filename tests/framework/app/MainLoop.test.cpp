@@ -63,6 +63,52 @@ TEST_F(AppTest, AScreenAtRestWakesEveryFiftyMillisecondsKeepsItsUpdateRateAndAMe
   EXPECT_GE(app_->mSleepCount - before, 5) << "a message brings the 10 ms frames back";
 }
 
+// Changes only when its application's own step has come (the loop's clock passed a multiple of
+// the step), as the screens of an application with steps of its own do.
+class ChangesAtOwnSteps : public Kite::Widget {
+ public:
+  explicit ChangesAtOwnSteps(int step_ms) : step_ms_(static_cast<uint32_t>(step_ms)) { Resize(0, 0, 8, 8); }
+  void Update() override {
+    const uint32_t step = w32::GetTickCount() / step_ms_;
+    if (step == step_) return;
+    step_ = step;
+    ++steps;
+    SetDirty();
+  }
+  int steps = 0;
+
+ private:
+  uint32_t step_ms_;
+  uint32_t step_ = 0;
+};
+
+TEST_F(AppTest, BetweenItsOwnStepsAnApplicationRestsAndDrawsEveryStepUnlessAWidgetChangesAtEveryUpdate) {
+  app_->own_step_ms = 33;
+  ChangesAtOwnSteps animation(app_->own_step_ms);
+  app_->mWidgetManager->AddWidget(&animation);
+  RunForMillis(500);
+  int sleeps = app_->mSleepCount, updates = app_->mUpdateCount, steps = animation.steps;
+  app_->log.clear();
+  RunForMillis(990);
+  EXPECT_NEAR(app_->mUpdateCount - updates, 99, 2) << "the updates keep their rate";
+  EXPECT_NEAR(animation.steps - steps, 30, 1);
+  EXPECT_EQ(std::count(app_->log.begin(), app_->log.end(), 'P'), animation.steps - steps) << "every step is drawn";
+  EXPECT_LE(app_->mSleepCount - sleeps, 50) << "a wake or two for each step, not one for each of the 99 updates";
+
+  kite_test::BusyWidget busy;
+  app_->mWidgetManager->AddWidget(&busy);
+  RunForMillis(100);
+  sleeps = app_->mSleepCount;
+  updates = app_->mUpdateCount;
+  app_->log.clear();
+  RunForMillis(500);
+  EXPECT_NEAR(std::count(app_->log.begin(), app_->log.end(), 'P'), app_->mUpdateCount - updates, 1)
+      << "a widget that changes at every update is drawn at every update";
+  EXPECT_GE(app_->mSleepCount - sleeps, 45);
+  app_->mWidgetManager->RemoveWidget(&busy);
+  app_->mWidgetManager->RemoveWidget(&animation);
+}
+
 // Notes the time of every mouse move it is given.
 class NotesMoves : public Kite::Widget {
  public:

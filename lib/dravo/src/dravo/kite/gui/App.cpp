@@ -1,5 +1,6 @@
 #include "dravo/kite/gui/App.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -173,6 +174,15 @@ bool App::StepUntilUpdated() {
   KiteAppBase::StepUntilUpdated();
   fixed_update();
   return true;
+}
+
+int App::MillisUntilOwnStep() const {
+  const Impl& d = *impl_;
+  if (!d.screen_system) return -1;
+  const uint64_t now = static_cast<uint64_t>(d.update_timer.ticks()) * 1000 / static_cast<uint64_t>(Timer::frequency());
+  const uint64_t due = d.last_ms + d.step_ms - std::min(d.accumulated_ms, d.step_ms);
+  // A millisecond more: this clock and the loop's round their milliseconds apart.
+  return due > now ? static_cast<int>(std::min<uint64_t>(due - now, 1000)) + 1 : 0;
 }
 
 w32::LRESULT App::window_proc(w32::HWND hwnd, w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {

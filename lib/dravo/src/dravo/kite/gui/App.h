@@ -41,6 +41,8 @@ class App : public Kite::KiteAppBase {
   void CreateMainWindow() override;
   void MainLoop() override;
   bool StepUntilUpdated() override;
+  // The screens change only at their fixed steps: the time until the next one is due.
+  int MillisUntilOwnStep() const override;
 
   // Whether the program should end; checked after every fixed step.
   virtual bool is_finished() = 0;
