@@ -9,21 +9,27 @@
 //     rest (survival, its clock ticking, the pointer resting on the board), reached through a
 //     player written into the fresh folders and the program's headless click ("--click-at")
 //     on the main menu's Survival button, so the game plays live, never from a recording; the
-//     game's idle time starts once it has marked the update it settled by;
+//     game's idle time starts once it has marked the update it settled by; the same at the first
+//     tutorial's balloon, its highlight pulsing, reached by clicks at points of the picture
+//     (Adventure, the story's pages, the first place on the map), two screenshots showing that
+//     only the pulse moves there;
 //   - the peak resident memory after the play-through's run 1 (the application main run by the
 //     play tests' program as the executable runs it, on the manual clock).
 // "--x-server" adds the same on a real display: a private Xvfb at 1920x1080 with openbox, the
 // game full screen (its default) beside kite_smoke full screen, each figure the median of three
 // runs: start-up, and the processor time and peak resident memory at the first player's dialog
-// (empty folders), at the main menu (a player written into the fresh folders) and in a level at
-// rest. Without Xvfb or openbox it says so and leaves those figures out.
+// (empty folders), at the main menu (a player written into the fresh folders), in a level at
+// rest and at the first tutorial's balloon. Without Xvfb or openbox it says so and leaves those
+// figures out.
 // Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
 // in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
-// caret, and the level at rest), peak resident memory under 100 MB. An idle run of the game
-// that never settled, or missed its level, reads -1 and fails the program.
+// caret, the level at rest and the tutorial's pulsing highlight), peak resident memory under
+// 100 MB. An idle run of the game that never settled, or missed its level, reads -1 and fails
+// the program.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process [--x-server]
 // Each line reads "name: value unit (goal ...)".
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,8 +159,9 @@ struct Idle {
 };
 
 // Where the game is left to idle: the first player's dialog over the main menu (empty folders),
-// the main menu itself (a player written into the folders) or a level at rest.
-enum class Place { kFirstDialog, kMainMenu, kLevel };
+// the main menu itself (a player written into the folders), a level at rest, or the first
+// tutorial's balloon, its highlight pulsing over the first move.
+enum class Place { kFirstDialog, kMainMenu, kLevel, kTutorial };
 
 // The update by which the game has settled at its main menu (as kSettleSeconds would on a quiet
 // machine); the update at which it is clicked into a level, well after the main menu has faded
@@ -164,6 +171,18 @@ enum class Place { kFirstDialog, kMainMenu, kLevel };
 constexpr int kMenuReadyUpdate = 600;
 constexpr int kLevelClickUpdate = 400;
 constexpr int kLevelReadyUpdate = 800;
+// The way to the first tutorial, in the picture's points: the main menu's Adventure button, the
+// story's next page (as often as it has pages) and its OK, then the first place, which the map
+// shows at the picture's centre; each click well after the screen it falls on has come.
+const char* const kTutorialClicks[] = {"400:400,234",  "600:650,469",  "700:650,469",  "800:650,469", "900:650,469",
+                                       "1000:650,469", "1100:650,469", "1200:400,472", "1500"};
+constexpr int kTutorialReadyUpdate = 2000;
+// The second look at the tutorial, a few of the screen's steps later: the highlight's pulse
+// alone differs between the two.
+constexpr int kTutorialSecondLook = kTutorialReadyUpdate + 20;
+// The largest box (in the picture's points) the pulse may change: the highlight over three
+// cells.
+constexpr int kPulseBox = 160;
 constexpr double kWaitSeconds = 120.0;
 
 // A player, last to play, for whom the survival game is open: the game then starts at the
@@ -180,6 +199,39 @@ std::string WriteSurvivalPlayer(const std::string& home) {
   return player->folder + "/survival.game";
 }
 
+bool ReadPicture(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_BGRA;
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  pixels->assign(static_cast<size_t>(*width) * *height, 0);
+  if (png_image_finish_read(&image, nullptr, pixels->data(), *width * 4, nullptr)) return true;
+  png_image_free(&image);
+  return false;
+}
+
+// Whether the two screenshots show the tutorial's pulse: they differ, and only within a box the
+// size of the highlight (a screen at rest differs nowhere; any other screen would still move
+// elsewhere).
+bool ShowsThePulse(const std::string& first, const std::string& second) {
+  std::vector<uint32_t> a, b;
+  int aw = 0, ah = 0, bw = 0, bh = 0;
+  if (!ReadPicture(first, &a, &aw, &ah) || !ReadPicture(second, &b, &bw, &bh) || aw != bw || ah != bh) return false;
+  int left = aw, top = ah, right = -1, bottom = -1;
+  for (int y = 0; y < ah; ++y) {
+    for (int x = 0; x < aw; ++x) {
+      if (a[static_cast<size_t>(y) * aw + x] == b[static_cast<size_t>(y) * aw + x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right >= 0 && right - left < kPulseBox && bottom - top < kPulseBox;
+}
+
 // Starts the program, lets it reach its first screen (or the game's survival level), and
 // measures it over the idle time. For the game, `acceleration` chooses 3-D or 2-D drawing
 // through the player's options file.
@@ -192,7 +244,11 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kF
   const bool game = std::string(name) == "vindels";
   std::vector<std::string> arguments = game ? std::vector<std::string>() : SmokeArguments();
   std::string saved_game;
-  if (game && place != Place::kFirstDialog) {
+  if (game && place == Place::kTutorial) {
+    // Survival open or not, the main menu's Adventure button lies where the clicks fall.
+    if (WriteSurvivalPlayer(home.path()).empty()) return Idle();
+    for (const char* click : kTutorialClicks) arguments.insert(arguments.end(), {"--click-at", click});
+  } else if (game && place != Place::kFirstDialog) {
     const std::string written = WriteSurvivalPlayer(home.path());
     if (written.empty()) return Idle();
     if (place == Place::kLevel) {
@@ -201,19 +257,25 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kF
     }
   }
   if (game) {
-    const int ready_update = place == Place::kLevel ? kLevelReadyUpdate : kMenuReadyUpdate;
+    const int ready_update = place == Place::kLevel      ? kLevelReadyUpdate
+                             : place == Place::kTutorial ? kTutorialReadyUpdate
+                                                         : kMenuReadyUpdate;
     arguments.insert(arguments.end(), {"--screenshot-at", std::to_string(ready_update)});
+    if (place == Place::kTutorial)
+      arguments.insert(arguments.end(), {"--screenshot-at", std::to_string(kTutorialSecondLook)});
   }
   const pid_t pid = Start(Program(name), home.path(), arguments);
   bool ready = true;
   if (game) {
-    const std::string mark = home.path() + "/data/Holvane/Dazidaz2/_screenshots/image1.png";
+    const std::string shots = home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
+    const std::string mark = shots + (place == Place::kTutorial ? "image2.png" : "image1.png");
     const Clock::time_point start = Clock::now();
     while (access(mark.c_str(), F_OK) != 0 && Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ready = access(mark.c_str(), F_OK) == 0;
     // The screenshot's own writing passes too.
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (ready && place == Place::kTutorial) ready = ShowsThePulse(shots + "image1.png", mark);
   } else {
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
   }
@@ -260,7 +322,8 @@ bool XServerFigures() {
   const std::pair<const char*, Idle> runs[] = {
       {"at the first player's dialog", IdleMedian(g_x_runs, "vindels", true, Place::kFirstDialog)},
       {"at the main menu", IdleMedian(g_x_runs, "vindels", true, Place::kMainMenu)},
-      {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)}};
+      {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)},
+      {"at the first tutorial's balloon", IdleMedian(g_x_runs, "vindels", true, Place::kTutorial)}};
   bool measured = game_start > 0 && smoke_start > 0 && smoke.core_share >= 0;
   for (const auto& [at, idle] : runs) {
     if (idle.core_share < 0) {
@@ -322,11 +385,13 @@ int main(int argc, char** argv) {
   const Idle game_2d = IdleRun("vindels", false);
   const Idle level = IdleRun("vindels", true, Place::kLevel);
   const Idle level_2d = IdleRun("vindels", false, Place::kLevel);
+  const Idle tutorial = IdleRun("vindels", true, Place::kTutorial);
   const Idle smoke = IdleRun("kite_smoke");
   const std::pair<const char*, Idle> runs[] = {{"at the main menu in 3-D", game},
                                                {"at the main menu in 2-D", game_2d},
                                                {"in a level at rest in 3-D", level},
-                                               {"in a level at rest in 2-D", level_2d}};
+                                               {"in a level at rest in 2-D", level_2d},
+                                               {"at the first tutorial's balloon in 3-D", tutorial}};
   for (const auto& [where, idle] : runs)
     std::printf("bench_game_process idle %s over %.0f s: %.1f %% of a core (goal under 2 %%; kite_smoke, whose bar "
                 "always moves, %.1f %%)\n",

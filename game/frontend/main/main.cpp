@@ -5,9 +5,11 @@
 // sees the command line: "--screenshot-at N" writes the screen into "_screenshots" of the
 // writable data folder at update N (given again, at each of its updates), with the pointer at
 // the picture's centre from update 1; "--click-at N" clicks the left button at the picture's
-// centre at update N; "--close-after N" closes the window at update N, as the player's close
-// button would.
+// centre at update N, and "--click-at N:X,Y" at the picture's point (X, Y) (each given again,
+// at each of its updates); "--close-after N" closes the window at update N, as the player's
+// close button would.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,38 +26,64 @@
 
 namespace {
 
+// A click the probe makes: at an update, at a point of the picture (the centre when negative).
+struct Click {
+  int update = 0;
+  int x = -1;
+  int y = -1;
+};
+
+// "N" or "N:X,Y"; a malformed point leaves the centre.
+Click ParseClick(const char* text) {
+  Click click;
+  click.update = std::atoi(text);
+  if (const char* at = std::strchr(text, ':')) {
+    if (std::sscanf(at + 1, "%d,%d", &click.x, &click.y) != 2) click.x = click.y = -1;
+  }
+  return click;
+}
+
 // Lies under every screen, draws nothing, and counts the updates.
 class HeadlessProbe : public Kite::Widget {
  public:
-  HeadlessProbe(std::vector<int> screenshots, int click_at, int close_after)
-      : screenshots_(std::move(screenshots)), click_at_(click_at), close_after_(close_after) {}
+  HeadlessProbe(std::vector<int> screenshots, std::vector<Click> clicks, int close_after)
+      : screenshots_(std::move(screenshots)), clicks_(std::move(clicks)), close_after_(close_after) {}
   void Update() override {
     ++updates_;
     Kite::KiteAppBase* app = Kite::gApp;
     if (!app) return;
-    // The picture's centre in the window's own points: a full screen window on a larger
-    // display scales the picture and puts bars beside it.
-    int x = app->mWidth / 2, y = app->mHeight / 2;
-    app->mWidgetManager->AppToWindowCoords(&x, &y);
-    const w32::LPARAM centre_point = static_cast<w32::LPARAM>(y << 16 | x);
-    if (updates_ == 1 && (!screenshots_.empty() || click_at_ > 0)) {
-      w32::POINT centre{x, y};
+    if (updates_ == 1 && (!screenshots_.empty() || !clicks_.empty())) {
+      w32::POINT centre = WindowPoint(*app, -1, -1);
       w32::ClientToScreen(app->mMainWindow, &centre);
       w32::SetCursorPos(centre.x, centre.y);
     }
     if (std::find(screenshots_.begin(), screenshots_.end(), updates_) != screenshots_.end()) app->SaveScreenshot();
-    if (updates_ == click_at_) {
-      // The pointer comes to the centre first: the screens press what lies under the pointer.
-      w32::PostMessageA(app->mMainWindow, w32::WM_MOUSEMOVE, 0, centre_point);
-      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, centre_point);
-      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONUP, 0, centre_point);
+    for (const Click& click : clicks_) {
+      if (click.update != updates_) continue;
+      const w32::POINT at = WindowPoint(*app, click.x, click.y);
+      const w32::LPARAM point = static_cast<w32::LPARAM>(at.y << 16 | at.x);
+      // The pointer comes to the point first: the screens press what lies under the pointer.
+      w32::PostMessageA(app->mMainWindow, w32::WM_MOUSEMOVE, 0, point);
+      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, point);
+      w32::PostMessageA(app->mMainWindow, w32::WM_LBUTTONUP, 0, point);
     }
     if (updates_ == close_after_) w32::PostMessageA(app->mMainWindow, w32::WM_CLOSE, 0, 0);
   }
 
  private:
+  // A point of the picture (its centre when negative) in the window's own points: a full
+  // screen window on a larger display scales the picture and puts bars beside it.
+  static w32::POINT WindowPoint(Kite::KiteAppBase& app, int x, int y) {
+    if (x < 0 || y < 0) {
+      x = app.mWidth / 2;
+      y = app.mHeight / 2;
+    }
+    app.mWidgetManager->AppToWindowCoords(&x, &y);
+    return w32::POINT{x, y};
+  }
+
   std::vector<int> screenshots_;
-  int click_at_;
+  std::vector<Click> clicks_;
   int close_after_;
   int updates_ = 0;
 };
@@ -70,14 +98,14 @@ int main(int argc, char** argv) {
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
   std::vector<int> screenshots;
-  int click_at = 0;
+  std::vector<Click> clicks;
   int close_after = 0;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot-at") == 0 && i + 1 < argc) {
       screenshots.push_back(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--click-at") == 0 && i + 1 < argc) {
-      click_at = std::atoi(argv[++i]);
+      clicks.push_back(ParseClick(argv[++i]));
     } else if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
       close_after = std::atoi(argv[++i]);
     } else {
@@ -85,10 +113,10 @@ int main(int argc, char** argv) {
     }
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  if (screenshots.empty() && click_at <= 0 && close_after <= 0) {
+  if (screenshots.empty() && clicks.empty() && close_after <= 0) {
     return WinMain(w32::GetModuleHandleA(nullptr), nullptr, "", w32::SW_SHOWNORMAL);
   }
-  HeadlessProbe probe(screenshots, click_at, close_after);
+  HeadlessProbe probe(screenshots, clicks, close_after);
   return dravo::vindels::run_application(w32::GetModuleHandleA(nullptr), dravo::vindels::program_front_end(),
                                          [&probe](dravo::vindels::App& app) { app.mWidgetManager->AddWidget(&probe); });
 }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/frontend/User.h"
+#include "game/frontend/UserList.h"
 #include "platform/base/Paths.h"
 #include "support/ChildProcess.h"
 #include "support/FileFixtures.h"
@@ -134,6 +136,28 @@ TEST_F(VindelsRun, AStartWhileACrashedGameWaitsForItsReporterStartsTheGame) {
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(again.output.find("already running"), std::string::npos) << again.output;
   EXPECT_EQ(access(screenshot(1).c_str(), F_OK), 0) << "the game started and showed its first frame";
+}
+
+// The headless click at a point of the picture: the main menu's Adventure button, not the
+// Survival button at the picture's centre, is pressed, and the game saved at the close is the
+// adventure's.
+TEST_F(VindelsRun, AClickAtAPointOfThePicturePressesWhatLiesThere) {
+  dravo::vindels::UserList users(home.path() + "/data/Holvane/Dazidaz2/profiles");
+  const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+  ASSERT_TRUE(player);
+  player->enabled_modes.insert("survival");
+  users.save_user_data(*player);
+  users.set_last_user("Ann");
+  child::Options options;
+  options.program = program();
+  options.arguments = {"--click-at", "400:400,234", "--close-after", "600"};
+  options.environment = child::headless_environment(home.path());
+  alarm(120);  // a run that never ends fails the test instead of hanging it
+  const child::Result result = child::run("", home.path(), options);
+  alarm(0);
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(access((player->folder + "/adventure.game").c_str(), F_OK), 0) << "the adventure began";
+  EXPECT_NE(access((player->folder + "/survival.game").c_str(), F_OK), 0) << "survival was not pressed";
 }
 
 }  // namespace
