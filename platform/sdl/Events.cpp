@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WindowState.h"
+#include "platform/sdl/X11Wait.h"
 
 namespace plat {
 namespace detail {
@@ -392,14 +393,24 @@ namespace {
 
 // Set while the main thread waits in SDL, so that a post from another thread wakes it.
 std::atomic<bool> g_sdl_waiting{false};
+// When the window system's connection was last read (microseconds of the steady clock); 0 has
+// the next read made at once.
+std::atomic<int64_t> g_last_connection_read{0};
+
+// The window whose X connection the wait watches: any of the program's SDL windows.
+SDL_Window* AnySdlWindow() {
+  for (w32::HWND hwnd : TopLevelWindows())
+    if (SDL_Window* window = SdlWindowOf(hwnd)) return window;
+  return nullptr;
+}
 
 uint32_t WakeEventType() {
   static const uint32_t type = SDL_RegisterEvents(1);
   return type;
 }
 
-// SDL's own wait blocks on the window system's connection; on the others (offscreen, dummy)
-// it would poll every millisecond.
+// A wait can block on the window system's connection (our own on X, SDL's on Wayland); on the
+// other drivers (offscreen, dummy) SDL's would poll every millisecond.
 bool SdlCanWait() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -412,13 +423,21 @@ bool WaitForSdlEvent(uint32_t ms) {
   if (!SdlCanWait() || WakeEventType() == static_cast<uint32_t>(-1)) return false;
   g_sdl_waiting.store(true);
   // A post that came before the flag was up has raised the signal; one after it sees the flag.
-  if (!TheState().posted.Take()) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+  if (!TheState().posted.Take()) {
+    bool input = false;
+    if (!WaitOnX11(AnySdlWindow(), ms, &input)) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    } else if (input) {
+      g_last_connection_read.store(0);  // what woke the wait is read at the next ask
+    }
+  }
   g_sdl_waiting.store(false);
   return true;
 }
 
 void WakeSdlWait() {
   if (!g_sdl_waiting.load()) return;
+  WakeX11Wait();
   SDL_Event wake{};
   wake.type = WakeEventType();
   SDL_PushEvent(&wake);
@@ -467,11 +486,10 @@ namespace {
 bool ConnectionReadDue() {
   using Clock = std::chrono::steady_clock;
   constexpr auto kInterval = std::chrono::milliseconds(1);
-  static std::atomic<int64_t> last_read{0};
   if (!SdlCanWait()) return true;
   const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
-  if (now - last_read.load() < std::chrono::microseconds(kInterval).count()) return false;
-  last_read.store(now);
+  if (now - g_last_connection_read.load() < std::chrono::microseconds(kInterval).count()) return false;
+  g_last_connection_read.store(now);
   return true;
 }
 
