@@ -31,15 +31,15 @@ struct VindelsRun : testing::Test {
       GTEST_SKIP() << "no vindels or main.pak beside the tests";
   }
   static std::string program() { return plat::ModuleFolder() + "vindels"; }
-  // Runs the game until it closes itself; a screenshot at update 30, the close at update 40.
-  // The loading screen loads in slices of real time: without it the first frame is always the
-  // same.
-  child::Result run() const {
+  // Runs the game until it closes itself, by default with a screenshot at update 30 and the
+  // close at update 40. The loading screen loads in slices of real time: without it the first
+  // frame is always the same.
+  child::Result run(std::vector<std::string> arguments = {"--screenshot-at", "30", "--close-after", "40"}) const {
     kite_test::WriteFile(home.path() + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
                          "<root><debug show_load_progress=\"false\"/></root>");
     child::Options options;
     options.program = program();
-    options.arguments = {"--screenshot-at", "30", "--close-after", "40"};
+    options.arguments = std::move(arguments);
     options.environment = child::headless_environment(home.path());
     alarm(120);  // a run that never ends fails the test instead of hanging it
     const child::Result result = child::run("", home.path(), options);
@@ -148,13 +148,7 @@ TEST_F(VindelsRun, AClickAtAPointOfThePicturePressesWhatLiesThere) {
   player->enabled_modes.insert("survival");
   users.save_user_data(*player);
   users.set_last_user("Ann");
-  child::Options options;
-  options.program = program();
-  options.arguments = {"--click-at", "400:400,234", "--close-after", "600"};
-  options.environment = child::headless_environment(home.path());
-  alarm(120);  // a run that never ends fails the test instead of hanging it
-  const child::Result result = child::run("", home.path(), options);
-  alarm(0);
+  const child::Result result = run({"--click-at", "400:400,234", "--close-after", "600"});
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(access((player->folder + "/adventure.game").c_str(), F_OK), 0) << "the adventure began";
   EXPECT_NE(access((player->folder + "/survival.game").c_str(), F_OK), 0) << "survival was not pressed";
