@@ -136,6 +136,10 @@ KiteAppBase::KiteAppBase() {
   SetImageHost(this);
   mOwnResourceManager = std::make_unique<ResourceManager>(this);
   mResourceManager = mOwnResourceManager.get();
+  mClosingSave.Hold([this] {
+    if (mSettingsLoaded) SaveSettings();
+    if (mDemo.IsRecording()) (void)WriteDemoFile();
+  });
 }
 
 KiteAppBase::~KiteAppBase() {

@@ -34,6 +34,7 @@
 #include "framework/graphics/DisplayHost.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/SharedImageHandle.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/sdl/Messages.h"
 #include "platform/sdl/Window.h"
 
@@ -606,6 +607,8 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   CursorSeen mCursorSeen;
   bool mClassesRegistered = false;
   bool mShutdownDone = false;
+  // What Shutdown and the destructor keep, for an end that reaches neither (a lost display).
+  plat::ClosingSave mClosingSave;
 };
 
 }  // namespace Kite

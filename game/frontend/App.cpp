@@ -41,6 +41,7 @@ App::~App() {
 void App::Initialize() {
   kite::App::Initialize();
   play_time_ms_ = stored_play_time_ms();
+  closing_save_.Hold([this] { elapsed_time_value().set_value(play_time_seconds()); });
 }
 
 // The options are read by now. Made in the stored mode and then switched, the window, the

@@ -18,6 +18,7 @@
 #include "dravo/kite/MusicPlayList.h"
 #include "dravo/kite/gui/App.h"
 #include "dravo/kite/gui/ScreenSystem.h"
+#include "platform/base/ClosingSaves.h"
 
 namespace dravo {
 namespace vindels {
@@ -67,6 +68,8 @@ class App : public kite::App {
   uint32_t play_time_ms_ = 0;
   bool screen_mode_from_options_ = false;
   uint32_t last_tick_;
+  // The playing time into the user configuration, where a lost display leaves no destructor.
+  plat::ClosingSave closing_save_;
 };
 
 // The application's update step in seconds: its milliseconds divided by 1000.

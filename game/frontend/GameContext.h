@@ -28,6 +28,7 @@
 #include "game/frontend/PlayerFiles.h"
 #include "game/frontend/UserList.h"
 #include "game/rules/Game.h"
+#include "platform/base/ClosingSaves.h"
 
 namespace dravo {
 namespace kite {
@@ -157,6 +158,8 @@ class GameContext : public GameHost {
   std::unique_ptr<HighScoresData> result_;
   GameScreen* game_screen_ = nullptr;
   bool exit_game_requested_ = false;
+  // The destructor's save, for an end that never reaches it (a lost display). Last: it goes first.
+  plat::ClosingSave closing_save_{[this] { save(); }};
 };
 
 }  // namespace vindels

@@ -19,6 +19,7 @@
 #include "game/frontend/Options.h"
 #include "game/frontend/Paths.h"
 #include "game/frontend/ScoreTable.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/MemoryUse.h"
 #include "platform/base/MessageBox.h"
 #include "platform/sdl/Icon.h"
@@ -112,8 +113,11 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   }
   apply_options(app);
   set_title(app);
+  // The screen mode as the end of the run below stores it, for a lost display that never gets there.
+  plat::ClosingSave full_screen_at_lost_display([&app] { set_full_screen_option(!app.mWindowed); });
   // The tables' last save, after the context's own save entered the running game's score.
   struct FinalScoresSave {
+    plat::ClosingSave at_lost_display{save_score_tables};
     ~FinalScoresSave() { save_score_tables(); }
   } final_scores;
   GameContext context(app, front_end);

@@ -1,12 +1,15 @@
 // Real message boxes through SDL. A box that SDL cannot show (no display, or no dialog tool on
-// the desktop) is reported and gets the type's default answer, so nothing ever waits for a
-// click that cannot come.
+// the desktop, or a display that went away) is reported and gets the type's default answer, so
+// nothing ever waits for a click that cannot come. A stop signal ends the program at an open
+// box, with 1 at an error box (the program ends with it after one) and 0 at any other.
 #include <SDL.h>
 
 #include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/MessageBox.h"
+#include "platform/sdl/BoxStop.h"
+#include "platform/sdl/LostX11.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/WindowState.h"
 
@@ -37,7 +40,7 @@ int Unshown(const MessageBoxRequest& request, int answer) {
 int Present(const MessageBoxRequest& request) {
   const std::vector<int> ids = MessageBoxButtons(request.type);
   const int fallback = MessageBoxDefaultAnswer(request.type);
-  if (!HasSdlVideo()) return Unshown(request, fallback);
+  if (!HasSdlVideo() || IsDisplayLost()) return Unshown(request, fallback);
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (int id : ids) {
     SDL_MessageBoxButtonData b{};
@@ -60,6 +63,7 @@ int Present(const MessageBoxRequest& request) {
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   int answer = 0;
+  const OpenBox open(icon == w32::MB_ICONERROR ? 1 : 0);
   if (SDL_ShowMessageBox(&data, &answer) != 0) return Unshown(request, fallback);
   return answer > 0 ? answer : fallback;
 }

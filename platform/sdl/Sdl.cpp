@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/base/Paths.h"
+#include "platform/sdl/BoxStop.h"
+#include "platform/sdl/LostX11.h"
 #include "platform/sdl/WindowState.h"
 
 namespace plat {
@@ -18,7 +20,10 @@ std::atomic<bool> g_video{false};
 std::atomic<bool> g_end_session{false};
 std::atomic<bool> g_windows_enabled{true};
 
-extern "C" void OnTerminationSignal(int) { g_end_session.store(true); }
+extern "C" void OnTerminationSignal(int) {
+  detail::StopAtOpenBox();
+  g_end_session.store(true);
+}
 
 }  // namespace
 
@@ -33,6 +38,7 @@ bool InitSdl() {
   RuntimeFolder();  // made now: the video drivers look for it
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
     g_video.store(true);
+    detail::WatchForLostX11();
   } else {
     std::fprintf(stderr, "No video (%s): windows are message-only\n", SDL_GetError());
     SDL_InitSubSystem(SDL_INIT_EVENTS);
@@ -42,6 +48,8 @@ bool InitSdl() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A closed terminal or a logout: the session ends as it does for the other two.
+  sigaction(SIGHUP, &action, nullptr);
   detail::InstallMessageBoxPresenter();
   return g_video.load();
 }

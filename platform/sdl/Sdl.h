@@ -11,8 +11,9 @@ namespace plat {
 
 // Starts SDL's video and events once (the first window does it too). Without a usable video
 // driver only the events start and every window is a message-only entry. Also installs the
-// message-box presenter and turns SIGTERM and SIGINT into the end of the session. Answers
-// whether video is available.
+// message-box presenter and turns SIGTERM, SIGINT and SIGHUP into the end of the session (at
+// once while a message box is open), and the loss of the X server into the closing saves and
+// the program's end. Answers whether video is available.
 [[nodiscard]] bool InitSdl();
 bool HasSdlVideo();
 // Whether nobody can see or click the windows: SDL stands down, or draws to the "offscreen" or

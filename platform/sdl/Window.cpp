@@ -7,6 +7,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/LastError.h"
+#include "platform/sdl/BoxStop.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SystemInfo.h"
@@ -111,6 +112,7 @@ void ResetWindowSystem() {
   s.async_keys.fill(0);
   s.caption_drag_hook = nullptr;
   if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  detail::ForgetStopSignal();
 }
 
 }  // namespace plat

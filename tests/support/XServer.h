@@ -6,7 +6,7 @@
 // that nothing it keeps lands in the caller's.
 //
 //   kite_test::XServer x(1920, 1080, /*window_manager=*/true);
-//   if (!x.running()) ... x.error() says why;  DISPLAY=x.display()
+//   if (!x.running()) ... x.error() says why;  DISPLAY=x.display();  x.stop() ends it early
 // Header only: test programs and benchmarks include it from tests/.
 #include <fcntl.h>
 #include <poll.h>
@@ -77,6 +77,12 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   bool running() const { return running_; }
+  // Ends the server (and its window manager) now, as a logout or a crash would.
+  void stop() {
+    Stop(manager_);
+    Stop(server_);
+    running_ = false;
+  }
   const std::string& display() const { return display_; }
   const std::string& error() const { return error_; }
 

@@ -1,16 +1,21 @@
 // The game's executable end to end, headless on SDL's offscreen screen over the data built
 // beside it, in fresh data and configuration folders: the first frame, the close by the window,
-// and what the next run finds. Skipped without the program or its data.
+// and what the next run finds; the ends that come from outside (stop signals, a lost X server,
+// on a private Xvfb where one is needed). Skipped without the program or its data, the X cases
+// without Xvfb.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -152,6 +158,235 @@ TEST_F(VindelsRun, AClickAtAPointOfThePicturePressesWhatLiesThere) {
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(access((player->folder + "/adventure.game").c_str(), F_OK), 0) << "the adventure began";
   EXPECT_NE(access((player->folder + "/survival.game").c_str(), F_OK), 0) << "survival was not pressed";
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The text of a key's attribute in a home's user configuration ("" when missing).
+std::string user_option(const std::string& home, const std::string& name) {
+  const std::string text = kite_test::ReadFileBytes(home + "/config/Holvane/Dazidaz2/config/config_user.cfg.xml");
+  const size_t at = text.find(name + "=\"");
+  if (at == std::string::npos) return std::string();
+  const size_t start = at + name.size() + 2;
+  return text.substr(start, text.find('"', start) - start);
+}
+
+float playing_time(const std::string& home) {
+  const std::string text = user_option(home, "elapsed_time");
+  return text.empty() ? -1.0f : std::stof(text);
+}
+
+// A run of the game that the test ends from outside: started in `home`, headless, or on the X
+// display `display` when one is named; what it prints is kept apart from the home.
+class LiveGame {
+ public:
+  LiveGame(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
+           const std::string& display = "")
+      : output_path_(output_.path() + "/output.txt") {
+    kite_test::WriteFile(home + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
+                         "<root><debug show_load_progress=\"false\"/></root>");
+    std::vector<std::string> environment = child::headless_environment(home);
+    std::vector<std::string> words{"vindels"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::fflush(stdout);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int out = open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (std::string& entry : environment) putenv(&entry[0]);
+    if (display.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      unsetenv("SDL_VIDEODRIVER");  // an offscreen driver keeps the game off the server
+      setenv("DISPLAY", display.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(102);
+  }
+  ~LiveGame() {
+    if (pid_ <= 0 || ended_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  LiveGame(const LiveGame&) = delete;
+  LiveGame& operator=(const LiveGame&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::string output() const { return kite_test::ReadFileBytes(output_path_); }
+
+  // Waits until `ready` holds; false when the game ended first or the time passed.
+  template <class Ready>
+  bool wait_until(Ready ready, std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (!ready()) {
+      if (Clock::now() > until || end_now()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
+    return wait_until([&path] { return access(path.c_str(), F_OK) == 0; }, limit);
+  }
+
+  // Waits up to `limit` for the game to end; one still running then is killed, and the result
+  // says so (signal SIGKILL). `took` gets the wait.
+  child::Result end(std::chrono::seconds limit, Clock::duration* took = nullptr) {
+    const auto start = Clock::now();
+    while (!end_now() && Clock::now() - start < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (took) *took = Clock::now() - start;
+    if (!ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      ended_ = true;
+    }
+    child::Result result;
+    if (WIFEXITED(status_)) result.status = WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+    result.output = output();
+    return result;
+  }
+
+ private:
+  bool end_now() {
+    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return ended_;
+  }
+
+  kite_test::TempDir output_;
+  std::string output_path_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// A stop from outside (a script's SIGTERM, Ctrl+C, the SIGHUP of a closed terminal or a
+// logout) ends the game as its close button does: through the closing saves, with 0.
+TEST_F(VindelsRun, AStopSignalAtTheMainMenuEndsTheGameThroughItsClosingSaves) {
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(stop));
+    const kite_test::TempDir own_home;
+    LiveGame game(program(), own_home.path(), {"--screenshot-at", "30"});
+    const std::string mark = own_home.path() + "/data/Holvane/Dazidaz2/_screenshots/image1.png";
+    ASSERT_TRUE(game.wait_for_file(mark, std::chrono::seconds(60))) << game.output();
+    kill(game.pid(), stop);
+    const child::Result ended = game.end(std::chrono::seconds(30));
+    EXPECT_EQ(ended.signal, 0) << "died of the signal";
+    EXPECT_EQ(ended.status, 0) << ended.output;
+    EXPECT_GT(playing_time(own_home.path()), 0.0f) << "the playing time is kept";
+  }
+}
+
+// Whether a file was written since its stamp was taken: it came, or it was replaced (saves
+// write a new file and rename it over the old).
+struct FileStamp {
+  bool exists = false;
+  ino_t inode = 0;
+  int64_t modified_ns = 0;
+  explicit FileStamp(const std::string& path) {
+    struct stat st {};
+    exists = stat(path.c_str(), &st) == 0;
+    inode = st.st_ino;
+    modified_ns = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  }
+  bool operator!=(const FileStamp& o) const {
+    return exists != o.exists || inode != o.inode || modified_ns != o.modified_ns;
+  }
+};
+
+// The X server goes (a logout, a crashed server) under a game in progress: the game keeps what
+// it holds (the adventure, the player, the playing time) without the display, and ends quickly
+// with a code that is not 0.
+TEST_F(VindelsRun, LosingTheXServerEndsTheGameQuicklyWithItsClosingSavesMade) {
+  kite_test::XServer x(1024, 768, false);
+  if (!x.running()) GTEST_SKIP() << x.error();
+  dravo::vindels::UserList users(home.path() + "/data/Holvane/Dazidaz2/profiles");
+  const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+  ASSERT_TRUE(player);
+  player->enabled_modes.insert("survival");
+  users.save_user_data(*player);
+  users.set_last_user("Ann");
+  kite_test::WriteFile(user_config(), "<root><options full_screen=\"false\"/></root>");
+  // The adventure is pressed on the main menu; the mark comes once it has begun.
+  LiveGame game(program(), home.path(), {"--click-at", "100:400,234", "--screenshot-at", "400"}, x.display());
+  ASSERT_TRUE(game.wait_for_file(screenshot(1), std::chrono::seconds(120))) << game.output();
+  const std::string adventure = player->folder + "/adventure.game";
+  std::map<std::string, FileStamp> before;
+  for (const std::string& path : {adventure, user_config()}) before.emplace(path, FileStamp(path));
+  x.stop();
+  Clock::duration took{};
+  const child::Result ended = game.end(std::chrono::seconds(30), &took);
+  EXPECT_EQ(ended.signal, 0) << ended.output;
+  EXPECT_NE(ended.status, 0) << ended.output;
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the game ended slowly";
+  for (const auto& [path, stamp] : before) EXPECT_TRUE(FileStamp(path) != stamp) << path << " was not saved";
+  EXPECT_TRUE(FileStamp(adventure).exists);
+  EXPECT_GT(playing_time(home.path()), 0.0f) << "the playing time is kept";
+}
+
+// Every file under a folder with its size and time of change, one a line.
+std::string listing(const std::string& folder) {
+  std::string out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) != 0) continue;
+    out += entry.path().string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + "\n";
+  }
+  return out;
+}
+
+// The game's children (a message box SDL shows in a process of its own).
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> found;
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+  for (pid_t child = 0; children >> child;) found.push_back(child);
+  return found;
+}
+
+bool gone(pid_t pid) {
+  const std::string stat = kite_test::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0);
+}
+
+// Started without its data, the program says why in an error box and ends with 1 once it is
+// answered. A stop signal at that box ends it at once, with that code, box and all, and nothing
+// more is written.
+TEST_F(VindelsRun, AStopSignalAtTheErrorBoxEndsTheProgramWithTheBoxsCodeAndWritesNothing) {
+  kite_test::XServer x(1024, 768, false);
+  if (!x.running()) GTEST_SKIP() << x.error();
+  const kite_test::TempDir bare;
+  const std::string alone = bare.path() + "/vindels";
+  std::filesystem::copy_file(program(), alone);
+  std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(stop));
+    const kite_test::TempDir own_home;
+    LiveGame game(alone, own_home.path(), {}, x.display());
+    // The error is said on stderr as the box opens; SDL shows it from a process of its own.
+    std::vector<pid_t> box;
+    ASSERT_TRUE(game.wait_until(
+        [&] {
+          return game.output().find("[Error]") != std::string::npos && !(box = children_of(game.pid())).empty();
+        },
+        std::chrono::seconds(60)))
+        << "no box came: " << game.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box stands on the screen
+    const std::string written = listing(own_home.path());
+    kill(game.pid(), stop);
+    Clock::duration took{};
+    const child::Result ended = game.end(std::chrono::seconds(10), &took);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 1) << ended.output;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(listing(own_home.path()), written);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const pid_t shown : box) EXPECT_TRUE(gone(shown)) << "the box outlived the program";
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "dravo/kite/gui/ScreenSystem.h"
 #include "framework/app/SingleInstance.h"
 #include "framework/app/WidgetManager.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/FileNames.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
@@ -78,6 +79,8 @@ struct App::Impl {
   std::vector<GuiMessage> queue;
   bool debug_keys = false;
   bool control_down = false;
+  // What the destructor keeps, once the files are read, for an end that never reaches it.
+  plat::ClosingSave closing_save;
 };
 
 App::App() : impl_(new Impl) {
@@ -140,6 +143,10 @@ void App::load_configuration_() {
 void App::Initialize() {
   Kite::CheckSingleInstance(*this);  // a second copy leaves both configuration files as they are
   load_configuration_();
+  impl_->closing_save.Hold([this] {
+    (void)user_config().save(user_config_path());
+    impl_->property_manager.save_if_modified();
+  });
   impl_->step_ms = step_ms_of(app_dt_value().value());
   impl_->debug_keys = debug_keys_value().value();
   KiteAppBase::Initialize();
