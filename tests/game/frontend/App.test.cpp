@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,30 @@ TEST_F(GameAppTest, SomethingNotAFileInPlaceOfAnOptionsFileIsKeptAside) {
                 std::string::npos);
     }
   }
+}
+
+// What killed saves left goes at the start, every store's at once: those of the stores read only
+// when shown (the high scores, a saved game) too. A save in progress keeps its temporary, and
+// nothing outside the program's own folders is touched.
+TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
+  const std::string data = plat::DataHome() + product() + "/";
+  const std::string stale[] = {data + "profiles/survival.hs.tmpAb12Cd", data + "profiles/adventure.hs.tmp0z9y8x",
+                               data + "profiles/1/survival.game.tmpQw12Er",
+                               plat::ConfigHome() + product() + "/config/config_user.cfg.xml.tmpZz00Aa"};
+  const std::string kept[] = {data + "profiles/notes.tmp", data + "profiles/survival.hs.tmpAb12C",
+                              plat::DataHome() + product() + "-other/survival.hs.tmpAb12Cd"};
+  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));
+  const std::string live = data + "profiles/adventure.hs.tmpLive01";
+  ASSERT_TRUE(kite_test::WriteFile(live, "a save in progress"));
+  const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  start();
+  for (const std::string& path : stale) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
+  for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "not a stale temporary") << path;
+  EXPECT_EQ(kite_test::ReadFileBytes(live), "a save in progress");
+  close(held);
 }
 
 // What a second copy says before any text is read names the game, not its folders.
