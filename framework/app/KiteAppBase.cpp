@@ -20,6 +20,7 @@
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
 #include "platform/base/Clock.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/CommandLine.h"
 #include "platform/base/LastError.h"
@@ -38,6 +39,9 @@ namespace Kite {
 KiteAppBase* gApp = nullptr;
 
 namespace {
+
+// The program's own folders hold its stores this deep at most ("profiles/<player>/<file>").
+constexpr int kOwnFolderDepth = 3;
 
 dravo::LogChannel& AppWarnings() {
   static auto* channel = new dravo::LogChannel("kite.app", dravo::log_warning_bit);  // used during exit
@@ -323,10 +327,18 @@ void CheckSingleInstance(KiteAppBase& app) {
   if (app.mScreenSaverMode) app.mSingleInstance = false;
   app.mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + app.mProductName).c_str());
   app.mMutex = w32::CreateMutexA(nullptr, w32::TRUE, (app.mProductName + "Mutex").c_str());
+  const bool locked = app.mMutex && w32::GetLastError() == w32::ERROR_SUCCESS;
   if (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS) app.HandleSecondInstance();
   if (plat::RuntimeFolder().empty()) {
     if (dravo::LogStatement s = AppWarnings().open_statement())
       s << "No private runtime folder: running without the single-instance check" << std::endl;
+  } else if (locked && !app.mProductName.empty()) {
+    // What killed saves left in the program's own folders goes now, every store's at once: a
+    // store read only when it is shown would keep it all session. Only the holder of the lock
+    // sweeps, so no live save of another copy loses its temporary.
+    const std::string own = (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") + app.mProductName + "/";
+    plat::SweepStaleTempFilesUnder(plat::DataHome() + own, kOwnFolderDepth);
+    plat::SweepStaleTempFilesUnder(plat::ConfigHome() + own, kOwnFolderDepth);
   }
 }
 

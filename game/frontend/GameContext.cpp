@@ -76,7 +76,9 @@ void GameContext::check_writable_folders() {
   const std::string options = app_.user_config_path();
   const size_t slash = options.rfind('/');
   if (!check_player_folder(users_->folder(), "players'")) return;
-  if (slash != std::string::npos && slash > 0) (void)check_player_folder(options.substr(0, slash), "options");
+  if (slash != std::string::npos && slash > 0 && !check_player_folder(options.substr(0, slash), "options")) return;
+  // The options' saves at the start came before any screen could tell of them.
+  if (const SaveFailure* options = app_.config_save_failure()) on_save_failure_(*options);
 }
 
 void GameContext::set_current_user(boost::shared_ptr<User> user) {

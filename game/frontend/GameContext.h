@@ -116,8 +116,9 @@ class GameContext : public GameHost {
   std::unique_ptr<kite::BasicScreen> take_high_scores_screen();
   bool has_high_score_result() const { return result_ != nullptr; }
   // The players' folder and the options' folder are checked for writing; the first that cannot
-  // be written is told as a failed save is, once the screens are at rest. The start sequence
-  // calls it with the main menu, so that a home where nothing can be kept is told from the start.
+  // be written is told as a failed save is, once the screens are at rest, and so is an options
+  // file that could not be saved at the start. The start sequence calls it with the main menu,
+  // so that a home where nothing can be kept is told from the start.
   void check_writable_folders();
   // The message that told the player that progress cannot be saved; null before.
   kite::BasicScreen* save_notice() const { return save_notice_.get(); }

@@ -1,6 +1,5 @@
 #include "game/frontend/PlayerFiles.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,40 +31,7 @@ void abandon(io::OFStream& out) {
   out.set_state(io::Stream::fail_bit);
 }
 
-SaveFailureWatch* watch = nullptr;
-
-// A quota or a file-size limit refuses the file as a full disk does, whatever room is left.
-bool no_room_errno(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-bool no_room_error(int error) { return no_room_errno(error) || w32::GetLastError() == w32::ERROR_DISK_FULL; }
-
-std::string parent_folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Whether the file system that holds the path (or its nearest existing folder) has no room left.
-bool no_room_for(std::string path) {
-  struct statvfs info {};
-  while (statvfs(path.c_str(), &info) != 0) {
-    if (path == "/" || path == ".") return false;
-    path = parent_folder(path);
-  }
-  return info.f_bavail == 0;
-}
-
 }  // namespace
-
-SaveFailureWatch::SaveFailureWatch(std::function<void(const SaveFailure&)> heard)
-    : heard_(std::move(heard)), previous_(watch) {
-  watch = this;
-}
-
-SaveFailureWatch::~SaveFailureWatch() { watch = previous_; }
-
-void tell_save_failure(const SaveFailure& failure) {
-  if (watch && watch->heard_) watch->heard_(failure);
-}
 
 bool check_player_folder(const std::string& folder, const char* kind) {
   errno = 0;
@@ -73,12 +39,7 @@ bool check_player_folder(const std::string& folder, const char* kind) {
   // A file in the way of a folder fails without an error of its own.
   const int error = errno != 0 ? errno : ENOTDIR;
   io::log_line(warning_channel(), kind, " folder \"", folder, "\" cannot be written to: ", std::strerror(error));
-  SaveFailure failure;
-  failure.path = folder;
-  failure.folder = folder;
-  failure.disk_full = no_room_errno(error) || no_room_for(folder);
-  failure.message = std::strerror(error);
-  tell_save_failure(failure);
+  tell_save_failure(make_save_failure(folder, folder, error, std::strerror(error)));
   return false;
 }
 
@@ -107,13 +68,12 @@ bool write_player_file(const std::string& path, const char* kind, const std::fun
     out.close();
     return true;
   } catch (const std::exception& e) {
-    const bool out_of_space = no_room_error(errno);
+    const int error = errno;
+    // The stream may tell a full disk through the system's last error alone.
+    const bool disk_full = w32::GetLastError() == w32::ERROR_DISK_FULL;
     io::log_line(warning_channel(), kind, " \"", path, "\" not saved: ", e.what());
-    SaveFailure failure;
-    failure.path = path;
-    failure.folder = parent_folder(path);
-    failure.disk_full = out_of_space || no_room_for(failure.folder);
-    failure.message = e.what();
+    SaveFailure failure = make_save_failure(path, folder_of_file(path), error, e.what());
+    failure.disk_full = failure.disk_full || disk_full;
     tell_save_failure(failure);
     return false;
   }

@@ -57,19 +57,53 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Removes the temporaries of this target that a killed save left behind. A live writer holds
-// an exclusive lock on its temporary, so a temporary whose lock can be had is nobody's.
+// Removes the temporary if a killed save left it. A live writer holds an exclusive lock on its
+// temporary, so a temporary whose lock can be had is nobody's.
+void RemoveIfStale(int dir, const char* name) {
+  const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    unlinkat(dir, name, 0);
+  close(fd);
+}
+
+// The temporaries of this target that killed saves left behind.
 void SweepStaleTempsIn(int dir, const std::string& path) {
   const std::string prefix = NameOf(path) + kTempMark;
   ForEachEntryName(dir, [&](const char* name) {
-    if (std::strlen(name) != prefix.size() + kTempTail || prefix.compare(0, prefix.size(), name, prefix.size()) != 0)
-      return true;
-    const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return true;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(dir, name, 0);
-    close(fd);
+    if (std::strlen(name) == prefix.size() + kTempTail && prefix.compare(0, prefix.size(), name, prefix.size()) == 0)
+      RemoveIfStale(dir, name);
+    return true;
+  });
+}
+
+// Whether the name is some target's temporary: "<target>.tmp" and six letters or digits.
+bool IsTempName(const char* name) {
+  const size_t length = std::strlen(name);
+  const size_t mark = sizeof kTempMark - 1;
+  if (length <= mark + kTempTail || std::memcmp(name + length - kTempTail - mark, kTempMark, mark) != 0) return false;
+  for (size_t i = length - kTempTail; i < length; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Every target's temporaries in the open folder, and in its folders `depth` levels down. Links
+// are not followed: what lies elsewhere is not the program's.
+void SweepAllStaleTempsIn(int dir, int depth) {
+  ForEachEntryName(dir, [&](const char* name) {
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) return true;
+    if (IsTempName(name)) {
+      RemoveIfStale(dir, name);
+    } else if (depth > 0) {
+      const int sub = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub >= 0) {
+        SweepAllStaleTempsIn(sub, depth - 1);
+        close(sub);
+      }
+    }
     return true;
   });
 }
@@ -250,6 +284,13 @@ void DiscardTempFile(const std::string& temp) {
     table.open.erase(it);
   }
   Discard(t);
+}
+
+void SweepStaleTempFilesUnder(const std::string& folder, int depth) {
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  SweepAllStaleTempsIn(dir, depth);
+  close(dir);
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

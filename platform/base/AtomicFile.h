@@ -25,6 +25,12 @@ namespace plat {
 [[nodiscard]] bool CommitTempFile(const std::string& temp, const std::string& path);
 void DiscardTempFile(const std::string& temp);
 
+// Removes from the folder, and from the folders below it down to `depth` levels, every
+// "<name>.tmpXXXXXX" temporary that a killed save left and no live save holds. A store is swept
+// as it is read, but one read only when shown would keep its leftovers all session: a program
+// sweeps its own folders once at start, after it has taken its data home's lock.
+void SweepStaleTempFilesUnder(const std::string& folder, int depth);
+
 // Tests switch unnamed temporaries off to try the named ones on any file system.
 void SetUnnamedTempFilesAllowed(bool allowed);
 

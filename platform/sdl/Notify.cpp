@@ -3,6 +3,7 @@
 // reaches only the copies that share the sender's player files. A receiver takes a notice only
 // from its own user and only for a message it registered itself.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,23 +36,31 @@ int g_socket = -1;
 std::string g_path;
 pid_t g_owner = 0;  // the process that made the socket: a forked child has one of its own
 
-bool FillAddress(const std::string& path, sockaddr_un* addr) {
-  if (path.size() >= sizeof addr->sun_path) return false;
+// A socket's address: its path, or, where the path is too long for an address, the same file
+// reached through the open folder ("/proc/self/fd/N/name"), which fits whatever the folder's
+// length. So the sockets always lie in the instance folder, never in a shared one such as /tmp,
+// where nothing would take the folder away again.
+bool FillAddress(const std::string& folder, int folder_fd, const std::string& name, sockaddr_un* addr) {
+  std::string path = folder + name;
+  if (path.size() >= sizeof addr->sun_path) {
+    if (folder_fd < 0) return false;
+    path = "/proc/self/fd/" + std::to_string(folder_fd) + "/" + name;
+    if (path.size() >= sizeof addr->sun_path) return false;
+  }
   std::memset(addr, 0, sizeof *addr);
   addr->sun_family = AF_UNIX;
   std::memcpy(addr->sun_path, path.c_str(), path.size() + 1);
   return true;
 }
 
+int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
 }  // namespace
 
-// Socket paths must fit sockaddr_un: a long runtime folder falls back to a private folder
-// under the temporary folder.
 std::string NotifyFolder() {
   const std::string instance = InstanceFolder();
-  std::string folder = instance + "notify/";
-  if (instance.empty() || folder.size() + 24 >= sizeof(sockaddr_un::sun_path))
-    folder = "/tmp/vindels-notify-" + std::to_string(getuid()) + "-" + InstanceName() + "/";
+  if (instance.empty()) return std::string();
+  const std::string folder = instance + "notify/";
   return MakePrivateFolder(folder) ? folder : std::string();
 }
 
@@ -64,15 +73,22 @@ void OpenNotifyEndpoint() {
   }
   const std::string folder = NotifyFolder();
   if (folder.empty()) return;
-  const std::string path = folder + std::to_string(getpid()) + ".sock";
+  const std::string name = std::to_string(getpid()) + ".sock";
+  const int folder_fd = OpenFolder(folder);
   sockaddr_un addr;
-  if (!FillAddress(path, &addr)) return;
-  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  const bool addressed = FillAddress(folder, folder_fd, name, &addr);
+  const int fd = addressed ? socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
+  if (fd < 0) {
+    if (folder_fd >= 0) close(folder_fd);
+    return;
+  }
+  const std::string path = folder + name;
   unlink(path.c_str());
   const int on = 1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0;
+  if (folder_fd >= 0) close(folder_fd);
+  if (!bound) {
     close(fd);
     return;
   }
@@ -111,7 +127,7 @@ void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam)
       const std::string file = entry->d_name;
       if (file.size() < 6 || file.compare(file.size() - 5, 5, ".sock") != 0 || file == own) continue;
       sockaddr_un addr;
-      if (!FillAddress(folder + file, &addr)) continue;
+      if (!FillAddress(folder, dirfd(dir), file, &addr)) continue;
       const ssize_t sent =
           sendto(fd, &notice, sizeof notice, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
       if (sent < 0 && errno == ECONNREFUSED) unlink((folder + file).c_str());  // its instance is gone

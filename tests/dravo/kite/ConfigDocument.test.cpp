@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -227,13 +230,91 @@ TEST_F(ConfigDocumentTest, AnEmptyFileIsKeptAside) {
   EXPECT_EQ(read("empty.cfg.xml.damaged.1"), "<?xml version=\"1.0\"?>\n\n");
 }
 
-TEST_F(ConfigDocumentTest, AFifoInPlaceOfTheFileIsNoFile) {
-  ASSERT_EQ(mkfifo("user.cfg.xml", 0600), 0);
-  EXPECT_FALSE(doc_.load("user.cfg.xml"));  // at once: nobody ever writes into it
-  doc_.add("app/@dt", "0.5");
-  ASSERT_TRUE(doc_.save("user.cfg.xml"));
+// A folder in the file's place would fail every save; a FIFO would be replaced by the next
+// one. Either goes aside as a damaged file does, and the file starts afresh.
+TEST_F(ConfigDocumentTest, SomethingNotAFileInTheFilesPlaceIsKeptAside) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folder" : "fifo");
+    const std::string file = folder ? "folder.cfg.xml" : "fifo.cfg.xml";
+    if (folder) {
+      kite_test::MakeDirs(file);
+      ASSERT_TRUE(kite_test::WriteFile(file + "/inside", "kept with it"));
+    } else {
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    const std::string log = kite_test::CaptureLog([&] { EXPECT_FALSE(doc_.load(file)); });  // at once: nobody writes into a FIFO
+    EXPECT_NE(log.find("Not a Readable File; the file is kept as " + file + ".damaged"), std::string::npos) << log;
+    struct stat aside {};
+    ASSERT_EQ(lstat((file + ".damaged").c_str(), &aside), 0);
+    EXPECT_EQ(folder ? S_ISDIR(aside.st_mode) : S_ISFIFO(aside.st_mode), true);
+    if (folder) {
+      EXPECT_EQ(read(file + ".damaged/inside"), "kept with it");
+    }
+    doc_.add("app/@dt", "0.5");
+    ASSERT_TRUE(doc_.save(file));
+    ASSERT_TRUE(doc_.load(file));
+    EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
+  }
+}
+
+// The writer writes no more than the reader takes: a document whose file comes to the bound
+// exactly is read back whole.
+TEST_F(ConfigDocumentTest, AFileAtTheBoundIsReadBackWhole) {
+  // Names in byte order, as the reader delivers a tag's attributes.
+  char name[16];
+  for (int i = 0; i < 60000; ++i) {
+    std::snprintf(name, sizeof name, "/@v%06d", i);
+    doc_.add("s" + std::to_string(i % 7) + name, "1");
+  }
+  doc_.add("pad/@p", "");
+  const int64_t short_by = ConfigDocument::kMaxFileBytes - ConfigDocument::file_bytes(doc_.to_text());
+  ASSERT_GT(short_by, 0);
+  doc_.find("pad/@p")->set_text(std::string(static_cast<size_t>(short_by), 'x'));
+  ASSERT_EQ(ConfigDocument::file_bytes(doc_.to_text()), ConfigDocument::kMaxFileBytes);
+  ASSERT_TRUE(doc_.save("bound.cfg.xml"));
+  EXPECT_EQ(static_cast<int64_t>(read("bound.cfg.xml").size()), ConfigDocument::kMaxFileBytes);
+  ConfigDocument back;
+  ASSERT_TRUE(back.load("bound.cfg.xml"));
+  const std::string text = doc_.to_text(), text_back = back.to_text();
+  const auto apart = std::mismatch(text.begin(), text.end(), text_back.begin(), text_back.end());
+  EXPECT_TRUE(text == text_back) << "apart from byte " << (apart.first - text.begin());
+  EXPECT_EQ(read("bound.cfg.xml.damaged"), "<missing>");
+}
+
+// Written back, a file of many small elements grows past the bound, and the next start would
+// refuse it with every setting in it. The settings the program knows are kept, the previous
+// file goes aside whole, and what is written comes back.
+TEST_F(ConfigDocumentTest, AFileThatWouldGrowPastTheBoundKeepsTheKnownSettings) {
+  DocumentConfigValue<int32_t> volume(doc_, "options/@volume", 50);
+  DocumentConfigValue<int32_t> music(doc_, "options/@music", 50);
+  volume.register_value();
+  music.register_value();
+  std::string bytes = "<root><options volume=\"7\"/>";
+  for (int i = 0; i < 100000; ++i) bytes += "<s x=\"1\"/>";
+  bytes += "</root>";
+  ASSERT_LE(static_cast<int64_t>(bytes.size()), ConfigDocument::kMaxFileBytes);
+  ASSERT_TRUE(kite_test::WriteFile("user.cfg.xml", bytes));
   ASSERT_TRUE(doc_.load("user.cfg.xml"));
-  EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
+  doc_.sync_values();
+  ASSERT_GT(ConfigDocument::file_bytes(doc_.to_text()), ConfigDocument::kMaxFileBytes);
+  const std::string log = kite_test::CaptureLog([&] { ASSERT_TRUE(doc_.save("user.cfg.xml")); });
+  EXPECT_NE(log.find("only the settings the program knows are kept; the previous file is kept as user.cfg.xml.damaged"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(read("user.cfg.xml.damaged") == bytes) << "the previous file, whole";
+  ConfigDocument back;
+  ASSERT_TRUE(back.load("user.cfg.xml"));
+  EXPECT_EQ(back.get_int("options/@volume", 0), 7);
+  EXPECT_EQ(back.get_int("options/@music", 0), 50);
+  EXPECT_FALSE(back.has("s/@x"));
+  EXPECT_EQ(read("user.cfg.xml.damaged.1"), "<missing>") << "the file written is taken back";
+  // Even the known settings past the bound: nothing is written, and the file stays.
+  const std::string written = read("user.cfg.xml");
+  doc_.find("options/@volume")->set_text(std::string(ConfigDocument::kMaxFileBytes, '9'));
+  errno = 0;
+  EXPECT_FALSE(doc_.save("user.cfg.xml"));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(read("user.cfg.xml"), written);
 }
 
 TEST_F(ConfigDocumentTest, ReadingSweepsWhatKilledSavesLeft) {

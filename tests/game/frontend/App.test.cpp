@@ -2,16 +2,24 @@
 // lost-focus callback, the cursors and the options applied to the framework.
 #include "game/frontend/App.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "FrontEndFixture.h"
 #include "dravo/kite/ConfigDocument.h"
+#include "dravo/kite/PathManager.h"
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "game/frontend/ConfigValues.h"
 #include "game/frontend/Options.h"
+#include "platform/base/Paths.h"
+#include "support/FileFixtures.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -39,6 +47,58 @@ TEST_F(GameAppTest, ThePlayingTimeWrapsAt32Bits) {
   clock.clock().AdvanceMillis(1000);
   EXPECT_NEAR(app->play_time_seconds(), 0.704f, 1e-6f);
   EXPECT_EQ(app->play_time_ms(), 704u);
+}
+
+// A folder or a FIFO in place of an options file goes aside as a damaged file does, so the
+// options and the playing time are saved again, and the file is a file once more.
+TEST_F(GameAppTest, SomethingNotAFileInPlaceOfAnOptionsFileIsKeptAside) {
+  for (const char* file : {"config_user.cfg.xml", "config.cfg.xml"}) {
+    for (const bool folder : {true, false}) {
+      SCOPED_TRACE(std::string(file) + (folder ? " folder" : " fifo"));
+      app = std::make_unique<frontend_test::TestGameApp>();
+      dravo::kite::PathManager::reset();
+      dravo::kite::application_config().load("");
+      dravo::kite::user_config().load("");
+      const std::string config = plat::ConfigHome() + product() + "/config/";
+      const std::string path = config + file;
+      kite_test::MakeDirs(config);
+      ASSERT_EQ(folder ? mkdir(path.c_str(), 0755) : mkfifo(path.c_str(), 0600), 0);
+      start();
+      clock.clock().AdvanceMillis(2000);
+      app.reset();
+      struct stat st {};
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      ASSERT_EQ(lstat((path + ".damaged").c_str(), &st), 0);
+      EXPECT_TRUE(folder ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+      EXPECT_NE(kite_test::ReadFileBytes(config + "config_user.cfg.xml").find("elapsed_time=\"2\""),
+                std::string::npos);
+    }
+  }
+}
+
+// What killed saves left goes at the start, every store's at once: those of the stores read only
+// when shown (the high scores, a saved game) too. A save in progress keeps its temporary, and
+// nothing outside the program's own folders is touched.
+TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
+  const std::string data = plat::DataHome() + product() + "/";
+  const std::string stale[] = {data + "profiles/survival.hs.tmpAb12Cd", data + "profiles/adventure.hs.tmp0z9y8x",
+                               data + "profiles/1/survival.game.tmpQw12Er",
+                               plat::ConfigHome() + product() + "/config/config_user.cfg.xml.tmpZz00Aa"};
+  const std::string kept[] = {data + "profiles/notes.tmp", data + "profiles/survival.hs.tmpAb12C",
+                              plat::DataHome() + product() + "-other/survival.hs.tmpAb12Cd"};
+  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));
+  const std::string live = data + "profiles/adventure.hs.tmpLive01";
+  ASSERT_TRUE(kite_test::WriteFile(live, "a save in progress"));
+  const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  start();
+  for (const std::string& path : stale) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
+  for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "not a stale temporary") << path;
+  EXPECT_EQ(kite_test::ReadFileBytes(live), "a save in progress");
+  close(held);
 }
 
 // What a second copy says before any text is read names the game, not its folders.

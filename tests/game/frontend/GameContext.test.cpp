@@ -3,6 +3,7 @@
 #include "game/frontend/GameContext.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "game/rules/Level.h"
 #include "game/rules/LevelFakes.h"
 #include "game/rules/RulesFactories.h"
+#include "platform/base/SafeFileAccess.h"
 
 namespace {
 
@@ -249,6 +251,48 @@ TEST_F(GameContextTest, ASaveThatFailsIsToldOnceWhenTheScreensAreAtRest) {
             1)
       << "told once";
   EXPECT_TRUE(c.has_game()) << "the game goes on";
+}
+
+// The options are saved at the start, before any screen could tell of a failure: a save refused
+// there (here by a file-size limit, as by a full disk) is told with the main menu, once, as a
+// failed save of a player's file is.
+struct OptionsSaveTest : frontend_test::AppFixture {};
+
+TEST_F(OptionsSaveTest, AnOptionsSaveRefusedAtTheStartIsToldOnceWithTheMainMenu) {
+  plat::IgnoreFileSizeSignal();
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t before = limit.rlim_cur;
+  limit.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  start();
+  limit.rlim_cur = before;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  ASSERT_NE(app->config_save_failure(), nullptr);
+  EXPECT_TRUE(app->config_save_failure()->disk_full);
+
+  Log log;
+  FrontEnd front_end;
+  front_end.profiles_folder = folder.path() + "/profiles";
+  front_end.make_message_screen = [&log](App& a, const std::string& text, int32_t buttons,
+                                         std::function<void(int32_t)>) {
+    log.push_back("message " + std::to_string(buttons) + " " + text);
+    return std::make_unique<dravo::kite::BasicScreen>(a.screens(), "");
+  };
+  const auto step = [this] {
+    clock.clock().AdvanceMillis(app->update_step_ms());
+    app->StepUntilUpdated();
+  };
+  GameContext c(*app, front_end);
+  dravo::kite::BasicScreen menu(app->screens(), "");
+  app->screens().request_push_screen(menu);
+  c.check_writable_folders();
+  step();
+  step();
+  EXPECT_EQ(log, (Log{"message 0 root/save_failed/@disk_full"}));
+  c.check_writable_folders();
+  step();
+  EXPECT_EQ(log.size(), 1u) << "told once";
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(UserListTest, ALastUserFileThatCannotBeReadIsKeptAsideBeforeItIsWritten) 
 TEST_F(UserListTest, ASaveRefusedByAFileSizeLimitIsToldAsAFullDisk) {
   const std::string log = kite_test::CaptureLog([&] {
     plat::IgnoreFileSizeSignal();
-    dravo::vindels::SaveFailureWatch watch([](const dravo::vindels::SaveFailure& failure) {
+    dravo::SaveFailureWatch watch([](const dravo::SaveFailure& failure) {
       dravo::io::log_line(dravo::warning_channel(), "heard: ", failure.disk_full ? "disk full" : "not writable");
     });
     rlimit limit {};

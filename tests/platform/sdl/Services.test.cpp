@@ -124,6 +124,43 @@ class RuntimeIn {
   std::vector<std::pair<const char*, std::string>> saved_;
 };
 
+// A runtime folder too long for a socket's address keeps the notices in it all the same: they
+// travel between the copies, and nothing of them lands in a shared folder such as /tmp, where
+// nothing would take it away again.
+TEST_F(WindowTest, ALongRuntimeFolderKeepsTheNoticesInIt) {
+  kite_test::TempDir dir;
+  const std::string deep = dir.path() + "/" + std::string(60, 'r') + "/" + std::string(60, 'u');
+  ASSERT_TRUE(plat::MakeDirectories(deep));
+  const std::string product = "Long" + std::to_string(getpid());
+  const UINT notify = RegisterWindowMessageA(("Notify" + product).c_str());
+  const std::string shared = "/tmp/vindels-notify-" + std::to_string(getuid()) + "-" + plat::InstanceName();
+  const bool there_before = Exists(shared);
+  {
+    RuntimeIn runtime(deep);
+    plat::detail::CloseNotifyEndpoint();
+    plat::detail::OpenNotifyEndpoint();
+    const std::string folder = plat::detail::NotifyFolder();
+    EXPECT_EQ(folder.rfind(deep + "/run/", 0), 0u) << folder;
+    EXPECT_TRUE(Exists(folder + std::to_string(getpid()) + ".sock"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(("Notify" + product).c_str()), 7, 0);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto seen = Take({notify});
+    ASSERT_EQ(seen.size(), 1u) << "the other copy's notice";
+    EXPECT_EQ(seen[0].wparam, 7u);
+    plat::detail::CloseNotifyEndpoint();
+  }
+  plat::detail::OpenNotifyEndpoint();  // the test's own again
+  if (!there_before) {
+    EXPECT_FALSE(Exists(shared));
+  }
+}
+
 // One lock a set of player files: the data home decides, as the file system resolves it.
 TEST(Mutex, TheLockIsTheDataHomes) {
   kite_test::TempDir dir;

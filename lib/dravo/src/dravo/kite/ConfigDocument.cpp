@@ -1,19 +1,21 @@
 #include "dravo/kite/ConfigDocument.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 #include <vector>
 
+#include "dravo/IoChannels.h"
+#include "dravo/StreamLog.h"
 #include "dravo/kite/ConfigValue.h"
 #include "dravo/kite/XmlRecordReader.h"
 #include "dravo/kite/XmlWriting.h"
+#include "platform/base/FileNames.h"
+#include "platform/base/KeepAside.h"
 
 namespace dravo {
 namespace kite {
 namespace {
-
-// A file past this size is damaged: a few options never come near it, and a larger one would
-// cost its reading and its writing back at every start.
-constexpr int64_t kMaxFileBytes = int64_t{1} << 20;
 
 // Section and name of a key: the name follows the first "@", the section ends before the
 // character in front of it.
@@ -34,7 +36,12 @@ bool ConfigDocument::load(const std::string& path) {
   root_ = Section();
   XmlRecordReader reader;
   reader.set_size_limit(kMaxFileBytes);
-  if (!reader.open(path)) return false;
+  if (!reader.open(path)) {
+    // A folder or a FIFO in the file's place would fail every save, or be replaced by the next
+    // one: it goes aside as a damaged file does, and the file starts afresh.
+    if (reader.found_no_file_in_place()) (void)reader.keep_damaged_file_aside();
+    return false;
+  }
   // The sections of the open elements. The top-level element's name drops out of the names: its
   // own attributes form the section named after it, its children the top-level sections.
   std::vector<Section*> open;
@@ -92,7 +99,47 @@ void ConfigDocument::write_section(std::string& text, const std::string& name, c
   }
 }
 
-bool ConfigDocument::save(const std::string& path) const { return write_settings_file(path, to_text()); }
+int64_t ConfigDocument::file_bytes(const std::string& text) {
+  return static_cast<int64_t>(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+}
+
+bool ConfigDocument::save(const std::string& path) {
+  std::string text = to_text();
+  if (file_bytes(text) > kMaxFileBytes && !keep_known_settings_only_(path, text)) return false;
+  return write_settings_file(path, text);
+}
+
+// Past the bound the file would be refused when read back, and every setting with it: the
+// previous file goes aside whole, and the document keeps the first entry of each registered
+// value, so the settings the program knows come back at the next start. When even those pass
+// the bound, or the previous file cannot be moved, nothing changes and the save fails.
+bool ConfigDocument::keep_known_settings_only_(const std::string& path, std::string& text) {
+  ConfigDocument known;
+  for (const BasicConfigValue* value : values_) {
+    const ConfigAttribute* entry = find(value->key());
+    if (entry && !known.has(value->key())) known.add(value->key(), entry->text());
+  }
+  std::string known_text = known.to_text();
+  if (file_bytes(known_text) > kMaxFileBytes) {
+    io::log_line(io::error_channel(), "Settings file ", path, " not saved: its known settings alone pass ",
+                 kMaxFileBytes, " bytes");
+    errno = EFBIG;
+    return false;
+  }
+  const plat::KeptAside kept = plat::KeepAside(plat::ResolveFileName(path));
+  if (!kept && kept.error != ENOENT) {
+    io::log_line(io::error_channel(), "Settings file ", path, " not saved: it would pass ", kMaxFileBytes,
+                 " bytes, and the previous file ", kept.Describe());
+    errno = kept.error;
+    return false;
+  }
+  io::log_line(io::error_channel(), "Settings file ", path, " would pass ", kMaxFileBytes,
+               " bytes: only the settings the program knows are kept; the previous file is ",
+               kept ? kept.Describe() : std::string("not there"));
+  root_ = std::move(known.root_);
+  text = std::move(known_text);
+  return true;
+}
 
 const ConfigAttribute* ConfigDocument::find(const std::string& key) const {
   return const_cast<ConfigDocument*>(this)->find(key);

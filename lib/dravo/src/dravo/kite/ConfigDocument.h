@@ -10,7 +10,12 @@
 // deeper section is written inside its parent's element.
 // A file the parser stops on, that ends inside an element or that nests its sections deeper
 // than a settings file ever does, is reported and kept aside, and contributes nothing: the
-// document starts afresh, as without a file.
+// document starts afresh, as without a file. So is a folder or FIFO in the file's place.
+//
+// Files hold at most kMaxFileBytes, on both sides: the reader refuses a larger one, and the
+// writer never writes one, so whatever it writes is read back whole. A document that would pass
+// the bound (written back, a file of many small elements grows) keeps the settings the program
+// knows (its registered values), and the previous file is kept aside with the rest.
 //
 // The application's and the user's documents live for the whole process; configuration values
 // (ConfigValue.h) register with them at start-up and `sync_values` writes their defaults into
@@ -41,13 +46,20 @@ class ConfigDocument {
 
   // Sections nest at most this deep ("a/b/c" is 3); a file that nests deeper is damaged.
   static constexpr int kMaxSectionDepth = 8;
+  // The largest file read, and written: a few options never come near it, and a larger one
+  // would cost its reading and its writing back at every start.
+  static constexpr int64_t kMaxFileBytes = int64_t{1} << 20;
 
   // Empties the sections (registered values stay); false when the file cannot be opened.
   bool load(const std::string& path);
-  // False when the file could not be written whole; the previous file then stays.
-  [[nodiscard]] bool save(const std::string& path) const;
-  // The file's bytes as `save` writes them.
+  // False when the file could not be written whole (logged; errno tells why, EFBIG when even the
+  // known settings pass kMaxFileBytes); the previous file then stays. Past the bound the
+  // document drops what no registered value knows, after keeping the previous file aside.
+  [[nodiscard]] bool save(const std::string& path);
+  // The file's text as `save` writes it, with "\n" line ends (the file has CR LF).
   std::string to_text() const;
+  // The bytes of the file of a text of to_text.
+  static int64_t file_bytes(const std::string& text);
 
   bool has(const std::string& key) const { return find(key) != nullptr; }
   // The first entry of the key; null when there is none.
@@ -85,6 +97,7 @@ class ConfigDocument {
   static Section& child(Section& parent, const std::string& name);
   static void write_section(std::string& text, const std::string& name, const Section& section, size_t level);
   void set_(const std::string& key, const ConfigAttribute& value);
+  bool keep_known_settings_only_(const std::string& path, std::string& text);
 
   std::vector<BasicConfigValue*> values_;
   // Holds no entries itself: its children are the top-level sections.

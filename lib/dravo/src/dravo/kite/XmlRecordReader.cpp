@@ -1,5 +1,7 @@
 #include "dravo/kite/XmlRecordReader.h"
 
+#include <sys/stat.h>
+
 #include "dravo/IoChannels.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
@@ -17,7 +19,13 @@ bool XmlRecordReader::open(const std::string& path) {
   ended_ = false;
   any_element_ = false;
   rejected_.clear();
-  return parser_->OpenFile(path);
+  unopened_ = !parser_->OpenFile(path);
+  return !unopened_;
+}
+
+bool XmlRecordReader::found_no_file_in_place() const {
+  struct stat st;
+  return unopened_ && stat(plat::ResolveFileName(path_).c_str(), &st) == 0;
 }
 
 bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
@@ -45,7 +53,8 @@ bool XmlRecordReader::failed() const {
 }
 
 std::string XmlRecordReader::error() const {
-  const std::string text = parser_->HasFailed() ? parser_->GetErrorText()
+  const std::string text = unopened_             ? "Not a Readable File"
+                           : parser_->HasFailed() ? parser_->GetErrorText()
                            : !rejected_.empty()  ? rejected_
                            : held_no_element()   ? "No Element"
                                                  : "Unexpected End of File";

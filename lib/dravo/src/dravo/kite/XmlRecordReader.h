@@ -38,6 +38,11 @@ class XmlRecordReader {
   // on, and the file counts as damaged for the reason given ("Sections Nested Too Deep").
   void reject(const std::string& reason);
 
+  // After open answered false: whether something stands at the path all the same (a folder, a
+  // FIFO or device, a file that may not be read). It counts as a damaged file: a settings file
+  // the program rewrites would otherwise be replaced by the next save, or fail every one.
+  bool found_no_file_in_place() const;
+
   // After next answered false: whether the file was damaged (the parser failed, the file ended
   // inside an element, or the caller rejected it), and why, as "name(line): text".
   bool failed() const;
@@ -47,7 +52,7 @@ class XmlRecordReader {
   std::string error() const;
   // For a settings file the program rewrites: after a failed read, moves the file aside (the
   // platform's keep-aside names) so the next save cannot replace what the user had, and reports
-  // the error and where the file went on the error channel. Only a file in the player's folders
+  // the error and where the file went on the error channel (also after found_no_file_in_place). Only a file in the player's folders
   // moves: a damaged file of the installation stays where it is, reported as such. False when
   // the file was not moved.
   bool keep_damaged_file_aside() const;
@@ -58,6 +63,7 @@ class XmlRecordReader {
   int depth_ = 0;
   bool ended_ = false;
   bool any_element_ = false;
+  bool unopened_ = false;
   std::string rejected_;  // the caller's reason; empty while the file is not rejected
 };
 

@@ -1,10 +1,14 @@
 #include "dravo/kite/gui/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "dravo/LogChannels.h"
+#include "dravo/SaveFailure.h"
+#include "dravo/StreamLog.h"
 #include "dravo/Timer.h"
 #include "dravo/kite/ConfigDocument.h"
 #include "dravo/kite/GuiConfigValues.h"
@@ -81,6 +85,7 @@ struct App::Impl {
   bool control_down = false;
   // What the destructor keeps, once the files are read, for an end that never reaches it.
   plat::ClosingSave closing_save;
+  std::unique_ptr<SaveFailure> config_unsaved;
 };
 
 App::App() : impl_(new Impl) {
@@ -98,7 +103,7 @@ App::~App() {
   }
   // The controls own their widgets: take them out of the manager, never delete them here.
   if (mWidgetManager) mWidgetManager->RemoveAllWidgets(false, false);
-  (void)user_config().save(user_config_path());
+  save_config_(user_config(), user_config_path(), "options");
   release_playing_sounds();  // before the sound manager that made them goes
   if (KiteVisualHoldersManager::current() == impl_->overlay.get()) KiteVisualHoldersManager::set_current(nullptr);
   impl_->overlay.reset();
@@ -130,15 +135,27 @@ void App::load_configuration_() {
     log_info("Cannot load application configuration file");
   }
   app.sync_values();
-  (void)app.save(user_application_config_path());
+  save_config_(app, user_application_config_path(), "settings");
 
   ConfigDocument& user = user_config();
   if (!user.load(user_config_path()) && !user.load(default_user_config_path())) {
     log_info("Cannot load user configuration file");
   }
   user.sync_values();
-  (void)user.save(user_config_path());
+  save_config_(user, user_config_path(), "options");
 }
+
+void App::save_config_(ConfigDocument& document, const std::string& path, const char* kind) {
+  if (document.save(path)) return;
+  const int error = errno;
+  const std::string message = std::strerror(error);
+  io::log_line(warning_channel(), kind, " \"", path, "\" not saved: ", message);
+  const SaveFailure failure = make_save_failure(path, folder_of_file(path), error, message);
+  if (!impl_->config_unsaved) impl_->config_unsaved.reset(new SaveFailure(failure));
+  tell_save_failure(failure);
+}
+
+const SaveFailure* App::config_save_failure() const { return impl_->config_unsaved.get(); }
 
 void App::Initialize() {
   Kite::CheckSingleInstance(*this);  // a second copy leaves both configuration files as they are

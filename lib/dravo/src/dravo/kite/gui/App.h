@@ -20,8 +20,12 @@
 #include "framework/app/KiteAppBase.h"
 
 namespace dravo {
+
+struct SaveFailure;
+
 namespace kite {
 
+class ConfigDocument;
 class FrameStatistics;
 class KitePropertyManager;
 class KiteVisualHoldersManager;
@@ -65,6 +69,10 @@ class App : public Kite::KiteAppBase {
   std::string user_application_config_path() const;
   std::string default_user_config_path() const;
   std::string user_config_path() const;
+  // The first save of a configuration file this run that failed (each is logged and told to the
+  // save-failure watch, dravo/SaveFailure.h); null while none has. The start's saves come before
+  // any screen that could tell the player: the screens ask here.
+  const SaveFailure* config_save_failure() const;
 
   // Opens the property file at the data-relative path: the installation's, with the user's
   // edits laid over it from the user's copy, where saves write the edits only. A missing or
@@ -84,6 +92,7 @@ class App : public Kite::KiteAppBase {
   // overlay keys, the control key's state and the queue of the next step.
   void take_message_(w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam);
   void load_configuration_();
+  void save_config_(ConfigDocument& document, const std::string& path, const char* kind);
 
   std::unique_ptr<Impl> impl_;
 };
