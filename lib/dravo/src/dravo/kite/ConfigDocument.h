@@ -52,13 +52,13 @@ class ConfigDocument {
 
   // Empties the sections (registered values stay); false when the file cannot be opened.
   bool load(const std::string& path);
-  // False when the file could not be written whole (logged; errno tells why, EFBIG when even the
-  // known settings pass kMaxFileBytes); the previous file then stays. Past the bound the
-  // document drops what no registered value knows, after keeping the previous file aside.
+  // False when the file could not be written whole (errno tells why: EFBIG when even the known
+  // settings pass kMaxFileBytes); the previous file then stays. Past the bound the document
+  // drops what no registered value knows, after keeping the previous file aside (logged).
   [[nodiscard]] bool save(const std::string& path);
   // The file's text as `save` writes it, with "\n" line ends (the file has CR LF).
   std::string to_text() const;
-  // The bytes of the file of a text of to_text.
+  // How many bytes the file of a to_text text holds (each line end takes two).
   static int64_t file_bytes(const std::string& text);
 
   bool has(const std::string& key) const { return find(key) != nullptr; }

@@ -50,11 +50,11 @@ class XmlRecordReader {
   // alone), which a file this program wrote never is.
   bool held_no_element() const { return ended_ && !any_element_; }
   std::string error() const;
-  // For a settings file the program rewrites: after a failed read, moves the file aside (the
-  // platform's keep-aside names) so the next save cannot replace what the user had, and reports
-  // the error and where the file went on the error channel (also after found_no_file_in_place). Only a file in the player's folders
-  // moves: a damaged file of the installation stays where it is, reported as such. False when
-  // the file was not moved.
+  // For a settings file the program rewrites: after a failed read (or found_no_file_in_place),
+  // moves the file aside (the platform's keep-aside names) so the next save cannot replace what
+  // the user had, and reports the error and where the file went on the error channel. Only a
+  // file in the player's folders moves: a damaged file of the installation stays where it is,
+  // reported as such. False when the file was not moved.
   bool keep_damaged_file_aside() const;
 
  private:
