@@ -5,7 +5,7 @@
 // top-level element "language" gives "language/@lang". A later attribute of the same key
 // replaces an earlier one. A damaged file keeps what was read before the damage; so does a file
 // whose keys (each its element's path, repeated for every attribute) would take more than
-// kMaxKeyBytes, a bound twenty times the largest file the game reads this way.
+// kMaxKeyBytes, five times the keys of the largest file the game reads this way (the levels).
 //
 //   PropertyMap map;
 //   if (map.load("xml/language_id.xml")) lang = map.get_string("language/@lang");
@@ -21,7 +21,7 @@ namespace kite {
 
 class PropertyMap {
  public:
-  static constexpr size_t kMaxKeyBytes = 256 * 1024;
+  static constexpr size_t kMaxKeyBytes = 64 * 1024;
 
   // Empties the map; false when the file cannot be opened.
   bool load(const std::string& path);
