@@ -3,9 +3,10 @@
 # it) runs, as sanitize.sh runs them: a home of the run's own, the seeds of tests/fuzz/corpus,
 # FUZZ_SECONDS (10) each with FUZZ_INPUT_SECONDS (5) at most for one input, FUZZ_JOBS (3) at
 # once, each on a core of its own. Names given as arguments (e.g. "settings_xml") measure only
-# those targets. Beside libFuzzer's own rate (runs by wall-clock seconds) stands the rate by the
-# processor time the run was given, which holds on a busy machine where the first does not.
-#   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2345 exec/s (goal >= 1000), 2500 a cpu second"
+# those targets, each once however often it is named. The goal is judged by the inputs a second
+# of the processor time the run was given, which holds on a busy machine; libFuzzer's own rate
+# (runs by wall-clock seconds) stands beside it and falls with every other process on the core.
+#   tools/fuzz-rates.sh [name...]   ->  "settings_xml: 2500 a cpu second (goal >= 1000), 2345 exec/s"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
@@ -15,7 +16,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIO
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fuzzers=()
 if [ $# -gt 0 ]; then
-  for name in "$@"; do fuzzers+=("build-asan/bin/fuzz_$name"); done
+  while IFS= read -r name; do fuzzers+=("build-asan/bin/fuzz_$name"); done < <(printf '%s\n' "$@" | sort -u)
 else
   while IFS= read -r -d '' f; do fuzzers+=("$f"); done < <(find build-asan/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -print0 | sort -z)
 fi
@@ -40,10 +41,10 @@ rate() {
   exec=$(sed -n 's/.*DONE .*exec\/s: \([0-9]*\).*/\1/p' "$results/$name.log" | tail -1)
   runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$results/$name.log" | tail -1)
   per_cpu=$(awk -v runs="${runs:-0}" '/^cpu/ { t = $2 + $3; printf "%d", (t > 0 ? runs / t : 0) }' "$results/$name.cpu")
-  if [ "$status" -ne 0 ] || [ -z "$exec" ]; then
+  if [ "$status" -ne 0 ] || [ -z "$exec" ] || [ -z "$per_cpu" ]; then
     echo "$name: failed (status $status)" >"$results/$name.rate"
   else
-    echo "$name: $exec exec/s (goal >= 1000), ${per_cpu:-?} a cpu second$([ "$exec" -ge 1000 ] || echo '  BELOW')" >"$results/$name.rate"
+    echo "$name: $per_cpu a cpu second (goal >= 1000), $exec exec/s$([ "$per_cpu" -ge 1000 ] || echo '  BELOW')" >"$results/$name.rate"
   fi
 }
 export -f rate

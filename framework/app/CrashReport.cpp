@@ -1,11 +1,8 @@
 #include "framework/app/CrashReport.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
-#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <link.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -22,6 +19,7 @@
 #include "framework/common/DemoFile.h"
 #include "framework/common/MapFile.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/CodeLocation.h"
 #include "platform/base/CrashSignals.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/FindFiles.h"
@@ -62,47 +60,6 @@ CrashState& State() {
 
 std::string NativePath(const std::string& name) { return plat::ResolveFileName(name); }
 
-// The file name without folders.
-const char* BaseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
-// The module holding an address, its loadable segment (numbered from 1) and the offset in it.
-struct ModuleAddress {
-  const char* file = nullptr;
-  unsigned segment = 0;
-  uintptr_t offset = 0;
-  const char* symbol = nullptr;
-  uintptr_t symbolAddress = 0;
-};
-
-bool FindModule(uintptr_t address, ModuleAddress* out) {
-  Dl_info info{};
-  link_map* map = nullptr;
-  if (!dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) ||
-      !info.dli_fname)
-    return false;
-  out->file = info.dli_fname;
-  out->symbol = info.dli_sname;
-  out->symbolAddress = reinterpret_cast<uintptr_t>(info.dli_saddr);
-  const auto* header = static_cast<const ElfW(Ehdr)*>(info.dli_fbase);
-  if (!header || !map || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0) return true;
-  const auto* phdrs = reinterpret_cast<const ElfW(Phdr)*>(reinterpret_cast<const char*>(header) + header->e_phoff);
-  unsigned loadable = 0;
-  for (int i = 0; i < header->e_phnum; ++i) {
-    if (phdrs[i].p_type != PT_LOAD) continue;
-    ++loadable;
-    const uintptr_t start = map->l_addr + phdrs[i].p_vaddr;
-    if (address >= start && address < start + phdrs[i].p_memsz) {
-      out->segment = loadable;
-      out->offset = address - start;
-      break;
-    }
-  }
-  return true;
-}
-
 void AddHeadLines(const plat::CrashInfo& info, plat::SignalSafeText* t) {
   const char* name = ExceptionName(info.code);
   if (name)
@@ -111,13 +68,34 @@ void AddHeadLines(const plat::CrashInfo& info, plat::SignalSafeText* t) {
     t->Add("Unknown exception: (code 0x");
   t->Hex(info.code, 1, false).Add(") at address ").Hex(info.address, 8).Add(" in thread ");
   t->Hex(static_cast<uint64_t>(info.thread)).Add("\r\n");
-  ModuleAddress m;
-  const bool found = FindModule(info.address, &m);
-  t->Add("Module: ").Add(found ? BaseName(m.file) : "").Add("\r\n");
-  t->Add("Logical Address: ").Hex(m.segment, 4).Add(":").Hex(m.offset, 8).Add("\r\n\r\n");
+  static plat::CodeLocation at;
+  const bool found = plat::LocateCode(info.address, &at, false);
+  t->Add("Module: ").Add(found ? at.BaseName() : "").Add("\r\n");
+  t->Add("Logical Address: ").Hex(at.segment, 4).Add(":").Hex(at.offset, 8).Add("\r\n\r\n");
 }
 
-// Written first, with signal-safe calls only: the head lines, the raw stack and the registers.
+// The stack from the faulting frame on (the handler's own frames left out when the fault's
+// address is among them). The unwinder was loaded at installation and finds the frames'
+// tables without the loader's lock.
+int CrashStack(uintptr_t faulting, void** frames) {
+  const int count = backtrace(frames, kMaxFrames);
+  for (int i = 0; i < count; ++i) {
+    if (reinterpret_cast<uintptr_t>(frames[i]) == faulting) {
+      std::memmove(frames, frames + i, static_cast<size_t>(count - i) * sizeof(void*));
+      return count - i;
+    }
+  }
+  return count;
+}
+
+// A return address points after its call; one back lies in the calling line.
+uintptr_t LookupAddress(void* const* frames, int i) {
+  const uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
+  return i == 0 ? pc : pc - 1;
+}
+
+// Written first, with signal-safe calls only and nothing of the dynamic loader's: the head
+// lines, the stack with the names its files hold and the registers.
 void WriteFirstReport(const plat::CrashInfo& info) {
   const CrashState& s = State();
   if (s.crashPath.empty()) return;
@@ -128,7 +106,19 @@ void WriteFirstReport(const plat::CrashInfo& info) {
   AddHeadLines(info, &text);
   bool ok = text.WriteTo(fd);
   void* frames[kMaxFrames];
-  backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), fd);
+  const int count = CrashStack(info.address, frames);
+  static plat::CodeLocation at;
+  for (int i = 0; i < count; ++i) {
+    text.Clear();
+    text.Hex(reinterpret_cast<uintptr_t>(frames[i]), 8).Add(" ");
+    const bool found = plat::LocateCode(LookupAddress(frames, i), &at, true);
+    if (at.symbol[0])
+      text.Add(at.symbol).Add("+").Hex(reinterpret_cast<uintptr_t>(frames[i]) - LookupAddress(frames, i) +
+                                       at.symbolOffset);
+    else
+      text.Hex(at.segment, 4).Add(":").Hex(at.offset, 8).Add(" ").Add(found ? at.BaseName() : "");
+    ok = text.Add("\r\n").WriteTo(fd) && ok;
+  }
   text.Clear();
   text.Add("\r\n");
   plat::AddRegisterLines(info.context, &text);
@@ -242,26 +232,18 @@ std::string Format(const char* format, unsigned long long a, unsigned long long 
 // into it, or its segment:offset and module when no name is known.
 std::string StackLines(uintptr_t faulting) {
   void* frames[kMaxFrames];
-  const int count = backtrace(frames, kMaxFrames);
-  int first = 0;
-  for (int i = 0; i < count; ++i) {
-    if (reinterpret_cast<uintptr_t>(frames[i]) == faulting) {
-      first = i;
-      break;
-    }
-  }
+  const int count = CrashStack(faulting, frames);
   std::string lines;
-  for (int i = first; i < count; ++i) {
-    // Return addresses point after the call; one back names the calling line.
+  plat::CodeLocation at;
+  for (int i = 0; i < count; ++i) {
     const uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
-    const uintptr_t lookup = i == first ? pc : pc - 1;
-    ModuleAddress m;
-    const bool found = FindModule(lookup, &m);
+    const uintptr_t lookup = LookupAddress(frames, i);
+    const bool found = plat::LocateCode(lookup, &at, true);
     lines += Format("%08llX ", pc);
-    if (found && m.symbol)
-      lines += Demangled(m.symbol) + Format("+%llX", pc - m.symbolAddress);
+    if (at.symbol[0])
+      lines += Demangled(at.symbol) + Format("+%llX", pc - lookup + at.symbolOffset);
     else
-      lines += Format("%04llX:%08llX ", m.segment, m.offset) + (found ? BaseName(m.file) : "");
+      lines += Format("%04llX:%08llX ", at.segment, at.offset) + (found ? at.BaseName() : "");
     lines += "\r\n";
   }
   return lines;

@@ -1,9 +1,10 @@
 #pragma once
 // The crash catcher and its report. Once installed (an explicit call near the start of main),
 // a fault or an uncaught exception in any thread first writes "crash.txt" in the writable data
-// folder (the exception line, module, logical address, raw stack and registers) and ends a
-// running input recording with its no-op record, using only calls that are sound inside a
-// signal handler. On the main thread (the only one that may touch the window) the full report
+// folder (the exception line, module, logical address, the stack named from the modules' own
+// files and registers) and ends a running input recording with its no-op record, using only
+// calls that are sound inside a signal handler and nothing of the dynamic loader's, whose lock
+// another thread may hold. On the main thread (the only one that may touch the window) the full report
 // follows: the application hidden, named frames, system and run information, addresses named
 // from a "*.map" file in the current folder, "crash.txt" rewritten, the report on the
 // clipboard. Then, when the crash window is on, the program's own file is started again as the

@@ -14,9 +14,13 @@ Str DecodeEntities(const Str& text) {
   Str out;
   out.reserve(text.size());
   size_t i = 0;
+  // The next ';' at or after i, looked for again only once i has passed it: a text of many '&'
+  // and no ';' would otherwise be searched to its end from every '&'.
+  size_t next_semi = text.find(Ch(';'));
   while (i < text.size()) {
     const Ch c = text[i];
-    const size_t semi = c == Ch('&') ? text.find(Ch(';'), i) : Str::npos;
+    if (next_semi != Str::npos && next_semi < i) next_semi = text.find(Ch(';'), i);
+    const size_t semi = c == Ch('&') ? next_semi : Str::npos;
     if (semi == Str::npos) {
       out += c;
       ++i;
@@ -29,13 +33,20 @@ Str DecodeEntities(const Str& text) {
       name += ch < 0x100 ? static_cast<char>(ch) : '\0';
     }
     Ch replacement = Ch('&');
-    if (name == "lt") replacement = Ch('<');
-    else if (name == "amp") replacement = Ch('&');
-    else if (name == "gt") replacement = Ch('>');
-    else if (name == "quot") replacement = Ch('"');
-    else if (name == "apos") replacement = Ch('\'');
-    else if (name == "nbsp") replacement = Ch(' ');
-    else if (name == "cr") replacement = Ch('\n');
+    if (name == "lt")
+      replacement = Ch('<');
+    else if (name == "amp")
+      replacement = Ch('&');
+    else if (name == "gt")
+      replacement = Ch('>');
+    else if (name == "quot")
+      replacement = Ch('"');
+    else if (name == "apos")
+      replacement = Ch('\'');
+    else if (name == "nbsp")
+      replacement = Ch(' ');
+    else if (name == "cr")
+      replacement = Ch('\n');
     out += replacement;
     i = semi + 1;
   }
@@ -140,10 +151,9 @@ XMLParser::Take XMLParser::ReadUtf8Char(char16_t& c) {
         if (k == 0) second = b;
         cp = (cp << 6) | (b & 0x3F);
       }
-      const bool overlong = (extra == 1 && (lead == 0xC0 || lead == 0xC1)) ||
-                            (extra == 2 && !(lead & 0x1F) && !(second & 0x20)) ||
-                            (extra == 3 && !(lead & 0x0F) && !(second & 0x30)) ||
-                            (extra == 4 && !(lead & 0x07) && !(second & 0x38));
+      const bool overlong =
+          (extra == 1 && (lead == 0xC0 || lead == 0xC1)) || (extra == 2 && !(lead & 0x1F) && !(second & 0x20)) ||
+          (extra == 3 && !(lead & 0x0F) && !(second & 0x30)) || (extra == 4 && !(lead & 0x07) && !(second & 0x38));
       if (overlong) return Take::kIllegal;
       if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return Take::kIllegal;
     }

@@ -1,7 +1,6 @@
 #include "platform/base/CrashSignals.h"
 
 #include <execinfo.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -191,14 +190,10 @@ void InstallCrashSignals(CrashHandler handler) {
   gHandler = handler;
   gReporter.store(0);
   PrepareThreadForCrashes();
-  // The first backtrace loads the unwinder; do it now, not in the handler.
+  // The first backtrace loads the unwinder (dlopen, under the loader's lock); do it now, not in
+  // the handler. Later ones find the frames' tables through _dl_find_object, which takes no lock.
   void* frames[4];
-  const int count = backtrace(frames, 4);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    backtrace_symbols_fd(frames, count, null);
-    close(null);
-  }
+  (void)backtrace(frames, 4);
   struct sigaction action {};
   action.sa_sigaction = &OnSignal;
   action.sa_flags = SA_ONSTACK | SA_SIGINFO | SA_RESETHAND;

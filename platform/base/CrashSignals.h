@@ -9,7 +9,8 @@
 // handler returns, the process dies of the signal as it would have without the catcher.
 //
 // Inside the handler only async-signal-safe calls are sound; SignalSafeText below formats text
-// without allocating. backtrace() is warmed at installation, so calling it later loads nothing.
+// without allocating, and CodeLocation.h names code without the dynamic loader (whose lock
+// may be held). backtrace() is warmed at installation, so calling it later loads nothing.
 //
 //   plat::InstallCrashSignals(&OnCrash);
 //   std::thread worker([] { plat::PrepareThreadForCrashes(); ... });

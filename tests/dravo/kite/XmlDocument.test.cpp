@@ -121,4 +121,24 @@ TEST_F(XmlDocumentTest, PropertyMapKeysDropTheTopLevelElement) {
   EXPECT_FALSE(map.is_loaded());
 }
 
+// A file of deep elements, each with an attribute: keys repeat the whole path, so the file's
+// keys would take 1,000 x 1,000 bytes. Reading stops at the bound, keeping the shallow entries.
+TEST_F(XmlDocumentTest, PropertyMapStopsWhereKeysPassTheirBound) {
+  constexpr int kDepth = 1000;
+  std::string text = "<root>";
+  std::string key;
+  for (int i = 0; i < kDepth; ++i) text += "<n v=\"" + std::to_string(i) + "\">";
+  for (int i = 0; i < kDepth; ++i) text += "</n>";
+  ASSERT_TRUE(kite_test::WriteFile("deep.xml", text + "</root>"));
+  PropertyMap map;
+  ASSERT_TRUE(map.load("deep.xml"));
+  EXPECT_EQ(map.get_int("n/n/n/@v", -1), 2);
+  for (int i = 0; i < kDepth; ++i) key += i == 0 ? "n" : "/n";
+  EXPECT_FALSE(map.has(key + "/@v"));
+  size_t bytes = 0;
+  for (const auto& entry : map.entries()) bytes += entry.first.size();
+  EXPECT_LE(bytes, PropertyMap::kMaxKeyBytes);
+  EXPECT_GT(map.entries().size(), 100u);
+}
+
 }  // namespace

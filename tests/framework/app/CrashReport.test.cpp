@@ -3,8 +3,10 @@
 // server thread on the loopback address. Plus the report's texts on their own.
 #include "framework/app/CrashReport.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -185,6 +187,42 @@ int UnansweredReporter(const std::string& folder) {
   return 1;
 }
 
+// Another thread takes the dynamic loader's lock and never gives it back, then the main thread
+// faults: the report and the reporter must not wait for that lock. Inside dlopen (a library
+// constructor that waits) it holds the loader's main lock; inside a dl_iterate_phdr callback,
+// the lock of the list of modules.
+int gLoaderHeld[2] = {-1, -1};
+
+void HoldInsideOpen() {
+  setenv("KITE_LOADER_HELD_FD", std::to_string(gLoaderHeld[1]).c_str(), 1);
+  dlopen(KITE_LOADER_LOCK_HOLDER, RTLD_NOW);
+}
+
+void HoldInsideIteration() {
+  dl_iterate_phdr(
+      [](dl_phdr_info*, size_t, void*) {
+        const char byte = 1;
+        if (write(gLoaderHeld[1], &byte, 1) == 1)
+          for (;;) pause();
+        return 1;
+      },
+      nullptr);
+}
+
+int CrashWhileLoaderHeld(const std::string& folder, void (*hold)()) {
+  Prepare(folder);
+  Kite::gCrashReportSeconds = 5;
+  Kite::InstallCrashHandler();
+  if (pipe(gLoaderHeld) != 0) return 1;
+  std::thread(hold).detach();
+  char byte = 0;
+  if (read(gLoaderHeld[0], &byte, 1) != 1) return 1;
+  CrashByNullWrite();
+  return 1;
+}
+int LoaderHeldByOpen(const std::string& folder) { return CrashWhileLoaderHeld(folder, &HoldInsideOpen); }
+int LoaderHeldByIteration(const std::string& folder) { return CrashWhileLoaderHeld(folder, &HoldInsideIteration); }
+
 const int scenario_hook = child::serve({{"null_write", &NullWrite},
                                         {"unanswered_reporter", &UnansweredReporter},
                                         {"hanging_report", &HangingReport},
@@ -193,7 +231,9 @@ const int scenario_hook = child::serve({{"null_write", &NullWrite},
                                         {"thread_recursion", &ThreadRecursion},
                                         {"abort", &Abort},
                                         {"exception", &Exception},
-                                        {"recording_app", &RecordingApp}});
+                                        {"recording_app", &RecordingApp},
+                                        {"loader_held_by_open", &LoaderHeldByOpen},
+                                        {"loader_held_by_iteration", &LoaderHeldByIteration}});
 
 std::string ReadFile(const std::string& path) {
   std::string text;
@@ -225,6 +265,26 @@ TEST(CrashCatcher, EachFaultLeavesItsReport) {
     EXPECT_NE(report.find(c.function), std::string::npos) << c.scenario << "\n" << report;
     // Only the main thread adds the full report.
     EXPECT_EQ(report.find("System: ") != std::string::npos, c.mainThread) << c.scenario;
+  }
+}
+
+// The report names modules and functions from /proc/self/maps and the modules' own files, not
+// through the loader, whose lock the other thread holds: the process dies of its fault (not of
+// the watchdog), with the whole report written and the reporter started.
+TEST(CrashCatcher, ReportsWhileAnotherThreadHoldsTheLoadersLock) {
+  for (const char* scenario : {"loader_held_by_open", "loader_held_by_iteration"}) {
+    kite_test::TempDir dir;
+    child::Options options;
+    const std::string argsPath = dir.path() + "/reporter.args";
+    options.environment = {"KITE_CRASH_REPORTER=1", "KITE_REPORTER_ARGS=" + argsPath};
+    const child::Result r = child::run(scenario, dir.path(), options);
+    EXPECT_EQ(r.signal, SIGSEGV) << scenario << "\n" << r.output;
+    const std::string report = ReadFile(dir.path() + "/crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation", 0), 0u) << scenario << "\n" << report;
+    EXPECT_NE(report.find("\r\nModule: kite_app_tests\r\n"), std::string::npos) << scenario << "\n" << report;
+    EXPECT_NE(report.find("CrashByNullWrite+"), std::string::npos) << scenario << "\n" << report;
+    EXPECT_NE(report.find("System: "), std::string::npos) << scenario << ": the main thread's full report";
+    EXPECT_NE(ReadFile(argsPath).find("-crashreport"), std::string::npos) << scenario << ": the reporter started";
   }
 }
 

@@ -16,7 +16,8 @@ using kite_test::WriteFile;
 // "?target|instruction", then "END" or "ERR(text)@line".
 std::string Trace(const std::string& file) {
   XMLParser parser;
-  if (!parser.OpenFile(file)) return "OPEN(" + parser.GetErrorText() + ")@" + std::to_string(parser.GetCurrentLineNum());
+  if (!parser.OpenFile(file))
+    return "OPEN(" + parser.GetErrorText() + ")@" + std::to_string(parser.GetCurrentLineNum());
   XMLElementRecord rec;
   std::string out;
   while (parser.ReadElement(&rec)) {
@@ -26,14 +27,22 @@ std::string Trace(const std::string& file) {
         for (const auto& a : rec.attributes) out += " " + a.first + "=" + a.second;
         out += ">@" + rec.section;
         break;
-      case XMLElementRecord::kEnd: out += "</" + rec.name + ">@" + rec.section; break;
-      case XMLElementRecord::kText: out += "text'" + rec.name + "'"; break;
-      case XMLElementRecord::kInstruction: out += "?" + rec.name + "|" + rec.instruction; break;
-      default: out += "kind" + std::to_string(rec.kind);
+      case XMLElementRecord::kEnd:
+        out += "</" + rec.name + ">@" + rec.section;
+        break;
+      case XMLElementRecord::kText:
+        out += "text'" + rec.name + "'";
+        break;
+      case XMLElementRecord::kInstruction:
+        out += "?" + rec.name + "|" + rec.instruction;
+        break;
+      default:
+        out += "kind" + std::to_string(rec.kind);
     }
     out += " ";
   }
-  if (parser.HasFailed()) return out + "ERR(" + parser.GetErrorText() + ")@" + std::to_string(parser.GetCurrentLineNum());
+  if (parser.HasFailed())
+    return out + "ERR(" + parser.GetErrorText() + ")@" + std::to_string(parser.GetCurrentLineNum());
   return out + "END@" + std::to_string(parser.GetCurrentLineNum());
 }
 
@@ -71,7 +80,8 @@ const Case kCases[] = {
     {"end tag with nothing open", "</a>", "ERR(Unexpected End)@1"},
     {"three lines", "<a>\n</a>\n\n", "<a>@ </a>@a END@4"},
     {"carriage returns are white space", "<a\r\nx=\"1\">\r\n</a>\r\n", "<a x=1>@ </a>@a END@4"},
-    {"windows-1251 bytes pass through", "<a v=\"\xC0\xE1\">\xC2\xE3</a>", "<a v=\xC0\xE1>@ text'\xC2\xE3' </a>@a END@1"},
+    {"windows-1251 bytes pass through", "<a v=\"\xC0\xE1\">\xC2\xE3</a>",
+     "<a v=\xC0\xE1>@ text'\xC2\xE3' </a>@a END@1"},
     {"UTF-8 signature", "\xEF\xBB\xBF<a v=\"\xD0\x90\">\xD0\xA0\xD1\x8F</a>",
      "<a v=\xC0>@ text'\xD0\xFF' </a>@a END@1"},
     {"UTF-8 beyond the code page", "\xEF\xBB\xBF<a v=\"\xE2\x82\xAC\xE4\xB8\x80\">\xE4\xB8\x80</a>",
@@ -183,6 +193,9 @@ TEST(XMLParser, EntityDecoder) {
   EXPECT_EQ(Kite::XMLDecodeEntities("a&b"), "a&b");
   EXPECT_EQ(Kite::XMLDecodeEntities("&x;&gt"), "&&gt");
   EXPECT_EQ(Kite::XMLDecodeEntities(u"&\u0100t;&lt;"), u"&<");
+  // Each '&' takes the first ';' after it, also when another ';' came before it.
+  EXPECT_EQ(Kite::XMLDecodeEntities("a;&&lt;b&gt;&"), "a;&b>&");
+  EXPECT_EQ(Kite::XMLDecodeEntities(std::string(5000, '&') + "lt;"), std::string(1, '&'));
 }
 
 }  // namespace

@@ -6,9 +6,16 @@
 namespace dravo {
 namespace kite {
 
+void append_element_key_path(std::string& out, const std::string& section, const std::string& name) {
+  const size_t slash = section.find('/');
+  if (slash != std::string::npos) out.append(section, slash + 1, std::string::npos).append(1, '/');
+  out.append(name);
+}
+
 std::string element_key_path(const std::string& section, const std::string& name) {
-  const std::string full = section + "/" + name;
-  return full.substr(full.find('/') + 1);
+  std::string path;
+  append_element_key_path(path, section, name);
+  return path;
 }
 
 bool PropertyMap::load(const std::string& path) {
@@ -17,10 +24,27 @@ bool PropertyMap::load(const std::string& path) {
   XmlRecordReader reader;
   if (!reader.open(path)) return false;
   Kite::XMLElementRecord record;
+  size_t key_bytes = 0;
+  // One key at a time is built here, its room kept from element to element: a section may run
+  // to kilobytes.
+  std::string key;
   while (reader.next(record)) {
-    if (record.kind != Kite::XMLElementRecord::kStart) continue;
-    const std::string prefix = element_key_path(record.section, record.name) + "/@";
-    for (const auto& a : record.attributes) entries_[prefix + a.first] = ConfigAttribute(a.second);
+    if (record.kind != Kite::XMLElementRecord::kStart || record.attributes.empty()) continue;
+    key.clear();
+    append_element_key_path(key, record.section, record.name);
+    key += "/@";
+    const size_t prefix = key.size();
+    // Each key repeats its element's whole path, so keys grow with the file's size times its
+    // depth; past the bound the file is damaged, and what was read before it is kept.
+    for (const auto& a : record.attributes) key_bytes += prefix + a.first.size();
+    if (key_bytes > kMaxKeyBytes) {
+      reader.reject("Keys Too Long");
+      break;
+    }
+    for (const auto& a : record.attributes) {
+      key.resize(prefix);
+      entries_[key.append(a.first)] = ConfigAttribute(a.second);
+    }
   }
   if (reader.failed()) {
     if (LogStatement s = io::error_channel().open_statement())

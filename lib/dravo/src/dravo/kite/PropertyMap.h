@@ -3,10 +3,13 @@
 // attribute is its element path without the top-level element, "/@" and its name: "dt" of an
 // element "app" inside the top-level element gives "app/@dt", and an attribute "lang" of the
 // top-level element "language" gives "language/@lang". A later attribute of the same key
-// replaces an earlier one. A damaged file keeps what was read before the damage.
+// replaces an earlier one. A damaged file keeps what was read before the damage; so does a file
+// whose keys (each its element's path, repeated for every attribute) would take more than
+// kMaxKeyBytes, five times the keys of the largest file the game reads this way (the levels).
 //
 //   PropertyMap map;
 //   if (map.load("xml/language_id.xml")) lang = map.get_string("language/@lang");
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,6 +21,8 @@ namespace kite {
 
 class PropertyMap {
  public:
+  static constexpr size_t kMaxKeyBytes = 64 * 1024;
+
   // Empties the map; false when the file cannot be opened.
   bool load(const std::string& path);
 
@@ -39,6 +44,8 @@ class PropertyMap {
 // to and including the first "/" removed ("root/app" + "dt" gives "app"; a top-level "root"
 // gives "root").
 std::string element_key_path(const std::string& section, const std::string& name);
+// The same path appended to `out`.
+void append_element_key_path(std::string& out, const std::string& section, const std::string& name);
 
 }  // namespace kite
 }  // namespace dravo
