@@ -34,6 +34,7 @@ const char kLeftTable[] = "adventure";
 const char kRightTable[] = "survival";
 // The least room between a name and its points.
 constexpr int kNameGap = 8;
+constexpr int kInkSlack = 2;
 
 std::string key(const char* part) { return std::string(kName) + part; }
 
@@ -114,8 +115,11 @@ void HighScoresScreen::draw_table_(Kite::Graphics* g, const std::string& table_n
     const int points_x = row.x + offset_.x - font_->StringWidth(points);
     // The name keeps to its column, left of the points: a long one is cut to it.
     const int room = points_x - kNameGap - row.x;
+    // (A glyph's ink may stand a pixel before its pen or past the line: the column cuts only on
+    // the right, at the room.)
     Kite::Graphics column(*g);
-    column.IntersectClip(row.x, row.y, std::max(room, 0), font_->GetHeight());
+    column.IntersectClip(row.x - kInkSlack, row.y - kInkSlack, std::max(room, 0) + kInkSlack,
+                         font_->GetHeight() + 2 * kInkSlack);
     font_->DrawString(&column, row.x, row.y + ascent, Kite::FitText(*font_, entry.name, room), color, Kite::Rect());
     font_->DrawString(g, points_x, row.y + ascent, points, color, Kite::Rect());
   }
