@@ -5,6 +5,7 @@
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/app/ScrollbarWidget.h"
+#include "framework/graphics/FitText.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 
@@ -243,6 +244,8 @@ void ListWidget::Draw(Graphics* g) {
   Graphics rows(*g);
   rows.IntersectClip(0, 4, mWidth, mHeight - 8);
   if (mFont) text.SetFont(mFont);
+  const bool bar = mScrollbar && mScrollbar->mVisible && mScrollbar->mParent == this;
+  const int room = mWidth - 8 - (bar ? mScrollbar->mWidth : 0);
   for (int i = std::max(first, 0); i <= last; ++i) {
     const int top = static_cast<int>((i - mPosition) * h) + 4;
     const bool highlighted = i == mHiliteIdx, selected = i == mSelectIdx;
@@ -259,10 +262,13 @@ void ListWidget::Draw(Graphics* g) {
     } else {
       text.SetColor(own);
     }
-    const int width = mFont->StringWidth(mLines[i]);
+    // A line longer than the room beside the scroll bar is shown cut, never under the bar or the
+    // edge; GetLineText still answers it whole.
+    const std::string shown = FitText(*mFont, mLines[i], room);
+    const int width = mFont->StringWidth(shown);
     const int x = mJustify == 0 ? 4 : mJustify == 1 ? (mWidth - width) / 2 : mWidth - width - 4;
     const int centring = mItemHeight == -1 ? 0 : (h - mFont->GetHeight()) / 2;
-    text.DrawString(mLines[i], x, top + centring + mFont->GetAscent());
+    text.DrawString(shown, x, top + centring + mFont->GetAscent());
   }
   if (mDrawOutline) {
     g->SetColor(GetColor(1));

@@ -1,5 +1,6 @@
 #include "game/frontend/HighScoresScreen.h"
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
 #include <utility>
 
@@ -10,7 +11,9 @@
 #include "dravo/kite/gui/SkinValueParsers.h"
 #include "dravo/kite/gui/TextTooltip.h"
 #include "dravo/properties/ValueUpdater.h"
+#include "framework/graphics/FitText.h"
 #include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/Rect.h"
 #include "game/frontend/DialogHeader.h"
@@ -29,6 +32,9 @@ const char kTooltipFrame[] = "root/tooltips/tooltip";
 const char kTooltipText[] = "root/tooltips/@in_game";
 const char kLeftTable[] = "adventure";
 const char kRightTable[] = "survival";
+// The least room between a name and its points.
+constexpr int kNameGap = 8;
+constexpr int kInkSlack = 2;
 
 std::string key(const char* part) { return std::string(kName) + part; }
 
@@ -106,8 +112,16 @@ void HighScoresScreen::draw_table_(Kite::Graphics* g, const std::string& table_n
     const Kite::Color& color = i == highlight.index ? selected_color_ : line_color_;
     const math::Point2<int> row = row_origin_(x_shift, i);
     const std::string points = std::to_string(entry.points);
-    font_->DrawString(g, row.x, row.y + ascent, entry.name, color, Kite::Rect());
-    font_->DrawString(g, row.x + offset_.x - font_->StringWidth(points), row.y + ascent, points, color, Kite::Rect());
+    const int points_x = row.x + offset_.x - font_->StringWidth(points);
+    // The name keeps to its column, left of the points: a long one is cut to it.
+    const int room = points_x - kNameGap - row.x;
+    // (A glyph's ink may stand a pixel before its pen or past the line: the column cuts only on
+    // the right, at the room.)
+    Kite::Graphics column(*g);
+    column.IntersectClip(row.x - kInkSlack, row.y - kInkSlack, std::max(room, 0) + kInkSlack,
+                         font_->GetHeight() + 2 * kInkSlack);
+    font_->DrawString(&column, row.x, row.y + ascent, Kite::FitText(*font_, entry.name, room), color, Kite::Rect());
+    font_->DrawString(g, points_x, row.y + ascent, points, color, Kite::Rect());
   }
   if (highlight.index != -1 || highlight.score == -1) return;
   // A submitted score that did not stay in the table.

@@ -14,6 +14,8 @@
 #include "dravo/kite/gui/StringPushButton.h"
 #include "dravo/properties/ValueUpdater.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/FitText.h"
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "game/frontend/App.h"
@@ -33,7 +35,10 @@ const char kName[] = "root/main_menu";
 const char kMenuButtonStyle[] = "root/button_styles/menu";
 const char kLogOffStyle[] = "root/button_styles/logoff";
 const Kite::Color kWhite(255, 255, 255, 255);
+const char kLogOffLabel[] = "root/buttons/menu_logoff/@label";
 constexpr int kLogOffY = 550;
+// Within the plate the background draws under the line.
+constexpr int kLogOffWidth = 360;
 constexpr float kSelectScale = 0.95f;
 
 std::string under_name(const char* word) { return std::string(kName) + word; }
@@ -99,6 +104,7 @@ struct MainMenuScreen::Impl {
   CursorControl cursor;
   bool first_entry = true;
   kite::KitePropertyHolder log_off_holder;
+  int log_off_width = kLogOffWidth;
   boost::shared_ptr<kite::KitePropertyHolder> log_off_style;
 };
 
@@ -120,6 +126,7 @@ MainMenuScreen::Impl::Impl(MainMenuScreen& menu, GameContext& game)
   exit.set_callback([&menu] { menu.on_exit(); });
   log_off.set_callback([&menu] { menu.on_log_off(); });
   log_off_holder.get_int("y", kLogOffY, properties::make_value_updater<int>(&log_off.widget().mY));
+  log_off_holder.get_int("width", kLogOffWidth, properties::make_value_updater<int>(&log_off_width));
   bind_log_off_style();
   play.set_text(skin_text("root/buttons/play/@label"));
   survival.set_text(skin_text("root/buttons/survival/@label"));
@@ -183,9 +190,18 @@ void MainMenuScreen::Impl::open_user_selection(bool automatic) {
 
 void MainMenuScreen::Impl::show_log_off() {
   log_off.set_visible(true);
+  // The line is as wide as its plate, and the name is cut to what the rest of the line leaves.
+  log_off.set_width(log_off_width);
+  const kite::Skin& skin = *kite::Skin::instance();
   TextSubstitutions names;
-  names.set("%name%", context.current_user()->name.c_str());
-  log_off.set_text(kite::Skin::instance()->format_text("root/buttons/menu_logoff/@label", names));
+  std::string name = context.current_user()->name;
+  if (Kite::Font* font = log_off.look().normal_font) {
+    names.set("%name%", "");
+    const int rest = font->StringWidth(skin.format_text(kLogOffLabel, names));
+    name = Kite::FitText(*font, name, log_off_width - rest);
+  }
+  names.set("%name%", name.c_str());
+  log_off.set_text(skin.format_text(kLogOffLabel, names));
   log_off.set_position(math::Point2<int>(kLogOffCentreX - log_off.size().width / 2, log_off.position().y));
   copy_rectangle(log_off, covers[5]);
 }

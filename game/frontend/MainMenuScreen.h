@@ -13,7 +13,8 @@
 // selection) is its own and is deleted when the menu is entered again, once the stack has let
 // it go, or with the menu. The log-off button is centred on x = 400 (half the 800-pixel window,
 // whatever the window's width) at the height of the property "y" of "root/main_menu/logoff"
-// (550 by default), in the style that property set's "button_style" names.
+// (550 by default), as wide as its property "width" (360, the plate under it), in the style
+// that property set's "button_style" names; a name too wide for the line is cut to fit it.
 //
 //   push_main_menu(context, [](GameContext& c) { return std::make_unique<MainMenuScreen>(c); });
 #include <memory>

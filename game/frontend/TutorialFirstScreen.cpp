@@ -135,8 +135,6 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     input.reset(new InputHandler(board));
     screen.control().add_child(*input);
     input->set_forwarding(true);
-    screen.control().add_child(highlight_box);
-    highlight_box.widget().mMouseVisible = false;
     game.events().add_listener(this);
   }
   ~Impl() override {
@@ -232,9 +230,6 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   float highlight_alpha = 0;
   float highlight_speed = kPulseSpeed;
   Kite::Image* highlight = nullptr;
-  // Empty and passed over by the pointer, it names the highlight's box for its redraws: the
-  // screen is drawn again only there.
-  kite::Control highlight_box;
   // What the last whole redraw showed.
   int32_t drawn_step = -1;
   float drawn_fade = -1;
@@ -254,9 +249,10 @@ void TutorialFirstScreen::Impl::update() {
     drawn_highlight = highlight;
     screen.control().request_redraw();
   } else if (highlight) {
-    highlight_box.set_position(math::Point2<int>(highlight_at.x, highlight_at.y));
-    highlight_box.set_size(math::Dimensions2<int>(highlight->mWidth, highlight->mHeight));
-    highlight_box.request_redraw();
+    // The screen is drawn again only in the highlight's box.
+    const math::Point2<int> root = screen.control().absolute_position();
+    screen.control().request_redraw(math::Point2<int>(highlight_at.x - root.x, highlight_at.y - root.y),
+                                    math::Dimensions2<int>(highlight->mWidth, highlight->mHeight));
   }
 }
 
@@ -411,6 +407,9 @@ int32_t TutorialFirstScreen::step() const { return impl_->step; }
 float TutorialFirstScreen::shade_alpha() const { return impl_->fade.alpha(); }
 TutorialBalloon* TutorialFirstScreen::balloon() const { return impl_->balloon.get(); }
 const Kite::Image* TutorialFirstScreen::highlight() const { return impl_->highlight; }
+math::Point2<int> TutorialFirstScreen::highlight_position() const {
+  return math::Point2<int>(impl_->highlight_at.x, impl_->highlight_at.y);
+}
 float TutorialFirstScreen::highlight_alpha() const { return impl_->highlight_alpha; }
 
 }  // namespace vindels

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "dravo/kite/gui/BasicScreen.h"
+#include "dravo/math/Point2.h"
 
 namespace dravo {
 namespace vindels {
@@ -55,6 +56,8 @@ class TutorialFirstScreen : public kite::BasicScreen {
   TutorialBalloon* balloon() const;
   // Null while no highlight shows.
   const Kite::Image* highlight() const;
+  // Where the highlight's top left stands in the window.
+  math::Point2<int> highlight_position() const;
   float highlight_alpha() const;
 
   struct Impl;

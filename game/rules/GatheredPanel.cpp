@@ -45,9 +45,7 @@ std::unique_ptr<GatheredPanel> make_gathered_panel(LevelView& view, int32_t limi
     }
   }
   for (int32_t kind = 0; kind < 8; ++kind) {
-    if (counts.count(kind)) continue;
-    panel->add_kind(kind);
-    panel->complete_kind(kind);
+    if (!counts.count(kind)) panel->add_unused_kind(kind);
   }
   return panel;
 }

@@ -27,6 +27,9 @@ class GatheredPanel : public LevelControl {
   // The slot becomes complete once its count reaches the limit.
   virtual void add_gathered(int32_t kind, int32_t n) = 0;
   virtual void complete_kind(int32_t kind) = 0;
+  // A slot for a kind the level does not ask for: complete from the start, and shown as a slot
+  // with nothing to gather, never as one whose kind was gathered.
+  virtual void add_unused_kind(int32_t kind) = 0;
   virtual bool all_complete() const = 0;
   // True also for a kind the panel does not show.
   virtual bool is_kind_complete(int32_t kind) const = 0;
@@ -47,7 +50,7 @@ void write_kind_counts(io::OStream& out, const KindCounts& counts);
 void read_kind_counts(io::IStream& in, KindCounts& counts);
 
 // The view's panel with every kind 0 to 7: the kinds of the counts with their counts (complete
-// once at the limit), every other kind complete from the start.
+// once at the limit), every other kind unused (complete from the start).
 std::unique_ptr<GatheredPanel> make_gathered_panel(LevelView& view, int32_t limit, const KindCounts& counts);
 
 }  // namespace vindels

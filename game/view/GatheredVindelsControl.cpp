@@ -28,6 +28,7 @@ struct GatheredVindelsControl::Slot {
   int32_t count = 0;
   boost::shared_ptr<kite::Control> hint_area;
   boost::shared_ptr<kite::AnimationSpot> open;
+  bool unused = false;
   std::unique_ptr<PointRectPropHolder> holder;
 };
 
@@ -37,7 +38,8 @@ GatheredVindelsControl::GatheredVindelsControl(const std::string& key, const Cel
       skin_(skin),
       back_(kite::Skin::instance()->image(key + "/back")),
       fill_(kite::Skin::instance()->image(key + "/fill")),
-      tray_(kite::Skin::instance()->find_image(key + "/tray")) {
+      tray_(kite::Skin::instance()->find_image(key + "/tray")),
+      gag_(kite::Skin::instance()->find_image(key + "/gag")) {
   holder_.reset(new kite::PropertyControlHolder(*this, key));
   (void)holder_->get_int_pair("vindels_dim", kite::IntPair(0, 0),
                               properties::make_property_value_updater<math::Dimensions2<int>>(
@@ -87,6 +89,13 @@ void GatheredVindelsControl::complete_kind(int32_t kind) {
   if (!slot.open) open_(slot);
   slot.open->set_time(0.0f);
   refresh_hint_(slot);
+}
+
+void GatheredVindelsControl::add_unused_kind(int32_t kind) {
+  add_kind(kind);
+  complete_kind(kind);
+  slots_[kind]->unused = true;
+  request_redraw();
 }
 
 void GatheredVindelsControl::open_(Slot& slot) {
@@ -166,6 +175,11 @@ void GatheredVindelsControl::draw(Kite::Graphics* g) {
   if (tray_ && !slots_.empty()) g->DrawImage(tray_, 0, 0);
   for (const auto& entry : slots_) {
     const Slot& slot = *entry.second;
+    // Nothing to gather there: it must not look like a kind gathered.
+    if (slot.unused) {
+      g->DrawImage(gag_ ? gag_ : back_, slot.position.x, slot.position.y);
+      continue;
+    }
     if (slot.open) {
       slot.open->draw_spot(g);
       continue;

@@ -3,7 +3,8 @@
 // slot ("<key>/back") with the kind's healthy picture (at the live "vindels_dim" size) centred
 // on the fill rectangle and a fill rising from the bottom as vindels are gathered; a kind that
 // reaches the limit plays its open animation ("<key>/open_anim", backwards) once and from then
-// on shows only that, while the others carry a hint with their picture and counts.
+// on shows only that, while the others carry a hint with their picture and counts. A kind the
+// level does not ask for has an unused slot: complete from the start, under the plain cover.
 //
 // Slots are numbered in the order their kinds are added; slot i stands at the live "position"
 // of "<key>/p" + i, in the tray "<key>/tray" when the skin has one. Live properties of the
@@ -54,6 +55,8 @@ class GatheredVindelsControl : public kite::Control, public GatheredPanel {
   void add_gathered(int32_t kind, int32_t n) override;
   // Adds the kind when it has no slot; shows it open at once, without playing.
   void complete_kind(int32_t kind) override;
+  // A complete slot that shows the plain cover ("<key>/gag"; the empty slot without one).
+  void add_unused_kind(int32_t kind) override;
   // Every slot has opened.
   bool all_complete() const override;
   // True also for a kind without a slot.
@@ -91,6 +94,7 @@ class GatheredVindelsControl : public kite::Control, public GatheredPanel {
   Kite::Image* back_;
   Kite::Image* fill_;
   Kite::Image* tray_;
+  Kite::Image* gag_;
   std::unique_ptr<kite::PropertyControlHolder> holder_;
 };
 

@@ -5,7 +5,7 @@
 // from the shipped skin, property and manifest files, so a moved button or a changed colour is
 // measured where it now stands, and every text colour those files define must be measured here,
 // so that a new text cannot pass unseen. The texts as the screens draw them are measured on the
-// play-through's pictures (tests/play/Layout.test.cpp).
+// play-through's pictures (tests/play/PlayThrough.test.cpp, the PlayLayout tests).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

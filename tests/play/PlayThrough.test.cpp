@@ -1,6 +1,12 @@
 // The whole game played end to end by the driver, in the program's own folders, headless:
 //
-// Run 1, in empty folders: "Ann" typed into the first player's screen; the options set to
+// The players, Ann and Bob, have the widest names the name entry takes: sixteen characters of the
+// widest it accepts in every font that shows names, "‰" for Ann (who reaches every screen that
+// names a player: the menu, the player selection, both high-score tables) and the next widest,
+// "Щ", for Bob (made and deleted again: the delete question), so that the layout checks see each
+// box that shows a name at its fullest.
+//
+// Run 1, in empty folders: Ann's name typed into the first player's screen; the options set to
 // music 20, sound 60 and the game's cursor; the high scores; Play, the first location's
 // introduction paged; the first seven places of the adventure (a fork among them): a level of
 // each adventure kind won by the solver (the first tutorial among them, the others passed by the
@@ -10,7 +16,7 @@
 // Run 2, in the folders run 1 left: Ann chosen at the start; Continue goes straight into the
 // level left, on the board saved, and the solver wins it; the rest of the adventure passes by
 // the developer key, its talks paged, to its end (adventure complete, high scores); survival played to its game over (high scores); the
-// high scores show both games; the options are still as set; log off, "Bob" made and deleted,
+// high scores show both games; the options are still as set; log off, Bob made and deleted,
 // Ann chosen again; Exit.
 //
 // The screens the runs keep, each kind of level at rest, and the tutorials and balloons on the
@@ -65,6 +71,19 @@ using dravo::vindels::score_table;
 using dravo::vindels::ScoreTable;
 using dravo::vindels::SelectUserScreen;
 
+struct Player {
+  std::string label;  // in the run's messages
+  std::string typed;  // as the keyboard gives it, UTF-8
+  std::string name;   // as the game keeps it, windows-1251
+};
+std::string sixteen(const char* character) {
+  std::string out;
+  for (int i = 0; i < 16; ++i) out += character;
+  return out;
+}
+// "‰" is 0x89 in windows-1251, "Щ" 0xD9.
+const Player kAnn{"Ann", sixteen("\xE2\x80\xB0"), sixteen("\x89")};
+const Player kBob{"Bob", sixteen("\xD0\xA9"), sixteen("\xD9")};
 
 // The screens run 1 keeps, in the order it passes them.
 const std::vector<std::string> kRunOneScreens = {
@@ -73,10 +92,10 @@ const std::vector<std::string> kRunOneScreens = {
     "play_puzzle",    "survival_open",     "play_shoot", "level_failed", "play_pairs_left", "game_menu",   "menu_exit"};
 
 // Waits for the main menu; the run fails unless the player is the one named.
-void main_menu_of(Driver& d, const std::string& player) {
+void main_menu_of(Driver& d, const Player& player) {
   d.on_screen(kMainMenu, [player](Driver& driver) {
     const auto user = driver.probes().context()->current_user();
-    if (!user || user->name != player) driver.fail("the main menu is not " + player + "'s");
+    if (!user || user->name != player.name) driver.fail("the main menu is not " + player.label + "'s");
   });
 }
 
@@ -90,11 +109,11 @@ void level(Driver& d, const std::string& location, int number, LevelPlan plan, c
 void run_one(Driver& d) {
   d.on_screen(kNewUser, [](Driver&) {});
   d.shot("new_user");
-  d.then("Ann", [](Driver& driver) {
-    driver.input().type("Ann");
+  d.then(kAnn.label, [](Driver& driver) {
+    driver.input().type(kAnn.typed);
     driver.input().key(SDL_SCANCODE_RETURN);
   });
-  main_menu_of(d, "Ann");
+  main_menu_of(d, kAnn);
   // The first entry with a player fades in from black.
   d.pause(150);
   d.shot("main_menu");
@@ -203,10 +222,10 @@ void finished_game(Driver& d, const char* screen, const std::string& shot, const
 }
 
 // Whether the table holds a finished game of the player.
-bool has_finished_game(const std::string& table, const std::string& player) {
+bool has_finished_game(const std::string& table, const Player& player) {
   const ScoreTable& scores = score_table(table);
   for (int32_t i = 0; i < scores.size(); ++i)
-    if (scores.entry(i).name == player && !scores.entry(i).in_game) return true;
+    if (scores.entry(i).name == player.name && !scores.entry(i).in_game) return true;
   return false;
 }
 
@@ -222,9 +241,9 @@ void log_off(Driver& d) {
 }
 
 // Types a name into the new player's screen and confirms it.
-void type_name(Driver& d, const std::string& name) {
-  d.on_screen(kNewUser, [name](Driver& driver) {
-    driver.input().type(name);
+void type_name(Driver& d, const Player& player) {
+  d.on_screen(kNewUser, [player](Driver& driver) {
+    driver.input().type(player.typed);
     driver.input().key(SDL_SCANCODE_RETURN);
   });
 }
@@ -233,7 +252,7 @@ void type_name(Driver& d, const std::string& name) {
 // left it and ends it, plays survival to its end, finds both games in the high scores and her
 // options as she set them; then a second player is made and deleted again.
 void run_two(Driver& d) {
-  main_menu_of(d, "Ann");
+  main_menu_of(d, kAnn);
   d.pause(150);
   d.shot("main_menu_ann");
   d.press(kMainMenu, "play");
@@ -270,7 +289,7 @@ void run_two(Driver& d) {
   d.press(kMainMenu, "highscores");
   d.on_screen(kHighScores, [](Driver& driver) {
     for (const char* table : {"adventure", "survival"})
-      if (!has_finished_game(table, "Ann")) driver.fail(std::string("no finished ") + table + " game of Ann's in the high scores");
+      if (!has_finished_game(table, kAnn)) driver.fail(std::string("no finished ") + table + " game of Ann's in the high scores");
   });
   d.pause(20);
   d.shot("high_scores_both");
@@ -281,14 +300,14 @@ void run_two(Driver& d) {
   d.shot("options_kept");
   d.press(kOptions, "cancel");
 
-  // "Bob" made, then deleted; Ann chosen again.
+  // Bob made, then deleted; Ann chosen again.
   log_off(d);
   d.on_screen(kSelectUser, [](Driver&) {});
   d.pause(20);
   d.shot("select_user");
   d.press(kSelectUser, "new");
-  type_name(d, "Bob");
-  main_menu_of(d, "Bob");
+  type_name(d, kBob);
+  main_menu_of(d, kBob);
   d.pause(20);
   d.shot("main_menu_bob");
   log_off(d);
@@ -299,7 +318,7 @@ void run_two(Driver& d) {
   d.press(kMessage, "yes");
   d.on_screen(kSelectUser, [](Driver& driver) {
     const auto& names = driver.probes().context()->user_list().users_by_name();
-    if (names.count("Bob") || !names.count("Ann")) driver.fail("Bob was not deleted, or Ann went with him");
+    if (names.count(kBob.name) || !names.count(kAnn.name)) driver.fail("Bob was not deleted, or Ann went with him");
     Kite::ListWidget& list = driver.probes().top_as<SelectUserScreen>()->list();
     const Kite::Point at = list.GetAbsPos();
     const int line = list.mItemHeight != -1 ? list.mItemHeight : list.mFont->GetHeight();
@@ -308,7 +327,7 @@ void run_two(Driver& d) {
   d.pause(20);
   d.shot("select_ann");
   d.press(kSelectUser, "ok");
-  main_menu_of(d, "Ann");
+  main_menu_of(d, kAnn);
   d.press(kMainMenu, "exit");
   d.on_screen(kMenuExit, [](Driver&) {});
   d.press(kMenuExit, "exit");

@@ -8,6 +8,7 @@
 #include "framework/app/FrameworkFont.h"
 #include "framework/app/ScrollbarWidget.h"
 #include "framework/graphics/Font.h"
+#include "support/RecordingFont.h"
 
 namespace {
 
@@ -145,6 +146,32 @@ TEST_F(ListTest, ReportsItsRemovalAndScrollsByTheWheel) {
   }
   EXPECT_EQ(events_.Take(), (Lines{"removed 3"}));
   list_.mScrollbar = nullptr;
+}
+
+// A line wider than the list is shown cut with an ellipsis within the room beside the scroll
+// bar; the list still answers it whole.
+TEST_F(WidgetTest, ALongLineIsShownCutToTheRoomItHas) {
+  kite_test::RecordingFont font;  // 10 wide a character
+  Kite::ListWidget list(1, &font, &events_);
+  list.Resize(0, 0, 100, 60);
+  list.AddLine("abcdefghijklmnop", false);
+  list.AddLine("short", false);
+  Kite::ScrollbarWidget bar(2, nullptr);
+  const auto drawn = [&] {
+    font.draws.clear();
+    kite_test::Render(list);
+    std::vector<std::string> texts;
+    for (const auto& d : font.draws) texts.push_back(d.text);
+    return texts;
+  };
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"abcdefgh\x85", "short"})) << "92 pixels between the margins";
+  bar.Resize(80, 0, 20, 60);
+  list.AddWidget(&bar);
+  list.mScrollbar = &bar;
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"abcdef\x85", "short"})) << "72 beside the bar";
+  EXPECT_EQ(list.GetLineText(0), "abcdefghijklmnop");
+  list.RemoveWidget(&bar);
+  list.mScrollbar = nullptr;
 }
 
 TEST_F(WidgetTest, ListLooksLikeGolden) {

@@ -109,6 +109,22 @@ TEST_F(HighScoresTest, AScoreOffTheTableIsShownBelowIt) {
   EXPECT_EQ(table_font.drawn_in(kSelected), (Lines{"400,428 Your score", "650,428 7"}));
 }
 
+// A name as wide as the column is cut by the font's measure to the room left of its points.
+TEST_F(HighScoresTest, ALongNameKeepsLeftOfItsPoints) {
+  score_table("adventure").enter(ScoreEntry{std::string(25, 'W'), 200, false});
+  score_table("survival").enter(ScoreEntry{std::string(25, 'W'), 2100000000, false});
+  HighScoresScreen screen(*app, "", -1, -1);
+  draw_screen(screen);
+  const Lines rows = table_font.drawn_in(kLine);
+  // Left: "200" ends at 60 + 260, from 290; 8 pixels apart, 222 for the name, 21 characters
+  // and the ellipsis (10 each). Right: the points from 560, 152 for 14 and the ellipsis.
+  EXPECT_EQ(rows[6], "60,208 " + std::string(21, 'W') + "\x85");
+  EXPECT_EQ(rows[7], "290,208 200");
+  EXPECT_EQ(rows[8], "400,118 " + std::string(14, 'W') + "\x85");
+  EXPECT_EQ(rows[9], "560,118 2100000000");
+  EXPECT_EQ(rows[10], "400,148 Dora") << "a name that fits stays whole";
+}
+
 TEST_F(HighScoresTest, EveryInGameEntryHasOneIconLeftOfItsNameFromTheStart) {
   HighScoresScreen screen(*app, "", -1, -1);
   const auto& icons = screen.in_game_icons();

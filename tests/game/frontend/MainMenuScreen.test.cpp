@@ -158,13 +158,30 @@ TEST_F(MainMenuTest, TheLogOffLabelGreetsThePlayerCentredOn400) {
   dravo::kite::StringPushButton& button = m.log_off_button();
   EXPECT_EQ(button.look().text, "Hi Guest");
   const int width = button.size().width;
-  EXPECT_EQ(width, 8 * 6) << "the test font's glyphs";
+  EXPECT_EQ(width, 360) << "as wide as the plate";
   EXPECT_EQ(button.position(), Point2<int>(400 - width / 2, 550));
   EXPECT_EQ(m.cover(5).position(), button.position());
   EXPECT_EQ(m.cover(5).size(), button.size());
   dravo::kite::KitePropertyHolder("root/main_menu/logoff").find_property("y", "")->set_value("520");
   EXPECT_EQ(button.position().y, 520) << "live";
   EXPECT_EQ(m.cover(0).position(), Point2<int>(300, 210));
+}
+
+// The name is cut, by the font's measure, to what the rest of the line leaves of its width.
+TEST_F(MainMenuTest, ANameTooWideForTheLogOffLineIsCutToIt) {
+  context_with("Wilhelmina");
+  MainMenuScreen& m = enter_menu();
+  dravo::kite::StringPushButton& button = m.log_off_button();
+  EXPECT_EQ(button.look().text, "Hi Wilhelmina");
+  dravo::kite::KitePropertyHolder("root/main_menu/logoff").find_property("width", "")->set_value("60");
+  cover_and_return();
+  // "Hi " takes 18 of the 60 pixels (6 a character), "..." (no ellipsis in the font) 18 more.
+  EXPECT_EQ(button.look().text, "Hi Wilh...");
+  EXPECT_EQ(button.size().width, 60);
+  EXPECT_EQ(button.position().x, 370);
+  dravo::kite::KitePropertyHolder("root/main_menu/logoff").find_property("width", "")->set_value("66");
+  cover_and_return();
+  EXPECT_EQ(button.look().text, "Hi Wilhe...");
 }
 
 TEST_F(MainMenuTest, LeavingAGameSavesAndClosesItOnce) {

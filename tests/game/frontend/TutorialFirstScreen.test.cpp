@@ -11,6 +11,7 @@
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/Image.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/FixedBoard.h"
 #include "game/rules/GatherVindelsLevel.h"
@@ -134,10 +135,18 @@ TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyItsOwnBox) {
   ASSERT_TRUE(reach_step(2));
   step();
   redraws_whole_window();
+  const Kite::Image* image = tutorial->highlight();
+  ASSERT_NE(image, nullptr);
+  const dravo::math::Point2<int> at = tutorial->highlight_position();
+  const Kite::Rect box(at.x, at.y, image->mWidth, image->mHeight);
   for (int i = 0; i < 5; ++i) {
     step();
     EXPECT_FALSE(redraws_whole_window()) << "step " << i;
     ASSERT_FALSE(app->mWidgetManager->DrawnRects().empty()) << "the highlight changes at every step";
+    for (const Kite::Rect& r : app->mWidgetManager->DrawnRects())
+      EXPECT_TRUE(r.Intersection(box) == r) << "step " << i << ": drawn " << r.mX << "," << r.mY << " " << r.mWidth
+                                             << "x" << r.mHeight << " past the highlight " << box.mX << ","
+                                             << box.mY << " " << box.mWidth << "x" << box.mHeight;
   }
 }
 

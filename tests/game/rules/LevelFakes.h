@@ -278,6 +278,11 @@ class FakeGatheredPanel : public GatheredPanel {
     if (counts[kind] >= limit_) complete.insert(kind);
   }
   void complete_kind(int32_t kind) override { complete.insert(kind); }
+  void add_unused_kind(int32_t kind) override {
+    add_kind(kind);
+    complete.insert(kind);
+    unused.insert(kind);
+  }
   bool all_complete() const override {
     for (const auto& c : counts)
       if (!complete.count(c.first)) return false;
@@ -301,6 +306,7 @@ class FakeGatheredPanel : public GatheredPanel {
 
   std::map<int32_t, int32_t> counts;
   std::set<int32_t> complete;
+  std::set<int32_t> unused;
   int animation_steps = 0;
 
  private:

@@ -17,9 +17,10 @@ using view_test::Dimensions2;
 using view_test::Point2;
 
 const char kKey[] = "root/gathered_vindels_control";
-const uint32_t kFill = 0xFF00FF00u, kBack = 0xFF202020u, kSlot = 0xFF000080u;
+const uint32_t kFill = 0xFF00FF00u, kBack = 0xFF202020u, kSlot = 0xFF000080u, kGag = 0xFF6080A0u;
 
-// Slot i at (10 + 40 i, 5); fill 30 x 40; pictures 20 x 20; a three-frame open animation.
+// Slot i at (10 + 40 i, 5); fill 30 x 40; pictures 20 x 20; a three-frame open animation; the
+// plain cover of unused slots.
 class GatheredTest : public view_test::CellPanelTest {
  protected:
   GatheredTest()
@@ -28,6 +29,7 @@ class GatheredTest : public view_test::CellPanelTest {
             R"(<tooltips gather_vindels_hint="%gathered% of %max%"/>)"),
         fill(kite_test::SolidImage(30, 40, kFill)),
         back(kite_test::SolidImage(30, 40, kSlot)),
+        gag(kite_test::SolidImage(30, 40, kGag)),
         open(kite_test::BandedImage(90, 40, 0xFFFFFFFFu, 0xFFFF00FFu)),
         frame(kite_test::SolidImage(9, 9, 0xFF808080u)),
         font(kite_test::MakeTestFont()),
@@ -35,6 +37,7 @@ class GatheredTest : public view_test::CellPanelTest {
     open->mNumCols = 3;
     add_late_image(std::string(kKey) + "/fill", fill.get());
     add_late_image(std::string(kKey) + "/back", back.get());
+    add_late_image(std::string(kKey) + "/gag", gag.get());
     add_late_image(std::string(kKey) + "/open_anim", open.get());
     add_late_image("root/tooltips/tooltip", frame.get());
     add_late_font("root/tooltips/tooltip/font", font.get());
@@ -50,7 +53,7 @@ class GatheredTest : public view_test::CellPanelTest {
     const auto* content = tip ? dynamic_cast<ImageWithTextControl*>(tip->content().get()) : nullptr;
     return content ? content->text_spot().text() : "<no content>";
   }
-  std::unique_ptr<Kite::MemoryImage> fill, back, open, frame;
+  std::unique_ptr<Kite::MemoryImage> fill, back, gag, open, frame;
   std::unique_ptr<Kite::ImageFont> font;
   CellSkin skin;
 };
@@ -162,6 +165,37 @@ TEST_F(GatheredTest, SlotsFollowTheOrderOfAddingAndTheirLiveProperties) {
   EXPECT_EQ(panel.position().y, 110);
   EXPECT_EQ(panel.piece_size().width, 20);
   EXPECT_EQ(panel.hint_area(7)->size(), Dimensions2<int>(30, 40)) << "as large as the back image";
+}
+
+// A level that asks for fewer kinds than there are slots: the slots of the other kinds count as
+// done, but read as unused (the plain cover), never in the look of a kind gathered.
+TEST_F(GatheredTest, AnUnusedSlotDoesNotLookGathered) {
+  GatheredVindelsControl panel(kKey, skin);
+  panel.set_limit(3);
+  panel.add_kind(0);
+  panel.add_unused_kind(1);
+  panel.complete_kind(2);
+  EXPECT_TRUE(panel.is_kind_complete(1));
+  EXPECT_EQ(panel.hint_area(1), nullptr) << "nothing to gather, no hint";
+  panel.add_gathered(1, 1);
+  EXPECT_EQ(panel.gathered_count(1), 3);
+  panel.add_gathered(0, 3);
+  EXPECT_TRUE(panel.all_complete());
+  for (int i = 0; i < 20; ++i) panel.update_animations(0.032f);
+  kite_test::Canvas canvas(400, 50, kBack);
+  panel.draw(&canvas.graphics());
+  // Slot 0 (gathered) at x 10, slot 1 (unused) at 50, slot 2 (completed) at 90; 30 x 40 each.
+  int same_as_gathered = 0, gag_pixels = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const uint32_t unused = canvas.pixel(50 + x, 5 + y);
+      same_as_gathered += view_test::PixelNear(unused, canvas.pixel(10 + x, 5 + y)) ? 1 : 0;
+      gag_pixels += view_test::PixelNear(unused, kGag) ? 1 : 0;
+      EXPECT_TRUE(view_test::PixelNear(canvas.pixel(10 + x, 5 + y), canvas.pixel(90 + x, 5 + y)))
+          << "a kind gathered and a kind completed look alike at " << x << "," << y;
+    }
+  EXPECT_EQ(same_as_gathered, 0) << "the unused slot shares pixels with a gathered one";
+  EXPECT_EQ(gag_pixels, 30 * 40) << "the plain cover";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "PlayerInput.h"
 
+#include <algorithm>
+
 #include "framework/app/KiteAppBase.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlVideo.h"
@@ -81,6 +83,16 @@ void PlayerInput::key(SDL_Scancode code, uint16_t modifiers) {
   key_up(code, modifiers);
 }
 
-void PlayerInput::type(const std::string& text) { kite_test::PushText(window_id(), text.c_str()); }
+void PlayerInput::type(const std::string& text) {
+  // An event holds at most 31 bytes: a longer text goes in pieces, each ending between whole
+  // UTF-8 characters.
+  constexpr size_t kPiece = 31;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.size(), at + kPiece);
+    while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    kite_test::PushText(window_id(), text.substr(at, end - at).c_str());
+    at = end;
+  }
+}
 
 }  // namespace play

@@ -298,6 +298,17 @@ TEST_F(StringButtonTest, APushButtonLaysOutAtEachSetter) {
   push.set_normal_font(font.get());
   EXPECT_EQ(push.size(), Dimensions2<int>(12, font->GetHeight()));
   EXPECT_NE(push.image(), nullptr);
+  // Given a width, the button keeps it and centres its label: drawn from (20 - 12) / 2.
+  push.set_width(20);
+  EXPECT_EQ(push.size(), Dimensions2<int>(20, font->GetHeight()));
+  kite_test::Canvas wide(24, font->GetHeight());
+  push.draw_to(&wide.graphics(), 0, 0);
+  kite_test::Canvas plain(24, font->GetHeight());
+  push.set_width(0);
+  EXPECT_EQ(push.size().width, 12);
+  push.draw_to(&plain.graphics(), 0, 0);
+  for (int y = 0; y < font->GetHeight(); ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(wide.pixel(x + 4, y), plain.pixel(x, y)) << x << "," << y;
 }
 
 // Banded images of one colour pair per state, so that each state can be told apart.

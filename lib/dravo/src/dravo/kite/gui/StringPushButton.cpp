@@ -11,8 +11,16 @@ void StringPushButton::layout_() {
   label_.render(look_);
   set_images(Images{label_.normal(), label_.active(), label_.pressed(), label_.disabled()});
   if (!label_.normal()) return;
-  set_size(math::Dimensions2<int>(label_.normal()->mWidth, label_.normal()->mHeight));
+  const int label_width = label_.normal()->mWidth;
+  const int width = width_ > 0 ? width_ : label_width;
+  set_image_origin(math::Point2<int>((width - label_width) / 2, 0));
+  set_size(math::Dimensions2<int>(width, label_.normal()->mHeight));
   request_redraw();
+}
+
+void StringPushButton::set_width(int width) {
+  width_ = width;
+  layout_();
 }
 
 void StringPushButton::set_text(const std::string& text) {

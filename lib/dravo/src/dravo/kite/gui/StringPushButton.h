@@ -1,6 +1,7 @@
 #pragma once
 // A text button whose fonts, colours and pressed scale are set by its owner (no properties, no
-// skin key); every setter renders the label at once and the button takes the label's size.
+// skin key); every setter renders the label at once and the button takes the label's size, or,
+// given a width, that width with the label centred in it (its owner fits the text to it).
 // Fonts are borrowed.
 #include <string>
 
@@ -22,6 +23,8 @@ class StringPushButton : public StateImagesButton {
   void set_active_color(const Kite::Color& color);
   void set_disabled_color(const Kite::Color& color);
   void set_select_scale(float scale);
+  // 0: as wide as the label.
+  void set_width(int width);
   const ButtonLabelLook& look() const { return look_; }
 
  private:
@@ -29,6 +32,7 @@ class StringPushButton : public StateImagesButton {
 
   ButtonLabelLook look_;
   ButtonLabel label_;
+  int width_ = 0;
 };
 
 }  // namespace kite
