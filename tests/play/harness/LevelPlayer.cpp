@@ -244,6 +244,15 @@ bool serve_buyers(Driver& d, Level& level, LevelState& state) {
   return false;
 }
 
+// The buyers whose balloon shows.
+int offers_shown(Level& level) {
+  auto* panel = dynamic_cast<BouquetsControl*>(level.bouquets_control());
+  if (!panel || panel->is_closing()) return 0;
+  int shown = 0;
+  for (const auto& buyer : panel->buyers()) shown += buyer->sight().balloon != nullptr;
+  return shown;
+}
+
 // The level shows and waits for the player: its board rests, or, without a board to turn, its
 // controls are there and in place.
 bool level_rests(Driver& d, Level& level) {
@@ -396,6 +405,9 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                   return false;
                 const bool rests = level_rests(d, *level);
                 if (rests) d.check_layout("");
+                // The buyers' balloons are looked at once for each number of them shown (their board
+                // seldom rests while they wait: they come while chains fall).
+                if (const int offers = offers_shown(*level)) d.check_layout(std::to_string(offers) + " offers");
                 if (!state->shot_taken && !shot.empty() && rests) {
                   state->shot_taken = true;
                   d.keep_screen(shot);
