@@ -123,6 +123,7 @@ TEST(LayoutRules, NothingButABalloonThePlayerClosesMayHideABoardCell) {
       {"a box over the cell that draws only beside it", {170, 90, 100, 60}, true, false, false},
       {"a balloon the player closes", {170, 90, 100, 60}, false, true, false},
       {"a panel just touching a cell's edge", {199, 90, 100, 60}, false, false, false},
+      {"an effect passing over the whole picture", {0, 0, 800, 600}, false, false, false},
   };
   TextMarks marks;
   for (const Case& c : cases) {

@@ -133,6 +133,12 @@ std::vector<uint32_t> drawn_alone(const LayoutItem& item, TextMarks& marks) {
   return out;
 }
 
+// A layer over the whole picture that takes nothing: an effect passing over everything (flying
+// vindels, floating points, bursts of stars), not a part of the layout.
+bool passes_over(const LayoutItem& item) {
+  return item.takes == Takes::nothing && contains(item.box, Kite::Rect(0, 0, kPictureWidth, kPictureHeight));
+}
+
 // Whether the later item draws over a fair share of what the goal draws.
 bool covers(const LayoutItem& goal, const std::vector<uint32_t>& goal_pixels, const LayoutItem& later,
             TextMarks& marks) {
@@ -161,7 +167,7 @@ void goal_covered(const Layout& layout, TextMarks& marks, std::vector<Fault>& ou
     const std::vector<uint32_t> goal_pixels = drawn_alone(goal, marks);
     for (int c = g + 1; c < count; ++c) {
       const LayoutItem& later = layout.items[static_cast<size_t>(c)];
-      if (layout.within(c, g) || !covers(goal, goal_pixels, later, marks)) continue;
+      if (layout.within(c, g) || passes_over(later) || !covers(goal, goal_pixels, later, marks)) continue;
       out.push_back({"goal-covered", goal.name + " by " + later.name,
                      "boxes " + box_text(goal.box) + " and " + box_text(later.box)});
     }
@@ -180,8 +186,10 @@ void covers_board(const Layout& layout, TextMarks& marks, std::vector<Fault>& ou
   std::vector<bool> faulted(layout.items.size(), false);
   for (int c = board + 1; c < count; ++c) {
     const LayoutItem& item = layout.items[static_cast<size_t>(c)];
-    // The board's own parts, the screen's catchers, and the balloons the player closes.
-    if ((board >= 0 && layout.within(c, board)) || item.takes == Takes::root || item.overlay || !item.control)
+    // The board's own parts, the screen's catchers, effects passing over, and the balloons the
+    // player closes.
+    if ((board >= 0 && layout.within(c, board)) || item.takes == Takes::root || passes_over(item) || item.overlay ||
+        !item.control)
       continue;
     // A part of a control that covers the board is named with it.
     if (item.parent >= 0 && faulted[static_cast<size_t>(item.parent)]) {

@@ -9,6 +9,7 @@
 //   goal-covered        another control draws over a level's goal picture
 //   covers-board        a control drawn after the board (an offer, a panel, a counter) hides part
 //                       of a board's cell; only balloons the player closes may stand over it
+//   (Neither counts an effect passing over the whole picture: flying vindels, floating points.)
 //   left-screen-under-dialog  under a dialog, the screen below still shows a picture of a
 //                       screen the player has left (the finished level fading out)
 //   empty-plate         a place where a screen shows a text on a plate (the map navigator's row
