@@ -75,7 +75,7 @@ struct LevelState {
   int tutorial_updates = 0;
   bool played = false;     // the play screen has been on top
   bool shot_taken = false;
-  bool offers_taken = false;  // the screen with every buyer the level allows offering
+  bool offers_taken = false;  // the screen with a buyer's offer
   bool key_sent = false;   // the win key, or the click on "press any key"
   bool continued = false;
   int updates = 0;
@@ -409,7 +409,7 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                 // The buyers' balloons are looked at once for each number of them shown (their board
                 // seldom rests while they wait: they come while chains fall).
                 if (const int offers = offers_shown(*level)) d.check_layout(std::to_string(offers) + " offers");
-                if (!state->offers_taken && !shot.empty() && offers_shown(*level) > 1) {
+                if (!state->offers_taken && !shot.empty() && offers_shown(*level) > 0) {
                   state->offers_taken = true;
                   d.keep_screen(shot + "_offers");
                 }
