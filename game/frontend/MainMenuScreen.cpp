@@ -134,10 +134,12 @@ MainMenuScreen::Impl::Impl(MainMenuScreen& menu, GameContext& game)
   title.set_image(image);
   title.set_position(skin.position(under_name("/title")));
   title.set_size(math::Dimensions2<int>(image->mWidth, image->mHeight));
-  Kite::Image* plate = skin.image(under_name("/logoff_plate"));
-  log_off_plate.set_image(plate);
-  log_off_plate.set_position(skin.position(under_name("/logoff_plate")));
-  log_off_plate.set_size(math::Dimensions2<int>(plate->mWidth, plate->mHeight));
+  // A skin without the plate shows the line on its own.
+  if (Kite::Image* plate = skin.find_image(under_name("/logoff_plate"))) {
+    log_off_plate.set_image(plate);
+    log_off_plate.set_position(skin.position(under_name("/logoff_plate")));
+    log_off_plate.set_size(math::Dimensions2<int>(plate->mWidth, plate->mHeight));
+  }
   const kite::Control* buttons[] = {&play, &survival, &high_scores, &options, &exit};
   for (int i = 0; i < kCoverCount; ++i) {
     covers[i].set_hand_cursor(true);
