@@ -312,14 +312,6 @@ void GlobalMapScreen::on_entered() {
   started_ = false;
   not_started_.reset();
   if (unlocks_survival_()) context_.enable_mode(kSurvival);
-  if (!enabled_mode_.empty()) {
-    mode_message_.reset();
-    mode_message_.reset(new MessageScreen(context_.app(), MessageScreen::ok_only,
-                                          skin_text("root/mode_enabled/@" + enabled_mode_), {}));
-    screen_system().request_push_modal_screen(*mode_message_);
-    enabled_mode_.clear();
-    return;
-  }
   mode_message_.reset();
   if (complete_) {
     complete_.reset();
@@ -378,6 +370,19 @@ void GlobalMapScreen::update() {
   if (screen_system().top_screen() == this) hint_->update(step_);
   highlight_.highlighter().update(step_);
   show_parting_image_();
+  show_mode_message_();
+}
+
+void GlobalMapScreen::show_mode_message_() {
+  // Not over the level's fading picture, nor before a screen the map has asked for.
+  if (enabled_mode_.empty() || parting_image_ || fade_image_ || fade_in_.is_running() || pending_start_ ||
+      screen_system().top_screen() != this || !context_.has_game() || context_.current_level() || complete_)
+    return;
+  mode_message_.reset();
+  mode_message_.reset(new MessageScreen(context_.app(), MessageScreen::ok_only,
+                                        skin_text("root/mode_enabled/@" + enabled_mode_), {}));
+  screen_system().request_push_modal_screen(*mode_message_);
+  enabled_mode_.clear();
 }
 
 void GlobalMapScreen::show_parting_image_() {

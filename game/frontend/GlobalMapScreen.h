@@ -147,6 +147,9 @@ class GlobalMapScreen : public MapScreen, public MapView {
   // Step 11 of an entry: false when the adventure is over and its last screen is pushed.
   bool open_queued_locations_();
   void show_parting_image_();
+  // The notice of a newly opened mode, once the map stands alone on top: the finished level's
+  // picture has faded out and no screen is on its way.
+  void show_mode_message_();
 
   GameContext& context_;
   math::Point2<int> view_centre_;

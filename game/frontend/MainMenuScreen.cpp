@@ -84,6 +84,7 @@ struct MainMenuScreen::Impl {
   void open_child(std::unique_ptr<kite::BasicScreen> screen);
   void open_user_selection(bool automatic);
   void show_log_off();
+  void hide_log_off();
   void start_fade();
   void stop_fade();
 
@@ -96,6 +97,8 @@ struct MainMenuScreen::Impl {
   kite::StringButton exit;
   kite::StringPushButton log_off;
   kite::ImageSpot title;
+  // The player line's plate, drawn with the line only: nobody chosen, no empty plate.
+  kite::ImageSpot log_off_plate;
   kite::Control covers[kCoverCount];
   bool logged_off = false;
   std::unique_ptr<kite::BasicScreen> child;
@@ -138,6 +141,12 @@ MainMenuScreen::Impl::Impl(MainMenuScreen& menu, GameContext& game)
   title.set_image(image);
   title.set_position(skin.position(under_name("/title")));
   title.set_size(math::Dimensions2<int>(image->mWidth, image->mHeight));
+  // A skin without the plate shows the line on its own.
+  if (Kite::Image* plate = skin.find_image(under_name("/logoff_plate"))) {
+    log_off_plate.set_image(plate);
+    log_off_plate.set_position(skin.position(under_name("/logoff_plate")));
+    log_off_plate.set_size(math::Dimensions2<int>(plate->mWidth, plate->mHeight));
+  }
   const kite::Control* buttons[] = {&play, &survival, &high_scores, &options, &exit};
   for (int i = 0; i < kCoverCount; ++i) {
     covers[i].set_hand_cursor(true);
@@ -204,6 +213,12 @@ void MainMenuScreen::Impl::show_log_off() {
   log_off.set_text(skin.format_text(kLogOffLabel, names));
   log_off.set_position(math::Point2<int>(kLogOffCentreX - log_off.size().width / 2, log_off.position().y));
   copy_rectangle(log_off, covers[5]);
+  screen.control().request_redraw();
+}
+
+void MainMenuScreen::Impl::hide_log_off() {
+  log_off.hide();
+  screen.control().request_redraw();
 }
 
 void MainMenuScreen::Impl::start_fade() {
@@ -241,7 +256,7 @@ void MainMenuScreen::on_entered() {
   if (!m.context.current_user()) {
     m.open_user_selection(!m.logged_off);
     m.logged_off = false;
-    m.log_off.hide();
+    m.hide_log_off();
   } else {
     m.open_child(m.context.take_high_scores_screen());
     m.show_log_off();
@@ -270,7 +285,10 @@ void MainMenuScreen::update() {
   set_visible(true);
 }
 
-void MainMenuScreen::draw(Kite::Graphics* g) { impl_->title.draw_spot(g); }
+void MainMenuScreen::draw(Kite::Graphics* g) {
+  impl_->title.draw_spot(g);
+  if (impl_->log_off.is_visible()) impl_->log_off_plate.draw_spot(g);
+}
 
 void MainMenuScreen::on_play() { impl_->context.play_adventure(); }
 
@@ -316,7 +334,7 @@ void MainMenuScreen::on_log_off() {
   log_off();
   m.open_user_selection(false);
   m.logged_off = false;
-  m.log_off.hide();
+  m.hide_log_off();
 }
 
 kite::StringButton& MainMenuScreen::play_button() const { return impl_->play; }

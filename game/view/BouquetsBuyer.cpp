@@ -254,9 +254,10 @@ void BouquetsControl::Buyer::show_balloon(const boost::shared_ptr<Kite::MemoryIm
   const math::Point2<int> at = absolute_position();
   const math::Dimensions2<int> balloon = balloon_->size();
   // Left of the buyer, level with its middle, so that the three buyers' balloons (a bouquet
-  // over its words is tall) stand one under another; never out over the window's top.
-  balloon_->set_position(math::Point2<int>(at.x - balloon.width + balloon_->border_right() / 2,
-                                           std::max(0, at.y + (size().height - balloon.height) / 2)));
+  // over its words is tall) stand one under another; never out over the window's top, nor past
+  // the roll's left edge: the board lies beyond it, and the player must see every cell.
+  const int left = std::max(panel_.absolute_position().x, at.x - balloon.width + balloon_->border_right() / 2);
+  balloon_->set_position(math::Point2<int>(left, std::max(0, at.y + (size().height - balloon.height) / 2)));
   if (widgets_) widgets_->AddWidget(&balloon_->widget());
   if (clickable) balloon_handler_ = std::make_unique<BaloonInputHandler>(*balloon_, widgets_, [this] { click(); });
 }

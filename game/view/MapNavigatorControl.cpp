@@ -113,6 +113,7 @@ MapNavigatorControl::MapNavigatorControl(const std::string& path, MapScroller& s
       on_select_(std::move(on_select)),
       stat_(stat),
       bar_(kite::Skin::instance()->image(path + "/bar")),
+      plate_(kite::Skin::instance()->find_image(path + "/plate")),
       tooltip_area_(this, path + "/points_tooltip_area") {
   const kite::Skin& skin = *kite::Skin::instance();
   label_style_.title_font = kite::named_text_font(skin, path + "/label/font");
@@ -148,6 +149,8 @@ void MapNavigatorControl::add_point(const std::string& name, const std::string& 
   points_[name].reset(new PointControl(this, scroller_, on_select_, name, key, map_point, std::move(on_enter),
                                        std::move(on_leave), std::move(label), label_style_));
   layout_();
+  // The first place brings the plate.
+  request_redraw();
 }
 
 MapNavigatorControl::PointControl* MapNavigatorControl::point(const std::string& name) const {
@@ -190,6 +193,9 @@ void MapNavigatorControl::show_points_(int32_t points) {
 void MapNavigatorControl::draw(Kite::Graphics* g) {
   if (stat_.points() != shown_points_) show_points_(stat_.points());
   g->DrawImage(bar_, 0, 0);
+  // An empty plate would look like a place left out: none is drawn without a place on it.
+  if (plate_ && !points_.empty())
+    g->DrawImage(plate_, area_position_.x - kPlateMargin, area_position_.y - kPlateMargin);
   points_text_.draw_spot(g);
 }
 

@@ -58,6 +58,8 @@ class MapNavigatorControl : public kite::Control {
   // Between two points, and between a point's picture and its words.
   static constexpr int kPointGap = 12;
   static constexpr int kLabelGap = 6;
+  // The plate's rim stands this far around the row of places.
+  static constexpr int kPlateMargin = 4;
 
   // What a point says beside its picture: the place's name over what a press does there.
   struct Label {
@@ -144,6 +146,7 @@ class MapNavigatorControl : public kite::Control {
   std::map<std::string, boost::shared_ptr<PointControl>> points_;
   LabelStyle label_style_;
   Kite::Image* bar_;  // the skin's
+  Kite::Image* plate_;  // the skin's: under the row of places, drawn only while it has one
   math::Point2<int> area_position_;
   math::Dimensions2<int> area_size_;
   kite::StringSpot points_text_;

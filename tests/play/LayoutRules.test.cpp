@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dravo/kite/gui/Control.h"
+#include "framework/graphics/Graphics.h"
 #include "play/harness/LayoutCheck.h"
 
 namespace play {
@@ -90,6 +92,87 @@ TEST(LayoutRules, APressableBoxAnswersAtItsCornersAndNothingElseAnswersOutside) 
   const std::vector<std::string> expected = {"click-misses | cancel", "answers-outside | ok"};
   EXPECT_EQ(lines(press_faults(layout, presses, pressable)), expected);
   EXPECT_EQ(pressable, (std::vector<bool>{true, true, false}));
+}
+
+// A control that fills its box, or only its right half.
+class Block : public dravo::kite::Control {
+ public:
+  Block(Kite::Rect box, bool half) : half_(half) {
+    set_position(dravo::math::Point2<int>(box.mX, box.mY));
+    set_size(dravo::math::Dimensions2<int>(box.mWidth, box.mHeight));
+  }
+  void draw(Kite::Graphics* g) override {
+    g->SetColor(Kite::Color(90, 60, 30, 255));
+    const int left = half_ ? size().width / 2 : 0;
+    g->FillRect(left, 0, size().width - left, size().height);
+  }
+
+ private:
+  bool half_;
+};
+
+TEST(LayoutRules, NothingButABalloonThePlayerClosesMayHideABoardCell) {
+  // Two cells, 50 x 50, at (100, 100) and (150, 100); the board's field over them.
+  struct Case {
+    const char* name;
+    Kite::Rect box;
+    bool half, overlay, fault;
+  } const cases[] = {
+      {"an offer over the right cell", {170, 90, 100, 60}, false, false, true},
+      {"a panel beside the board", {201, 90, 100, 60}, false, false, false},
+      {"a box over the cell that draws only beside it", {170, 90, 100, 60}, true, false, false},
+      {"a balloon the player closes", {170, 90, 100, 60}, false, true, false},
+      {"a panel just touching a cell's edge", {199, 90, 100, 60}, false, false, false},
+      {"an effect passing over the whole picture", {0, 0, 800, 600}, false, false, false},
+  };
+  TextMarks marks;
+  for (const Case& c : cases) {
+    Block block(c.box, c.half);
+    Layout layout;
+    layout.items = {item("root", {0, 0, 800, 600}, Takes::root), item("board", {100, 100, 100, 50}, Takes::field, 0),
+                    item("offer", c.box, Takes::nothing, 0)};
+    layout.items[2].control = &block;
+    layout.items[2].overlay = c.overlay;
+    layout.cells = {{100, 100, 50, 50}, {150, 100, 50, 50}};
+    const std::vector<std::string> found = lines(layout_faults(layout, {false, true, false}, marks));
+    EXPECT_EQ(found, c.fault ? std::vector<std::string>{"covers-board | offer"} : std::vector<std::string>{}) << c.name;
+  }
+}
+
+TEST(LayoutRules, APlateForATextShowsOnlyWithItsText) {
+  // A light picture; a place 200 x 40 at (300, 500), with a dark plate in it or not, and a text
+  // over it or not (the text only counts by its ink's box).
+  struct Case {
+    const char* name;
+    bool plate, text;
+    Kite::Rect ink;
+    bool fault;
+  } const cases[] = {
+      {"a plate and no text", true, false, {}, true},
+      {"a plate and its text", true, true, {340, 510, 120, 20}, false},
+      {"a plate and a text beside it", true, true, {520, 510, 120, 20}, true},
+      {"no plate and no text", false, false, {}, false},
+  };
+  TextMarks marks;
+  for (const Case& c : cases) {
+    Layout layout;
+    layout.picture.assign(static_cast<size_t>(kPictureWidth) * kPictureHeight, 0xFFB5E0A0u);
+    if (c.plate)
+      for (int y = 500; y < 540; ++y)
+        for (int x = 300; x < 500; ++x) layout.picture[static_cast<size_t>(y) * kPictureWidth + x] = 0xFF4A3018u;
+    layout.under = {item("root/main_menu", {0, 0, 800, 600}, Takes::root)};
+    if (c.text) {
+      LayoutText t;
+      t.item = 0;
+      t.ink = c.ink;
+      layout.under_texts.push_back(t);
+    }
+    layout.places = {{"root/main_menu/logoff_plate", {300, 500, 200, 40}}};
+    const std::vector<std::string> found = lines(layout_faults(layout, {}, marks));
+    EXPECT_EQ(found, c.fault ? std::vector<std::string>{"empty-plate | root/main_menu/logoff_plate"}
+                             : std::vector<std::string>{})
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -246,15 +246,17 @@ void Panels() {
     svg.Rect(0, 0, 189, 20, 10, Inked(kWood));
     svg.Rect(0, 360, 189, 20, 10, Inked(kWood));
   });
+  // The buyers stand at the roll's right edge, so that their balloons, on their left, keep
+  // within the roll and off the board.
   const char* coats[] = {kRose, kMeadow, "#56B4E9"};
   for (int b = 0; b < 3; ++b)
-    Image("images/panels/buyer_" + std::to_string(b), 90, 100, [&](Svg& svg) {
-      svg.Path("M15 100Q15 55 45 55Q75 55 75 100Z", Inked(coats[b]));
-      svg.Circle(45, 36, 22, Inked("#F2C9A0"));
-      svg.Circle(37, 33, 2.6, Filled(kInk));
-      svg.Circle(53, 33, 2.6, Filled(kInk));
-      svg.Path("M37 44Q45 50 53 44", Line(kInk, 2));
-      svg.Path(b == 1 ? "M21 26Q45 -4 69 26Z" : "M23 24Q45 2 67 24L71 18Q45 -10 19 18Z", Inked(b == 2 ? kGold : kWood));
+    Image("images/panels/buyer_" + std::to_string(b), 70, 100, [&](Svg& svg) {
+      svg.Path("M5 100Q5 55 35 55Q65 55 65 100Z", Inked(coats[b]));
+      svg.Circle(35, 36, 22, Inked("#F2C9A0"));
+      svg.Circle(27, 33, 2.6, Filled(kInk));
+      svg.Circle(43, 33, 2.6, Filled(kInk));
+      svg.Path("M27 44Q35 50 43 44", Line(kInk, 2));
+      svg.Path(b == 1 ? "M11 26Q35 -4 59 26Z" : "M13 24Q35 2 57 24L61 18Q35 -10 9 18Z", Inked(b == 2 ? kGold : kWood));
     });
   Image("images/panels/gold", 24, 24, [](Svg& svg) {
     svg.Circle(12, 12, 10, Inked(kGold, 2));

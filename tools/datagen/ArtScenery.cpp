@@ -169,10 +169,12 @@ void Scenery(const MapPlan& plan) {
       svg.EndGroup();
     });
   }
+  // The navigator's bar, and apart from it the plate of its row of places, which shows only
+  // while there is a place to name on it.
   Image("images/map/navigator_bar", 800, 60, [](Svg& svg) {
     svg.Rect(1.5, 1.5, 797, 57, 12, Paint{svg.Gradient(Shade(kWood, 0.15), Shade(kWood, -0.15)), kInk, 3, 1});
-    svg.Rect(138, 8, 524, 44, 8, Inked(kParchment, 2));
   });
+  Image("images/map/navigator_plate", 528, 48, [](Svg& svg) { svg.Rect(2, 2, 524, 44, 8, Inked(kParchment, 2)); });
   // The play screen's decor: a wooden frame around the window, open in the middle. The panels
   // bring their own plates and trays, so a level without one leaves no empty box behind.
   Image("images/game/decor", 800, 600, [](Svg& svg) {
@@ -187,7 +189,8 @@ void Scenery(const MapPlan& plan) {
     for (int i = 0; i < 6; ++i) EmblemTree(svg, 60 + i * 140, 560, 2.2);
   });
   // The main menu: a framed board holding one wooden plate per button (the buttons' boxes in
-  // the skin: 200 x 48 from (300, 210), one every 60 px) and a plate under the player line.
+  // the skin: 200 x 48 from (300, 210), one every 60 px). The player line brings its own plate,
+  // so that no empty one shows while nobody is chosen.
   Image("images/backgrounds/main_menu", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#BFE4F8", "#B5E0A0");
     for (int i = 0; i < 8; ++i)
@@ -199,7 +202,9 @@ void Scenery(const MapPlan& plan) {
       svg.Rect(296.5, y + 0.5, 207, 47, 16, Paint{svg.Gradient(Shade(kWood, -0.25), Shade(kWood, -0.5)), kInk, 3, 1});
       svg.Path("M306 " + Num(y + 20) + "Q306 " + Num(y + 7) + " 330 " + Num(y + 7), Line("#FFFFFF", 2.5, 0.35));
     }
-    svg.Rect(210.5, 541.5, 379, 37, 14, Paint{svg.Gradient(Shade(kWood, -0.35), Shade(kWood, -0.5)), kInk, 3, 1});
+  });
+  Image("images/ui/logoff_plate", 382, 40, [](Svg& svg) {
+    svg.Rect(1.5, 1.5, 379, 37, 14, Paint{svg.Gradient(Shade(kWood, -0.35), Shade(kWood, -0.5)), kInk, 3, 1});
   });
   Image("images/backgrounds/loading", 800, 600, [](Svg& svg) {
     Backdrop(svg, "#2B2340", "#4A3F63");

@@ -208,7 +208,8 @@ TEST_F(MapFlowTest, SurvivalUnlocksOnceAndNeverWhileALocationWaits) {
   EXPECT_EQ(map().mode_message(), nullptr) << "the first location is pending";
   start_new_adventure();
   close_introduction();
-  ASSERT_NE(map().mode_message(), nullptr);
+  // The notice stands over the map itself, from the map's next update on.
+  ASSERT_TRUE(step_until([this] { return map().mode_message() != nullptr; }, 2));
   EXPECT_EQ(map().mode_message()->message().text(), dravo::kite::Skin::instance()->text("root/mode_enabled/@survival"));
   EXPECT_EQ(context->current_user()->enabled_modes.count("survival"), 1u);
   step();

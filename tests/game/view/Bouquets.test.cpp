@@ -103,8 +103,9 @@ TEST_F(Bouquets, AnOfferShowsTheShapeOrderedAndWhatToDo) {
   EXPECT_EQ(level.combs_manager().active().size(), 1u);
 }
 
-// The buyers' balloons, each no taller than a buyer (100), stand one under another.
-TEST_F(Bouquets, TheBalloonsStandLeftOfTheirBuyersLevelWithTheirMiddles) {
+// The buyers' balloons, each no taller than a buyer (100), stand one under another, left of
+// their buyers but never past the roll's left edge (611), beyond which the board lies.
+TEST_F(Bouquets, TheBalloonsStandLeftOfTheirBuyersLevelWithTheirMiddlesWithinTheRoll) {
   make_level(2);
   ASSERT_NE(update_until([&] {
               int shown = 0;
@@ -121,8 +122,8 @@ TEST_F(Bouquets, TheBalloonsStandLeftOfTheirBuyersLevelWithTheirMiddles) {
     const dravo::math::Dimensions2<int> inner = balloon.content()->size();
     EXPECT_EQ(at.x, 651);
     EXPECT_EQ(balloon.size(), dravo::math::Dimensions2<int>(inner.width + 14, inner.height + 10));
-    EXPECT_EQ(balloon.position(),
-              Point2<int>(at.x - balloon.size().width + 5, std::max(0, at.y + (100 - balloon.size().height) / 2)));
+    EXPECT_EQ(balloon.position(), Point2<int>(std::max(611, at.x - balloon.size().width + 5),
+                                              std::max(0, at.y + (100 - balloon.size().height) / 2)));
     EXPECT_LE(bottom, balloon.position().y) << "below the one before";
     bottom = balloon.position().y + balloon.size().height;
   }

@@ -11,6 +11,7 @@
 #include "dravo/kite/gui/BasicButton.h"
 #include "dravo/kite/gui/BasicScreen.h"
 #include "dravo/kite/gui/ListBox.h"
+#include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/ButtonWidget.h"
 #include "framework/app/EditWidget.h"
@@ -131,6 +132,31 @@ void find_catchers(std::vector<LayoutItem>& items) {
   }
 }
 
+// The places where a screen's control puts a text on a plate of its own, as the skin lays them
+// out under the control's name.
+struct PlaceKey {
+  const char* control;
+  const char* place;
+};
+const PlaceKey kTextPlaces[] = {
+    {"root/global_map/map_navigator", "/locations"},
+    {"root/main_menu", "/logoff_plate"},
+};
+
+void find_places(const std::vector<LayoutItem>& items, std::vector<TextPlace>& out) {
+  const dravo::kite::Skin& skin = *dravo::kite::Skin::instance();
+  for (const LayoutItem& item : items) {
+    if (!item.control) continue;
+    for (const PlaceKey& key : kTextPlaces) {
+      const std::string path = std::string(key.control) + key.place;
+      if (item.control->name() != key.control || !skin.has_attribute(path, "dimensions")) continue;
+      const auto at = skin.position(path);
+      const auto size = skin.dimensions(path);
+      out.push_back({path, Kite::Rect(item.box.mX + at.x, item.box.mY + at.y, size.width, size.height)});
+    }
+  }
+}
+
 // Items of one name are told apart by their place in the drawing order ("...#2").
 void number_namesakes(std::vector<LayoutItem>& items) {
   std::map<std::string, int> count, seen;
@@ -207,16 +233,31 @@ Layout take_layout(dravo::vindels::App& app, TextMarks& marks, const std::string
   const auto& stack = app.screens().stack();
   auto* top = stack.empty() ? nullptr : dynamic_cast<dravo::kite::BasicScreen*>(stack.back());
   if (!top) return layout;
-  // The top screen's root, and whatever lies above it (balloons, the screen's own dimmer).
+  // The top screen's root, and whatever lies above it (balloons, the screen's own dimmer); what
+  // shows of the screens under it, apart.
   Kite::Widget* root = &top->control().widget();
-  Walk walk(layout, app.screens(), level_kind);
-  bool above = false;
+  // Under dialogs: from the screen the lowest of them stands on.
+  Kite::Widget* base = root;
+  for (size_t at = stack.size(); at-- > 1 && stack[at]->is_modal();)
+    if (auto* screen = dynamic_cast<dravo::kite::BasicScreen*>(stack[at - 1])) base = &screen->control().widget();
+  Layout below;
+  Walk walk(layout, app.screens(), level_kind), walk_below(below, app.screens(), "");
+  bool above = false, shown_below = false;
   for (Kite::Widget* widget : widgets.mWidgets) {
     above = above || widget == root;
-    if (above) walk.add(*widget, -1, "");
+    shown_below = shown_below || widget == base;
+    if (above) {
+      walk.add(*widget, -1, "");
+    } else if (shown_below) {
+      walk_below.add(*widget, -1, "");
+    }
   }
   find_catchers(layout.items);
   number_namesakes(layout.items);
+  number_namesakes(below.items);
+  layout.under = std::move(below.items);
+  find_places(layout.items, layout.places);
+  find_places(layout.under, layout.places);
 
   Kite::MemoryImage picture;
   picture.Create(kPictureWidth, kPictureHeight);
@@ -226,11 +267,14 @@ Layout take_layout(dravo::vindels::App& app, TextMarks& marks, const std::string
     Kite::Graphics g(&picture);
     widgets.DrawWidgetsTo(&g);
   }
+  below.items = std::move(layout.under);
   for (const DrawnText& drawn : marks.take()) {
     const int item = layout.find(drawn.widget);
-    if (item < 0) continue;
-    layout.texts.push_back(LayoutText{drawn, item, ink_of(drawn, marks)});
+    const int under = item < 0 ? below.find(drawn.widget) : -1;
+    if (item >= 0) layout.texts.push_back(LayoutText{drawn, item, ink_of(drawn, marks)});
+    if (under >= 0) layout.under_texts.push_back(LayoutText{drawn, under, ink_of(drawn, marks)});
   }
+  layout.under = std::move(below.items);
   const uint32_t* pixels = picture.GetPixels();
   layout.picture.assign(pixels, pixels + static_cast<size_t>(kPictureWidth) * kPictureHeight);
   return layout;

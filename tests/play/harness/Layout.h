@@ -2,7 +2,9 @@
 // What the layout checks read of the screen on top, taken from the live widget tree as the game
 // holds it: every visible control and framework widget of the top screen (and the balloons above
 // it) with its box on the 800 x 600 picture and how it takes the mouse, every text drawn for
-// them with the box of its ink, and the picture as drawn.
+// them with the box of its ink, and the picture as drawn. What the screens under a dialog show
+// is kept apart (they take no presses while the dialog stands), with the places where the
+// screens put a text on a plate, and on the play screen the boxes of the board's cells.
 //
 //   TextMarks marks;  // installed for the whole run
 //   const Layout layout = take_layout(app, marks, "puzzle");
@@ -24,6 +26,7 @@ class Control;
 }  // namespace kite
 namespace vindels {
 class App;
+class Level;
 }  // namespace vindels
 }  // namespace dravo
 
@@ -72,10 +75,23 @@ struct LayoutText {
   Kite::Rect ink;  // the box of the text's ink on the picture
 };
 
+// A place where a screen shows a text on a plate of its own (the map navigator's row of places,
+// the main menu's player line): with no text in it, no plate may show there.
+struct TextPlace {
+  std::string name;
+  Kite::Rect box;  // on the picture
+};
+
 struct Layout {
   std::vector<LayoutItem> items;  // in drawing order
   std::vector<LayoutText> texts;
   std::vector<uint32_t> picture;  // 0xAARRGGBB, kPictureWidth x kPictureHeight
+  // The screens under the one on top, as far as they show (items' parents index this list).
+  std::vector<LayoutItem> under;
+  std::vector<LayoutText> under_texts;
+  std::vector<TextPlace> places;
+  // The board's cells on the picture (play screen only; see add_board).
+  std::vector<Kite::Rect> cells;
 
   // The item of the widget (a Kite::WidgetContainer); -1 when it is not one of them.
   int find(const void* widget) const;
@@ -89,6 +105,9 @@ struct Layout {
 // included, as the player sees them).
 // The level's kind names its goal pictures ("" off the play screen).
 Layout take_layout(dravo::vindels::App& app, TextMarks& marks, const std::string& level_kind);
+// The play screen's board into the layout: its cells' boxes, from the board view's geometry;
+// the buyers' offers, which stand beside the board, no longer count as balloons over it.
+void add_board(Layout& layout, dravo::vindels::Level& level);
 
 // The text drawn alone at the origin: its coverage (alpha) and colours, `pad` pixels around the
 // font's box on every side, baseline at pad + ascent.

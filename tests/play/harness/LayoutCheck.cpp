@@ -168,7 +168,8 @@ void LayoutCheck::check(Driver& d) {
   using Clock = std::chrono::steady_clock;
   const auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
   auto started = Clock::now();
-  const Layout layout = take_layout(d.app(), marks, level_kind_);
+  Layout layout = take_layout(d.app(), marks, level_kind_);
+  if (!level_kind_.empty() && d.probes().level()) add_board(layout, *d.probes().level());
   const double taking = since(started);
   std::vector<Press> presses = presses_for(layout);
   started = Clock::now();

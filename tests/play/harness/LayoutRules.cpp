@@ -8,6 +8,7 @@
 #include "framework/app/Widget.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/view/FadeImageControl.h"
 #include "support/ContrastRatio.h"
 
 namespace play {
@@ -132,6 +133,12 @@ std::vector<uint32_t> drawn_alone(const LayoutItem& item, TextMarks& marks) {
   return out;
 }
 
+// A layer over the whole picture that takes nothing: an effect passing over everything (flying
+// vindels, floating points, bursts of stars), not a part of the layout.
+bool passes_over(const LayoutItem& item) {
+  return item.takes == Takes::nothing && contains(item.box, Kite::Rect(0, 0, kPictureWidth, kPictureHeight));
+}
+
 // Whether the later item draws over a fair share of what the goal draws.
 bool covers(const LayoutItem& goal, const std::vector<uint32_t>& goal_pixels, const LayoutItem& later,
             TextMarks& marks) {
@@ -160,10 +167,112 @@ void goal_covered(const Layout& layout, TextMarks& marks, std::vector<Fault>& ou
     const std::vector<uint32_t> goal_pixels = drawn_alone(goal, marks);
     for (int c = g + 1; c < count; ++c) {
       const LayoutItem& later = layout.items[static_cast<size_t>(c)];
-      if (layout.within(c, g) || !covers(goal, goal_pixels, later, marks)) continue;
+      if (layout.within(c, g) || passes_over(later) || !covers(goal, goal_pixels, later, marks)) continue;
       out.push_back({"goal-covered", goal.name + " by " + later.name,
                      "boxes " + box_text(goal.box) + " and " + box_text(later.box)});
     }
+  }
+}
+
+// Pixels of a cell's box another control may draw over: a fiftieth of it (a glow's edge).
+constexpr int kCellSlack = 50;
+
+void covers_board(const Layout& layout, TextMarks& marks, std::vector<Fault>& out) {
+  if (layout.cells.empty()) return;
+  const int count = static_cast<int>(layout.items.size());
+  int board = -1;
+  for (int i = 0; i < count && board < 0; ++i)
+    if (layout.items[static_cast<size_t>(i)].takes == Takes::field) board = i;
+  std::vector<bool> faulted(layout.items.size(), false);
+  for (int c = board + 1; c < count; ++c) {
+    const LayoutItem& item = layout.items[static_cast<size_t>(c)];
+    // The board's own parts, the screen's catchers, effects passing over, and the balloons the
+    // player closes.
+    if ((board >= 0 && layout.within(c, board)) || item.takes == Takes::root || passes_over(item) || item.overlay ||
+        !item.control)
+      continue;
+    // A part of a control that covers the board is named with it.
+    if (item.parent >= 0 && faulted[static_cast<size_t>(item.parent)]) {
+      faulted[static_cast<size_t>(c)] = true;
+      continue;
+    }
+    bool meets = false;
+    for (const Kite::Rect& cell : layout.cells) meets = meets || has_area(cell.Intersection(item.box));
+    if (!meets) continue;
+    const std::vector<uint32_t> pixels = drawn_alone(item, marks);
+    int hidden = 0;
+    Kite::Rect first;
+    for (const Kite::Rect& cell : layout.cells) {
+      const Kite::Rect both = cell.Intersection(item.box).Intersection(Kite::Rect(0, 0, kPictureWidth, kPictureHeight));
+      if (!has_area(both)) continue;
+      int covered = 0;
+      for (int y = both.mY; y < both.mY + both.mHeight; ++y)
+        for (int x = both.mX; x < both.mX + both.mWidth; ++x)
+          covered += (pixels[static_cast<size_t>(y) * kPictureWidth + x] >> 24) >= 128;
+      if (covered * kCellSlack <= cell.mWidth * cell.mHeight) continue;
+      if (hidden++ == 0) first = cell;
+    }
+    if (hidden == 0) continue;
+    faulted[static_cast<size_t>(c)] = true;
+    out.push_back({"covers-board", item.name,
+                   "box " + box_text(item.box) + " over " + std::to_string(hidden) + " cells, the first " + box_text(first)});
+  }
+}
+
+// A dialog stands over the screen the player returns to: nothing of a screen left behind (the
+// finished level's fading picture) may still show under it.
+void left_screen_under_dialog(const Layout& layout, std::vector<Fault>& out) {
+  for (const LayoutItem& item : layout.under)
+    if (dynamic_cast<const dravo::vindels::FadeImageControl*>(item.control) && has_area(item.box))
+      out.push_back({"left-screen-under-dialog", item.name, "box " + box_text(item.box)});
+}
+
+Mean picture_mean(const Layout& layout, const Kite::Rect& area, const Kite::Rect& hole) {
+  Mean mean;
+  const Kite::Rect clipped = area.Intersection(Kite::Rect(0, 0, kPictureWidth, kPictureHeight));
+  for (int y = clipped.mY; y < clipped.mY + clipped.mHeight; ++y)
+    for (int x = clipped.mX; x < clipped.mX + clipped.mWidth; ++x) {
+      if (x >= hole.mX && x < hole.mX + hole.mWidth && y >= hole.mY && y < hole.mY + hole.mHeight) continue;
+      mean.add(rgb_of(layout.picture[static_cast<size_t>(y) * kPictureWidth + x]));
+    }
+  return mean;
+}
+
+bool holds_text(const std::vector<LayoutText>& texts, const Kite::Rect& place) {
+  for (const LayoutText& t : texts) {
+    const int cx = t.ink.mX + t.ink.mWidth / 2, cy = t.ink.mY + t.ink.mHeight / 2;
+    if (has_area(t.ink) && cx >= place.mX && cx < place.mX + place.mWidth && cy >= place.mY &&
+        cy < place.mY + place.mHeight)
+      return true;
+  }
+  return false;
+}
+
+// The inside of a text's place, and the band around it, stand apart by this much when a plate is
+// drawn there.
+constexpr double kPlateRatio = 1.5;
+constexpr int kPlateInset = 4;
+constexpr int kBandNear = 3, kBandFar = 8;
+
+void empty_plate(const Layout& layout, std::vector<Fault>& out) {
+  if (layout.picture.size() != static_cast<size_t>(kPictureWidth) * kPictureHeight) return;
+  for (const TextPlace& place : layout.places) {
+    const Kite::Rect& b = place.box;
+    if (!has_area(b) || holds_text(layout.texts, b) || holds_text(layout.under_texts, b)) continue;
+    const Kite::Rect inside(b.mX + kPlateInset, b.mY + kPlateInset, b.mWidth - 2 * kPlateInset,
+                            b.mHeight - 2 * kPlateInset);
+    const Kite::Rect hole(b.mX - kBandNear, b.mY - kBandNear, b.mWidth + 2 * kBandNear, b.mHeight + 2 * kBandNear);
+    const Kite::Rect band_box(b.mX - kBandFar, b.mY - kBandFar, b.mWidth + 2 * kBandFar, b.mHeight + 2 * kBandFar);
+    const Mean in = picture_mean(layout, inside, Kite::Rect());
+    const Mean band = picture_mean(layout, band_box, hole);
+    if (in.count == 0 || band.count == 0) continue;
+    const double r = ratio(in.value(), band.value());
+    if (r < kPlateRatio) continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", r);
+    out.push_back({"empty-plate", place.name,
+                   "box " + box_text(b) + " shows " + colour_text(in.value()) + " on " + colour_text(band.value()) +
+                       " (" + value + ":1) and no text"});
   }
 }
 
@@ -280,6 +389,9 @@ std::vector<Fault> layout_faults(const Layout& layout, const std::vector<bool>& 
   pressables_overlap(layout, pressable, out);
   text_outside_box(layout, out);
   goal_covered(layout, marks, out);
+  covers_board(layout, marks, out);
+  left_screen_under_dialog(layout, out);
+  empty_plate(layout, out);
   return out;
 }
 

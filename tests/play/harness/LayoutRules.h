@@ -7,6 +7,13 @@
 //   pressables-overlap  two pressable boxes overlap or touch (no pixel between them)
 //   text-outside-box    a text's ink reaches past the box of the control that draws it, or is cut
 //   goal-covered        another control draws over a level's goal picture
+//   covers-board        a control drawn after the board (an offer, a panel, a counter) hides part
+//                       of a board's cell; only balloons the player closes may stand over it
+//   (Neither counts an effect passing over the whole picture: flying vindels, floating points.)
+//   left-screen-under-dialog  under a dialog, the screen below still shows a picture of a
+//                       screen the player has left (the finished level fading out)
+//   empty-plate         a place where a screen shows a text on a plate (the map navigator's row
+//                       of places, the main menu's player line) shows its plate with no text
 //   contrast            under some cell of a text's glyphs the text reads below 4.5:1 (an
 //                       outlined text may read against its own dark edge instead)
 //   click-misses        a press at a corner or the centre of a pressable box does not reach it

@@ -75,6 +75,7 @@ struct LevelState {
   int tutorial_updates = 0;
   bool played = false;     // the play screen has been on top
   bool shot_taken = false;
+  bool offers_taken = false;  // the screen with a buyer's offer
   bool key_sent = false;   // the win key, or the click on "press any key"
   bool continued = false;
   int updates = 0;
@@ -244,6 +245,15 @@ bool serve_buyers(Driver& d, Level& level, LevelState& state) {
   return false;
 }
 
+// The buyers whose balloon shows.
+int offers_shown(Level& level) {
+  auto* panel = dynamic_cast<BouquetsControl*>(level.bouquets_control());
+  if (!panel || panel->is_closing()) return 0;
+  int shown = 0;
+  for (const auto& buyer : panel->buyers()) shown += buyer->sight().balloon != nullptr;
+  return shown;
+}
+
 // The level shows and waits for the player: its board rests, or, without a board to turn, its
 // controls are there and in place.
 bool level_rests(Driver& d, Level& level) {
@@ -396,6 +406,13 @@ void play_level(Driver& driver, const std::string& name, LevelPlan plan, const s
                   return false;
                 const bool rests = level_rests(d, *level);
                 if (rests) d.check_layout("");
+                // The buyers' balloons are looked at once for each number of them shown (their board
+                // seldom rests while they wait: they come while chains fall).
+                if (const int offers = offers_shown(*level)) d.check_layout(std::to_string(offers) + " offers");
+                if (!state->offers_taken && !shot.empty() && offers_shown(*level) > 0) {
+                  state->offers_taken = true;
+                  d.keep_screen(shot + "_offers");
+                }
                 if (!state->shot_taken && !shot.empty() && rests) {
                   state->shot_taken = true;
                   d.keep_screen(shot);

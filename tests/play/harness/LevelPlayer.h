@@ -41,7 +41,8 @@ void start_location(Driver& driver, const std::string& location, const std::stri
 void page_introduction(Driver& driver, const std::string& location, const std::string& shots = std::string(),
                        int least_pages = 1);
 // Plays the current level as planned (see LevelPlan). The play screen, once it rests first, is
-// kept as the screen `shot` when one is named. The journal notes how the level ended and the
+// kept as the screen `shot` when one is named, and as `shot` + "_offers" when a buyer first
+// offers. The journal notes how the level ended and the
 // moves the solver made; a level to solve that is not won (survival: not played until its clock
 // ran out) or a level to run out that is not lost fails the run.
 void play_level(Driver& driver, const std::string& name, LevelPlan plan, const std::string& shot = std::string(),
