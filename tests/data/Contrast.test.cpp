@@ -267,7 +267,11 @@ std::vector<Text> ScreenTexts() {
   const std::vector<Layer> menu{{"root/main_menu/background"}};
   for (const char* b : {"play", "survival", "highscores", "options", "exit"})
     AddButton(&texts, std::string("main menu ") + b, "menu", menu, PropBox(std::string("root/main_menu/") + b));
-  AddButton(&texts, "main menu player line", "logoff", menu,
+  // The player line is drawn only on its own plate.
+  std::vector<Layer> player_line = menu;
+  const std::vector<int> plate_at = Skin().numbers("root/main_menu/logoff_plate", "position");
+  player_line.push_back(Layer{"root/main_menu/logoff_plate", plate_at[0], plate_at[1]});
+  AddButton(&texts, "main menu player line", "logoff", player_line,
             Box{220, Props().numbers("root/main_menu/logoff", "y")[0], 360, 22});
 
   // The dialogs: their buttons, in the dialog's own coordinates over its background.
@@ -440,11 +444,14 @@ std::vector<Text> ScreenTexts() {
     // A place's name and what a press does stand beside its picture in the places' strip.
     const std::vector<int> at = Skin().numbers("root/global_map/map_navigator/locations", "position");
     const std::vector<int> size = Skin().numbers("root/global_map/map_navigator/locations", "dimensions");
+    // A place's text stands on the plate that comes with the first place (4 px around the strip).
+    const std::vector<Layer> strip{{"root/global_map/map_navigator/bar"},
+                                   {"root/global_map/map_navigator/plate", at[0] - 4, at[1] - 4}};
     for (const char* state : {"label", "label/active"})
       texts.push_back(Text{std::string("map place ") + state,
                            "root/global_map/map_navigator/label/font",
                            Skin().colour(std::string("root/global_map/map_navigator/") + state, "color"),
-                           {{"root/global_map/map_navigator/bar"}},
+                           strip,
                            Box{at[0], at[1], size[0], size[1]}});
   }
   return texts;

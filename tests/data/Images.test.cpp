@@ -70,7 +70,7 @@ const SizeRule kSizes[] = {
     {"root/puzzle_sample_control/back", "", 145, 168},
     {"root/select_bonus_control/back", "", 76, 196},
     {"root/bouquets/roll", "", 189, 380},
-    {"root/buyers/buyer_", "", 90, 100},
+    {"root/buyers/buyer_", "", 70, 100},
     {"root/tooltips/buyer_baloon", "", 48, 48},
     {"root/tooltips/", "", 32, 32},
     {"root/dagger/", "", 18, 18},
