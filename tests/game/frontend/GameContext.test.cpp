@@ -42,6 +42,21 @@ class FakeDialog : public dravo::kite::BasicScreen {
   std::function<void(int32_t)> answer;
 };
 
+// Message boxes made through the front end come out as log lines "message <buttons> <text>".
+void log_messages(FrontEnd& front_end, Log& log) {
+  front_end.make_message_screen = [&log](App& a, const std::string& text, int32_t buttons,
+                                         std::function<void(int32_t)>) {
+    log.push_back("message " + std::to_string(buttons) + " " + text);
+    return std::make_unique<dravo::kite::BasicScreen>(a.screens(), "");
+  };
+}
+
+// One update step of the application's clock.
+void step_once(frontend_test::AppFixture& fixture) {
+  fixture.clock.clock().AdvanceMillis(fixture.app->update_step_ms());
+  fixture.app->StepUntilUpdated();
+}
+
 struct GameContextTest : frontend_test::AppFixture {
   GameContextTest() {
     register_rules_factories();
@@ -217,15 +232,8 @@ TEST_F(GameContextTest, TheEndSavesTheUserAndGameOnlyWithAUser) {
 TEST_F(GameContextTest, ASaveThatFailsIsToldOnceWhenTheScreensAreAtRest) {
   ASSERT_TRUE(kite_test::WriteFile(folder.path() + "/blocked", "a file where the folder should be"));
   front_end.profiles_folder = folder.path() + "/blocked/profiles";
-  front_end.make_message_screen = [this](App& a, const std::string& text, int32_t buttons,
-                                         std::function<void(int32_t)>) {
-    log.push_back("message " + std::to_string(buttons) + " " + text);
-    return std::make_unique<dravo::kite::BasicScreen>(a.screens(), "");
-  };
-  const auto step = [this] {
-    clock.clock().AdvanceMillis(app->update_step_ms());
-    app->StepUntilUpdated();
-  };
+  log_messages(front_end, log);
+  const auto step = [this] { step_once(*this); };
   GameContext& c = make_context();
   dravo::kite::BasicScreen menu(app->screens(), ""), new_user(app->screens(), "");
   app->screens().request_push_screen(menu);
@@ -274,15 +282,8 @@ TEST_F(OptionsSaveTest, AnOptionsSaveRefusedAtTheStartIsToldOnceWithTheMainMenu)
   Log log;
   FrontEnd front_end;
   front_end.profiles_folder = folder.path() + "/profiles";
-  front_end.make_message_screen = [&log](App& a, const std::string& text, int32_t buttons,
-                                         std::function<void(int32_t)>) {
-    log.push_back("message " + std::to_string(buttons) + " " + text);
-    return std::make_unique<dravo::kite::BasicScreen>(a.screens(), "");
-  };
-  const auto step = [this] {
-    clock.clock().AdvanceMillis(app->update_step_ms());
-    app->StepUntilUpdated();
-  };
+  log_messages(front_end, log);
+  const auto step = [this] { step_once(*this); };
   GameContext c(*app, front_end);
   dravo::kite::BasicScreen menu(app->screens(), "");
   app->screens().request_push_screen(menu);

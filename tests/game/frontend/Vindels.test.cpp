@@ -65,6 +65,17 @@ struct VindelsRun : testing::Test {
     return text.substr(start, text.find('"', start) - start);
   }
 
+  // "Ann", survival open, chosen at the next start (null when she cannot be written).
+  boost::shared_ptr<dravo::vindels::User> last_player_with_survival() const {
+    dravo::vindels::UserList users(home.path() + "/data/Holvane/Dazidaz2/profiles");
+    const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+    if (!player) return player;
+    player->enabled_modes.insert("survival");
+    users.save_user_data(*player);
+    users.set_last_user("Ann");
+    return player;
+  }
+
   kite_test::TempDir home;
 };
 
@@ -148,12 +159,8 @@ TEST_F(VindelsRun, AStartWhileACrashedGameWaitsForItsReporterStartsTheGame) {
 // Survival button at the picture's centre, is pressed, and the game saved at the close is the
 // adventure's.
 TEST_F(VindelsRun, AClickAtAPointOfThePicturePressesWhatLiesThere) {
-  dravo::vindels::UserList users(home.path() + "/data/Holvane/Dazidaz2/profiles");
-  const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+  const boost::shared_ptr<dravo::vindels::User> player = last_player_with_survival();
   ASSERT_TRUE(player);
-  player->enabled_modes.insert("survival");
-  users.save_user_data(*player);
-  users.set_last_user("Ann");
   const child::Result result = run({"--click-at", "400:400,234", "--close-after", "600"});
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(access((player->folder + "/adventure.game").c_str(), F_OK), 0) << "the adventure began";
@@ -303,12 +310,8 @@ struct FileStamp {
 TEST_F(VindelsRun, LosingTheXServerEndsTheGameQuicklyWithItsClosingSavesMade) {
   kite_test::XServer x(1024, 768, false);
   if (!x.running()) GTEST_SKIP() << x.error();
-  dravo::vindels::UserList users(home.path() + "/data/Holvane/Dazidaz2/profiles");
-  const boost::shared_ptr<dravo::vindels::User> player = users.create_user("Ann");
+  const boost::shared_ptr<dravo::vindels::User> player = last_player_with_survival();
   ASSERT_TRUE(player);
-  player->enabled_modes.insert("survival");
-  users.save_user_data(*player);
-  users.set_last_user("Ann");
   kite_test::WriteFile(user_config(), "<root><options full_screen=\"false\"/></root>");
   // The adventure is pressed on the main menu; the mark comes once it has begun.
   LiveGame game(program(), home.path(), {"--click-at", "100:400,234", "--screenshot-at", "400"}, x.display());
