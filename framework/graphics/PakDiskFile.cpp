@@ -32,6 +32,7 @@ PakFile* Open(const std::string& name, const char* mode) {
   }
   PakFile* file = new PakFile;
   file->file = f;
+  file->read_only = known && S_ISREG(st.st_mode) && !std::strpbrk(mode, "wa+");
   // Most files read here are a few hundred bytes: a buffer that holds the whole file reads it
   // in as few calls as the default one, without taking a page. A power of two, as the C
   // library's seeks start their reads at a multiple of the buffer's size.
@@ -53,6 +54,12 @@ int Close(PakFile* file) {
 int Seek(PakFile* file, int64_t offset, int origin) {
   static_assert(sizeof(off_t) == 8, "large file offsets");
   return fseeko(file->file, static_cast<off_t>(offset), origin);
+}
+
+int64_t Size(PakFile* file) {
+  struct stat st;
+  if (!file->read_only || fstat(fileno(file->file), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 int64_t Tell(PakFile* file) { return static_cast<int64_t>(ftello(file->file)); }
