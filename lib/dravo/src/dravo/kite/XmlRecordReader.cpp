@@ -8,7 +8,7 @@
 namespace dravo {
 namespace kite {
 
-XmlRecordReader::XmlRecordReader() : parser_(new Kite::XMLParser) {}
+XmlRecordReader::XmlRecordReader() = default;
 XmlRecordReader::~XmlRecordReader() = default;
 
 bool XmlRecordReader::open(const std::string& path) {
@@ -17,12 +17,12 @@ bool XmlRecordReader::open(const std::string& path) {
   ended_ = false;
   any_element_ = false;
   rejected_.clear();
-  return parser_->OpenFile(path);
+  return parser_.OpenFile(path);
 }
 
 bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
   record.attribute_order.clear();
-  if (ended_ || !parser_->ReadElement(&record)) {
+  if (ended_ || !parser_.ReadElement(&record)) {
     record.attribute_order.clear();
     ended_ = true;
     return false;
@@ -41,15 +41,15 @@ void XmlRecordReader::reject(const std::string& reason) {
 }
 
 bool XmlRecordReader::failed() const {
-  return parser_->HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
+  return parser_.HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
 }
 
 std::string XmlRecordReader::error() const {
-  const std::string text = parser_->HasFailed() ? parser_->GetErrorText()
+  const std::string text = parser_.HasFailed() ? parser_.GetErrorText()
                            : !rejected_.empty()  ? rejected_
                            : held_no_element()   ? "No Element"
                                                  : "Unexpected End of File";
-  return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
+  return path_ + "(" + std::to_string(parser_.GetCurrentLineNum()) + "): " + text;
 }
 
 bool XmlRecordReader::keep_damaged_file_aside() const {
