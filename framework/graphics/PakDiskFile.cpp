@@ -13,19 +13,21 @@ namespace pak_disk {
 
 PakFile* Open(const std::string& name, const char* mode) {
   FILE* f = nullptr;
+  struct stat st {};
+  bool known = false;
   if (mode[0] == 'r' && !std::strchr(mode, '+')) {
     // Only a regular file is read: a FIFO in a file's place would hold the reader forever.
-    const int fd = plat::OpenForReading(plat::ResolveFileName(name));
+    const int fd = plat::OpenForReading(plat::ResolveFileName(name), st);
     if (fd < 0) return nullptr;
+    known = true;
     f = fdopen(fd, mode);
     if (!f) close(fd);
   } else {
     f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
+    // A folder does not open as a file, as on Windows (here fopen would take it for reading).
+    known = f && fstat(fileno(f), &st) == 0;
   }
   if (!f) return nullptr;
-  // A folder does not open as a file, as on Windows (here fopen would take it for reading).
-  struct stat st;
-  const bool known = fstat(fileno(f), &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
     std::fclose(f);
     return nullptr;
