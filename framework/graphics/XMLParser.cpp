@@ -212,6 +212,12 @@ XMLParser::Take XMLParser::ReadUtf16Char(char16_t& c) {
 }
 
 XMLParser::Take XMLParser::NextChar(char16_t& c) {
+  // The common case first, in the fewest steps: a one-byte file's next byte, already read.
+  if (block_pos_ < block_len_ && encoding_ == Encoding::kBytes && push_back_.empty()) {
+    c = block_[block_pos_++];
+    if (c == '\n') ++line_;
+    return Take::kChar;
+  }
   Take t;
   if (!push_back_.empty()) {
     c = push_back_.back();
@@ -430,7 +436,11 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
             }
           }
           if (self_closing) {
-            PushBackText("</" + rec->name + ">");
+            // "</name>", pushed back last character first.
+            push_back_ += FromAppByte('>');
+            PushBackText(rec->name);
+            push_back_ += FromAppByte('/');
+            push_back_ += FromAppByte('<');
             pending_name.clear();
           }
           // Every item carries the open elements, and readers key maps by them: past these
