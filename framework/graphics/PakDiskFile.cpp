@@ -13,25 +13,28 @@ namespace pak_disk {
 
 PakFile* Open(const std::string& name, const char* mode) {
   FILE* f = nullptr;
+  struct stat st {};
+  bool known = false;
   if (mode[0] == 'r' && !std::strchr(mode, '+')) {
     // Only a regular file is read: a FIFO in a file's place would hold the reader forever.
-    const int fd = plat::OpenForReading(plat::ResolveFileName(name));
+    const int fd = plat::OpenForReading(plat::ResolveFileName(name), st);
     if (fd < 0) return nullptr;
+    known = true;
     f = fdopen(fd, mode);
     if (!f) close(fd);
   } else {
     f = std::fopen(plat::ResolveFileName(name).c_str(), mode);
+    // A folder does not open as a file, as on Windows (here fopen would take it for reading).
+    known = f && fstat(fileno(f), &st) == 0;
   }
   if (!f) return nullptr;
-  // A folder does not open as a file, as on Windows (here fopen would take it for reading).
-  struct stat st;
-  const bool known = fstat(fileno(f), &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
     std::fclose(f);
     return nullptr;
   }
   PakFile* file = new PakFile;
   file->file = f;
+  file->read_only = known && S_ISREG(st.st_mode) && !std::strpbrk(mode, "wa+");
   // Most files read here are a few hundred bytes: a buffer that holds the whole file reads it
   // in as few calls as the default one, without taking a page. A power of two, as the C
   // library's seeks start their reads at a multiple of the buffer's size.
@@ -53,6 +56,12 @@ int Close(PakFile* file) {
 int Seek(PakFile* file, int64_t offset, int origin) {
   static_assert(sizeof(off_t) == 8, "large file offsets");
   return fseeko(file->file, static_cast<off_t>(offset), origin);
+}
+
+int64_t Size(PakFile* file) {
+  struct stat st;
+  if (!file->read_only || fstat(fileno(file->file), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 int64_t Tell(PakFile* file) { return static_cast<int64_t>(ftello(file->file)); }

@@ -53,6 +53,10 @@ bool PakAtEnd(PakFile* file) {
 }
 
 int64_t PakFileSize(PakFile* file) {
+  if (file->file && file->read_only) {
+    const int64_t size = pak_disk::Size(file);
+    if (size >= 0) return size;
+  }
   const int64_t pos = PakTellFile(file);
   if (pos < 0 || PakSeekFile(file, 0, 2) != 0) return -1;
   const int64_t size = PakTellFile(file);

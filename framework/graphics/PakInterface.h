@@ -40,6 +40,9 @@ struct PakFile {
   uint64_t size = 0;
   uint64_t pos = 0;
   FILE* file = nullptr;  // set for a disk file
+  // A disk file opened for reading alone: nothing of it waits in the stream's buffer, so the
+  // file's own size is its size.
+  bool read_only = false;
   // A small disk file's stream buffer, sized to the file (the C library's own takes a page).
   std::unique_ptr<char[]> file_buffer;
   // Decoded bytes of the entry from buffered_from on, for reads of a few bytes at a time.

@@ -1,5 +1,7 @@
 #include "framework/graphics/XMLParser.h"
 
+#include <algorithm>
+
 #include "framework/graphics/PakFileApi.h"
 #include "platform/base/CodePage.h"
 
@@ -9,9 +11,9 @@ namespace {
 bool IsWhite(char16_t c) { return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20; }
 
 template <typename Str>
-Str DecodeEntities(const Str& text) {
+void DecodeEntities(const Str& text, Str& out) {
   using Ch = typename Str::value_type;
-  Str out;
+  out.clear();
   out.reserve(text.size());
   size_t i = 0;
   // The next ';' at or after i, looked for again only once i has passed it: a text of many '&'
@@ -50,6 +52,12 @@ Str DecodeEntities(const Str& text) {
     out += replacement;
     i = semi + 1;
   }
+}
+
+template <typename Str>
+Str DecodeEntities(const Str& text) {
+  Str out;
+  DecodeEntities(text, out);
   return out;
 }
 
@@ -75,6 +83,7 @@ bool XMLParser::OpenFile(const std::string& name) {
     file_ = nullptr;
   }
   push_back_.clear();
+  block_pos_ = block_len_ = 0;
   file_ = PakOpenFile(name, "r");
   if (!file_) {
     error_ = "Unable to open file " + name;
@@ -82,12 +91,13 @@ bool XMLParser::OpenFile(const std::string& name) {
     line_ = 0;
     return false;
   }
-  // The byte-order signature is looked at with plain reads and a seek back to the start, which
-  // is exact on disk and in the pack alike (the pack's GetChar hides carriage returns).
+  // The byte-order signature is looked at in the first block, read with plain reads, which are
+  // exact on disk and in the pack alike (the pack's GetChar hides carriage returns); the block
+  // is then read from its start, with no seek back.
   const int64_t size = PakFileSize(file_);
-  unsigned char sig[3] = {0, 0, 0};
-  const size_t got = size >= 2 ? PakReadFile(sig, 1, size >= 3 ? 3 : 2, file_) : 0;
-  PakSeekFile(file_, 0, 0);
+  block_len_ = PakReadFile(block_, 1, sizeof block_, file_);
+  const unsigned char* sig = block_;
+  const size_t got = size >= 2 ? std::min<size_t>(block_len_, size >= 3 ? 3 : 2) : 0;
   encoding_ = Encoding::kBytes;
   if (got >= 2 && ((sig[0] == 0xFF && sig[1] == 0xFE) || (sig[0] == 0xFE && sig[1] == 0xFF))) {
     encoding_ = Encoding::kUtf16;
@@ -112,7 +122,16 @@ bool XMLParser::Fail(const std::string& text) {
   return false;
 }
 
-bool XMLParser::ReadByte(unsigned char& b) { return file_ && PakReadFile(&b, 1, 1, file_) == 1; }
+bool XMLParser::ReadByte(unsigned char& b) {
+  if (block_pos_ == block_len_) {
+    if (!file_) return false;
+    block_len_ = PakReadFile(block_, 1, sizeof block_, file_);
+    block_pos_ = 0;
+    if (block_len_ == 0) return false;
+  }
+  b = block_[block_pos_++];
+  return true;
+}
 
 XMLParser::Take XMLParser::ReadByteChar(char16_t& c) {
   unsigned char b;
@@ -193,6 +212,12 @@ XMLParser::Take XMLParser::ReadUtf16Char(char16_t& c) {
 }
 
 XMLParser::Take XMLParser::NextChar(char16_t& c) {
+  // The common case first, in the fewest steps: a one-byte file's next byte, already read.
+  if (block_pos_ < block_len_ && encoding_ == Encoding::kBytes && push_back_.empty()) {
+    c = block_[block_pos_++];
+    if (c == '\n') ++line_;
+    return Take::kChar;
+  }
   Take t;
   if (!push_back_.empty()) {
     c = push_back_.back();
@@ -222,19 +247,50 @@ char16_t XMLParser::FromAppByte(unsigned char b) const {
   return static_cast<char16_t>(plat::Cp1251ToCodePoint(b));
 }
 
-std::string XMLParser::ToAppString(const std::u16string& s) const {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
+void XMLParser::ToAppString(const std::u16string& raw, std::string& out) {
+  // Most attributes hold no entity: those are taken as gathered, without a decoded copy.
+  const std::u16string* s = &raw;
+  if (raw.find(u'&') != std::u16string::npos) {
+    DecodeEntities(raw, decoded_);
+    s = &decoded_;
+  }
+  out.clear();
+  out.reserve(s->size());
+  for (char16_t c : *s) {
     if (encoding_ == Encoding::kBytes) {
       out += static_cast<char>(c & 0xFF);
       continue;
     }
     const int b = plat::CodePointToCp1251(c);
-    if (b < 0) return std::string();
+    if (b < 0) {
+      out.clear();
+      return;
+    }
     out += static_cast<char>(b);
   }
-  return out;
+}
+
+void XMLParser::RecycleAttributes(XMLElementRecord::AttributeMap& attributes) {
+  while (!attributes.empty()) spare_nodes_.push_back(attributes.extract(attributes.begin()));
+}
+
+// As insert_or_assign: a repeated name takes the later value.
+void XMLParser::StoreAttribute(XMLElementRecord* rec, const std::u16string& name, const std::u16string& value) {
+  ToAppString(name, key_);
+  ToAppString(value, value_);
+  XMLElementRecord::AttributeMap::iterator it = rec->attributes.find(key_);
+  if (it != rec->attributes.end()) {
+    it->second = value_;
+  } else if (spare_nodes_.empty()) {
+    it = rec->attributes.emplace(key_, value_).first;
+  } else {
+    XMLElementRecord::AttributeMap::node_type node = std::move(spare_nodes_.back());
+    spare_nodes_.pop_back();
+    node.key() = key_;
+    node.mapped() = value_;
+    it = rec->attributes.insert(std::move(node)).position;
+  }
+  if (key_ != "/") rec->attribute_order.push_back(it);
 }
 
 void XMLParser::PushBackText(const std::string& bytes) {
@@ -248,7 +304,7 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
     rec->kind = R::kNone;
     rec->section = section_;
     rec->name.clear();
-    rec->attributes.clear();
+    RecycleAttributes(rec->attributes);
     rec->instruction.clear();
 
     bool in_quotes = false;
@@ -256,18 +312,18 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
     bool after_name_space = false;
     bool in_attributes = false;
     bool in_value = false;
-    std::u16string pending_name;
-    std::u16string pending_value;
+    // Kept by the parser, with their room, from item to item.
+    std::u16string& pending_name = pending_name_;
+    std::u16string& pending_value = pending_value_;
+    pending_name.clear();
+    pending_value.clear();
     std::string last_attribute;
 
-    auto store_attribute = [&]() {
-      const std::string key = ToAppString(XMLDecodeEntities(pending_name));
-      const std::string value = ToAppString(XMLDecodeEntities(pending_value));
-      auto it = rec->attributes.insert_or_assign(key, value).first;
-      if (key != "/") rec->attribute_order.push_back(it);
+    auto store_attribute = [&]() -> const std::string& {
+      StoreAttribute(rec, pending_name, pending_value);
       pending_name.clear();
       pending_value.clear();
-      return key;
+      return key_;
     };
 
     auto append = [&](char16_t c) {
@@ -380,7 +436,11 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
             }
           }
           if (self_closing) {
-            PushBackText("</" + rec->name + ">");
+            // "</name>", pushed back last character first.
+            push_back_ += FromAppByte('>');
+            PushBackText(rec->name);
+            push_back_ += FromAppByte('/');
+            push_back_ += FromAppByte('<');
             pending_name.clear();
           }
           // Every item carries the open elements, and readers key maps by them: past these

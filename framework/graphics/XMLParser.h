@@ -68,8 +68,13 @@ class XMLParser {
   // A character as a windows-1251 byte ('?' when the code page lacks it), and back.
   char ToAppByte(char16_t c) const;
   char16_t FromAppByte(unsigned char b) const;
-  // A gathered attribute string as windows-1251 bytes; empty when a character cannot convert.
-  std::string ToAppString(const std::u16string& s) const;
+  // A gathered attribute string as windows-1251 bytes, its entities decoded, into `out`; empty
+  // when a character cannot convert.
+  void ToAppString(const std::u16string& s, std::string& out);
+  // Files of many attributes are read without a heap allocation for each: the attribute nodes
+  // an item held come back for the next one, with the room their strings had.
+  void RecycleAttributes(XMLElementRecord::AttributeMap& attributes);
+  void StoreAttribute(XMLElementRecord* record, const std::u16string& name, const std::u16string& value);
 
   std::string file_name_;
   std::string error_;
@@ -84,6 +89,17 @@ class XMLParser {
   Encoding encoding_ = Encoding::kBytes;
   bool first_char_ = true;
   bool byte_swap_ = false;
+  // The file is read a block at a time: a read of the file layer for every byte costs many
+  // times the byte's own handling.
+  unsigned char block_[256];
+  size_t block_pos_ = 0;
+  size_t block_len_ = 0;
+  std::vector<XMLElementRecord::AttributeMap::node_type> spare_nodes_;
+  std::u16string pending_name_;
+  std::u16string pending_value_;
+  std::u16string decoded_;
+  std::string key_;
+  std::string value_;
 };
 
 // "&lt;" "&amp;" "&gt;" "&quot;" "&apos;" "&nbsp;" (blank) and "&cr;" (line feed) become their

@@ -298,13 +298,18 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed); }
 
 int OpenForReading(const std::string& path) {
+  struct stat st;
+  return OpenForReading(path, st);
+}
+
+int OpenForReading(const std::string& path, struct stat& st) {
   // A store of the player's is read at start: what killed saves of it left goes now, not at
   // its next save, which may never come.
   if (IsInPlayerFolders(path)) SweepStaleTemps(path);
   // Opened without waiting: a FIFO would otherwise hold the open until some writer came.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
-  struct stat st {};
+  st = {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     close(fd);

@@ -2,6 +2,8 @@
 // Reading and writing the player's files without letting the file system stop the program: a
 // FIFO or device in a file's place never holds a read, and a write past the process's file-size
 // limit fails instead of ending the process.
+#include <sys/stat.h>
+
 #include <string>
 
 namespace plat {
@@ -12,6 +14,8 @@ namespace plat {
 // that killed saves of it left, and that no live save holds, are removed first, so they never
 // wait for a next save that may not come. ReadWholeFile reads through this.
 [[nodiscard]] int OpenForReading(const std::string& path);
+// The same, handing back the open file's status, which it looks at anyway.
+[[nodiscard]] int OpenForReading(const std::string& path, struct stat& status);
 
 // Past the process's file-size limit a write raises SIGXFSZ, which ends the process: ignored,
 // the write fails with EFBIG and the save fails as on a full disk, the previous file kept.

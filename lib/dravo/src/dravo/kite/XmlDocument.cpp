@@ -38,7 +38,9 @@ bool Document::load(const std::string& path) {
       }
       NodePtr node = boost::make_shared<Node>();
       node->name = record.name;
-      for (const auto& a : record.attributes) node->attributes[a.first] = Attribute{a.first, a.second};
+      // The record's attributes come in the order of the node's: each goes in at the end.
+      for (const auto& a : record.attributes)
+        node->attributes.emplace_hint(node->attributes.end(), a.first, Attribute{a.first, a.second});
       (open.empty() ? nodes_ : open.back()->children).push_back(node);
       open.push_back(node.get());
     } else if (record.kind == Kite::XMLElementRecord::kEnd) {

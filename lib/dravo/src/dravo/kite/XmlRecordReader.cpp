@@ -10,7 +10,7 @@
 namespace dravo {
 namespace kite {
 
-XmlRecordReader::XmlRecordReader() : parser_(new Kite::XMLParser) {}
+XmlRecordReader::XmlRecordReader() = default;
 XmlRecordReader::~XmlRecordReader() = default;
 
 bool XmlRecordReader::open(const std::string& path) {
@@ -19,7 +19,7 @@ bool XmlRecordReader::open(const std::string& path) {
   ended_ = false;
   any_element_ = false;
   rejected_.clear();
-  unopened_ = !parser_->OpenFile(path);
+  unopened_ = !parser_.OpenFile(path);
   return !unopened_;
 }
 
@@ -30,7 +30,7 @@ bool XmlRecordReader::found_no_file_in_place() const {
 
 bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
   record.attribute_order.clear();
-  if (ended_ || !parser_->ReadElement(&record)) {
+  if (ended_ || !parser_.ReadElement(&record)) {
     record.attribute_order.clear();
     ended_ = true;
     return false;
@@ -49,16 +49,16 @@ void XmlRecordReader::reject(const std::string& reason) {
 }
 
 bool XmlRecordReader::failed() const {
-  return parser_->HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
+  return parser_.HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
 }
 
 std::string XmlRecordReader::error() const {
-  const std::string text = unopened_             ? "Not a Readable File"
-                           : parser_->HasFailed() ? parser_->GetErrorText()
+  const std::string text = unopened_            ? "Not a Readable File"
+                           : parser_.HasFailed() ? parser_.GetErrorText()
                            : !rejected_.empty()  ? rejected_
                            : held_no_element()   ? "No Element"
                                                  : "Unexpected End of File";
-  return path_ + "(" + std::to_string(parser_->GetCurrentLineNum()) + "): " + text;
+  return path_ + "(" + std::to_string(parser_.GetCurrentLineNum()) + "): " + text;
 }
 
 bool XmlRecordReader::keep_damaged_file_aside() const {

@@ -10,7 +10,6 @@
 //   Kite::XMLElementRecord record;
 //   while (reader.next(record)) { ... }
 //   if (reader.failed()) reader.keep_damaged_file_aside();
-#include <memory>
 #include <string>
 
 #include "framework/graphics/XMLParser.h"
@@ -28,7 +27,7 @@ class XmlRecordReader {
   // False when the file cannot be opened (a FIFO or device in its place does not open).
   bool open(const std::string& path);
   // Files opened after this that hold more bytes are damaged; 0 takes any size.
-  void set_size_limit(int64_t bytes) { parser_->SetSizeLimit(bytes); }
+  void set_size_limit(int64_t bytes) { parser_.SetSizeLimit(bytes); }
   // The next record; false at the end of the file or where the parser stopped.
   bool next(Kite::XMLElementRecord& record);
   // Open elements at the moment: 1 while inside the top-level element.
@@ -58,7 +57,8 @@ class XmlRecordReader {
   bool keep_damaged_file_aside() const;
 
  private:
-  std::unique_ptr<Kite::XMLParser> parser_;
+  // Held in place: a reader is made for every file read, and the parser needs no heap of its own.
+  Kite::XMLParser parser_;
   std::string path_;
   int depth_ = 0;
   bool ended_ = false;
