@@ -37,7 +37,7 @@ const char kLogOffStyle[] = "root/button_styles/logoff";
 const Kite::Color kWhite(255, 255, 255, 255);
 const char kLogOffLabel[] = "root/buttons/menu_logoff/@label";
 constexpr int kLogOffY = 550;
-// Within the plate the background draws under the line.
+// The player line's width, short of its plate's edges on both sides.
 constexpr int kLogOffWidth = 360;
 constexpr float kSelectScale = 0.95f;
 
