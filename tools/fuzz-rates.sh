@@ -14,6 +14,7 @@ input_seconds=${FUZZ_INPUT_SECONDS:-5}
 jobs=${FUZZ_JOBS:-3}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+. tools/fuzz-options.sh
 fuzzers=()
 if [ $# -gt 0 ]; then
   while IFS= read -r name; do fuzzers+=("build-asan/bin/fuzz_$name"); done < <(printf '%s\n' "$@" | sort -u)
@@ -33,7 +34,7 @@ rate() {
     awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }')
   cpu=${cpus[$((SLOT % ${#cpus[@]}))]}
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-    /usr/bin/time -f "cpu %U %S" -o "$results/$name.cpu" taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" \
+    ASAN_OPTIONS=$fuzz_asan_options /usr/bin/time -f "cpu %U %S" -o "$results/$name.cpu" taskset -c "$cpu" "$fuzzer" -max_total_time="$seconds" \
     -timeout="$input_seconds" -rss_limit_mb=2048 "${dirs[@]}" >"$results/$name.log" 2>&1 || status=$?
   rm -rf "$corpus" "$home"
   # The rate libFuzzer prints with its last status line ("#N DONE ... exec/s: R ...").

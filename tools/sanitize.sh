@@ -23,6 +23,7 @@ CC=clang CXX=clang++ BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo tools/build.
 tools/check-tests.sh build-asan
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+. tools/fuzz-options.sh
 # Each target fuzzes on one core, as many at once as there are cores (the logs the targets write
 # beside themselves are no targets); a failing one shows the end of its log.
 logs=$(mktemp -d)
@@ -36,7 +37,7 @@ fuzz() {
   echo "fuzzing $name for ${seconds}s (${input_seconds}s at most for one input)"
   local status=0
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-    "$fuzzer" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
+    ASAN_OPTIONS=$fuzz_asan_options "$fuzzer" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=2048 "${dirs[@]}" \
     >"$logs/$name.log" 2>&1 || status=$?
   rm -rf "$corpus" "$home"
   [ "$status" -eq 0 ] || { tail -40 "$logs/$name.log"; echo "fuzz_$name failed"; }

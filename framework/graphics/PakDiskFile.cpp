@@ -17,7 +17,7 @@ PakFile* Open(const std::string& name, const char* mode) {
   bool known = false;
   if (mode[0] == 'r' && !std::strchr(mode, '+')) {
     // Only a regular file is read: a FIFO in a file's place would hold the reader forever.
-    const int fd = plat::OpenForReading(plat::ResolveFileName(name), st);
+    const int fd = plat::OpenNamedForReading(name, st);
     if (fd < 0) return nullptr;
     known = true;
     f = fdopen(fd, mode);
@@ -35,6 +35,7 @@ PakFile* Open(const std::string& name, const char* mode) {
   PakFile* file = new PakFile;
   file->file = f;
   file->read_only = known && S_ISREG(st.st_mode) && !std::strpbrk(mode, "wa+");
+  if (file->read_only) file->size = static_cast<uint64_t>(st.st_size);
   // Most files read here are a few hundred bytes: a buffer that holds the whole file reads it
   // in as few calls as the default one, without taking a page. A power of two, as the C
   // library's seeks start their reads at a multiple of the buffer's size.
@@ -58,11 +59,7 @@ int Seek(PakFile* file, int64_t offset, int origin) {
   return fseeko(file->file, static_cast<off_t>(offset), origin);
 }
 
-int64_t Size(PakFile* file) {
-  struct stat st;
-  if (!file->read_only || fstat(fileno(file->file), &st) != 0) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
+int64_t Size(PakFile* file) { return file->read_only ? static_cast<int64_t>(file->size) : -1; }
 
 int64_t Tell(PakFile* file) { return static_cast<int64_t>(ftello(file->file)); }
 

@@ -13,8 +13,8 @@ PakFile* Open(const std::string& name, const char* mode);  // null when fopen fa
 int Close(PakFile* file);
 int Seek(PakFile* file, int64_t offset, int origin);
 int64_t Tell(PakFile* file);
-// A file opened for reading alone: its size, told without a seek (a seek to the end and back
-// throws away the stream's buffer, and reads it again); -1 for any other file.
+// A file opened for reading alone: its size when it was opened, told without a seek (a seek to
+// the end and back throws away the stream's buffer, and reads it again); -1 for any other file.
 int64_t Size(PakFile* file);
 size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file);
 int GetChar(PakFile* file);

@@ -37,7 +37,7 @@ struct PakRecord {
 struct PakFile {
   int pack_fd = -1;     // the pack's file, for an entry
   uint64_t start = 0;   // the entry's first byte in the pack file, still encoded
-  uint64_t size = 0;
+  uint64_t size = 0;    // also a read-only disk file's size when it was opened
   uint64_t pos = 0;
   FILE* file = nullptr;  // set for a disk file
   // A disk file opened for reading alone: nothing of it waits in the stream's buffer, so the

@@ -95,7 +95,10 @@ bool XMLParser::OpenFile(const std::string& name) {
   // exact on disk and in the pack alike (the pack's GetChar hides carriage returns); the block
   // is then read from its start, with no seek back.
   const int64_t size = PakFileSize(file_);
-  block_len_ = PakReadFile(block_, 1, sizeof block_, file_);
+  // A file of known size is read to that size and no further: the read that would only find its
+  // end is spared.
+  unread_ = size >= 0 ? size : -1;
+  block_len_ = ReadBlock();
   const unsigned char* sig = block_;
   const size_t got = size >= 2 ? std::min<size_t>(block_len_, size >= 3 ? 3 : 2) : 0;
   encoding_ = Encoding::kBytes;
@@ -122,10 +125,18 @@ bool XMLParser::Fail(const std::string& text) {
   return false;
 }
 
+size_t XMLParser::ReadBlock() {
+  const size_t want = unread_ >= 0 ? static_cast<size_t>(std::min<int64_t>(unread_, sizeof block_)) : sizeof block_;
+  if (want == 0) return 0;
+  const size_t got = PakReadFile(block_, 1, want, file_);
+  if (unread_ >= 0) unread_ -= static_cast<int64_t>(got);
+  return got;
+}
+
 bool XMLParser::ReadByte(unsigned char& b) {
   if (block_pos_ == block_len_) {
     if (!file_) return false;
-    block_len_ = PakReadFile(block_, 1, sizeof block_, file_);
+    block_len_ = ReadBlock();
     block_pos_ = 0;
     if (block_len_ == 0) return false;
   }
@@ -479,7 +490,11 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
     }
 
     if (!pending_name.empty()) store_attribute();
-    rec->name = XMLDecodeEntities(rec->name);
+    // Most names and texts hold no entity: those stay as read, with no decoded copy.
+    if (rec->name.find('&') != std::string::npos) {
+      DecodeEntities(rec->name, decoded_name_);
+      rec->name.swap(decoded_name_);
+    }
     if (rec->kind != R::kComment) return true;
   }
 }

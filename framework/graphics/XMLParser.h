@@ -63,6 +63,8 @@ class XMLParser {
   Take ReadUtf8Char(char16_t& c);
   Take ReadUtf16Char(char16_t& c);
   bool ReadByte(unsigned char& b);
+  // The next block of the file into block_; its length (0 at the end).
+  size_t ReadBlock();
   bool Fail(const std::string& text);
   void PushBackText(const std::string& bytes);
   // A character as a windows-1251 byte ('?' when the code page lacks it), and back.
@@ -94,10 +96,12 @@ class XMLParser {
   unsigned char block_[256];
   size_t block_pos_ = 0;
   size_t block_len_ = 0;
+  int64_t unread_ = -1;  // bytes of the file not yet read; -1 when its size is not known
   std::vector<XMLElementRecord::AttributeMap::node_type> spare_nodes_;
   std::u16string pending_name_;
   std::u16string pending_value_;
   std::u16string decoded_;
+  std::string decoded_name_;
   std::string key_;
   std::string value_;
 };

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/FileNames.h"
 #include "platform/base/FolderEntries.h"
 #include "platform/base/PlayerFolders.h"
 #include "platform/base/SafeFileAccess.h"
@@ -304,9 +305,11 @@ int OpenForReading(const std::string& path) {
 
 int OpenForReading(const std::string& path, struct stat& st) {
   // A store of the player's is read at start: what killed saves of it left goes now, not at
-  // its next save, which may never come.
-  if (IsInPlayerFolders(path)) SweepStaleTemps(path);
-  // Opened without waiting: a FIFO would otherwise hold the open until some writer came.
+  // its next save, which may never come. The program names its stores by its homes' names,
+  // which rules out the installation's files (most of what is read) without a look at the disk.
+  if (IsNamedInPlayerFolders(path) && IsInPlayerFolders(path)) SweepStaleTemps(path);
+  // Opened without waiting: a FIFO would otherwise hold the open until some writer came. The
+  // flag stays: it changes nothing for the regular file that alone is handed on.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   st = {};
@@ -316,14 +319,25 @@ int OpenForReading(const std::string& path, struct stat& st) {
     errno = error;
     return -1;
   }
-  // The open's flags are known: of the status flags only O_NONBLOCK was set.
-  fcntl(fd, F_SETFL, 0);
   return fd;
+}
+
+int OpenNamedForReading(const std::string& name, struct stat& st) {
+  const std::string slashed = ToSlashes(name);
+  const int fd = OpenForReading(slashed, st);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  const std::string path = ResolveFileName(slashed);
+  if (path == slashed) {
+    errno = ENOENT;
+    return -1;
+  }
+  return OpenForReading(path, st);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
-  const int fd = OpenForReading(path);
+  struct stat st;
+  const int fd = OpenForReading(path, st);
   if (fd < 0) return false;
   auto fail = [&](int error) {
     out.clear();
@@ -331,8 +345,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
     errno = error;
     return false;
   };
-  struct stat st;
-  if (fstat(fd, &st) == 0 && static_cast<uintmax_t>(st.st_size) > limit) return fail(EFBIG);
+  if (static_cast<uintmax_t>(st.st_size) > limit) return fail(EFBIG);
   char buf[65536];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);

@@ -153,6 +153,15 @@ bool IsInPlayerFolders(const std::string& path) {
   return false;
 }
 
+bool IsNamedInPlayerFolders(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string absolute = path[0] == '/' ? path : CurrentFolder() + path;
+  for (const std::string& home : {DataHome(), ConfigHome()}) {
+    if (absolute.compare(0, home.size(), home) == 0) return true;
+  }
+  return false;
+}
+
 std::string CurrentFolder() {
   char buf[PATH_MAX + 1];
   if (!getcwd(buf, sizeof buf)) return "./";

@@ -10,4 +10,10 @@ namespace plat {
 // its folder does not exist.
 bool IsInPlayerFolders(const std::string& path);
 
+// Whether the path, made absolute but nothing resolved, begins with the name of DataHome or
+// ConfigHome: a look that costs the file system nothing (a relative path asks for the working
+// folder), true for every file the program keeps there by the names it builds for them, false
+// for one reached through a link from elsewhere.
+bool IsNamedInPlayerFolders(const std::string& path);
+
 }  // namespace plat

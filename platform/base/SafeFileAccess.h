@@ -10,12 +10,16 @@ namespace plat {
 
 // Opens a regular file for reading without waiting on it: a FIFO, device or folder in its
 // place answers -1 at once (errno EINVAL, or EISDIR for a folder), as does a missing file. A
-// file in the player's folders is a store of the program's: the "<name>.tmpXXXXXX" temporaries
-// that killed saves of it left, and that no live save holds, are removed first, so they never
-// wait for a next save that may not come. ReadWholeFile reads through this.
+// file named in the player's folders (IsNamedInPlayerFolders), and truly there, is a store of the
+// program's: the "<name>.tmpXXXXXX" temporaries that killed saves of it left, and that no live
+// save holds, are removed first, so they never wait for a next save that may not come.
+// ReadWholeFile reads through this.
 [[nodiscard]] int OpenForReading(const std::string& path);
 // The same, handing back the open file's status, which it looks at anyway.
 [[nodiscard]] int OpenForReading(const std::string& path, struct stat& status);
+// The same for a name of the program's ("\" or "/", any case): mostly right as written, it is
+// opened as written, and looked up without regard to case only when nothing is there.
+[[nodiscard]] int OpenNamedForReading(const std::string& name, struct stat& status);
 
 // Past the process's file-size limit a write raises SIGXFSZ, which ends the process: ignored,
 // the write fails with EFBIG and the save fails as on a full disk, the previous file kept.

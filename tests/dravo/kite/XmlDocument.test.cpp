@@ -83,7 +83,8 @@ TEST_F(XmlDocumentTest, NestingIsBounded) {
   for (int i = 0; i < 300; ++i) deep += "</n>";
   ASSERT_TRUE(kite_test::WriteFile("deep.xml", deep));
   xml::Document doc("deep.xml");
-  EXPECT_NE(doc.error().find("256"), std::string::npos) << doc.error();
+  EXPECT_NE(doc.error().find("deeper than " + std::to_string(xml::Document::kMaxDepth)), std::string::npos)
+      << doc.error();
   int depth = 0;
   for (xml::NodePtr n = doc.nodes().at(0); n; n = n->children.empty() ? xml::NodePtr() : n->children[0]) ++depth;
   EXPECT_EQ(depth, xml::Document::kMaxDepth);

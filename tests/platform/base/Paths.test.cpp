@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/base/PlayerFolders.h"
+#include "support/FileFixtures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -110,6 +111,31 @@ TEST(PlayerFolders, OnlyFilesUnderTheDataOrConfigHomeAreThePlayers) {
   EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/program/config.cfg.xml"));
   kite_test::ScopedEnv no_config("XDG_CONFIG_HOME", dir.path() + "/gone-too");
   EXPECT_FALSE(IsInPlayerFolders(dir.path() + "/config/options.cfg.xml"));
+}
+
+// The cheap first look goes by the names alone: what the program builds under its homes, never
+// a neighbour whose name only begins the same, nor a link from elsewhere.
+TEST(PlayerFolders, NamedUnderAHomeGoesByTheHomesNamesAlone) {
+  kite_test::TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/data").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((dir.path() + "/data").c_str(), (dir.path() + "/link").c_str()), 0);
+  kite_test::ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
+  kite_test::ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/config/");
+  const struct {
+    std::string path;
+    bool named;
+  } cases[] = {
+      {dir.path() + "/data/game/user.dat", true},
+      {dir.path() + "/config/options.cfg.xml", true},  // not made yet: names need no folder
+      {dir.path() + "/data-old/user.dat", false},
+      {dir.path() + "/link/user.dat", false},
+      {dir.path() + "/program/config.cfg.xml", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNamedInPlayerFolders(c.path), c.named) << c.path;
+  kite_test::InTempFolder working;
+  kite_test::ScopedEnv here("XDG_DATA_HOME", working.path());
+  EXPECT_TRUE(IsNamedInPlayerFolders("user.dat")) << "a relative name goes by the working folder";
 }
 
 }  // namespace

@@ -63,18 +63,9 @@ bool File::do_open(const char* name, int mode) {
   }
   if (flags == O_RDONLY) {
     // Only a regular file is read, checked without waiting: a FIFO in a file's place would hold
-    // the open until some writer came. A name is mostly right as written: the lookup that
-    // ignores case comes only when it is not there.
-    const std::string slashed = plat::ToSlashes(name);
-    handle_ = plat::OpenForReading(slashed);
-    if (handle_ == -1 && errno == ENOENT) {
-      const std::string path = plat::ResolveFileName(slashed);
-      if (path != slashed) {
-        handle_ = plat::OpenForReading(path);
-      } else {
-        errno = ENOENT;
-      }
-    }
+    // the open until some writer came.
+    struct stat status;
+    handle_ = plat::OpenNamedForReading(name, status);
   } else {
     handle_ = ::open(plat::ResolveFileName(name).c_str(), flags | O_CLOEXEC, 0644);
   }

@@ -43,7 +43,10 @@ bool PropertyMap::load(const std::string& path) {
     }
     for (const auto& a : record.attributes) {
       key.resize(prefix);
-      entries_[key.append(a.first)] = ConfigAttribute(a.second);
+      // Keys mostly come in order (an element's attributes, an element's deeper elements): tried
+      // at the end first, each goes in with one comparison, not one for every level of the map;
+      // a key that is there already takes the later value.
+      entries_.insert_or_assign(entries_.end(), key.append(a.first), ConfigAttribute(a.second));
     }
   }
   if (reader.failed()) {

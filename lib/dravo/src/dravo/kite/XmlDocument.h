@@ -45,7 +45,9 @@ struct Node {
 
 class Document {
  public:
-  static constexpr int kMaxDepth = 256;
+  // The data files nest four deep at most; every level of a tree costs nodes that live as long
+  // as the document, so a file nested deeper is cut off long before it costs much.
+  static constexpr int kMaxDepth = 64;
 
   Document() = default;
   // Loads the path when it is not empty; a failed load leaves the document empty.
