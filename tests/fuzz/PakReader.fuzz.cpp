@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t total = 0;
     size_t n;
     while ((n = PakReadFile(buf, 1, sizeof buf, f)) > 0) total += n;
-    // A stored name may normalise to another key and open a disk file instead.
-    const bool in_pack = f->file == nullptr;
+    // A stored name opens what its normal form names: for a name not in that form (a "..", an
+    // empty component) another record, or a disk file.
+    const bool in_pack = f->file == nullptr && f->start == entry.second.start && f->size == entry.second.size;
     if (in_pack && total != entry.second.size) std::abort();
     PakSeekFile(f, -7, SEEK_END);
     PakReadFile(buf, 3, 5, f);
