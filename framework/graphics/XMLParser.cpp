@@ -61,9 +61,14 @@ Str DecodeEntities(const Str& text) {
   return out;
 }
 
+// Compared a character at a time: the tails are a character or two.
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::char_traits<char>::length(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[s.size() - n + i] != tail[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -285,23 +290,30 @@ void XMLParser::RecycleAttributes(XMLElementRecord::AttributeMap& attributes) {
   while (!attributes.empty()) spare_nodes_.push_back(attributes.extract(attributes.begin()));
 }
 
-// As insert_or_assign: a repeated name takes the later value.
-void XMLParser::StoreAttribute(XMLElementRecord* rec, const std::u16string& name, const std::u16string& value) {
+// As insert_or_assign, with one look into the map: a repeated name takes the later value.
+XMLElementRecord::AttributeMap::iterator XMLParser::StoreAttribute(XMLElementRecord* rec, const std::u16string& name,
+                                                                   const std::u16string& value) {
   ToAppString(name, key_);
   ToAppString(value, value_);
-  XMLElementRecord::AttributeMap::iterator it = rec->attributes.find(key_);
-  if (it != rec->attributes.end()) {
-    it->second = value_;
-  } else if (spare_nodes_.empty()) {
-    it = rec->attributes.emplace(key_, value_).first;
+  XMLElementRecord::AttributeMap::iterator it;
+  if (spare_nodes_.empty()) {
+    const auto tried = rec->attributes.try_emplace(key_, value_);
+    it = tried.first;
+    if (!tried.second) it->second = value_;
   } else {
     XMLElementRecord::AttributeMap::node_type node = std::move(spare_nodes_.back());
     spare_nodes_.pop_back();
     node.key() = key_;
     node.mapped() = value_;
-    it = rec->attributes.insert(std::move(node)).position;
+    auto inserted = rec->attributes.insert(std::move(node));
+    it = inserted.position;
+    if (!inserted.inserted) {
+      it->second = value_;
+      spare_nodes_.push_back(std::move(inserted.node));
+    }
   }
-  if (key_ != "/") rec->attribute_order.push_back(it);
+  if (!(key_.size() == 1 && key_[0] == '/')) rec->attribute_order.push_back(it);
+  return it;
 }
 
 void XMLParser::PushBackText(const std::string& bytes) {
@@ -328,13 +340,11 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
     std::u16string& pending_value = pending_value_;
     pending_name.clear();
     pending_value.clear();
-    std::string last_attribute;
-
-    auto store_attribute = [&]() -> const std::string& {
-      StoreAttribute(rec, pending_name, pending_value);
+    auto store_attribute = [&]() {
+      const XMLElementRecord::AttributeMap::iterator stored = StoreAttribute(rec, pending_name, pending_value);
       pending_name.clear();
       pending_value.clear();
-      return key_;
+      return stored;
     };
 
     auto append = [&](char16_t c) {
@@ -356,13 +366,11 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
         } else if (!in_value) {
           if (c != '=') {
             store_attribute();
-            last_attribute.clear();
             in_value = false;
           }
           after_name_space = false;
         } else if (!pending_value.empty() || quote_closed) {
           store_attribute();
-          last_attribute.clear();
           in_value = false;
           after_name_space = false;
         } else {
@@ -434,14 +442,17 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
         if (rec->kind == R::kStart) {
           bool self_closing = pending_name == u"/";
           if (!self_closing) {
-            if (!pending_name.empty()) last_attribute = store_attribute();
-            auto last = rec->attributes.find(last_attribute);
-            if (!last_attribute.empty() && last != rec->attributes.end() && EndsWith(last->second, "/")) {
-              std::string value = last->second;
-              value.pop_back();
-              rec->attributes[last_attribute] = XMLDecodeEntities(value);
+            // The attribute the bracket ends, if it has a name: its value may close the element.
+            XMLElementRecord::AttributeMap::iterator last = rec->attributes.end();
+            if (!pending_name.empty()) {
+              last = store_attribute();
+              if (last->first.empty()) last = rec->attributes.end();
+            }
+            if (last != rec->attributes.end() && EndsWith(last->second, "/")) {
+              last->second.pop_back();
+              last->second = XMLDecodeEntities(last->second);
               self_closing = true;
-            } else if (last_attribute.empty() && EndsWith(rec->name, "/")) {
+            } else if (last == rec->attributes.end() && EndsWith(rec->name, "/")) {
               rec->name.pop_back();
               self_closing = true;
             }

@@ -76,7 +76,9 @@ class XMLParser {
   // Files of many attributes are read without a heap allocation for each: the attribute nodes
   // an item held come back for the next one, with the room their strings had.
   void RecycleAttributes(XMLElementRecord::AttributeMap& attributes);
-  void StoreAttribute(XMLElementRecord* record, const std::u16string& name, const std::u16string& value);
+  // The attribute stored, where it lies in the record's map.
+  XMLElementRecord::AttributeMap::iterator StoreAttribute(XMLElementRecord* record, const std::u16string& name,
+                                                          const std::u16string& value);
 
   std::string file_name_;
   std::string error_;

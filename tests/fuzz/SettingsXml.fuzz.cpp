@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   const std::string input = kite_fuzz::WriteInputFile(data, size, ".xml");
-  // Written copies go to a folder of this run's own (in memory where it can), emptied after
-  // each input: a save looks through its file's folder, which must stay small.
+  // Written copies go to a folder of this run's own (in memory where it can). Each save
+  // replaces the one file there, and nothing else is ever written beside it (copies are kept
+  // aside only in the player's folders, or past a size no input reaches), so the folder a save
+  // looks through stays that small without being emptied.
   static const kite_fuzz::ScratchFolder folder;
   static const std::string scratch = folder.path() + "/settings.xml";
 
@@ -47,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (config.save(scratch)) (void)config.load(scratch);
   }
 #endif
-  folder.empty();
   return 0;
 }
