@@ -61,7 +61,7 @@ Str DecodeEntities(const Str& text) {
   return out;
 }
 
-// Compared a character at a time: the tails are a character or two.
+// A character at a time: the tails are a character or two, too short for a call to compare.
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::char_traits<char>::length(tail);
   if (s.size() < n) return false;
