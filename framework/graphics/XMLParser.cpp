@@ -10,6 +10,14 @@ namespace {
 
 bool IsWhite(char16_t c) { return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20; }
 
+// The entities a text may hold; any other name stands for "&".
+struct Entity {
+  const char* name;
+  char character;
+};
+constexpr Entity kEntities[] = {{"lt", '<'},    {"amp", '&'},  {"gt", '>'}, {"quot", '"'},
+                                {"apos", '\''}, {"nbsp", ' '}, {"cr", '\n'}};
+
 template <typename Str>
 void DecodeEntities(const Str& text, Str& out) {
   using Ch = typename Str::value_type;
@@ -35,20 +43,12 @@ void DecodeEntities(const Str& text, Str& out) {
       name += ch < 0x100 ? static_cast<char>(ch) : '\0';
     }
     Ch replacement = Ch('&');
-    if (name == "lt")
-      replacement = Ch('<');
-    else if (name == "amp")
-      replacement = Ch('&');
-    else if (name == "gt")
-      replacement = Ch('>');
-    else if (name == "quot")
-      replacement = Ch('"');
-    else if (name == "apos")
-      replacement = Ch('\'');
-    else if (name == "nbsp")
-      replacement = Ch(' ');
-    else if (name == "cr")
-      replacement = Ch('\n');
+    for (const Entity& entity : kEntities) {
+      if (name == entity.name) {
+        replacement = Ch(entity.character);
+        break;
+      }
+    }
     out += replacement;
     i = semi + 1;
   }
