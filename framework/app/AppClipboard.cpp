@@ -1,4 +1,5 @@
-// The application's clipboard: text in the program's code page, offered also as UTF-16.
+// The application's clipboard: text in the program's code page, offered also as UTF-16 and
+// read back from UTF-16.
 #include <cstring>
 
 #include "framework/app/KiteAppBase.h"
@@ -32,10 +33,17 @@ void KiteAppBase::CopyToClipboard(const std::string& text) {
 std::string KiteAppBase::ReadClipboard() {
   std::string text;
   if (!mDemo.IsPlaying() && w32::OpenClipboard(mMainWindow)) {
-    if (w32::HANDLE block = w32::GetClipboardData(w32::CF_TEXT)) {
-      const char* bytes = static_cast<const char*>(w32::GlobalLock(block));
+    // The wide text, so that characters the code page lacks are left out rather than pasted
+    // as the "?" the narrow one holds in their place.
+    if (w32::HANDLE block = w32::GetClipboardData(w32::CF_UNICODETEXT)) {
+      const auto* wide = static_cast<const char16_t*>(w32::GlobalLock(block));
       // The block's size bounds the text, whatever its terminator.
-      if (bytes) text.assign(bytes, strnlen(bytes, w32::GlobalSize(block)));
+      if (wide) {
+        const size_t limit = w32::GlobalSize(block) / sizeof(char16_t);
+        size_t length = 0;
+        while (length < limit && wide[length] != 0) ++length;
+        text = plat::Utf16ToCp1251Held(std::u16string(wide, length));
+      }
       w32::GlobalUnlock(block);
     }
     w32::CloseClipboard();

@@ -132,13 +132,17 @@ void LevelCompleteEffectControl::move_texts() {
   math::Point2<int> second = second_.position();
   first.x += text_offset_;
   second.x -= text_offset_;
+  // The words meet, not their spots: each spot has room on either side of its text, which
+  // would widen the gap between the words by twice that room.
+  const int first_right = text_position_.x + kite::StringSpot::kMargin;
+  const int second_left = text_position_.x - kite::StringSpot::kMargin;
   bool first_placed = false;
-  if (first.x + first_.size().width >= text_position_.x) {
-    first.x = text_position_.x - first_.size().width;
+  if (first.x + first_.size().width >= first_right) {
+    first.x = first_right - first_.size().width;
     first_placed = true;
   }
-  if (second.x <= text_position_.x) {
-    second.x = text_position_.x;
+  if (second.x <= second_left) {
+    second.x = second_left;
     if (first_placed) {
       texts_moving_ = false;
       sounds_.play_sound(sound_name("/level_complete/move_text_fin"));

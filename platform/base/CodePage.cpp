@@ -83,6 +83,37 @@ uint32_t DecodeUtf8(const std::string& text, size_t& i) {
   return cp;
 }
 
+// A character the code page lacks becomes the replacement, or is left out without one.
+void AppendCp1251(std::string& out, uint32_t cp, const char* replacement) {
+  const int b = CodePointToCp1251(cp);
+  if (b >= 0) {
+    out += static_cast<char>(b);
+  } else if (replacement) {
+    out += *replacement;
+  }
+}
+
+std::string FromUtf8(const std::string& text, const char* replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) AppendCp1251(out, DecodeUtf8(text, i), replacement);
+  return out;
+}
+
+std::string FromUtf16(const std::u16string& text, const char* replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendCp1251(out, cp, replacement);
+  }
+  return out;
+}
+
 }  // namespace
 
 uint32_t Cp1251ToCodePoint(unsigned char byte) {
@@ -106,15 +137,9 @@ std::string Cp1251ToUtf8(const std::string& text) {
   return out;
 }
 
-std::string Utf8ToCp1251(const std::string& text, char replacement) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const int b = CodePointToCp1251(DecodeUtf8(text, i));
-    out += b < 0 ? replacement : static_cast<char>(b);
-  }
-  return out;
-}
+std::string Utf8ToCp1251(const std::string& text, char replacement) { return FromUtf8(text, &replacement); }
+
+std::string Utf8ToCp1251Held(const std::string& text) { return FromUtf8(text, nullptr); }
 
 std::u16string Cp1251ToUtf16(const std::string& text) {
   std::u16string out;
@@ -123,20 +148,9 @@ std::u16string Cp1251ToUtf16(const std::string& text) {
   return out;
 }
 
-std::string Utf16ToCp1251(const std::u16string& text, char replacement) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    const int b = CodePointToCp1251(cp);
-    out += b < 0 ? replacement : static_cast<char>(b);
-  }
-  return out;
-}
+std::string Utf16ToCp1251(const std::u16string& text, char replacement) { return FromUtf16(text, &replacement); }
+
+std::string Utf16ToCp1251Held(const std::u16string& text) { return FromUtf16(text, nullptr); }
 
 std::string Utf16ToUtf8(const std::u16string& text) {
   std::string out;

@@ -17,6 +17,10 @@ std::string Cp1251ToUtf8(const std::string& text);
 std::string Utf8ToCp1251(const std::string& text, char replacement = '?');
 std::u16string Cp1251ToUtf16(const std::string& text);
 std::string Utf16ToCp1251(const std::u16string& text, char replacement = '?');
+// What a player enters keeps only what the code page holds: a character it lacks (and
+// malformed input) is left out, never stored as a stand-in the player did not type.
+std::string Utf8ToCp1251Held(const std::string& text);
+std::string Utf16ToCp1251Held(const std::u16string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string Utf8ToUtf16(const std::string& text);
 

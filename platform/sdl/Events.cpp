@@ -186,7 +186,8 @@ void TranslateText(const SDL_TextInputEvent& e) {
     target = KeyTarget(s, e.windowID);
   }
   if (!target) return;
-  for (char c : Utf8ToCp1251(e.text)) Post(target, w32::WM_CHAR, static_cast<unsigned char>(c), 1);
+  // A character the code page lacks never arrives: a stand-in would be kept as if typed.
+  for (char c : Utf8ToCp1251Held(e.text)) Post(target, w32::WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
 // The window a mouse event goes to (the capture window while one holds the mouse), with the

@@ -1,7 +1,8 @@
 // The level descriptions as the game reads them: every level of both games keeps the rules its
 // kind needs to be playable and winnable, its board refills and fits the screen and the cell
-// grid and stands balanced beside the panels, and the adventure reaches every location from its
-// start and comes to an end.
+// grid and stands balanced beside the panels, each pairs level's spots stand in the middle of
+// their area, and the adventure reaches every location from its start and comes to an end.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include "DataFiles.h"
 #include "dravo/ParseNumbers.h"
 #include "game/rules/Cell.h"
+#include "game/rules/FindPairsSkin.h"
 #include "game/rules/LevelsDescription.h"
 
 namespace data_test {
@@ -289,6 +291,39 @@ TEST(Levels, BoardsStandInTheMiddleUnlessBuyersNeedTheRightSide) {
       }
   }
   EXPECT_GE(boards, 30);
+}
+
+// A pairs level plays on the whole area above the Menu row: its positions file places every
+// spot, and the spots stand in the middle of the area (a loose shape may lean by a few pixels).
+TEST(Levels, PairsSpotsStandInTheMiddleOfTheirArea) {
+  const std::unique_ptr<ImageLib::Image> spot = LoadPicture("images/find_pairs/closed.png");
+  ASSERT_TRUE(spot);
+  int levels = 0;
+  for (const char* game : {"root/adventure", "root/survival"}) {
+    const LevelsDescription description = Load(game);
+    for (const auto& location : description.locations())
+      for (const LevelRecord& level : location.second.levels) {
+        if (level.mode != "find_pairs") continue;
+        ++levels;
+        const std::string where = Where(level);
+        const dravo::vindels::FindPairsSpotPositions positions(
+            dravo::vindels::FindPairsSpotPositions::file_path(level.location, level.index));
+        ASSERT_TRUE(positions.loaded()) << where << ": no positions file";
+        int left = level.board.dimensions_width, top = level.board.dimensions_height, right = 0, bottom = 0;
+        for (int32_t row = 0; row < level.board_dim_rows; ++row)
+          for (int32_t column = 0; column < level.board_dim_columns; ++column) {
+            ASSERT_EQ(positions.positions().count({column, row}), 1u) << where << ": spot " << column << ", " << row;
+            const dravo::vindels::SpotPoint p = positions.spot_position(column, row);
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x + spot->width);
+            bottom = std::max(bottom, p.y + spot->height);
+          }
+        EXPECT_LE(std::abs(left + right - level.board.dimensions_width), 20) << where << ": off the middle across";
+        EXPECT_LE(std::abs(top + bottom - level.board.dimensions_height), 20) << where << ": off the middle down";
+      }
+  }
+  EXPECT_GE(levels, 4);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "AppFixture.h"
 #include "WidgetFixtures.h"
 #include "framework/app/ButtonWidget.h"
@@ -106,6 +109,34 @@ TEST_F(HeadlessTest, TypingCopyingAndPastingThroughThePlatformClipboard) {
   Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE, -1);
   Settle();
   EXPECT_EQ(edit.mString, "Hi \xC6pasted");
+  app_->mWidgetManager->RemoveWidget(&edit);
+}
+
+// "José Müller ß Ł Ω 漢 Жи € … ‰" typed, then pasted: what the code page lacks is left out, so
+// the entry holds only what it shows.
+TEST_F(HeadlessTest, LettersTheCodePageLacksAreNeitherTypedNorPasted) {
+  // In pieces, as a text event holds at most 31 bytes.
+  const std::vector<std::string> kPieces = {"Jos\xC3\xA9 M\xC3\xBCller ", "\xC3\x9F \xC5\x81 \xCE\xA9 \xE6\xBC\xA2 ",
+                                            "\xD0\x96\xD0\xB8 \xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\xB0"};
+  const std::string kHeld = "Jos Mller     \xC6\xE8 \x88 \x85 \x89";
+  Kite::EditWidget edit(1, &events_);
+  edit.Resize(10, 10, 400, 24);
+  app_->mWidgetManager->AddWidget(&edit);
+  app_->mWidgetManager->SetFocus(&edit);
+  std::string name;
+  for (const std::string& piece : kPieces) {
+    Text(piece.c_str());
+    name += piece;
+  }
+  Settle();
+  EXPECT_EQ(edit.mString, kHeld) << "typed";
+  SDL_SetClipboardText(name.c_str());
+  edit.SetText("");
+  Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, 1);
+  Key(SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL);
+  Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE, -1);
+  Settle();
+  EXPECT_EQ(edit.mString, kHeld) << "pasted";
   app_->mWidgetManager->RemoveWidget(&edit);
 }
 

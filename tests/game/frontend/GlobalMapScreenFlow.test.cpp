@@ -264,6 +264,21 @@ TEST_F(MapFlowTest, TheMapPicture) {
   EXPECT_TRUE(matches("global_map"));
 }
 
+// The hint back over the map once the menu over it has closed: the map as it was, with no trace
+// of the menu.
+TEST_F(MapFlowTest, TheLocationsHintAgainAfterTheMenu) {
+  start_new_adventure();
+  close_introduction();
+  ASSERT_TRUE(step_until([this] { return bool(map().locations_hint().balloon()); }, 61));
+  map().open_menu();
+  step();
+  screens().request_pop_screen();
+  step();
+  ASSERT_TRUE(step_until([this] { return bool(map().locations_hint().balloon()); }, 310));
+  draw();
+  EXPECT_TRUE(matches("delayed_hint"));
+}
+
 // The game's own adventure over its own map, every place open at once.
 class WholeMapTest : public PackGameScreensFixture {
  protected:

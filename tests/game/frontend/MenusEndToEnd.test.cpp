@@ -1,9 +1,10 @@
 // A first run of the whole front end end to end, in a child process on SDL's offscreen screen
-// over the game's pack, played by SDL events pushed into the run loop: "Ann" typed into the
-// first player's screen and Enter; the main menu greets her; Play, the adventure map starts its
-// first location, whose introduction is paged and closed; Escape on the map and Exit game in
-// its menu; Options, the music slider clicked at 20 and OK; Exit and Exit. The run ends with 0
-// and the user configuration keeps the music volume. Skipped without a pack.
+// over the game's pack, played by SDL events pushed into the run loop: "Anné" typed into the
+// first player's screen and Enter, the "é" the profiles cannot hold left out; the main menu
+// greets Ann; Play, the adventure map starts its first location, whose introduction is paged
+// and closed; Escape on the map and Exit game in its menu; Options, the music slider clicked at
+// 20 and OK; Exit and Exit. The run ends with 0 and the user configuration keeps the music
+// volume. Skipped without a pack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,7 @@ class Player : public SdlPlayer {
     dravo::screens::Screen* top = follow_top();
     if (dynamic_cast<NewUserScreen*>(top)) {
       if (since() == kSettle) {
-        text("Ann");
+        text("Ann\xC3\xA9");
         key(SDL_SCANCODE_RETURN);
       }
     } else if (auto* menu = dynamic_cast<MainMenuScreen*>(top)) {

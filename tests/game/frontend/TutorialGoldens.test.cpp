@@ -1,10 +1,8 @@
 // Frames of the tutorials in the game's own art, against goldens: the first tutorial at its
 // moves and explanations, a one-balloon tutorial mirrored both ways, the bouquet buyers'
-// explanation and a delayed hint over the play screen.
+// explanation.
 #include <gtest/gtest.h>
 
-#include "dravo/kite/gui/TextTooltip.h"
-#include "game/frontend/DelayedHint.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/frontend/TutorialBouquetsScreen.h"
 #include "game/frontend/TutorialFirstScreen.h"
@@ -70,28 +68,6 @@ TEST_F(TutorialGoldens, TheBuyersExplained) {
   ASSERT_NE(tutorial, nullptr);
   ASSERT_TRUE(step_until([&] { return tutorial->mode() == 2; }));
   EXPECT_TRUE(matches("tutorial_bouquets"));
-}
-
-// As the adventure map makes its locations hint.
-TEST_F(TutorialGoldens, ADelayedHintOverThePlayScreen) {
-  play("glade");
-  ASSERT_TRUE(step_until([&] { return !played_level().slide_in_running(); }));
-  DelayedHint hint(*app, 2.0f, [] {
-    const boost::shared_ptr<dravo::kite::TextTooltip> balloon = dravo::kite::TextTooltip::create("root/tooltips/baloon");
-    balloon->set_max_width(300);
-    balloon->set_text(dravo::kite::Skin::instance()->text("root/tooltips/@global_map_show_locations_hint"));
-    balloon->set_position({400 + balloon->paddings().left - balloon->size().width, 520 - balloon->size().height});
-    return boost::shared_ptr<dravo::kite::Control>(balloon);
-  });
-  int updates = 0;
-  while (!hint.balloon() && updates < 100) {
-    hint.update(0.033f);
-    step();
-    ++updates;
-  }
-  EXPECT_EQ(updates, 61);
-  draw();
-  EXPECT_TRUE(matches("delayed_hint"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the game's application and context with a table skin.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "game/frontend/GameContext.h"
 #include "game/frontend/NewUserScreen.h"
 #include "game/frontend/SelectUserScreen.h"
+#include "platform/sdl/Clipboard.h"
 #include "support/StreamBytes.h"
 #include "support/TableResources.h"
 #include "tests/dravo/kite/gui/GuiFixtures.h"
@@ -224,6 +226,30 @@ TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostSixteenCharacters) 
   screen.on_enter_key();
   EXPECT_EQ(c.user_list().entries().size(), 2u) << "two Enters in one step make one user";
   EXPECT_EQ(current_name(), "Bob");
+}
+
+// The clipboard holds "José Жи€‰" as another program put it there: the entry takes what the
+// code page holds, and the player made is named as the entry showed.
+TEST_F(UserScreensTest, APastedNameKeepsOnlyWhatTheProfilesCanHold) {
+  GameContext& c = make_context({});
+  NewUserScreen screen(app->screens(), c, false);
+  app->screens().request_push_screen(screen);
+  step();
+  const std::u16string pasted = u"Jos\u00E9 \u0416\u0438\u20AC\u2030";
+  ASSERT_TRUE(w32::OpenClipboard(app->mMainWindow));
+  w32::EmptyClipboard();
+  w32::HGLOBAL block = w32::GlobalAlloc(w32::GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+  std::memcpy(w32::GlobalLock(block), pasted.c_str(), (pasted.size() + 1) * sizeof(char16_t));
+  w32::GlobalUnlock(block);
+  w32::SetClipboardData(w32::CF_UNICODETEXT, block);
+  w32::CloseClipboard();
+  screen.edit().KeyChar(22);  // Ctrl+V
+  const std::string shown = "Jos \xC6\xE8\x88\x89";
+  EXPECT_EQ(screen.edit().GetText(), shown) << "no stand-in for the accented letter";
+  step();
+  screen.on_enter_key();
+  EXPECT_EQ(current_name(), shown);
+  EXPECT_EQ(c.user_list().users_by_name().count(shown), 1u);
 }
 
 TEST_F(UserScreensTest, EscapeAndCancelLeaveWithoutAUser) {

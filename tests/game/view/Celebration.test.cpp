@@ -93,7 +93,7 @@ TEST_F(Celebration, SinglesAndPairsAlternateASecondApart) {
   EXPECT_EQ(pair, 31);
 }
 
-TEST_F(Celebration, TheTextsMeetAtTheirPlaceWhicheverArrivesFirst) {
+TEST_F(Celebration, TheWordsMeetAtTheirPlaceWhicheverArrivesFirst) {
   // Left of the middle the first text has the shorter way; right of it the second.
   struct Case {
     const char* first;
@@ -110,8 +110,11 @@ TEST_F(Celebration, TheTextsMeetAtTheirPlaceWhicheverArrivesFirst) {
     effect.start();
     update_until(effect, [&] { return effect.texts_moving(); });
     update_until(effect, [&] { return !effect.texts_moving(); });
-    EXPECT_EQ(effect.first_text().position().x + effect.first_text().size().width, c.meet_x);
-    EXPECT_EQ(effect.second_text().position().x, c.meet_x);
+    // The words meet, not the spots with their room on either side: "Well " and "done!" stand
+    // a space apart, as in one line.
+    const int room = dravo::kite::StringSpot::kMargin;
+    EXPECT_EQ(effect.first_text().position().x + effect.first_text().size().width - room, c.meet_x);
+    EXPECT_EQ(effect.second_text().position().x + room, c.meet_x);
     EXPECT_EQ(effect.first_text().position().y, 200);
     for (int i = 0; i < 20; ++i) effect.update(kDt);
     EXPECT_EQ(sounds.count("/level_complete/move_text_fin"), 1);

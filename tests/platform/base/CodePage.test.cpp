@@ -28,4 +28,16 @@ TEST(CodePage, UnmappableAndMalformedInputBecomesTheReplacement) {
   EXPECT_EQ(plat::Utf16ToUtf8(plat::Utf8ToUtf16("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
 }
 
+// What a player enters: "José Müller ß Ł Ω 漢 Жи € … ‰", the letters the code page lacks left out.
+TEST(CodePage, HeldConversionsLeaveOutWhatTheCodePageLacks) {
+  const std::string utf8 =
+      "Jos\xC3\xA9 M\xC3\xBCller \xC3\x9F \xC5\x81 \xCE\xA9 \xE6\xBC\xA2 \xD0\x96\xD0\xB8 \xE2\x82\xAC \xE2\x80\xA6 "
+      "\xE2\x80\xB0";
+  const std::string held = "Jos Mller     \xC6\xE8 \x88 \x85 \x89";
+  EXPECT_EQ(plat::Utf8ToCp1251Held(utf8), held);
+  EXPECT_EQ(plat::Utf16ToCp1251Held(plat::Utf8ToUtf16(utf8)), held);
+  EXPECT_EQ(plat::Utf8ToCp1251Held("a\xC3z\xF0\x9F\x98\x80"), "az") << "a cut sequence and a surrogate pair";
+  EXPECT_EQ(plat::Utf16ToCp1251Held(u"\xD83D\xDE00\xDC00x"), "x") << "a pair and a lone low surrogate";
+}
+
 }  // namespace

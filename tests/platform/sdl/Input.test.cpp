@@ -82,6 +82,14 @@ TEST_F(WindowTest, CharactersComeInTheCodePageAndFromControlKeys) {
   EXPECT_EQ(chars, expected);
 }
 
+TEST_F(WindowTest, CharactersTheCodePageLacksNeverArrive) {
+  Text("\xC3\xA9\xD0\x96\xE6\xBC\xA2\xE2\x82\xAC?");  // é, ZHE, a CJK letter, the euro sign, "?"
+  std::vector<WPARAM> chars;
+  for (const Seen& s : Take({WM_CHAR})) chars.push_back(s.wparam);
+  const std::vector<WPARAM> expected = {0xC6, 0x88, '?'};
+  EXPECT_EQ(chars, expected) << "no stand-in for what the code page lacks; a typed \"?\" stays";
+}
+
 TEST_F(WindowTest, MouseMovesClicksAndDoubleClicksInClientCoordinates) {
   Motion(10, 20);
   Button(true, SDL_BUTTON_LEFT, 10, 20);

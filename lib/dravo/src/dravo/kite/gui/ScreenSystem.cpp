@@ -228,8 +228,19 @@ void ScreenSystem::push_(screens::Screen& screen, bool modal) {
   if (!basic) return;
   basic->add_dimmer();
   if (widgets_) widgets_->AddWidget(&basic->control().widget());
-  if (modal) ++modal_count_;
+  if (modal) {
+    ++modal_count_;
+    cursor_unseen_ = true;
+  }
   basic->start_push_effect();
+}
+
+void ScreenSystem::on_update() {
+  // Events wait while commands are queued; so does this one.
+  if (!cursor_unseen_ || !commands_empty()) return;
+  cursor_unseen_ = false;
+  PositionEvent resting(input_, math::Vector2<int>(0, 0));
+  dispatch_event(resting);
 }
 
 void ScreenSystem::on_pop() {

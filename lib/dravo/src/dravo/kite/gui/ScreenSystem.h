@@ -2,7 +2,8 @@
 // The GUI layer's screen stack: pushes put a screen's widgets (dimmer, root control, push
 // effect) into the widget manager and pops take them out; window messages become the GUI
 // layer's events, offered to the controls of the widget tree (children before parents, the
-// top-most first); a mouse that rests on a control shows its tooltip.
+// top-most first); a mouse that rests on a control shows its tooltip. When a modal screen goes
+// up, the controls see the resting cursor again, so the ones under it lose the mouse.
 //
 // The widget manager and the resource manager are borrowed and must outlive the system. Events
 // that arrive after a control requested a push or pop reach no control until the commands ran.
@@ -52,6 +53,8 @@ class ScreenSystem : public screens::ScreenSystem {
   void on_push(screens::Screen& screen) override;
   void on_push_modal(screens::Screen& screen) override;
   void on_pop() override;
+  // After a modal push, every control sees the cursor again where it rests.
+  void on_update() override;
 
  private:
   void push_(screens::Screen& screen, bool modal);
@@ -66,6 +69,9 @@ class ScreenSystem : public screens::ScreenSystem {
   Input input_;
   boost::shared_ptr<Control> tooltip_;
   int32_t modal_count_ = 0;
+  // A modal screen went up since the controls last saw the cursor: a button under it still
+  // shows the mouse over it until they see it again.
+  bool cursor_unseen_ = false;
 };
 
 }  // namespace kite

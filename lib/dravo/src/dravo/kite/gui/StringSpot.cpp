@@ -8,12 +8,6 @@
 
 namespace dravo {
 namespace kite {
-namespace {
-
-constexpr int kMargin = 10;
-
-}  // namespace
-
 StringSpot::StringSpot() = default;
 StringSpot::~StringSpot() = default;
 

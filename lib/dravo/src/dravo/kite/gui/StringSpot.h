@@ -21,6 +21,9 @@ namespace kite {
 
 class StringSpot : public BasicSpot {
  public:
+  // The room on either side of the text.
+  static constexpr int kMargin = 10;
+
   StringSpot();
   ~StringSpot() override;
 
