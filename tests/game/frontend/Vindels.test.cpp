@@ -184,11 +184,12 @@ float playing_time(const std::string& home) {
 }
 
 // A run of the game that the test ends from outside: started in `home`, headless, or on the X
-// display `display` when one is named; what it prints is kept apart from the home.
+// display `display` when one is named, with the signals `ignored` ignored from the start (as
+// nohup does); what it prints is kept apart from the home.
 class LiveGame {
  public:
   LiveGame(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
-           const std::string& display = "")
+           const std::string& display = "", const std::vector<int>& ignored = {})
       : output_path_(output_.path() + "/output.txt") {
     kite_test::WriteFile(home + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
                          "<root><debug show_load_progress=\"false\"/></root>");
@@ -208,6 +209,9 @@ class LiveGame {
       unsetenv("SDL_VIDEODRIVER");  // an offscreen driver keeps the game off the server
       setenv("DISPLAY", display.c_str(), 1);
     }
+    // What the test itself was started with (nohup) is not the case's.
+    for (const int stop : {SIGHUP, SIGINT, SIGTERM}) signal(stop, SIG_DFL);
+    for (const int ignore : ignored) signal(ignore, SIG_IGN);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
@@ -285,6 +289,41 @@ TEST_F(VindelsRun, AStopSignalAtTheMainMenuEndsTheGameThroughItsClosingSaves) {
     EXPECT_EQ(ended.status, 0) << ended.output;
     EXPECT_GT(playing_time(own_home.path()), 0.0f) << "the playing time is kept";
   }
+}
+
+// Started ignoring the stop signals (nohup, a shell's background job), the game keeps ignoring
+// them: it plays on to its own close.
+TEST_F(VindelsRun, AStopSignalTheGameWasStartedIgnoringStaysIgnored) {
+  LiveGame game(program(), home.path(), {"--screenshot-at", "30", "--screenshot-at", "80", "--close-after", "90"}, "",
+                {SIGHUP, SIGINT, SIGTERM});
+  ASSERT_TRUE(game.wait_for_file(screenshot(1), std::chrono::seconds(60))) << game.output();
+  for (const int stop : {SIGHUP, SIGINT, SIGTERM}) kill(game.pid(), stop);
+  const child::Result ended = game.end(std::chrono::seconds(60));
+  EXPECT_EQ(ended.status, 0) << ended.output;
+  EXPECT_EQ(access(screenshot(2).c_str(), F_OK), 0) << "the game ended at a signal it was started ignoring";
+}
+
+// A mask of signals from a process's status ("SigBlk", "SigIgn", "SigCgt").
+uint64_t signal_mask(pid_t pid, const std::string& field) {
+  const std::string status = kite_test::ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find(field + ":\t");
+  return at == std::string::npos ? ~uint64_t{0} : std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16);
+}
+
+uint64_t bit(int signal) { return uint64_t{1} << (signal - 1); }
+
+// A stop signal as soon as the program has begun (its crash catcher has taken its signals, first
+// thing in main), long before its first window: it ends through its own close, with 0, instead
+// of dying of the signal. The three stop signals share one handler: SIGTERM stands for them.
+TEST_F(VindelsRun, AStopSignalAtTheStartEndsTheProgramThroughItsClose) {
+  LiveGame game(program(), home.path(), {});
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (!(signal_mask(game.pid(), "SigCgt") & bit(SIGSEGV)) && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  kill(game.pid(), SIGTERM);
+  const child::Result ended = game.end(std::chrono::seconds(60));
+  EXPECT_EQ(ended.signal, 0) << "died of the signal";
+  EXPECT_EQ(ended.status, 0) << ended.output;
 }
 
 // Whether a file was written since its stamp was taken: it came, or it was replaced (saves
