@@ -367,6 +367,10 @@ TEST_F(VindelsRun, LosingTheXServerEndsTheGameQuicklyWithItsClosingSavesMade) {
   for (const auto& [path, stamp] : before) EXPECT_TRUE(FileStamp(path) != stamp) << path << " was not saved";
   EXPECT_TRUE(FileStamp(adventure).exists);
   EXPECT_GT(playing_time(home.path()), 0.0f) << "the playing time is kept";
+  // The socket other copies would bring the window forward through goes with the game.
+  const std::string socket = std::to_string(game.pid()) + ".sock";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() + "/run"))
+    EXPECT_NE(entry.path().filename(), socket) << entry.path();
 }
 
 // Every file under a folder with its size and time of change, one a line.
