@@ -153,6 +153,10 @@ TEST_F(VindelsRun, AStartWhileACrashedGameWaitsForItsReporterStartsTheGame) {
   waitpid(crashed, nullptr, 0);
   ASSERT_GT(reporter, 0) << "the crash started no reporter";
   EXPECT_TRUE(still_waiting) << "the crashed game waits for its reporter";
+  const std::string report = kite_test::ReadFileBytes(home.path() + "/data/Holvane/Dazidaz2/crash.txt");
+  const size_t version = report.find("\r\nVersion: ");
+  ASSERT_NE(version, std::string::npos) << report;
+  EXPECT_NE(report.compare(version + 11, 2, "\r\n"), 0) << "the report names no version\n" << report;
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(again.output.find("already running"), std::string::npos) << again.output;
   EXPECT_EQ(access(screenshot(1).c_str(), F_OK), 0) << "the game started and showed its first frame";
