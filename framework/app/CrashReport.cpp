@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -299,13 +300,36 @@ void FullReport(const plat::CrashInfo& info) {
   }
 }
 
-bool IsMainThread(pid_t thread) {
+// The thread that runs the program's loop: the application's main thread, or the process's
+// first thread before there is one.
+pid_t MainThread() {
   KiteAppBase* app = gApp;
-  return app ? static_cast<pid_t>(app->mMainThread) == thread : thread == getpid();
+  return app && app->mMainThread ? static_cast<pid_t>(app->mMainThread) : getpid();
+}
+
+// How long a crash on another thread waits for the main thread to stop.
+constexpr unsigned kHoldMainThreadMs = 2000;
+
+// The reporter starts as a program of its own would: no signal blocked and every action the
+// default, whatever the crashed thread had blocked (SDL's threads block the stop signals) or
+// set. A stop signal that the program was started ignoring (nohup) stays ignored.
+void PrepareReporterSignals(posix_spawnattr_t* attr) {
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigfillset(&defaults);
+  for (const int stop : {SIGHUP, SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    if (sigaction(stop, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN)
+      sigdelset(&defaults, stop);
+  }
+  posix_spawnattr_setsigmask(attr, &none);
+  posix_spawnattr_setsigdefault(attr, &defaults);
+  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
 // Starts this program again as the reporter (no shell: an argument vector) and waits for it.
-void StartReporter() {
+// `loopStopped`: the program's loop runs no more, so that another copy may start meanwhile.
+void StartReporter(bool loopStopped) {
   const CrashState& s = State();
   if (s.exePath.empty() || s.crashPath.empty()) return;
   const bool recording = gApp && gApp->mDemo.IsRecording() && !s.demoPrefix.empty();
@@ -319,10 +343,16 @@ void StartReporter() {
   for (size_t i = 0; i < s.fields.size() && i < kMaxFields; ++i) argv[n++] = s.fields[i].c_str();
   argv[n] = nullptr;
   // From here this process only waits for the reporter, which may stay open for long: the player
-  // who starts the game again meanwhile gets the game, not "already running".
-  if (KiteAppBase* app = gApp) app->LetNewInstancesStart();
+  // who starts the game again meanwhile gets the game, not "already running". Never while the
+  // loop could still touch the player's files.
+  if (KiteAppBase* app = gApp; app && loopStopped) app->LetNewInstancesStart();
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return;
+  PrepareReporterSignals(&attr);
   pid_t child = 0;
-  if (posix_spawn(&child, s.exePath.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return;
+  const int started = posix_spawn(&child, s.exePath.c_str(), nullptr, &attr, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attr);
+  if (started != 0) return;
   // The reporter is a program of its own and outlives this one: the wait only keeps the
   // crashed process until the report is dealt with, and never for longer than the limit.
   timespec start{};
@@ -342,11 +372,15 @@ void StartReporter() {
 void OnCrash(const plat::CrashInfo& info) {
   // The full report allocates and takes locks the fault may have left held.
   plat::ArmCrashWatchdog(gCrashReportSeconds);
+  // A crash on any thread ends the play there and then, as one on the main thread does: the
+  // loop saves nothing from the broken state, and the recording ends where the crash came.
+  const bool onMainThread = info.thread == MainThread();
+  const bool loopStopped = onMainThread || plat::HoldThread(MainThread(), kHoldMainThreadMs);
   WriteFirstReport(info);
   EndRecording();
-  if (IsMainThread(info.thread)) FullReport(info);
+  if (onMainThread) FullReport(info);
   plat::ArmCrashWatchdog(0);
-  if (gShowCrashWindow) StartReporter();
+  if (gShowCrashWindow) StartReporter(loopStopped);
 }
 
 void TakePaths() {

@@ -8,6 +8,7 @@
 #include "framework/app/CrashReporterApp.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/Window.h"
 
 namespace Kite {
 
@@ -29,7 +30,14 @@ CrashReporterApp::CrashReporterApp(CrashReporterArguments args, std::string repo
 
 CrashReporterApp::~CrashReporterApp() { mWidgetManager->RemoveAllWidgets(); }
 
-void CrashReporterApp::InitHook() { AddPageWidgets(); }
+void CrashReporterApp::InitHook() {
+  KeepAboveTheGame();
+  AddPageWidgets();
+}
+
+void CrashReporterApp::KeepAboveTheGame() {
+  w32::SetWindowPos(mMainWindow, w32::HWND_TOPMOST, 0, 0, 0, 0, w32::SWP_NOMOVE | w32::SWP_NOSIZE);
+}
 
 void CrashReporterApp::TakePageWindow() {
   mTitle = mWindows.Title();
@@ -50,6 +58,7 @@ void CrashReporterApp::ShowPage() {
   mWidgetManager->RemoveAllWidgets();
   TakePageWindow();
   RecreateScreenMode();
+  KeepAboveTheGame();
   AddPageWidgets();
 }
 

@@ -35,6 +35,9 @@ class CrashReporterApp : public KiteAppBase {
   void TakePageWindow();
   // The page's widgets join the manager, and its edit box takes the focus.
   void AddPageWidgets();
+  // A crash on another thread than the main one leaves the crashed game's window on the
+  // screen, topmost when it was full screen: the report must stand above it.
+  void KeepAboveTheGame();
 
   CrashReportWindows mWindows;
   CrashReportWindows::Page mShownPage;

@@ -129,6 +129,7 @@ const std::vector<const char*> kDraggingRows = {
 
 KiteAppBase::KiteAppBase() {
   gApp = this;
+  mProductVersion = KITE_PRODUCT_VERSION;
   mStartFolder = plat::ModuleFolder();
   mStartTick = w32::GetTickCount();
   plat::RegisterAudioModules();

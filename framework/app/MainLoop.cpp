@@ -1,6 +1,8 @@
 // The fixed-step main loop: messages, then one update or a draw per frame, catch-up bounded
 // by the 200 ms cap on the time owed and by a forced draw after ceil(10 x multiplier) - 1
 // updates, sleeping when ahead, and presentation at least once a second.
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +26,8 @@ void KiteAppBase::StartCursorThread() {
     mCursorStop = false;
   }
   mCursorThread = std::thread([this] {
+    // Named, so that a report, a debugger or /proc tells the program's threads apart.
+    pthread_setname_np(pthread_self(), "kite-cursor");
     plat::PrepareThreadForCrashes();
     CursorThreadProc();
   });
@@ -408,6 +412,7 @@ void KiteAppBase::StartLoader() {
   mLoaderPacing = true;
   mLoaderStarted.store(true);
   mLoaderThread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "kite-loader");
     plat::PrepareThreadForCrashes();
     LoadingThreadProc();
     w32::OutputDebugStringA(

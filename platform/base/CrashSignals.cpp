@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 
 namespace plat {
@@ -39,6 +40,7 @@ CrashHandler gHandler = nullptr;
 struct sigaction gPrevious[kSignalCount];
 std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<pid_t> gReporter{0};  // the thread reporting a crash, once one began
+std::atomic<pid_t> gHeld{0};      // the thread HoldThread stopped, once it has stopped
 // The thread's alternate stack, taken down and freed when the thread ends.
 struct AltStack {
   void* memory = nullptr;
@@ -109,7 +111,30 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
   std::_Exit(134);
 }
 
+// Every other signal stays blocked here: the held thread runs no handler of the program's again.
+void OnHold(int) {
+  gHeld.store(CurrentThreadId());
+  for (;;) pause();
+}
+
 }  // namespace
+
+bool HoldThread(pid_t thread, unsigned limitMs) {
+  // A signal nothing else of the program or its libraries uses; its action is set only now.
+  const int signal = SIGRTMAX - 1;
+  struct sigaction hold {};
+  hold.sa_handler = &OnHold;
+  hold.sa_flags = SA_ONSTACK;  // a thread at the end of its stack stops too
+  sigfillset(&hold.sa_mask);
+  if (sigaction(signal, &hold, nullptr) != 0) return false;
+  if (syscall(SYS_tgkill, getpid(), thread, signal) != 0) return false;
+  for (unsigned waited = 0; gHeld.load() != thread; ++waited) {
+    if (waited >= limitMs) return false;
+    const timespec millisecond{0, 1000 * 1000};
+    nanosleep(&millisecond, nullptr);
+  }
+  return true;
+}
 
 uint32_t CrashCodeFor(int signal, int signalCode, bool atStackPointer) {
   switch (signal) {

@@ -6,7 +6,9 @@
 // exception 0xE06D7363, ...). The handler runs on an alternate stack, so a stack overflow is
 // reported too, in the faulting thread, once per process: a second fault in the reporting
 // thread ends the process, a fault in another thread waits for the report to end it. When the
-// handler returns, the process dies of the signal as it would have without the catcher.
+// handler returns, the process dies of the signal as it would have without the catcher. The
+// handler may hold other threads where they stand (HoldThread), so that nothing of the
+// crashed program goes on while the report is dealt with.
 //
 // Inside the handler only async-signal-safe calls are sound; SignalSafeText below formats text
 // without allocating, and CodeLocation.h names code without the dynamic loader (whose lock
@@ -44,6 +46,11 @@ void PrepareThreadForCrashes();
 // the watchdog of work in the handler that may hang, such as allocating when the fault came
 // under the heap's lock. Async-signal-safe.
 void ArmCrashWatchdog(unsigned seconds);
+
+// Stops another thread of this process where it stands, for the rest of the process's life:
+// answers true once it has stopped, false when it has not within `limitMs` (it has ended, or
+// it blocks the real-time signal that stops it). Async-signal-safe: for the crash handler.
+bool HoldThread(pid_t thread, unsigned limitMs);
 
 // The Windows code of a signal: its si_code and whether the touched address lies at the
 // thread's stack pointer (a stack overflow).

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/ClosingSaves.h"
+#include "platform/sdl/WindowState.h"
 
 namespace plat {
 namespace detail {
@@ -28,6 +29,8 @@ extern "C" int OnLostXConnection(void*) {
   static const char kSaid[] = "The X server is gone: the program keeps what it holds and ends.\n";
   (void)!write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
   RunClosingSaves();
+  // _exit runs no exit handlers: what they would take away goes here.
+  CloseNotifyEndpoint();
   std::fflush(nullptr);
   _exit(kLostExitCode);
 }

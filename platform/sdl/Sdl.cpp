@@ -43,15 +43,25 @@ bool InitSdl() {
     std::fprintf(stderr, "No video (%s): windows are message-only\n", SDL_GetError());
     SDL_InitSubSystem(SDL_INIT_EVENTS);
   }
+  InstallStopSignals();
+  detail::InstallMessageBoxPresenter();
+  return g_video.load();
+}
+
+void InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  // A closed terminal or a logout: the session ends as it does for the other two.
-  sigaction(SIGHUP, &action, nullptr);
-  detail::InstallMessageBoxPresenter();
-  return g_video.load();
+  // A closed terminal or a logout (SIGHUP): the session ends as it does for the other two.
+  for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
+    // Ignored from the start ("nohup", a shell's background job): the one who started the
+    // program chose so, and it stays.
+    struct sigaction inherited {};
+    if (sigaction(stop, nullptr, &inherited) == 0 && !(inherited.sa_flags & SA_SIGINFO) &&
+        inherited.sa_handler == SIG_IGN)
+      continue;
+    sigaction(stop, &action, nullptr);
+  }
 }
 
 bool HasSdlVideo() { return g_video.load(); }

@@ -11,10 +11,14 @@ namespace plat {
 
 // Starts SDL's video and events once (the first window does it too). Without a usable video
 // driver only the events start and every window is a message-only entry. Also installs the
-// message-box presenter and turns SIGTERM, SIGINT and SIGHUP into the end of the session (at
-// once while a message box is open), and the loss of the X server into the closing saves and
-// the program's end. Answers whether video is available.
+// message-box presenter and the stop signals below, and turns the loss of the X server into
+// the closing saves and the program's end. Answers whether video is available.
 [[nodiscard]] bool InitSdl();
+// Turns SIGTERM, SIGINT and SIGHUP into the end of the session (at once while a message box is
+// open), except a stop signal the program was started ignoring, which stays ignored. A program
+// calls it first thing in main, so that a stop during its start ends it through its own close
+// too (once its first window can take the end); InitSdl calls it otherwise.
+void InstallStopSignals();
 bool HasSdlVideo();
 // Whether nobody can see or click the windows: SDL stands down, or draws to the "offscreen" or
 // "dummy" driver. Starts SDL when it has not started.

@@ -15,6 +15,7 @@
 #include "framework/graphics/Graphics.h"
 #include "platform/base/CommandLine.h"
 #include "platform/sdl/Keys.h"
+#include "platform/sdl/Sdl.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ class SmokeApp : public Kite::KiteAppBase {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else: a stop during the start ends the program through its own close.
+  plat::InstallStopSignals();
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
   int close_after = 0, alt_enter_every = 0, screenshot_at = 0;

@@ -22,6 +22,7 @@
 #include "game/frontend/RunApplication.h"
 #include "platform/base/CommandLine.h"
 #include "platform/sdl/Modules.h"
+#include "platform/sdl/Sdl.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -95,6 +96,8 @@ int WinMain(w32::HINSTANCE instance, w32::HINSTANCE, const char*, int) {
 }
 
 int main(int argc, char** argv) {
+  // Before anything else: a stop during the start ends the program through its own close.
+  plat::InstallStopSignals();
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
   std::vector<int> screenshots;

@@ -167,8 +167,9 @@ TEST(CrashReportWindows, AbortStopsTheUpload) {
   release.store(true);
 }
 
-// The application shows each page in a window of the page's size and title, and ends with
-// the windows.
+// The application shows each page in a window of the page's size and title, above every other
+// (a game whose main thread a crash stopped may keep a topmost full-screen window), and ends
+// with the windows.
 TEST(CrashReporterApp, WindowFollowsThePages) {
   plat::SetSdlWindowsEnabled(false);
   auto video = std::make_unique<plat::FakeVideo>();
@@ -188,11 +189,16 @@ TEST(CrashReporterApp, WindowFollowsThePages) {
       w32::GetClientRect(app.mMainWindow, &r);
       return r.right - r.left;
     };
+    const auto topmost = [&] {
+      return (w32::GetWindowLongPtrA(app.mMainWindow, w32::GWL_EXSTYLE) & w32::WS_EX_TOPMOST) != 0;
+    };
     EXPECT_EQ(title(), "Fatal Error!");
     EXPECT_EQ(clientWidth(), 400);
+    EXPECT_TRUE(topmost());
     app.Windows().ButtonClick(CrashReportWindows::kSendReportId);
     app.StepUntilUpdated();
     EXPECT_EQ(title(), "Error Details");
+    EXPECT_TRUE(topmost()) << "the page's new window";
     EXPECT_EQ(app.mWidgetManager->mFocusWidget, app.Windows().DescriptionBox());
     EXPECT_TRUE(app.mWidgetManager->HasWidget(app.Windows().DescriptionBox()));
     // Nothing listens on port 1: the upload fails and the player gives up.

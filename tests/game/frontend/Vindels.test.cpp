@@ -1,13 +1,13 @@
 // The game's executable end to end, headless on SDL's offscreen screen over the data built
 // beside it, in fresh data and configuration folders: the first frame, the close by the window,
 // and what the next run finds; the ends that come from outside (stop signals, a lost X server,
-// on a private Xvfb where one is needed). Skipped without the program or its data, the X cases
-// without Xvfb.
-#include <dirent.h>
+// a crash aimed at one of its threads, on a private Xvfb where one is needed). Skipped without
+// the program or its data, the X cases without Xvfb.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,22 +102,25 @@ TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
   EXPECT_GT(std::stof(option("elapsed_time")), first_time);
 }
 
+// The folders of a process's threads under /proc ("/proc/<pid>/task/<tid>").
+std::vector<std::filesystem::path> threads_of(pid_t pid) {
+  std::vector<std::filesystem::path> threads;
+  std::error_code gone;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone))
+    threads.push_back(task.path());
+  return threads;
+}
+
 // The child process of `parent` whose command line holds `argument`, or 0.
 pid_t child_with_argument(pid_t parent, const std::string& argument) {
-  const std::string tasks = "/proc/" + std::to_string(parent) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (!dir) return 0;
-  pid_t found = 0;
-  while (dirent* task = readdir(dir)) {
-    if (task->d_name[0] == '.') continue;
-    std::ifstream children(tasks + "/" + task->d_name + "/children");
-    for (pid_t child = 0; !found && children >> child;) {
+  for (const std::filesystem::path& thread : threads_of(parent)) {
+    std::ifstream children(thread / "children");
+    for (pid_t child = 0; children >> child;) {
       const std::string line = kite_test::ReadFileBytes("/proc/" + std::to_string(child) + "/cmdline");
-      if (line.find(std::string(1, '\0') + argument + '\0') != std::string::npos) found = child;
+      if (line.find(std::string(1, '\0') + argument + '\0') != std::string::npos) return child;
     }
   }
-  closedir(dir);
-  return found;
+  return 0;
 }
 
 // A crashed game waits for its reporter for as long as the player keeps the report open (here
@@ -150,6 +153,10 @@ TEST_F(VindelsRun, AStartWhileACrashedGameWaitsForItsReporterStartsTheGame) {
   waitpid(crashed, nullptr, 0);
   ASSERT_GT(reporter, 0) << "the crash started no reporter";
   EXPECT_TRUE(still_waiting) << "the crashed game waits for its reporter";
+  const std::string report = kite_test::ReadFileBytes(home.path() + "/data/Holvane/Dazidaz2/crash.txt");
+  const size_t version = report.find("\r\nVersion: ");
+  ASSERT_NE(version, std::string::npos) << report;
+  EXPECT_NE(report.compare(version + 11, 2, "\r\n"), 0) << "the report names no version\n" << report;
   EXPECT_EQ(again.status, 0) << again.output;
   EXPECT_EQ(again.output.find("already running"), std::string::npos) << again.output;
   EXPECT_EQ(access(screenshot(1).c_str(), F_OK), 0) << "the game started and showed its first frame";
@@ -184,11 +191,12 @@ float playing_time(const std::string& home) {
 }
 
 // A run of the game that the test ends from outside: started in `home`, headless, or on the X
-// display `display` when one is named; what it prints is kept apart from the home.
+// display `display` when one is named, with the signals `ignored` ignored from the start (as
+// nohup does); what it prints is kept apart from the home.
 class LiveGame {
  public:
   LiveGame(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
-           const std::string& display = "")
+           const std::string& display = "", const std::vector<int>& ignored = {})
       : output_path_(output_.path() + "/output.txt") {
     kite_test::WriteFile(home + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
                          "<root><debug show_load_progress=\"false\"/></root>");
@@ -208,6 +216,9 @@ class LiveGame {
       unsetenv("SDL_VIDEODRIVER");  // an offscreen driver keeps the game off the server
       setenv("DISPLAY", display.c_str(), 1);
     }
+    // What the test itself was started with (nohup) is not the case's.
+    for (const int stop : {SIGHUP, SIGINT, SIGTERM}) signal(stop, SIG_DFL);
+    for (const int ignore : ignored) signal(ignore, SIG_IGN);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
@@ -287,6 +298,41 @@ TEST_F(VindelsRun, AStopSignalAtTheMainMenuEndsTheGameThroughItsClosingSaves) {
   }
 }
 
+// Started ignoring the stop signals (nohup, a shell's background job), the game keeps ignoring
+// them: it plays on to its own close.
+TEST_F(VindelsRun, AStopSignalTheGameWasStartedIgnoringStaysIgnored) {
+  LiveGame game(program(), home.path(), {"--screenshot-at", "30", "--screenshot-at", "80", "--close-after", "90"}, "",
+                {SIGHUP, SIGINT, SIGTERM});
+  ASSERT_TRUE(game.wait_for_file(screenshot(1), std::chrono::seconds(60))) << game.output();
+  for (const int stop : {SIGHUP, SIGINT, SIGTERM}) kill(game.pid(), stop);
+  const child::Result ended = game.end(std::chrono::seconds(60));
+  EXPECT_EQ(ended.status, 0) << ended.output;
+  EXPECT_EQ(access(screenshot(2).c_str(), F_OK), 0) << "the game ended at a signal it was started ignoring";
+}
+
+// A mask of signals from a process's status ("SigBlk", "SigIgn", "SigCgt").
+uint64_t signal_mask(pid_t pid, const std::string& field) {
+  const std::string status = kite_test::ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find(field + ":\t");
+  return at == std::string::npos ? ~uint64_t{0} : std::stoull(status.substr(at + field.size() + 2, 16), nullptr, 16);
+}
+
+uint64_t bit(int signal) { return uint64_t{1} << (signal - 1); }
+
+// A stop signal as soon as the program has begun (its crash catcher has taken its signals, first
+// thing in main), long before its first window: it ends through its own close, with 0, instead
+// of dying of the signal. The three stop signals share one handler: SIGTERM stands for them.
+TEST_F(VindelsRun, AStopSignalAtTheStartEndsTheProgramThroughItsClose) {
+  LiveGame game(program(), home.path(), {});
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (!(signal_mask(game.pid(), "SigCgt") & bit(SIGSEGV)) && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  kill(game.pid(), SIGTERM);
+  const child::Result ended = game.end(std::chrono::seconds(60));
+  EXPECT_EQ(ended.signal, 0) << "died of the signal";
+  EXPECT_EQ(ended.status, 0) << ended.output;
+}
+
 // Whether a file was written since its stamp was taken: it came, or it was replaced (saves
 // write a new file and rename it over the old).
 struct FileStamp {
@@ -328,6 +374,59 @@ TEST_F(VindelsRun, LosingTheXServerEndsTheGameQuicklyWithItsClosingSavesMade) {
   for (const auto& [path, stamp] : before) EXPECT_TRUE(FileStamp(path) != stamp) << path << " was not saved";
   EXPECT_TRUE(FileStamp(adventure).exists);
   EXPECT_GT(playing_time(home.path()), 0.0f) << "the playing time is kept";
+  // The socket other copies would bring the window forward through goes with the game.
+  const std::string socket = std::to_string(game.pid()) + ".sock";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() + "/run"))
+    EXPECT_NE(entry.path().filename(), socket) << entry.path();
+}
+
+// The thread of `pid` whose name begins with `name`, or 0.
+pid_t thread_named(pid_t pid, const std::string& name) {
+  for (const std::filesystem::path& thread : threads_of(pid))
+    if (kite_test::ReadFileBytes(thread / "comm").rfind(name, 0) == 0) return std::stoi(thread.filename());
+  return 0;
+}
+
+// A crash on a thread other than the main one (the cursor's, SDL's audio thread, where the sound
+// decoders run) ends the play there and then, as one on the main thread does: no later frame, no
+// close, nothing saved from the broken state. Its reporter (on X it waits for the player) starts
+// as a program of its own, with no signal blocked or ignored, so that a logout's SIGTERM ends it,
+// and the crashed game with it.
+TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporter) {
+  kite_test::XServer x(1024, 768, false);
+  if (!x.running()) GTEST_SKIP() << x.error();
+  const struct {
+    const char* thread;
+    int signal;
+  } cases[] = {{"kite-cursor", SIGSEGV}, {"SDLAudio", SIGABRT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.thread);
+    const kite_test::TempDir own_home;
+    kite_test::WriteFile(own_home.path() + "/config/Holvane/Dazidaz2/config/config_user.cfg.xml",
+                         "<root><options full_screen=\"false\"/></root>");
+    // The second screenshot and the close come more than a second after the crash: a busy machine
+    // may hold the test back for some updates, never for a hundred.
+    LiveGame game(program(), own_home.path(),
+                  {"--screenshot-at", "30", "--screenshot-at", "150", "--close-after", "160"}, x.display());
+    const std::string shots = own_home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
+    ASSERT_TRUE(game.wait_for_file(shots + "image1.png", std::chrono::seconds(60))) << game.output();
+    const pid_t thread = thread_named(game.pid(), c.thread);
+    ASSERT_GT(thread, 0) << "no thread " << c.thread;
+    syscall(SYS_tgkill, game.pid(), thread, c.signal);
+    pid_t reporter = 0;
+    ASSERT_TRUE(game.wait_until([&] { return (reporter = child_with_argument(game.pid(), "-crashreport")) != 0; },
+                                std::chrono::seconds(30)))
+        << game.output();
+    EXPECT_EQ(signal_mask(reporter, "SigBlk"), 0u) << "the reporter starts with signals blocked";
+    EXPECT_EQ(signal_mask(reporter, "SigIgn") & (bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM)), 0u);
+    // Time enough for the game to reach its close, were it still playing.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NE(access((shots + "image2.png").c_str(), F_OK), 0) << "the game played on after its crash";
+    kill(reporter, SIGTERM);
+    const child::Result ended = game.end(std::chrono::seconds(20));
+    EXPECT_EQ(ended.signal, c.signal) << "the game dies of its crash once the reporter ends\n" << ended.output;
+    EXPECT_LE(playing_time(own_home.path()), 0.0f) << "the game saved at a close after its crash";
+  }
 }
 
 // Every file under a folder with its size and time of change, one a line.
