@@ -147,6 +147,14 @@ void GameContext::release_in_game_(const char* mode) {
   if (front_end_.release_in_game_score && user_) front_end_.release_in_game_score(mode, user_->name);
 }
 
+void GameContext::delete_user(const std::string& name) {
+  users_->delete_user(name);
+  // The games those entries stood for went with the profile's folder. A list mended from the
+  // folders may hold a name twice: the other player's games are still there.
+  if (!front_end_.release_in_game_score || users_->users_by_name().count(name) != 0) return;
+  for (const char* mode : {kAdventure, kSurvival}) front_end_.release_in_game_score(mode, name);
+}
+
 void GameContext::start_adventure(bool new_game) {
   if (!slot_) return;
   if (new_game) {
