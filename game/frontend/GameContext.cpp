@@ -131,7 +131,7 @@ void GameContext::play_(const char* mode, void (GameContext::*start)(bool)) {
         throw std::runtime_error("Unknown new or continue game result");
     }
   };
-  dialog_ = front_end_.make_new_or_continue_screen(app_, on_result);
+  dialog_ = front_end_.make_new_or_continue_screen(app_, mode, on_result);
   if (dialog_) app_.screens().request_push_modal_screen(*dialog_);
 }
 
