@@ -36,8 +36,10 @@ struct FrontEnd {
 
   // The adventure map, on the context.
   std::function<std::unique_ptr<MapScreen>(GameContext&)> make_map_screen;
-  // The continue-or-new question: its callback gets 0 new game, 1 continue, 2 cancel.
-  std::function<std::unique_ptr<kite::BasicScreen>(App&, std::function<void(int32_t)> on_result)>
+  // The continue-or-new question about the saved game of a mode ("adventure", "survival"): its
+  // callback gets 0 new game, 1 continue, 2 cancel.
+  std::function<std::unique_ptr<kite::BasicScreen>(App&, const std::string& mode,
+                                                   std::function<void(int32_t)> on_result)>
       make_new_or_continue_screen;
   // The choice of the player; with `automatic` the last player is taken without asking.
   std::function<std::unique_ptr<kite::BasicScreen>(GameContext&, bool automatic)> make_select_user_screen;

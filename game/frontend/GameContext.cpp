@@ -131,7 +131,7 @@ void GameContext::play_(const char* mode, void (GameContext::*start)(bool)) {
         throw std::runtime_error("Unknown new or continue game result");
     }
   };
-  dialog_ = front_end_.make_new_or_continue_screen(app_, on_result);
+  dialog_ = front_end_.make_new_or_continue_screen(app_, mode, on_result);
   if (dialog_) app_.screens().request_push_modal_screen(*dialog_);
 }
 
@@ -145,6 +145,14 @@ bool GameContext::push_new_map_() {
 
 void GameContext::release_in_game_(const char* mode) {
   if (front_end_.release_in_game_score && user_) front_end_.release_in_game_score(mode, user_->name);
+}
+
+void GameContext::delete_user(const std::string& name) {
+  users_->delete_user(name);
+  // The games those entries stood for went with the profile's folder. A list mended from the
+  // folders may hold a name twice: the other player's games are still there.
+  if (!front_end_.release_in_game_score || users_->users_by_name().count(name) != 0) return;
+  for (const char* mode : {kAdventure, kSurvival}) front_end_.release_in_game_score(mode, name);
 }
 
 void GameContext::start_adventure(bool new_game) {

@@ -63,6 +63,9 @@ class GameContext : public GameHost {
   App& app() const { return app_; }
   const FrontEnd& front_end() const { return front_end_; }
   UserList& user_list() { return *users_; }
+  // Deletes the player's profile with its saved games; the player's running scores in both
+  // tables stay as finished entries, as a new game would leave them.
+  void delete_user(const std::string& name);
 
   boost::shared_ptr<User> current_user() const { return user_; }
   // A new slot on the user's folder replaces the old one, whose game goes unsaved; none for

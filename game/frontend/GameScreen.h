@@ -84,6 +84,8 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   AdventureStartLevelPushScreenEffect& level_start_effect() { return zoom_; }
   // The picture of the screen when it left after a win or a level given up; empty before.
   boost::shared_ptr<Kite::MemoryImage> final_snapshot() const { return final_snapshot_; }
+  // Takes that picture now, as the screen does on its way out after a win or a level given up.
+  void take_final_snapshot();
 
   // PlayScreen.
   bool has_warning() const override { return warnings_.is_showing(); }
@@ -157,7 +159,6 @@ class GameScreen : public kite::BasicScreen, public PlayScreen, public BalloonHo
   void on_level_failed_answer(int32_t result);
   void restart_level();
   void leave_level();
-  void take_final_snapshot();
   // GameScreenDialogs.cpp
   void on_ill_rotation_answer(int32_t result, const PositionList& positions);
   void close_modal_screens();

@@ -220,6 +220,12 @@ void GlobalMapScreen::start_location(const std::string& name) {
   // Two presses in one moment would start the location twice (a talk location's prizes paid
   // twice): the first wins until the map is entered again.
   if (started_) return;
+  // A notice still waiting for a level's picture to fade goes up now: the start could end the
+  // visit (a level the player leaves from, a story) before the map is alone on top again.
+  if (!enabled_mode_.empty()) {
+    push_mode_message_();
+    return;
+  }
   started_ = true;
   // A start takes the place of the pending one.
   pending_start_ = false;
@@ -304,7 +310,7 @@ bool GlobalMapScreen::unlocks_survival_() const {
   const boost::shared_ptr<User> user = context_.current_user();
   return game && user && game->name() == kAdventure &&
          game->levels_description().survival_enable_time() < context_.app().play_time_seconds() &&
-         !is_survival_allowed(*user) && pending_location_.empty();
+         !is_survival_allowed(*user) && pending_location_.empty() && !context_.exit_game_requested();
 }
 
 void GlobalMapScreen::on_entered() {
@@ -322,7 +328,17 @@ void GlobalMapScreen::on_entered() {
     screen_system().request_pop_screen();
     return;
   }
-  if (game_menu_ && game_menu_->exit_chosen()) {
+  const bool leaving = game_menu_ && game_menu_->exit_chosen();
+  // A newly opened mode is told before whatever this entry leads to, the next entry going on
+  // from there. Only a finished level's picture holds the notice back, and only while the map
+  // stays: the update shows it once the picture has faded.
+  // (The play screen that asked to leave the game pops the map itself.)
+  if (!enabled_mode_.empty() && context_.has_game() && !context_.exit_game_requested() &&
+      (leaving || (!play_ && !parting_image_ && !fade_image_))) {
+    push_mode_message_();
+    return;
+  }
+  if (leaving) {
     context_.set_exit_game_requested(true);
     screen_system().request_pop_screen();
     return;
@@ -347,6 +363,9 @@ void GlobalMapScreen::on_entered() {
 
 bool GlobalMapScreen::open_queued_locations_() {
   if (!context_.game()->open_pending_locations()) {
+    // The notice of a mode opened on this visit goes first; the entry after it ends the
+    // adventure.
+    if (!enabled_mode_.empty()) return false;
     complete_.reset(new AdventureCompleteScreen(context_));
     screen_system().request_push_modal_screen(*complete_);
     return false;
@@ -378,6 +397,10 @@ void GlobalMapScreen::show_mode_message_() {
   if (enabled_mode_.empty() || parting_image_ || fade_image_ || fade_in_.is_running() || pending_start_ ||
       screen_system().top_screen() != this || !context_.has_game() || context_.current_level() || complete_)
     return;
+  push_mode_message_();
+}
+
+void GlobalMapScreen::push_mode_message_() {
   mode_message_.reset();
   mode_message_.reset(new MessageScreen(context_.app(), MessageScreen::ok_only,
                                         skin_text("root/mode_enabled/@" + enabled_mode_), {}));

@@ -10,14 +10,16 @@
 // picture in the skin are plain spots with their name as tooltip.
 //
 // Every time the map is the top screen again it decides what comes next, in this order: survival
-// unlocked by the playing time (announced once, never while a location waits to start), the end
-// of the adventure (the adventure complete screen, then the high score and back to the main
-// menu), leaving for the main menu after the game menu's exit, the play screen for a level
-// already current (a continued game), or the pending location (a new adventure's first) once
-// the map has faded in. Each entry allows one start: further clicks in the same moment are
-// ignored until the map is entered again. The locations hint balloon shows 2 seconds after the
-// map is first the top screen, then 10 seconds after each return, never while another screen
-// covers it.
+// unlocked by the playing time (never while a location waits to start or the player leaves the
+// game), the end of the adventure (the adventure complete screen, then the high score and back
+// to the main menu), leaving for the main menu after the game menu's exit, the play screen for a
+// level already current (a continued game), or the pending location (a new adventure's first)
+// once the map has faded in. A newly opened mode is told once, before any of these: back from a
+// level, once the level's picture has faded, unless a click, the end of the adventure or the
+// menu's exit brings it up sooner. Each entry allows one start: further clicks in the same
+// moment are ignored until the map is entered again. The locations hint balloon shows 2 seconds
+// after the map is first the top screen, then 10 seconds after each return, never while another
+// screen covers it.
 //
 // In a survival game the map is only the base under the play screen and stays hidden.
 //
@@ -150,6 +152,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   // The notice of a newly opened mode, once the map stands alone on top: the finished level's
   // picture has faded out and no screen is on its way.
   void show_mode_message_();
+  void push_mode_message_();
 
   GameContext& context_;
   math::Point2<int> view_centre_;

@@ -4,6 +4,7 @@
 #include "dravo/kite/gui/StringButton.h"
 #include "game/frontend/App.h"
 #include "game/frontend/DialogParts.h"
+#include "game/frontend/GameContext.h"
 #include "game/frontend/MessageScreen.h"
 
 namespace dravo {
@@ -11,10 +12,12 @@ namespace vindels {
 namespace {
 
 const char kName[] = "root/new_or_continue_game";
+const char kSurvivalQuestion[] = "root/new_or_continue_game/survival_text";
 
 }  // namespace
 
-NewOrContinueGameScreen::NewOrContinueGameScreen(kite::App& app, kite::ScreenSystem& screens, ResultCallback on_result)
+NewOrContinueGameScreen::NewOrContinueGameScreen(kite::App& app, kite::ScreenSystem& screens, const std::string& mode,
+                                                 ResultCallback on_result)
     : BasicScreen(screens, kName),
       app_(app),
       on_result_(std::move(on_result)),
@@ -26,11 +29,12 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(kite::App& app, kite::ScreenSys
                                  [this] { on_continue(); });
   return_ = make_dialog_button(control(), name + "/return", "root/buttons/return/@label", [this] { on_return(); });
   question_.reset(new kite::StaticText(&control(), name + "/text"));
+  if (mode == kSurvival) question_->set_text(skin_text(kSurvivalQuestion));
   fit_centred(*question_);
 }
 
-NewOrContinueGameScreen::NewOrContinueGameScreen(App& app, ResultCallback on_result)
-    : NewOrContinueGameScreen(app, app.screens(), std::move(on_result)) {}
+NewOrContinueGameScreen::NewOrContinueGameScreen(App& app, const std::string& mode, ResultCallback on_result)
+    : NewOrContinueGameScreen(app, app.screens(), mode, std::move(on_result)) {}
 
 NewOrContinueGameScreen::~NewOrContinueGameScreen() = default;
 

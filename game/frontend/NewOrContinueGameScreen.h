@@ -1,18 +1,21 @@
 #pragma once
 // The question the game context asks when the player starts a mode that has a saved game,
 // "root/new_or_continue_game": a new game (after a yes/no confirmation), the saved game, or
-// back. The choice goes to the result callback as 0 new game, 1 continue, 2 return, always
-// while the dialog is still on the stack: it asks to be popped first, the pop comes at the
-// stack's next step. "No" in the confirmation leaves the question open with nothing reported.
+// back. The question names the mode: the text "root/new_or_continue_game/text" for the
+// adventure, "root/new_or_continue_game/survival_text" for survival. The choice goes to the
+// result callback as 0 new game, 1 continue, 2 return, always while the dialog is still on the
+// stack: it asks to be popped first, the pop comes at the stack's next step. "No" in the
+// confirmation leaves the question open with nothing reported.
 //
 // The game context owns the dialog and pushes it modal; it slides in from a side drawn at
 // random.
 //
-//   dialog_ = std::make_unique<NewOrContinueGameScreen>(app, [this](int32_t choice) { ... });
+//   dialog_ = std::make_unique<NewOrContinueGameScreen>(app, kSurvival, [this](int32_t c) { ... });
 //   app.screens().request_push_modal_screen(*dialog_);
 #include <boost/function.hpp>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dravo/kite/gui/BasicScreen.h"
 #include "game/frontend/PushScreenEffects.h"
@@ -35,8 +38,10 @@ class NewOrContinueGameScreen : public kite::BasicScreen {
   using ResultCallback = boost::function<void(int32_t)>;
   static constexpr float kArrivalSeconds = 0.15f;
 
-  NewOrContinueGameScreen(kite::App& app, kite::ScreenSystem& screens, ResultCallback on_result);
-  NewOrContinueGameScreen(App& app, ResultCallback on_result);
+  // The mode of the saved game: "adventure" or "survival".
+  NewOrContinueGameScreen(kite::App& app, kite::ScreenSystem& screens, const std::string& mode,
+                          ResultCallback on_result);
+  NewOrContinueGameScreen(App& app, const std::string& mode, ResultCallback on_result);
   ~NewOrContinueGameScreen() override;
 
   // Asks for a confirmation (yes/no) over the dialog.

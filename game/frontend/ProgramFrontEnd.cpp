@@ -57,8 +57,9 @@ FrontEnd program_front_end() {
   };
   front_end.make_game_presentation = make_play_presentation;
   front_end.make_tutorial_screen = make_tutorial_screen;
-  front_end.make_new_or_continue_screen = [](App& app, std::function<void(int32_t)> on_result) {
-    return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, std::move(on_result)));
+  front_end.make_new_or_continue_screen = [](App& app, const std::string& mode,
+                                             std::function<void(int32_t)> on_result) {
+    return std::unique_ptr<kite::BasicScreen>(new NewOrContinueGameScreen(app, mode, std::move(on_result)));
   };
   front_end.make_options_screen = [](GameContext& context) {
     return std::unique_ptr<kite::BasicScreen>(new OptionsScreen(context));

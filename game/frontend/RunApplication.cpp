@@ -16,12 +16,12 @@
 #include "game/frontend/App.h"
 #include "game/frontend/ConfigValues.h"
 #include "game/frontend/GameContext.h"
+#include "game/frontend/InstallationData.h"
 #include "game/frontend/Options.h"
 #include "game/frontend/Paths.h"
 #include "game/frontend/ScoreTable.h"
 #include "platform/base/ClosingSaves.h"
 #include "platform/base/MemoryUse.h"
-#include "platform/base/MessageBox.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Window.h"
 
@@ -61,16 +61,23 @@ void set_window_icon(App& app, w32::HINSTANCE instance) {
   w32::SetClassLongPtrA(app.mMainWindow, w32::GCLP_HICONSM, reinterpret_cast<w32::LONG_PTR>(icon));
 }
 
-// The skin, text, resource and property files of the language.
+// The skin, text, resource and property files of the language; each must read whole, or the
+// game would run with its texts, places or pictures missing.
 void name_language_files(App& app) {
   const std::string language = language_id();
+  if (language.empty())
+    throw InstallationDataError("The file \"" + data_xml_folder() + "/language_id.xml\" names no language");
   const std::string folder = data_xml_folder() + "/" + language + "/";
-  kite::Skin::set_skin_file(folder + "skin_" + language + ".xml");
+  const std::string skin = folder + "skin_" + language + ".xml";
+  const std::string texts = folder + language + ".xml";
+  const std::string resources = data_xml_folder() + "/resource.xml";
+  for (const std::string* file : {&skin, &texts, &resources}) check_installation_file(*file);
+  kite::Skin::set_skin_file(skin);
   kite::Skin::set_language(language);
-  kite::Skin::set_text_file(folder + language + ".xml");
-  kite::Skin::set_resources_file(data_xml_folder() + "/resource.xml");
+  kite::Skin::set_text_file(texts);
+  kite::Skin::set_resources_file(resources);
   kite::Skin::set_screen_size(app.mWidth, app.mHeight);
-  app.open_property_file(folder + "properties_" + language + ".xml");
+  read_installation_data([&] { app.open_property_file(folder + "properties_" + language + ".xml"); });
 }
 
 void set_title(App& app) {
@@ -106,11 +113,13 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   // The icon goes to the window made by the initialisation: it is made only once.
   set_window_icon(app, instance);
   name_language_files(app);
-  if (show_load_progress()) {
-    kite::Skin::create(&app.resource_manager());
-  } else {
-    kite::Skin::create_and_load(&app.resource_manager(), "Common");
-  }
+  read_installation_data([&app] {
+    if (show_load_progress()) {
+      kite::Skin::create(&app.resource_manager());
+    } else {
+      kite::Skin::create_and_load(&app.resource_manager(), "Common");
+    }
+  });
   apply_options(app);
   set_title(app);
   // The screen mode as the end of the run below stores it, for a lost display that never gets there.
@@ -142,8 +151,7 @@ int run_application(w32::HINSTANCE instance, const FrontEnd& front_end, const st
   try {
     return run(instance, front_end, prepare);
   } catch (const std::exception& e) {
-    io::log_line(error_channel(), "The game stopped: ", e.what());
-    w32::MessageBoxA(nullptr, e.what(), "Error", w32::MB_OK | w32::MB_ICONERROR);
+    tell_run_failure(e);
     return 1;
   }
 }

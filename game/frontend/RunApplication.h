@@ -5,7 +5,8 @@
 // then tears everything down in a fixed order (first screens, full-screen option, game
 // context with its save, application with the playing time and the user configuration).
 //
-// A failure that leaves the start-up or the loop is logged and shown in a message box; the
+// A failure that leaves the start-up or the loop is logged and shown in a message box, in the
+// player's words when the game's own files are missing or damaged (InstallationData.h); the
 // program then ends with 1.
 //
 //   int WinMain(w32::HINSTANCE instance, w32::HINSTANCE, const char*, int) {

@@ -134,7 +134,7 @@ void SelectUserScreen::on_delete_answer(int32_t answer) {
   if (answer == kYes && selected != -1) {
     const std::string name = list_.line_text(selected);
     list_.remove_line(selected);
-    context_.user_list().delete_user(name);
+    context_.delete_user(name);
   }
   back_from_confirmation_ = true;
 }

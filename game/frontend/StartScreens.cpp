@@ -11,6 +11,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/frontend/App.h"
 #include "game/frontend/FadedDrawing.h"
+#include "game/frontend/InstallationData.h"
 #include "game/frontend/ScreenSlot.h"
 
 namespace dravo {
@@ -84,7 +85,7 @@ LS::LS(kite::App& app, boost::function<void()> done, ScreenSlot* slot)
       done_(std::move(done)),
       slot_(slot) {
   kite::Skin* skin = kite::Skin::instance();
-  skin->load_resources(kLoadingGroup);
+  read_installation_data([skin] { skin->load_resources(kLoadingGroup); });
   background_ = skin->image("root/loading/background");
   progress_animation_.set_animation(skin->image("root/loading/progress"));
   progress_animation_.set_play_time(1.0f);
@@ -113,7 +114,12 @@ void LS::update() {
   if (drawn_ && fade_ < 1) fade_ = std::min(1.0f, fade_ + step_ * kFadeSpeed);
   drawn_ = false;
   control().request_redraw();
-  LoadingScreen::update();
+  if (is_finished()) {
+    LoadingScreen::update();
+    return;
+  }
+  // While the group loads, a failure is one of its pictures or sounds.
+  read_installation_data([this] { LoadingScreen::update(); });
 }
 
 void LS::show_progress_() {

@@ -106,7 +106,7 @@ TEST_F(DialogButtonsTest, TheMessagesExitMenuAndNewOrContinueStandOnPlatesOfThei
   open(exit_menu);
   expect_plates("exit menu", {&exit_menu.exit_button(), &exit_menu.log_off_button(), &exit_menu.cancel_button()});
   close();
-  NewOrContinueGameScreen new_or_continue(*app, screens(), {});
+  NewOrContinueGameScreen new_or_continue(*app, screens(), kAdventure, {});
   open(new_or_continue);
   expect_plates("new or continue", {&new_or_continue.continue_button(), &new_or_continue.new_game_button(),
                                     &new_or_continue.return_button()});

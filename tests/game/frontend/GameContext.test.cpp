@@ -70,8 +70,9 @@ struct GameContextTest : frontend_test::AppFixture {
       this->map = map.get();
       return std::unique_ptr<MapScreen>(std::move(map));
     };
-    front_end.make_new_or_continue_screen = [this](App& a, std::function<void(int32_t)> on_result) {
-      log.push_back("question");
+    front_end.make_new_or_continue_screen = [this](App& a, const std::string& mode,
+                                                   std::function<void(int32_t)> on_result) {
+      log.push_back("question " + mode);
       auto d = std::make_unique<FakeDialog>(a.screens(), std::move(on_result));
       dialog = d.get();
       return std::unique_ptr<dravo::kite::BasicScreen>(std::move(d));
@@ -142,7 +143,7 @@ TEST_F(GameContextTest, ASavedAdventureAsksFirstAndEachAnswerActs) {
   log.clear();
 
   c.play_adventure();
-  EXPECT_EQ(log, Log{"question"});
+  EXPECT_EQ(log, Log{"question adventure"});
   ASSERT_TRUE(pushed(dialog, true));
   dialog->answer(2);
   EXPECT_FALSE(c.has_game()) << "cancel starts nothing";
@@ -150,12 +151,25 @@ TEST_F(GameContextTest, ASavedAdventureAsksFirstAndEachAnswerActs) {
   EXPECT_THROW(dialog->answer(7), std::runtime_error);
 
   dialog->answer(1);
-  EXPECT_EQ(log, (Log{"question", "map made", "scroll 11,22"})) << "the centre saved from the map";
+  EXPECT_EQ(log, (Log{"question adventure", "map made", "scroll 11,22"})) << "the centre saved from the map";
   ASSERT_TRUE(c.has_game());
 
   log.clear();
   dialog->answer(0);
   EXPECT_EQ(log, (Log{"release adventure Ann", "map deleted", "map made", "pending prehistory"}));
+}
+
+TEST_F(GameContextTest, TheQuestionNamesTheModeOfTheSavedGame) {
+  GameContext& c = with_ann();
+  for (const char* mode : {"survival", "adventure"}) {
+    mode == std::string(kSurvival) ? c.play_survival() : c.play_adventure();
+    c.save();
+    c.close_game();
+  }
+  log.clear();
+  c.play_survival();
+  c.play_adventure();
+  EXPECT_EQ(log, (Log{"question survival", "question adventure"}));
 }
 
 TEST_F(GameContextTest, AContinueOfADamagedFileStartsNothing) {

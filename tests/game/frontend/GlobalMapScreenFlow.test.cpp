@@ -1,8 +1,8 @@
 // The adventure map at work over the game's own skin with the rules' headless levels: the first
 // location started after the fade-in, talk locations and their introductions, one start per
 // entry, the zoom into a level, what follows a finished location, the end of the adventure,
-// survival unlocked, the locations hint and the hidden survival map; over the game's own
-// adventure, every place in full view once the map has glided to it.
+// survival unlocked and told whatever follows, the locations hint and the hidden survival map;
+// over the game's own adventure, every place in full view once the map has glided to it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "game/frontend/AdventureCompleteScreen.h"
 #include "game/frontend/App.h"
 #include "game/frontend/DelayedHint.h"
+#include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/GlobalMapScreen.h"
 #include "game/frontend/MessageScreen.h"
@@ -96,10 +97,12 @@ class MapFlowTest : public PackGameScreensFixture {
     intro.on_escape_key();
     step();
   }
-  // What the play screen does after a won level, then its pop.
+  // What the play screen does after a won level, then its pop: the map fades the level's
+  // picture out.
   void win_level() {
     ASSERT_NE(context->current_level(), nullptr);
     const std::string location = context->current_level()->location_name();
+    map().play_screen()->take_final_snapshot();
     game().pass_level(location);
     game().clear_current_level();
     game().complete_location(location);
@@ -208,8 +211,7 @@ TEST_F(MapFlowTest, SurvivalUnlocksOnceAndNeverWhileALocationWaits) {
   EXPECT_EQ(map().mode_message(), nullptr) << "the first location is pending";
   start_new_adventure();
   close_introduction();
-  // The notice stands over the map itself, from the map's next update on.
-  ASSERT_TRUE(step_until([this] { return map().mode_message() != nullptr; }, 2));
+  ASSERT_NE(map().mode_message(), nullptr) << "told on the entry itself: no picture fades";
   EXPECT_EQ(map().mode_message()->message().text(), dravo::kite::Skin::instance()->text("root/mode_enabled/@survival"));
   EXPECT_EQ(context->current_user()->enabled_modes.count("survival"), 1u);
   step();
@@ -226,6 +228,62 @@ TEST_F(MapFlowTest, SurvivalUnlocksOnceAndNeverWhileALocationWaits) {
   step();
   EXPECT_EQ(map().mode_message(), nullptr) << "announced once";
 }
+
+// What follows a won level whose return opens survival, while its picture still fades.
+enum class AfterUnlock { kTheAdventureEnds, kTheMenusExitWithinTheFade };
+
+class SurvivalNoticeTest : public MapFlowTest, public testing::WithParamInterface<AfterUnlock> {};
+
+TEST_P(SurvivalNoticeTest, IsToldOnceBeforeWhateverTheVisitLeadsTo) {
+  const bool ends = GetParam() == AfterUnlock::kTheAdventureEnds;
+  start_new_adventure();
+  close_introduction();
+  map().start_location("fairy_wood");
+  step();
+  if (ends) {
+    win_level();
+    map().start_location("star_lake");
+    step();
+  }
+  clock.clock().AdvanceMillis(61000);  // past "enable_min" 1
+  win_level();
+  ASSERT_EQ(context->current_user()->enabled_modes.count("survival"), 1u);
+  ASSERT_NE(map().fade_image(), nullptr);
+  if (!ends) {
+    map().open_menu();
+    GameMenuScreen& menu = *map().game_menu();
+    ASSERT_TRUE(step_until([&] { return top() == &menu && !menu.push_effect().is_running(); }));
+    click(*menu.exit_button());
+    step();
+    ASSERT_NE(map().fade_image(), nullptr) << "left while the level's picture fades";
+  }
+  ASSERT_TRUE(step_until([this] { return map().mode_message() != nullptr; })) << "the notice is lost";
+  EXPECT_EQ(map().mode_message()->message().text(), dravo::kite::Skin::instance()->text("root/mode_enabled/@survival"));
+  EXPECT_EQ(map().adventure_complete(), nullptr) << "the notice comes first";
+  EXPECT_FALSE(context->exit_game_requested()) << "the notice comes first";
+  ASSERT_TRUE(
+      step_until([this] { return top() == map().mode_message() && map().mode_message()->control().is_visible(); }));
+  key(w32::VK_RETURN);
+  step();
+  EXPECT_EQ(map().mode_message(), nullptr);
+  if (ends) {
+    ASSERT_TRUE(step_until([this] { return top() == map().adventure_complete(); })) << "then the adventure ends";
+    map().adventure_complete()->on_enter_key();
+    step();
+    EXPECT_TRUE(context->has_high_score_result());
+  } else {
+    EXPECT_TRUE(context->exit_game_requested()) << "then the player leaves";
+  }
+  EXPECT_TRUE(step_until([this] { return top() == base.get(); }));
+  EXPECT_EQ(map().mode_message(), nullptr) << "told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Visits, SurvivalNoticeTest,
+                         testing::Values(AfterUnlock::kTheAdventureEnds, AfterUnlock::kTheMenusExitWithinTheFade),
+                         [](const testing::TestParamInfo<AfterUnlock>& info) {
+                           return info.param == AfterUnlock::kTheAdventureEnds ? "TheAdventureEnds"
+                                                                               : "TheMenusExitWithinTheFade";
+                         });
 
 TEST_F(MapFlowTest, TheLocationsHintWaitsWhileTheMapIsTopmost) {
   start_new_adventure();

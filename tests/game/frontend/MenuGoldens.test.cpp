@@ -47,7 +47,7 @@ TEST_F(MenuGoldensTest, TheExitMenuAndBothMessages) {
 }
 
 TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
-  NewOrContinueGameScreen dialog(*app, screens(), {});
+  NewOrContinueGameScreen dialog(*app, screens(), kAdventure, {});
   show(dialog);
   EXPECT_TRUE(matches("new_or_continue"));
   dialog.on_new_game();
@@ -55,6 +55,12 @@ TEST_F(MenuGoldensTest, NewOrContinueWithItsConfirmation) {
   for (int i = 0; i < 10; ++i) frame();
   draw();
   EXPECT_TRUE(matches("new_or_continue_confirmation"));
+}
+
+TEST_F(MenuGoldensTest, NewOrContinueAboutASurvivalGame) {
+  NewOrContinueGameScreen dialog(*app, screens(), kSurvival, {});
+  show(dialog);
+  EXPECT_TRUE(matches("new_or_continue_survival"));
 }
 
 TEST_F(MenuGoldensTest, AdventureComplete) {

@@ -1,4 +1,4 @@
-// The continue-or-new question with its confirmation.
+// The continue-or-new question, in the words of the saved game's mode, with its confirmation.
 #include "game/frontend/NewOrContinueGameScreen.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/StringButton.h"
+#include "game/frontend/GameContext.h"
 #include "game/frontend/MessageScreen.h"
 #include "tests/game/frontend/DialogFixture.h"
 
@@ -26,13 +27,14 @@ const char kSkin[] =
     "</message_screen></root>";
 const char kTexts[] =
     "<root><buttons><new_game label=\"New\"/><yes label=\"Yes\"/><no label=\"No\"/></buttons>"
-    "<new_or_continue_game><text>Go on</text><confirmation>Sure</confirmation></new_or_continue_game></root>";
+    "<new_or_continue_game><text>Go on</text><survival_text>Survive on, or start again</survival_text>"
+    "<confirmation>Sure</confirmation></new_or_continue_game></root>";
 
 class NewOrContinueTest : public DialogFixture {
  protected:
   NewOrContinueTest() {
     load_dialog_skin(kSkin, kTexts, {"root/message_screen/font", "root/new_or_continue_game/text/font"});
-    dialog.reset(new NewOrContinueGameScreen(*app, screens(), [this](int32_t r) { results.push_back(r); }));
+    dialog.reset(new NewOrContinueGameScreen(*app, screens(), kAdventure, [this](int32_t r) { results.push_back(r); }));
     open(*dialog);
   }
   // The confirmation of a press on New game, shown.
@@ -98,6 +100,19 @@ TEST_F(NewOrContinueTest, ContinueReturnAndEscapeReportTheirChoice) {
   key(w32::VK_RETURN);
   screens().update();
   EXPECT_EQ(screens().top_screen(), dialog.get()) << "Enter does nothing";
+}
+
+TEST_F(NewOrContinueTest, TheQuestionNamesTheSavedGamesModeCentredInItsBox) {
+  const struct {
+    const char* mode;
+    const char* text;
+  } cases[] = {{kAdventure, "Go on"}, {kSurvival, "Survive on, or start again"}};
+  for (const auto& c : cases) {
+    NewOrContinueGameScreen asked(*app, screens(), c.mode, {});
+    const dravo::kite::StaticText& question = asked.question();
+    EXPECT_EQ(question.spot().text(), c.text) << c.mode;
+    EXPECT_NEAR(question.position().x + question.size().width / 2, 30 + 360 / 2, 1) << c.mode << ": fitted to its text";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The application main: the order of the start-up as the first screen sees it, with and
-// without load progress, a start-up that fails, and the language file. The start-ups run in
+// without load progress, a start-up that fails, an installation that misses its files, and the
+// language file. The start-ups run in
 // child processes (they set process-wide state) on the fake screen and the manual clock, over
 // the data built beside the test program; skipped without it. A child runs the disabled test
 // below, after static initialisation, which the application needs done.
@@ -20,9 +21,11 @@
 #include "dravo/properties/Properties.h"
 #include "dravo/properties/Property.h"
 #include "dravo/properties/PropertyManager.h"
+#include "framework/app/ResourceManager.h"
 #include "framework/app/Widget.h"
 #include "game/frontend/App.h"
 #include "game/frontend/GameContext.h"
+#include "game/frontend/InstallationData.h"
 #include "game/frontend/Paths.h"
 #include "game/frontend/RunApplication.h"
 #include "platform/base/Clock.h"
@@ -136,30 +139,49 @@ int start_up(bool load_progress) {
   return failures;
 }
 
-// Message boxes are answered with OK; the last one's text is kept in shown.
-void answer_message_boxes_with_ok(std::string* shown) {
+// Message boxes are answered with OK; the last one is kept in shown.
+void answer_message_boxes_with_ok(plat::MessageBoxRequest* shown) {
   plat::SetMessageBoxResponder([shown](const plat::MessageBoxRequest& request) {
-    *shown = request.text;
+    *shown = request;
     return w32::IDOK;
   });
 }
 
-// A start-up failure is shown and ends the run with 1: the first screen cannot be made (as a
-// screen whose skin image is missing cannot).
-int start_up_failing(const std::string& folder) {
+// The box of a run stopped by the game's own files: the player's words, naming the folder the
+// run read its data from (the start folder), and nothing technical.
+int check_installation_box(const plat::MessageBoxRequest& shown, const std::string& folder) {
+  char resolved[4096] = {};
+  if (!realpath(folder.c_str(), resolved)) return child::check(false, "the start folder resolves: " + folder);
+  int failures = child::check(
+      shown.text == installation_data_text(resolved) && shown.caption == "Vindels",
+      "the player's words with the folder " + std::string(resolved) + ": [" + shown.caption + "] " + shown.text);
+  failures += child::check((shown.type & 0xF0) == w32::MB_ICONERROR, "an error box");
+  return failures;
+}
+
+// A start-up failure is shown and ends the run with 1: the first screen cannot be made, for a
+// reason of its own (shown as it is) or for a picture the data lacks (in the player's words).
+int start_up_failing(const std::string& folder, bool picture_missing) {
   alarm(60);
   plat::SetSdlWindowsEnabled(false);
   plat::InstallVideo(std::make_unique<plat::FakeVideo>());
-  std::string shown;
+  plat::MessageBoxRequest shown;
   answer_message_boxes_with_ok(&shown);
   FrontEnd front_end;
-  front_end.push_logo_screen = [](GameContext&) { throw std::runtime_error("Image resource not found: title"); };
+  front_end.push_logo_screen = [picture_missing](GameContext&) {
+    if (picture_missing) throw Kite::ResourceManagerException("Image resource not found: title");
+    throw std::logic_error("the first screen has no slot");
+  };
   const int result = run_application(nullptr, front_end, [&](App& app) {
     app.mCommandLineRead = true;
     app.mStartFolder = folder;
   });
   int failures = child::check(result == 1, "ends with 1, not " + std::to_string(result));
-  failures += child::check(shown == "Image resource not found: title", "the failure is shown: " + shown);
+  if (picture_missing) {
+    failures += check_installation_box(shown, folder);
+  } else {
+    failures += child::check(shown.text == "the first screen has no slot", "the failure is shown: " + shown.text);
+  }
   plat::InstallVideo(nullptr);
   return failures;
 }
@@ -191,19 +213,20 @@ int start_over_installation(const std::string& folder, const std::string& play_p
   return failures;
 }
 
-// A start over an installation without its property file ends at once, naming the file.
-int start_without_property_file(const std::string& folder) {
+// A start over an installation that misses some of its files ends at once with the player's
+// box; the technical reason is on stderr.
+int start_over_broken_installation(const std::string& folder) {
   alarm(60);
   plat::SetSdlWindowsEnabled(false);
   plat::InstallVideo(std::make_unique<plat::FakeVideo>());
-  std::string shown;
+  plat::MessageBoxRequest shown;
   answer_message_boxes_with_ok(&shown);
   const int result = run_application(nullptr, program_front_end(), [&](App& app) {
     app.mCommandLineRead = true;
     app.mStartFolder = folder;
   });
   int failures = child::check(result == 1, "ends with 1, not " + std::to_string(result));
-  failures += child::check(shown.find("xml/en/properties_en.xml") != std::string::npos, "the file is named: " + shown);
+  failures += check_installation_box(shown, folder);
   plat::InstallVideo(nullptr);
   return failures;
 }
@@ -216,9 +239,10 @@ TEST(GameStartupChild, DISABLED_Scenario) {
   int failures = 100;
   if (name == "without load progress") failures = start_up(false);
   if (name == "with load progress") failures = start_up(true);
-  if (name == "failing") failures = start_up_failing(folder);
+  if (name == "failing") failures = start_up_failing(folder, false);
+  if (name == "failing for a picture") failures = start_up_failing(folder, true);
   if (name == "over installation") failures = start_over_installation(folder, std::getenv("VINDELS_PLAY_AT"));
-  if (name == "without property file") failures = start_without_property_file(folder);
+  if (name == "broken installation") failures = start_over_broken_installation(folder);
   std::fflush(stdout);
   std::_Exit(failures > 99 ? 99 : failures);
 }
@@ -274,17 +298,53 @@ TEST(GameStartupPropertyFile, TheInstallationsFileIsReadAtEveryStartAndIsRequire
   EXPECT_EQ(result.status, 0) << "the second start, over the changed file\n" << result.output;
 
   ASSERT_EQ(std::remove(file.c_str()), 0);
-  result = run_start_up("without property file", home, start.path());
+  result = run_start_up("broken installation", home, start.path());
   EXPECT_EQ(result.status, 0) << "the start without the file\n" << result.output;
+  EXPECT_NE(result.output.find("vindels: The property file \"xml/en/properties_en.xml\" cannot be read"),
+            std::string::npos)
+      << "the reason on stderr\n"
+      << result.output;
+}
+
+// Whatever of the game's own files is missing or damaged, the player is told in plain words
+// where the files belong and to install the game again; stderr says which file and why.
+TEST(GameStartupInstallation, MissingOrDamagedFilesAreToldInThePlayersWords) {
+  if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
+  const std::string here = plat::ModuleFolder();
+  const std::string properties = kite_test::ReadFileBytes(here + "xml/en/properties_en.xml");
+  const struct {
+    const char* name;
+    const char* pack;    // the start folder's main.pak: none when empty
+    const char* reason;  // on stderr
+  } cases[] = {
+      {"no main.pak", "", "xml/en/skin_en.xml\" cannot be opened"},
+      {"a damaged main.pak", "PK\x03\x04 not a pack", "xml/en/skin_en.xml\" cannot be opened"},
+  };
+  for (const auto& c : cases) {
+    const kite_test::TempDir home;
+    const kite_test::TempDir start;
+    ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/en/properties_en.xml", properties));
+    ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
+    if (*c.pack) {
+      ASSERT_TRUE(kite_test::WriteFile(start.path() + "/main.pak", c.pack));
+    }
+    const child::Result result = run_start_up("broken installation", home, start.path());
+    EXPECT_EQ(result.status, 0) << c.name << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.reason), std::string::npos) << c.name << ": the reason on stderr\n" << result.output;
+  }
 }
 
 TEST(GameStartupFailure, IsShownAndEndsTheRunWithOne) {
-  const kite_test::TempDir home;
-  // Up to the first screen the start has what it needs of an installation.
-  ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
-  ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/en/properties_en.xml", "<root/>"));
-  const child::Result result = run_start_up("failing", home);
-  EXPECT_EQ(result.status, 0) << result.output;
+  for (const char* scenario : {"failing", "failing for a picture"}) {
+    const kite_test::TempDir home;
+    // Up to the first screen the start has what it needs of an installation.
+    ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
+    for (const char* file : {"properties_en.xml", "skin_en.xml", "en.xml"})
+      ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/en/" + file, "<root/>"));
+    ASSERT_TRUE(kite_test::WriteFile(home.path() + "/xml/resource.xml", "<ResourceManifest/>"));
+    const child::Result result = run_start_up(scenario, home);
+    EXPECT_EQ(result.status, 0) << scenario << "\n" << result.output;
+  }
 }
 
 TEST(LanguageId, IsReadOnceItCanBeAndUntilThenEmpty) {

@@ -1,5 +1,5 @@
 // Choosing, making and deleting players through the user selection and new user screens, on
-// the game's application and context with a table skin.
+// the game's application and context with a table skin; a deleted player's running scores.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,13 +10,14 @@
 
 #include "dravo/kite/KitePropertyHolder.h"
 #include "dravo/kite/gui/ResourceManager.h"
-#include "dravo/properties/Property.h"
 #include "dravo/kite/gui/Skin.h"
+#include "dravo/properties/Property.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/NewUserScreen.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/SelectUserScreen.h"
 #include "platform/sdl/Clipboard.h"
 #include "support/StreamBytes.h"
@@ -295,6 +296,36 @@ TEST_F(UserScreensTest, DeletingAsksFirstAndNoDeletesNothing) {
   EXPECT_FALSE(select.ok_button().is_enabled());
   EXPECT_FALSE(select.delete_button().is_enabled());
   EXPECT_TRUE(select.new_button().is_enabled());
+}
+
+// The tables would otherwise show the deleted player "in the middle of a game" for good.
+TEST_F(UserScreensTest, ADeletedPlayersRunningScoresStayAsFinishedEntriesInBothTables) {
+  const std::string profiles = front_end.profiles_folder;
+  struct Tables {
+    explicit Tables(const std::string& folder) { reset_score_tables(folder, folder + "/no_defaults.xml"); }
+    ~Tables() { reset_score_tables(); }
+  } tables(profiles);
+  front_end.release_in_game_score = program_front_end().release_in_game_score;
+  score_table(kAdventure).enter(ScoreEntry{"Ann", 7835, true});
+  score_table(kAdventure).enter(ScoreEntry{"Bob", 900, true});
+  score_table(kSurvival).enter(ScoreEntry{"Ann", 100, false});
+  score_table(kSurvival).enter(ScoreEntry{"Ann", 300, true});
+  GameContext& c = make_context({"Ann", "Bob"}, "Ann");
+  SelectUserScreen select(c, false);
+  open(select);
+  select.ask_delete();
+  step();
+  ASSERT_EQ(question->text, "Delete Ann?");
+  question->answer(1);
+  step(2);
+  using Entries = std::vector<ScoreEntry>;
+  const Entries adventure{{"Ann", 7835, false}, {"Bob", 900, true}};
+  const Entries survival{{"Ann", 300, false}, {"Ann", 100, false}};
+  EXPECT_EQ(score_table(kAdventure).entries(), adventure);
+  EXPECT_EQ(score_table(kSurvival).entries(), survival);
+  reset_score_tables(profiles, profiles + "/no_defaults.xml");
+  EXPECT_EQ(score_table(kAdventure).entries(), adventure) << "as stored";
+  EXPECT_EQ(score_table(kSurvival).entries(), survival) << "as stored";
 }
 
 TEST_F(UserScreensTest, UsersMadeAndDeletedThroughTheScreensLeaveTheListFile) {

@@ -455,8 +455,8 @@ bool gone(pid_t pid) {
   return stat.empty() || (close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0);
 }
 
-// Started without its data, the program says why in an error box and ends with 1 once it is
-// answered. A stop signal at that box ends it at once, with that code, box and all, and nothing
+// Started without its data, the program tells the player in an error box and ends with 1 once
+// it is answered. A stop signal at that box ends it at once, with that code, box and all, and nothing
 // more is written.
 TEST_F(VindelsRun, AStopSignalAtTheErrorBoxEndsTheProgramWithTheBoxsCodeAndWritesNothing) {
   kite_test::XServer x(1024, 768, false);
@@ -473,7 +473,7 @@ TEST_F(VindelsRun, AStopSignalAtTheErrorBoxEndsTheProgramWithTheBoxsCodeAndWrite
     std::vector<pid_t> box;
     ASSERT_TRUE(game.wait_until(
         [&] {
-          return game.output().find("[Error]") != std::string::npos && !(box = children_of(game.pid())).empty();
+          return game.output().find("[Vindels]") != std::string::npos && !(box = children_of(game.pid())).empty();
         },
         std::chrono::seconds(60)))
         << "no box came: " << game.output();
