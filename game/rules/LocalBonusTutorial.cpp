@@ -46,6 +46,10 @@ void LocalBonusTutorial::update() {
 // True when the rule ended the search; `scan` set when the board is to be scanned instead.
 bool LocalBonusTutorial::button_balloon(const char* bonus, const char* identifier, bool scan_when_missing, bool& scan) {
   if (!game_.bonus_catalog().is_enabled(bonus) || host_.tutorial_shown(identifier)) return false;
+  // The balloon asks the player to pick the bonus: it waits, unseen, until the stock holds one.
+  const auto& stock = game_.bonus_stock().entries();
+  const auto entry = stock.find(bonus);
+  if (entry == stock.end() || entry->second.count <= 0) return false;
   ScreenPoint at;
   if (!game_.level()->select_bonus_button_position(bonus, at)) {
     scan = scan_when_missing;

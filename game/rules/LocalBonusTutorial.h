@@ -53,9 +53,9 @@ class LocalBonusTutorial : public GameEventsListener {
   // The balloon shown closes as by the player.
   void close() { close_requested_ = showing_; }
 
-  // The bonus buttons' balloons first ("cut", "heal_all", "whirl"), then the board, row by row:
-  // a local bonus, then ice, then born ice, not yet seen. Nothing without a current level or
-  // while a balloon shows.
+  // The bonus buttons' balloons first ("cut", "heal_all", "whirl"), each only while the stock
+  // holds that bonus, then the board, row by row: a local bonus, then ice, then born ice, not
+  // yet seen. Nothing without a current level or while a balloon shows.
   void look_for_balloon();
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
-#include <iterator>
 #include <vector>
 
 #include "dravo/kite/gui/Skin.h"
@@ -15,6 +14,7 @@
 #include "framework/graphics/MemoryImage.h"
 #include "game/rules/BoardController.h"
 #include "game/rules/Comb.h"
+#include "game/rules/CombSet.h"
 #include "game/rules/Level.h"
 #include "game/view/BaloonInputHandler.h"
 #include "game/view/FloatPointsFont.h"
@@ -145,11 +145,9 @@ void BouquetsControl::Buyer::click() {
 void BouquetsControl::Buyer::order_comb() {
   order_wait_ = 0.0f;
   for (int attempt = 0; attempt < kOrderAttempts; ++attempt) {
-    std::map<std::string, int32_t>& set = level_.comb_set();
+    CombSet& set = level_.comb_set();
     std::string kind;
-    if (!set.empty() && !level_.record().comb_set.empty()) {
-      kind = std::next(set.begin(), crt::rand() % static_cast<int>(set.size()))->first;
-    }
+    if (!set.empty() && !level_.record().comb_set.empty()) kind = draw_comb_kind(set);
     const boost::shared_ptr<Comb> comb =
         kind.empty() ? generator_.random_comb(kinds_) : generator_.make_comb(kind, kinds_);
     if (!comb || level_.combs_manager().contains(*comb)) continue;
@@ -159,7 +157,7 @@ void BouquetsControl::Buyer::order_comb() {
       comb->find(level_.board(), board->board_view(), placements);
       if (!placements.empty()) continue;
     }
-    if (!kind.empty() && --set[kind] <= 0) set.erase(kind);
+    if (!kind.empty()) count_comb_ordered(set, kind);
     comb->build_image();
     order_ = comb;
     level_.combs_manager().add_comb(comb);

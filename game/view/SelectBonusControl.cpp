@@ -119,9 +119,13 @@ class SelectBonusControl::Button : public kite::Control {
       target_y_ = at.y + offset_y_;
     }
     if (count != shown_count_) refresh_count_();
-    font_->DrawString(g, target_x_ - at.x + (target_width_ - font_->StringWidth(count_text_)) / 2,
-                      target_y_ - at.y + font_->GetAscent() + (target_height_ - font_->GetHeight()) / 2, count_text_,
-                      kCountColor, Kite::Rect());
+    // The count stands on the badge in the target's lower right quarter, beside the bonus's
+    // picture rather than over it.
+    const int32_t badge_x = target_x_ - at.x + target_width_ / 2, badge_width = target_width_ - target_width_ / 2;
+    const int32_t badge_y = target_y_ - at.y + target_height_ / 2, badge_height = target_height_ - target_height_ / 2;
+    font_->DrawString(g, badge_x + (badge_width - font_->StringWidth(count_text_)) / 2,
+                      badge_y + font_->GetAscent() + (badge_height - font_->GetHeight()) / 2, count_text_, kCountColor,
+                      Kite::Rect());
   }
 
  private:

@@ -1,11 +1,12 @@
 #pragma once
 // The player's bonuses on the play screen: a column of buttons over the back picture
 // "<key>/back", one per bonus of the stock in name order, each with its picture (or its
-// disabled picture at count 0), its count in black over its target rectangle and two red lines
-// at the height of its progress. A click on a target arms a bonus that works on a selection on
-// the board control, or applies one that works without at once when the board is at rest; once
-// the bonus has acted, one unit leaves the stock and the buttons are built again. At the end of
-// a won level the panel slides out to the right.
+// disabled picture at count 0), its count in black centred on the lower right quarter of its
+// target rectangle (where the pictures hold the count's badge) and two red lines at the height
+// of its progress. A click on a target arms a bonus that works on a selection on the board
+// control, or applies one that works without at once when the board is at rest; once the bonus
+// has acted, one unit leaves the stock and the buttons are built again. At the end of a won
+// level the panel slides out to the right.
 //
 // Live properties: "position" and "dimensions" of the key; of each button "<key>/b" + i, and of
 // its target rectangle (screen coordinates) "<key>/b" + i + "/target". The stock and the board

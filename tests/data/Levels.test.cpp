@@ -256,6 +256,26 @@ TEST(Levels, NamedBoardsMapsAndCombSetsExist) {
   EXPECT_GE(named, 5);
 }
 
+// A comb set orders what it counts: a kind it names is one the buyers make, counted above 0
+// (a kind at 0 would still be drawn for an order).
+TEST(Levels, CombSetsCountEveryKindTheyNameAboveZero) {
+  const std::set<std::string> kinds = {"small", "quadro", "penta", "large"};
+  int sets = 0;
+  for (const Element& e : ReadXml("xml/levels.xml")) {
+    if (e.section != "root/comb_sets") continue;
+    ++sets;
+    EXPECT_FALSE(e.attributes.empty()) << e.path() << " orders nothing";
+    for (const auto& a : e.attributes) {
+      EXPECT_TRUE(kinds.count(a.first)) << e.path() << " names no kind of comb: " << a.first;
+      char* end = nullptr;
+      const long count = std::strtol(a.second.c_str(), &end, 10);
+      EXPECT_TRUE(end != a.second.c_str() && *end == '\0' && count > 0)
+          << e.path() << "/@" << a.first << " = \"" << a.second << "\"";
+    }
+  }
+  EXPECT_GE(sets, 1);
+}
+
 // Across the screen a board leaves the side column on its left (the column's skin box) and, on
 // its right, the buyers' roll when the level has buyers, else the right column of the bonus
 // panel and the fairy. A board without buyers stands in the middle of the screen; a board with

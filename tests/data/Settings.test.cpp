@@ -1,9 +1,11 @@
 // The settings files, read through the GUI layer's readers: the language file names English;
-// the property file holds real values for every set whose default would leave a scene empty or
-// broken, its fonts are fonts of the manifest; every pair and colour of the property file, the
-// skin and the levels reads as the one number reader reads it; the bonus panel it places lies
-// whole inside the window's frame.
+// the levels read whole through the property map; the property file holds real values for
+// every set whose default would leave a scene empty or broken, its fonts are fonts of the
+// manifest; every pair and colour of the property file, the skin and the levels reads as the
+// one number reader reads it; the bonus panel it places lies whole inside the window's frame.
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "dravo/kite/PropertyMap.h"
 #include "dravo/properties/Properties.h"
 #include "dravo/properties/Property.h"
+#include "game/rules/LevelsDescription.h"
 #include "support/TempDir.h"
 
 namespace data_test {
@@ -24,6 +27,28 @@ TEST(Settings, LanguageFileNamesEnglish) {
   dravo::kite::PropertyMap map;
   ASSERT_TRUE(map.load("xml/language_id.xml"));
   EXPECT_EQ(map.get_string("language/@lang"), "en");
+}
+
+// The levels as the puzzle's points read them, through the property map: read whole, every
+// attribute of the file at its key with its last value, within the bound on the map's keys.
+TEST(Settings, TheLevelsReadWholeThroughThePropertyMap) {
+  Pack();
+  dravo::kite::PropertyMap map;
+  ASSERT_TRUE(map.load(dravo::vindels::levels_file_path()));
+  std::map<std::string, std::string> expected;
+  size_t key_bytes = 0;
+  for (const Element& e : ReadXml("xml/levels.xml")) {
+    const std::string prefix = dravo::kite::element_key_path(e.section, e.name) + "/@";
+    for (const auto& a : e.attributes) {
+      expected[prefix + a.first] = a.second;
+      key_bytes += prefix.size() + a.first.size();
+    }
+  }
+  EXPECT_LE(key_bytes, dravo::kite::PropertyMap::kMaxKeyBytes) << "the levels' keys outgrow the property map";
+  EXPECT_EQ(map.entries().size(), expected.size()) << "the property map stopped short of the file's end";
+  for (const auto& entry : expected) EXPECT_EQ(map.get_string(entry.first), entry.second) << entry.first;
+  std::printf("levels.xml: %zu keys, %zu key bytes of %zu\n", expected.size(), key_bytes,
+              dravo::kite::PropertyMap::kMaxKeyBytes);
 }
 
 // The property file as the program reads it: from a copy, for the store saves on its own.

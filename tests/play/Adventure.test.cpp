@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,6 +29,7 @@
 #include "game/rules/BoardController.h"
 #include "game/rules/BoardRecords.h"
 #include "game/rules/CombGenerator.h"
+#include "game/rules/CombSet.h"
 #include "game/rules/CombsManager.h"
 #include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
@@ -95,6 +95,7 @@ class AdventureTest : public kite_test::PackedSkinTest {
     game_->level()->attach_controls();
     game_->level()->play_board_arrive();
     elapsed_ = 0;
+    ordered_.clear();
     return *game_->level();
   }
 
@@ -128,17 +129,17 @@ class AdventureTest : public kite_test::PackedSkinTest {
     std::vector<int32_t> kinds;
     level.cell_generator().get_kinds(kinds);
     for (int attempt = 0; attempt < 20 && combs.can_add() && combs.active().size() < 3; ++attempt) {
-      std::map<std::string, int32_t>& set = level.comb_set();
+      CombSet& set = level.comb_set();
       std::string kind;
-      if (!set.empty() && !level.record().comb_set.empty())
-        kind = std::next(set.begin(), crt::rand() % static_cast<int>(set.size()))->first;
+      if (!set.empty() && !level.record().comb_set.empty()) kind = draw_comb_kind(set);
       const boost::shared_ptr<Comb> comb = kind.empty() ? generator_.random_comb(kinds) : generator_.make_comb(kind, kinds);
       if (!comb || combs.contains(*comb)) continue;
       std::vector<Placement> placements;
       comb->find(level.board(), level.board_controller()->board_view(), placements);
       if (!placements.empty()) continue;
-      if (!kind.empty() && --set[kind] <= 0) set.erase(kind);
+      if (!kind.empty()) count_comb_ordered(set, kind);
       combs.add_comb(comb);
+      ordered_.push_back(comb->kind_name());
     }
   }
 
@@ -244,6 +245,8 @@ class AdventureTest : public kite_test::PackedSkinTest {
   std::unique_ptr<Game> game_;
   // The buyers' weights, read once the pack is there.
   CombGenerator generator_;
+  // The kinds of the combs ordered since the level started, in order.
+  std::vector<std::string> ordered_;
   float elapsed_ = 0;
 };
 
@@ -306,6 +309,42 @@ TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
   EXPECT_GE(levels, 48);
   for (const char* kind : {"gather_vindels", "clear_weed", "clear_web", "fairy", "puzzle", "shoot_vindels", "find_pairs"})
     EXPECT_GE(kinds[kind], 4) << kind;
+}
+
+// A new player's first buyers ask only for what the level's comb set counts: the first level
+// with a comb set, in the adventure's order, played from a few seeds as the buyers order, is
+// won with no comb ordered beyond its set, and (in our data) with small combs only.
+TEST_F(AdventureTest, TheFirstBuyersLevelOrdersOnlyWhatItsCombSetCounts) {
+  const LevelsDescription description = load_levels_description("root/adventure");
+  const LevelRecord* first = nullptr;
+  for (const std::string& location : adventure_order(description)) {
+    for (const LevelRecord& record : description.location(location).levels)
+      if (!record.comb_set.empty()) {
+        first = &record;
+        break;
+      }
+    if (first) break;
+  }
+  ASSERT_NE(first, nullptr) << "no level of the adventure has a comb set";
+  for (uint32_t seed : {5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(first->location + " " + std::to_string(first->index + 1) + ", seed " + std::to_string(seed));
+    Level& level = start("adventure", first->location, first->index, seed);
+    const Outcome out = play(level);
+    std::printf("%s, ordered:", line(first->location, first->index, first->mode, seed, out).c_str());
+    for (const std::string& kind : ordered_) std::printf(" %s", kind.c_str());
+    std::printf("\n");
+    EXPECT_TRUE(out.won);
+    EXPECT_FALSE(ordered_.empty());
+    // Some seeds win before the whole set was ordered: no kind may be ordered beyond its count.
+    std::map<std::string, int32_t> ordered;
+    for (const std::string& kind : ordered_) ++ordered[kind];
+    for (const auto& entry : ordered) {
+      const auto counted = first->comb_set.find(entry.first);
+      EXPECT_LE(entry.second, counted == first->comb_set.end() ? 0 : counted->second) << entry.first << " ordered";
+    }
+    for (const std::string& kind : ordered_) EXPECT_EQ(kind, "small") << "a first buyer asks for more than a triangle";
+    game_->clear_current_level();
+  }
 }
 
 // Whether the level's tutorials, asked as for a new player, put the fixed board in its place.

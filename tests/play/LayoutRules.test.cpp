@@ -9,6 +9,7 @@
 
 #include "dravo/kite/gui/Control.h"
 #include "framework/graphics/Graphics.h"
+#include "game/view/FadeImageControl.h"
 #include "play/harness/LayoutCheck.h"
 
 namespace play {
@@ -136,6 +137,39 @@ TEST(LayoutRules, NothingButABalloonThePlayerClosesMayHideABoardCell) {
     layout.cells = {{100, 100, 50, 50}, {150, 100, 50, 50}};
     const std::vector<std::string> found = lines(layout_faults(layout, {false, true, false}, marks));
     EXPECT_EQ(found, c.fault ? std::vector<std::string>{"covers-board | offer"} : std::vector<std::string>{}) << c.name;
+  }
+}
+
+// Under a dialog the screen the player comes back to may show, but not the picture of a level
+// the player has left (the map's fading snapshot of it) while it still covers anything; over
+// the map itself, with no dialog, that picture is the map's own fade.
+TEST(LayoutRules, ALeftLevelsPictureMayNotShowUnderADialog) {
+  struct Case {
+    const char* name;
+    bool fading_picture;
+    Kite::Rect box;
+    bool under_dialog;
+    bool fault;
+  } const cases[] = {
+      {"the finished level's picture under a dialog", true, {0, 0, 800, 600}, true, true},
+      {"the same picture faded to nothing", true, {0, 0, 0, 0}, true, false},
+      {"the map's own picture under a dialog", false, {0, 0, 800, 600}, true, false},
+      {"the finished level's picture on the map, no dialog", true, {0, 0, 800, 600}, false, false},
+  };
+  TextMarks marks;
+  for (const Case& c : cases) {
+    Block screen({0, 0, 800, 600}, false);
+    dravo::vindels::FadeImageControl parting(&screen, nullptr);
+    Layout layout;
+    layout.items = {item("dialog", {200, 150, 400, 300}, Takes::nothing)};
+    LayoutItem left = item("global_map/FadeImageControl", c.box, Takes::nothing);
+    left.control = c.fading_picture ? static_cast<dravo::kite::Control*>(&parting) : &screen;
+    (c.under_dialog ? layout.under : layout.items).push_back(left);
+    const std::vector<bool> pressable(layout.items.size(), false);
+    const std::vector<std::string> found = lines(layout_faults(layout, pressable, marks));
+    EXPECT_EQ(found, c.fault ? std::vector<std::string>{"left-screen-under-dialog | global_map/FadeImageControl"}
+                             : std::vector<std::string>{})
+        << c.name;
   }
 }
 

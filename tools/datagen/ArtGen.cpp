@@ -164,11 +164,12 @@ void Bonuses() {
     for (bool disabled : {false, true})
       Image(std::string("images/bonuses/select_") + name + (disabled ? "_disabled" : ""), 56, 56, [&](Svg& svg) {
         svg.Rect(2, 2, 52, 52, 12, Inked(disabled ? "#C8C8C8" : kParchment));
-        svg.BeginGroup(4, 4, 0, 2);
+        // The icon up and to the left, clear of the badge: centred at (24, 24), 1.6 times its size.
+        svg.BeginGroup(4.8, 4.8, 0, 1.6);
         BonusIcon(svg, name, 0, disabled);
         svg.EndGroup();
-        // The count is written in the button's middle, in black: a light badge under it.
-        svg.Circle(28, 28, 10, Paint{disabled ? "#E6E6E6" : "#FFFDF4", kInk, 1.5, 1});
+        // The count is written in black on a light badge, in the button's lower right quarter.
+        svg.Circle(42, 42, 10.5, Paint{disabled ? "#E6E6E6" : "#FFFDF4", kInk, 1.5, 1});
       });
   Strip("images/bonuses/lightning_bolt_effect", 4, 1, 425, 60, [](Svg& svg, int i, double t) {
     std::string d = "M0 30";

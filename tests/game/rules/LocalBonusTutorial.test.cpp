@@ -36,6 +36,11 @@ struct FakeBalloonHost : BalloonHost {
 };
 
 struct BalloonTest : rules_test::LevelFixture {
+  // The bonus enabled, with n of it in the player's stock.
+  void stock(const std::string& name, int32_t n) {
+    game.bonus_catalog().enable(name);
+    game.bonus_stock().add(*game.bonus_catalog().prototype(name), n);
+  }
   void close_and_update() {
     ASSERT_FALSE(host.close.empty());
     host.close();
@@ -46,7 +51,7 @@ struct BalloonTest : rules_test::LevelFixture {
 };
 
 TEST_F(BalloonTest, ButtonsFirstThenTheBoardRowByRowOneAtATime) {
-  game.bonus_catalog().enable("cut");
+  stock("cut", 1);
   TestKind& level = make_level({"ABC", "BCA", "CAB"});
   level.board().at(0, 0).cover = cover_ice;
   level.board().at(1, 0).bonus_name = "bomb";
@@ -68,7 +73,7 @@ TEST_F(BalloonTest, ButtonsFirstThenTheBoardRowByRowOneAtATime) {
 }
 
 TEST_F(BalloonTest, MissingButtonsScanTheBoardOnlyForCut) {
-  game.bonus_catalog().enable("heal_all");  // no such button on the fake panel
+  stock("heal_all", 1);  // no such button on the fake panel
   TestKind& level = make_level();
   level.board().at(0, 0).cover = cover_born_ice;
   tutorial.look_for_balloon();
@@ -76,6 +81,24 @@ TEST_F(BalloonTest, MissingButtonsScanTheBoardOnlyForCut) {
   host.seen.insert("heal_all_bonus");
   tutorial.look_for_balloon();
   EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@born_ice 120,65"});
+}
+
+// "Pick the scissors" is asked only of a player who has scissors: at none in stock the board's
+// balloons come first, and the button's waits, unseen, for the first look after one arrives.
+TEST_F(BalloonTest, AButtonsBalloonWaitsUntilTheStockHoldsTheBonus) {
+  stock("cut", 0);
+  TestKind& level = make_level();
+  level.board().at(0, 0).cover = cover_ice;
+  tutorial.on_board_ready(*level.board_controller());
+  close_and_update();
+  tutorial.on_board_idle(*level.board_controller());
+  EXPECT_EQ(host.shown, std::vector<std::string>{"root/tutorial/@snow 120,65"});
+  EXPECT_FALSE(host.seen.count("cut_bonus"));
+  stock("cut", 1);
+  tutorial.on_board_idle(*level.board_controller());
+  EXPECT_EQ(host.shown,
+            (std::vector<std::string>{"root/tutorial/@snow 120,65", "root/tutorial/@select_bonus_cut 10,20"}));
+  EXPECT_TRUE(host.seen.count("cut_bonus"));
 }
 
 TEST_F(BalloonTest, ASeenBonusOnIceShowsTheSnowBalloon) {
@@ -91,7 +114,7 @@ TEST_F(BalloonTest, ASeenBonusOnIceShowsTheSnowBalloon) {
 // balloons come one after another, each once the one before has closed, and none while the
 // host has another balloon or a tutorial screen up.
 TEST_F(BalloonTest, EachBoardEventWaitsForTheBalloonShownAndForTheHost) {
-  game.bonus_catalog().enable("cut");
+  stock("cut", 1);
   TestKind& level = make_level();
   level.board().at(1, 0).bonus_name = "bomb";
   level.board().at(0, 1).cover = cover_ice;

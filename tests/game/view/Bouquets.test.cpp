@@ -7,6 +7,7 @@
 #include "dravo/kite/gui/StaticText.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/rules/Comb.h"
+#include "game/rules/CombSet.h"
 #include "game/rules/RulesFactories.h"
 #include "game/view/ImageWithTextControl.h"
 #include "game/view/MoveImageController2.h"
@@ -161,6 +162,24 @@ TEST_F(Bouquets, AnOrderComesFromTheLevelsCombSetAndUsesItUp) {
   ASSERT_NE(b.order(), nullptr);
   EXPECT_STREQ(b.order()->kind_name(), "small");
   EXPECT_TRUE(level.comb_set().empty());
+}
+
+// A kind the set counts at 0 (or below, from a saved game) is never ordered: whatever the draw,
+// the buyer asks for the one kind still counted, and the others stay as they were.
+TEST_F(Bouquets, AKindCountedAtZeroIsNeverOrdered) {
+  const CombSet set = {{"large", 0}, {"penta", 0}, {"quadro", -1}, {"small", 3}};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    game.clear_current_level();
+    record.comb_set = set;
+    Level& level = make_level(3);
+    level.comb_set() = set;
+    Buyer& b = first_buyer();
+    crt::srand(seed);
+    b.click();
+    ASSERT_NE(b.order(), nullptr) << "seed " << seed;
+    EXPECT_STREQ(b.order()->kind_name(), "small") << "seed " << seed;
+    EXPECT_EQ(level.comb_set(), (CombSet{{"large", 0}, {"penta", 0}, {"quadro", -1}, {"small", 2}})) << "seed " << seed;
+  }
 }
 
 TEST_F(Bouquets, APaidBuyerIsCollectedByAClickOnItsBalloon) {

@@ -126,6 +126,22 @@ TEST_F(SelectBonusTest, AButtonPerBonusWithItsCountAndProgress) {
   }
 }
 
+// The count's badge leaves the bonus's picture in sight: the count is written on the lower right
+// quarter of the target (button 0's target lies 70 to 100, 0 to 20 from the button).
+TEST_F(SelectBonusTest, TheCountStandsInTheLowerRightQuarterOfItsTarget) {
+  const auto p = panel();
+  kite_test::Canvas canvas(120, 40, kBack);
+  p->button(0)->draw(&canvas.graphics());
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (canvas.pixel(x, y) != 0xFF000000u) continue;
+      ++ink;
+      EXPECT_TRUE(x >= 85 && x < 100 && y >= 10 && y < 20) << "count ink at " << x << ", " << y;
+    }
+  EXPECT_GT(ink, 5) << "the count \"2\" is written";
+}
+
 TEST_F(SelectBonusTest, ASelectionBonusIsArmedAndOnlyTheOneThatActsIsTaken) {
   const auto p = panel();
   EXPECT_FALSE(send<kite::SelectPressEvent>(*p->button(0), 740, 490)) << "outside the target";
