@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "AppFixture.h"
 #include "framework/graphics/D3DTester.h"
@@ -227,6 +228,46 @@ TEST_F(DemoPlaybackTest, ARecordedRunPlaysBackIdentically) {
   EXPECT_EQ(widget_->digests, digests);
   EXPECT_EQ(crt::rand_state(), rand_state);
   Finish();
+}
+
+// Notes its draws and the moves it sees, each with the update count.
+class DrawMoveLog : public Kite::Widget {
+ public:
+  explicit DrawMoveLog(const Kite::KiteAppBase& app) : app_(app) {}
+  void Update() override { SetDirty(); }
+  void Draw(Kite::Graphics*) override { log += "draw " + std::to_string(app_.mUpdateCount) + "\n"; }
+  void MouseMove(int x, int y) override { log += "move " + std::to_string(app_.mUpdateCount) + "\n"; }
+  std::string log;
+
+ private:
+  const Kite::KiteAppBase& app_;
+};
+
+// Input that comes after an update's frame was drawn is taken with the next update, before its
+// draw, where the replay plays it: the replay draws what the recorded run drew.
+TEST_F(DemoPlaybackTest, InputAfterAnUpdatesDrawWaitsForTheNextUpdate) {
+  const auto run = [&](bool record) {
+    plat::ScopedManualClock clock(5000000);
+    Start(record);
+    app_->mWidgetManager->RemoveWidget(widget_.get());
+    DrawMoveLog drawn(*app_);
+    drawn.Resize(0, 0, 800, 600);
+    app_->mWidgetManager->AddWidget(&drawn);
+    RunUpdates(5);
+    if (record) {
+      // On to the draw of the fifth update, then the mouse moves.
+      for (int guard = 0; drawn.log.rfind("draw 5\n") == std::string::npos && guard < 1000; ++guard)
+        app_->StepOnce(nullptr);
+      Motion(200, 150);
+    }
+    RunUpdates(3);
+    app_->mWidgetManager->RemoveWidget(&drawn);
+    Finish();
+    return drawn.log;
+  };
+  const std::string recorded = run(true);
+  EXPECT_NE(recorded.find("move 6\ndraw 6\n"), std::string::npos) << recorded;
+  EXPECT_EQ(run(false), recorded);
 }
 
 // A window made anew for full screen comes active without an activation message (here before
