@@ -42,6 +42,7 @@ App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32
 }
 
 App::~App() {
+  closing_save_.Release();  // the line below makes it
   elapsed_time_value().set_value(play_time_seconds());
   lost_focus_ = nullptr;
 }

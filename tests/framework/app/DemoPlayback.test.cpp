@@ -3,7 +3,9 @@
 // leave the C runtime's random numbers in the same state.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/Rand.h"
 #include "platform/base/Registry.h"
 #include "platform/sdl/Cursor.h"
@@ -268,6 +271,41 @@ TEST_F(DemoPlaybackTest, InputAfterAnUpdatesDrawWaitsForTheNextUpdate) {
   const std::string recorded = run(true);
   EXPECT_NE(recorded.find("move 6\ndraw 6\n"), std::string::npos) << recorded;
   EXPECT_EQ(run(false), recorded);
+}
+
+// A widget that runs the given work as it is deleted.
+class DeletionHook : public Kite::Widget {
+ public:
+  ~DeletionHook() override {
+    if (at_deletion) at_deletion();
+  }
+  std::function<void()> at_deletion;
+};
+
+// A display lost while the application is taken apart (here as its destructor deletes a widget,
+// after Shutdown saved the settings) ends the program there: the recording is still written,
+// but the settings are not saved again from an application half gone.
+TEST_F(DemoPlaybackTest, ADisplayLostWhileTheApplicationGoesWritesTheRecordingAlone) {
+  plat::ScopedManualClock clock(5000000);
+  Start(true);
+  app_->mSettingsLoaded = true;
+  RunUpdates(5);
+  app_->mWidgetManager->RemoveWidget(widget_.get());
+  Kite::RegistryAccess direct;
+  direct.SetRegistryKey("Maker\\DemoTest");
+  int volume = -1;
+  bool recording_written = false;
+  auto* hook = new DeletionHook;
+  hook->at_deletion = [&] {
+    ASSERT_TRUE(direct.WriteRegistryInt("MusicVolume", 7));
+    plat::RunClosingSaves();
+    EXPECT_TRUE(direct.ReadRegistryInt("MusicVolume", &volume));
+    recording_written = access(demo_file_.c_str(), F_OK) == 0;
+  };
+  app_->DeferDeleteWidget(hook);
+  app_.reset();
+  EXPECT_EQ(volume, 7) << "the settings were saved again";
+  EXPECT_TRUE(recording_written);
 }
 
 // A window made anew for full screen comes active without an activation message (here before

@@ -100,9 +100,10 @@ struct App::Impl {
   // last move (at hover_point, window coordinates), hovers; negative while none is due.
   int hover_update = -1;
   w32::LPARAM hover_point = 0;
-  // What the destructor keeps, once the files are read, for an end that never reaches it.
-  plat::ClosingSave closing_save;
   std::unique_ptr<SaveFailure> config_unsaved;
+  // What the destructor keeps, once the files are read, for an end that never reaches it.
+  // Last, so that it lets go first.
+  plat::ClosingSave closing_save;
 };
 
 App::App() : impl_(new Impl) {
@@ -113,6 +114,9 @@ App::App() : impl_(new Impl) {
 }
 
 App::~App() {
+  // From here on the destructor makes the saves, once: a display lost while it takes the
+  // application apart must not make them again from what is half gone.
+  impl_->closing_save.Release();
   // The loading thread may be loading into the resource manager that goes with the record.
   WaitForLoader();
   if (mMainWindow && impl_->previous_proc) {
