@@ -414,7 +414,7 @@ void KiteAppBase::RestoreDemoVolumes() {
 
 bool KiteAppBase::DemoFastForward(double perRetrace) {
   static uint32_t draw_clock = w32::GetTickCount();
-  while (mUpdateCount < mJumpTarget || mFastForward) {
+  if (mUpdateCount < mJumpTarget || mFastForward) {
     if (!mFastForwardMuted && !mForcedFrame) {
       Mute(true);
       mFastForwardMuted = true;
@@ -423,7 +423,8 @@ bool KiteAppBase::DemoFastForward(double perRetrace) {
     mLastTimingStamp = w32::GetTickCount();
     // The due records first: the update waits for them, and nothing else plays them here.
     PlayDemoEvents();
-    // Each answer ends the frame, so that the next step pumps the window's messages.
+    // Each answer ends the frame, so that the next step pumps the window's messages and the
+    // application's own step follows every update, as it followed each in the recording.
     mStepState = 3;
     if (!RunUpdate()) return true;
     mUpdateFraction += perRetrace - 1;
@@ -435,13 +436,21 @@ bool KiteAppBase::DemoFastForward(double perRetrace) {
     }
     RunSmoothUpdate(static_cast<float>(perRetrace));
     FlushDeferredDeletes();
+    // Every update is drawn, as the recording drew it: what moves on only once it was drawn
+    // moves on as it did there. The screen shows it once a second; the others are drawn into
+    // the screen image unseen.
     const uint32_t now = w32::GetTickCount();
     if (now - draw_clock >= 1000 || mForcedFrame) {
       mForcedFrame = false;
       draw_clock = now;
       DrawFrame();
-      return true;
+    } else if (!mSuspended && mDisplay && !mDisplayLost) {
+      mDrawing = true;
+      mWidgetManager->DrawWidgets();
+      mDrawing = false;
+      mDrawDue = false;
     }
+    return true;
   }
   if (mFastForwardMuted) {
     if (mSoundManager) mSoundManager->StopAllSounds();

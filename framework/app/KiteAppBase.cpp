@@ -148,6 +148,12 @@ KiteAppBase::KiteAppBase() {
 }
 
 KiteAppBase::~KiteAppBase() {
+  // The settings are Shutdown's to save, just below, and the recording is written at the end:
+  // a display lost meanwhile (the window calls below meet it) saves the recording alone, never
+  // the settings again from an application half taken apart.
+  mClosingSave.Hold([this] {
+    if (mDemo.IsRecording()) (void)WriteDemoFile();
+  });
   Shutdown();
   AskAbout3DAtExit();
   // The loading thread may still use the resources, the sounds and the display that go below.
@@ -175,6 +181,7 @@ KiteAppBase::~KiteAppBase() {
   w32::DestroyCursor(mHandCursor);
   w32::DestroyCursor(mDraggingCursor);
   if (gApp == this) gApp = nullptr;
+  mClosingSave.Release();
   if (mDemo.IsRecording() && !WriteDemoFile()) std::perror(mOptions.demo_file_name.c_str());
   if (GetFontHost() == this) SetFontHost(nullptr);
   if (GetImageHost() == this) SetImageHost(nullptr);

@@ -1,6 +1,11 @@
 // The fixed-step main loop: messages, then one update or a draw per frame, catch-up bounded
 // by the 200 ms cap on the time owed and by a forced draw after ceil(10 x multiplier) - 1
 // updates, sleeping when ahead, and presentation at least once a second.
+//
+// While a demo is recorded or played, each update is drawn before the next one runs, however
+// far behind the clock the loop is, and the recording takes input only between an update and
+// its draw: what moves on only once it was drawn (push effects, fades) and what input changes
+// before a draw come out the same in the recording and in a replay on a machine of any pace.
 #include <pthread.h>
 
 #include <algorithm>
@@ -101,7 +106,13 @@ bool KiteAppBase::StepOnce(bool* updated) {
       mQuietDraws = 0;
       mQuietDrawsBeforeLast = 0;
     }
-    if (!DispatchQueuedMessages(true)) mStepState = 1;
+    // A recording takes input only between an update and its draw, where its replay plays the
+    // update's records: input that comes after the draw waits for the next update.
+    if (mDemo.IsRecording() && !mDrawDue && mStepMode == 0 && !mSuspended) {
+      mStepState = 1;
+    } else if (!DispatchQueuedMessages(true)) {
+      mStepState = 1;
+    }
   } else if (mStepMode != 0) {
     if (mStepMode == 2) {
       w32::Sleep(static_cast<w32::DWORD>(mFrameTime));
@@ -152,6 +163,8 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
       ++mUpdatesWithoutDraw;
       if (mUpdatesWithoutDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) && mLoaded)
         draw = true;
+      else if ((mDemo.IsRecording() || mDemo.IsPlaying()) && mDrawDue)
+        draw = true;  // a demo draws every update before the next, whatever the pace (below)
       else if (vsync_pacing)
         draw = mDrawDue && mTimeOwed < static_cast<int>(period * 0.75);
       else

@@ -21,6 +21,14 @@ constexpr int kArrowCursor = 0;
 constexpr int kHandCursor = 1;
 constexpr int kDraggingCursor = 2;
 
+// The clock the playing time is counted by, in milliseconds. While a demo is recorded or played
+// it is the time of the updates run so far, so that a replay counts the playing time its
+// recording counted (survival opens after enough of it).
+uint32_t play_clock_ms(const App& app) {
+  if (!app.IsRecordingDemo() && !app.IsPlayingDemo()) return w32::GetTickCount();
+  return static_cast<uint32_t>(static_cast<uint64_t>(app.mUpdateCount) * static_cast<uint64_t>(app.mFrameTime));
+}
+
 }  // namespace
 
 App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32::GetTickCount()) {
@@ -34,6 +42,7 @@ App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32
 }
 
 App::~App() {
+  closing_save_.Release();  // the line below makes it
   elapsed_time_value().set_value(play_time_seconds());
   lost_focus_ = nullptr;
 }
@@ -41,6 +50,7 @@ App::~App() {
 void App::Initialize() {
   kite::App::Initialize();
   play_time_ms_ = stored_play_time_ms();
+  if (IsRecordingDemo() || IsPlayingDemo()) last_tick_ = play_clock_ms(*this);
   closing_save_.Hold([this] { elapsed_time_value().set_value(play_time_seconds()); });
 }
 
@@ -68,7 +78,7 @@ bool App::StepUntilUpdated() {
 bool App::is_finished() { return screens_.commands_empty() && screens_.stack_empty(); }
 
 float App::play_time_seconds() {
-  const uint32_t now = w32::GetTickCount();
+  const uint32_t now = play_clock_ms(*this);
   play_time_ms_ += now - last_tick_;
   last_tick_ = now;
   return static_cast<float>(play_time_ms_ * 0.001);

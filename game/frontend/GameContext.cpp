@@ -47,6 +47,9 @@ GameContext::GameContext(App& app, FrontEnd front_end)
 }
 
 GameContext::~GameContext() {
+  // The save below is the one the closing save would make: a display lost while it runs must
+  // not start it again inside itself.
+  closing_save_.Release();
   app_.set_after_step(nullptr);
   save();
 }

@@ -127,7 +127,10 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   // The tables' last save, after the context's own save entered the running game's score.
   struct FinalScoresSave {
     plat::ClosingSave at_lost_display{save_score_tables};
-    ~FinalScoresSave() { save_score_tables(); }
+    ~FinalScoresSave() {
+      at_lost_display.Release();  // the save is made here, once
+      save_score_tables();
+    }
   } final_scores;
   GameContext context(app, front_end);
   FirstScreensRelease first_screens(front_end);

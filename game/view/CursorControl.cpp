@@ -7,6 +7,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "framework/app/KiteAppBase.h"
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
 #include "game/view/StarSpots.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Window.h"
@@ -23,6 +24,14 @@ float random_speed() { return static_cast<float>(crt::rand() % 100 - 50); }
 bool system_cursor_in_window(math::Point2<int>& client) {
   Kite::KiteAppBase* app = Kite::gApp;
   if (!app || !app->mMainWindow) return false;
+  if (app->IsRecordingDemo() || app->IsPlayingDemo()) {
+    // The cursor as the demo keeps it, not as the system has it at this moment: a replay sows
+    // the stars (and draws their random numbers) at the updates its recording did.
+    int x = app->mDemo.CursorX(), y = app->mDemo.CursorY();
+    app->mWidgetManager->AppToWindowCoords(&x, &y);
+    client = math::Point2<int>(x, y);
+    return app->mMouseInWindow;
+  }
   w32::POINT p{};
   if (!w32::GetCursorPos(&p) || !w32::ScreenToClient(app->mMainWindow, &p)) return false;
   client = math::Point2<int>(p.x, p.y);

@@ -32,7 +32,9 @@ namespace vindels {
 using CursorProbe = boost::function<bool(math::Point2<int>& client)>;
 
 // The operating system's cursor, converted to the main window's client coordinates and tested
-// against the application's width and height; false without an application or window.
+// against the application's width and height; false without an application or window. While a
+// demo is recorded or played: the demo's cursor, and whether the demo has the mouse in the
+// window, so that a replay sees the cursor its recording saw.
 bool system_cursor_in_window(math::Point2<int>& client);
 
 class CursorControl : public kite::Control {

@@ -1,9 +1,12 @@
 #pragma once
 // The saves the program makes as it closes, for the one end that cannot unwind to them: a lost
 // display ends the program from inside the windowing library, where nothing may return. Whoever
-// holds something worth keeping holds its save here for as long as it could make it (a
-// ClosingSave member, declared last so that it lets go first); RunClosingSaves makes the saves
-// still held, newest first, in the order the holders' destructors would have made them.
+// holds something worth keeping holds its save here for as long as it could make it: a
+// ClosingSave member, declared last so that it lets go first, and let go of first thing in the
+// holder's destructor, which makes the save itself (a display lost while the holder is taken
+// apart then neither saves from what is half gone nor starts the save again inside itself).
+// RunClosingSaves makes the saves still held, newest first, in the order the holders'
+// destructors would have made them.
 //
 //   plat::ClosingSave closing_save_{[this] { save(); }};
 #include <cstdint>

@@ -3,14 +3,18 @@
 // leave the C runtime's random numbers in the same state.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "AppFixture.h"
 #include "framework/graphics/D3DTester.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/Rand.h"
 #include "platform/base/Registry.h"
 #include "platform/sdl/Cursor.h"
@@ -227,6 +231,81 @@ TEST_F(DemoPlaybackTest, ARecordedRunPlaysBackIdentically) {
   EXPECT_EQ(widget_->digests, digests);
   EXPECT_EQ(crt::rand_state(), rand_state);
   Finish();
+}
+
+// Notes its draws and the moves it sees, each with the update count.
+class DrawMoveLog : public Kite::Widget {
+ public:
+  explicit DrawMoveLog(const Kite::KiteAppBase& app) : app_(app) {}
+  void Update() override { SetDirty(); }
+  void Draw(Kite::Graphics*) override { log += "draw " + std::to_string(app_.mUpdateCount) + "\n"; }
+  void MouseMove(int x, int y) override { log += "move " + std::to_string(app_.mUpdateCount) + "\n"; }
+  std::string log;
+
+ private:
+  const Kite::KiteAppBase& app_;
+};
+
+// Input that comes after an update's frame was drawn is taken with the next update, before its
+// draw, where the replay plays it: the replay draws what the recorded run drew.
+TEST_F(DemoPlaybackTest, InputAfterAnUpdatesDrawWaitsForTheNextUpdate) {
+  const auto run = [&](bool record) {
+    plat::ScopedManualClock clock(5000000);
+    Start(record);
+    app_->mWidgetManager->RemoveWidget(widget_.get());
+    DrawMoveLog drawn(*app_);
+    drawn.Resize(0, 0, 800, 600);
+    app_->mWidgetManager->AddWidget(&drawn);
+    RunUpdates(5);
+    if (record) {
+      // On to the draw of the fifth update, then the mouse moves.
+      for (int guard = 0; drawn.log.rfind("draw 5\n") == std::string::npos && guard < 1000; ++guard)
+        app_->StepOnce(nullptr);
+      Motion(200, 150);
+    }
+    RunUpdates(3);
+    app_->mWidgetManager->RemoveWidget(&drawn);
+    Finish();
+    return drawn.log;
+  };
+  const std::string recorded = run(true);
+  EXPECT_NE(recorded.find("move 6\ndraw 6\n"), std::string::npos) << recorded;
+  EXPECT_EQ(run(false), recorded);
+}
+
+// A widget that runs the given work as it is deleted.
+class DeletionHook : public Kite::Widget {
+ public:
+  ~DeletionHook() override {
+    if (at_deletion) at_deletion();
+  }
+  std::function<void()> at_deletion;
+};
+
+// A display lost while the application is taken apart (here as its destructor deletes a widget,
+// after Shutdown saved the settings) ends the program there: the recording is still written,
+// but the settings are not saved again from an application half gone.
+TEST_F(DemoPlaybackTest, ADisplayLostWhileTheApplicationGoesWritesTheRecordingAlone) {
+  plat::ScopedManualClock clock(5000000);
+  Start(true);
+  app_->mSettingsLoaded = true;
+  RunUpdates(5);
+  app_->mWidgetManager->RemoveWidget(widget_.get());
+  Kite::RegistryAccess direct;
+  direct.SetRegistryKey("Maker\\DemoTest");
+  int volume = -1;
+  bool recording_written = false;
+  auto* hook = new DeletionHook;
+  hook->at_deletion = [&] {
+    ASSERT_TRUE(direct.WriteRegistryInt("MusicVolume", 7));
+    plat::RunClosingSaves();
+    EXPECT_TRUE(direct.ReadRegistryInt("MusicVolume", &volume));
+    recording_written = access(demo_file_.c_str(), F_OK) == 0;
+  };
+  app_->DeferDeleteWidget(hook);
+  app_.reset();
+  EXPECT_EQ(volume, 7) << "the settings were saved again";
+  EXPECT_TRUE(recording_written);
 }
 
 // A window made anew for full screen comes active without an activation message (here before

@@ -16,6 +16,7 @@
 #include "game/rules/Level.h"
 #include "game/rules/LevelFakes.h"
 #include "game/rules/RulesFactories.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/SafeFileAccess.h"
 
 namespace {
@@ -239,6 +240,28 @@ TEST_F(GameContextTest, TheEndSavesTheUserAndGameOnlyWithAUser) {
   EXPECT_EQ(log, (Log{"enter adventure Ann 0 in game", "map deleted"}));
   EXPECT_TRUE(kite_test::ReadFileBytes(folder + "/user.dat").size() > 0);
   EXPECT_TRUE(kite_test::ReadFileBytes(folder + "/adventure.game").size() > 0);
+}
+
+// The display lost while the end's save runs (here as it enters the score) ends the program from
+// inside that save: the closing saves then made must not start the context's save again within
+// its own.
+TEST_F(GameContextTest, ADisplayLostDuringTheEndsSaveDoesNotStartItAgain) {
+  bool display_lost = false;
+  front_end.enter_score = [this, &display_lost](const std::string& table, const ScoreEntry& e) {
+    log.push_back("enter " + table + " " + e.name);
+    if (display_lost) {
+      display_lost = false;
+      plat::RunClosingSaves();
+    }
+    return 3;
+  };
+  GameContext& c = with_ann();
+  c.play_adventure();
+  log.clear();
+  display_lost = true;
+  context.reset();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "enter adventure Ann"), 1) << "the saves made:\n"
+                                                                          << ::testing::PrintToString(log);
 }
 
 // A home that cannot be written: the player hears it once, in a message box pushed only when the

@@ -121,7 +121,40 @@ int trail_follows_the_mouse(const std::string&) {
   return failures;
 }
 
-const int served = child::serve({{"trail_follows_the_mouse", &trail_follows_the_mouse}});
+// While a demo is recorded, the trail asks the demo where the cursor is, not the system: the
+// system's cursor stands in the window, the recording has it outside, then inside elsewhere.
+int trail_asks_the_demo(const std::string&) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(true);
+  kite::Skin::set_screen_size(800, 600);
+  kite_test::TableResources resources;
+  std::vector<std::unique_ptr<Kite::MemoryImage>> sheets;
+  vindels_test::AddStarSheets(resources, "root/main_menu/cursor_menu_star/t", sheets);
+  kite::Skin::create_and_load(&resources, "Common");
+  int failures = 0;
+  {
+    TrailApp app;
+    app.mOptions.recording = true;
+    app.mOptions.demo_file_name = plat::CurrentFolder() + "trail.dmo";
+    app.Initialize();
+    w32::ShowWindow(app.mMainWindow, w32::SW_SHOW);
+    w32::POINT middle{400, 300};
+    w32::ClientToScreen(app.mMainWindow, &middle);
+    w32::SetCursorPos(middle.x, middle.y);
+    math::Point2<int> at;
+    app.mMouseInWindow = false;
+    failures += child::check(!system_cursor_in_window(at), "outside, as the recording has it");
+    app.mMouseInWindow = true;
+    app.mDemo.SetCursor(120, 80);
+    failures += child::check(system_cursor_in_window(at) && at.x == 120 && at.y == 80,
+                             "at the recording's cursor: " + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
+  kite::Skin::destroy();
+  return failures;
+}
+
+const int served = child::serve(
+    {{"trail_follows_the_mouse", &trail_follows_the_mouse}, {"trail_asks_the_demo", &trail_asks_the_demo}});
 
 TEST(CursorControlInApp, SdlMotionReachesTheTrailWhichSowsStars) {
   const kite_test::TempDir home;
@@ -129,6 +162,15 @@ TEST(CursorControlInApp, SdlMotionReachesTheTrailWhichSowsStars) {
   options.environment = child::headless_environment(home.path());
   options.working_folder = home.path();
   const child::Result result = child::run("trail_follows_the_mouse", home.path(), options);
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST(CursorControlInApp, WhileADemoIsRecordedTheTrailTakesTheDemosCursor) {
+  const kite_test::TempDir home;
+  child::Options options;
+  options.environment = child::headless_environment(home.path());
+  options.working_folder = home.path();
+  const child::Result result = child::run("trail_asks_the_demo", home.path(), options);
   EXPECT_EQ(result.status, 0) << result.output;
 }
 

@@ -9,6 +9,7 @@
 #include "dravo/kite/gui/Control.h"
 #include "framework/app/Slider.h"
 #include "game/frontend/App.h"
+#include "platform/base/Clock.h"
 #include "support/GoldenImage.h"
 
 namespace play {
@@ -123,6 +124,10 @@ void Driver::note(const std::string& line) {
 
 void Driver::Update() {
   ++updates_;
+  if (pace_ != 0) {
+    pace_ = pace_ * 1103515245u + 12345u;
+    if (auto* clock = dynamic_cast<plat::ManualClock*>(&plat::GetClock())) clock->AdvanceMillis((pace_ >> 16) % 25u);
+  }
   if (work_) {
     try {
       work_->update(*this);
@@ -132,6 +137,13 @@ void Driver::Update() {
   }
   note_frame();
   if (abandoned_) return;
+  // A replay that went its own way plays on without input: it ends a little after the
+  // recording's end, as a failure, rather than at the run's time limit.
+  const int recorded_updates = app_->mDemo.mLastUpdate;
+  if (app_->IsPlayingDemo() && recorded_updates > 0 && app_->mUpdateCount > recorded_updates + kReplayOverrun) {
+    abandon("the replay ran past the recording's " + std::to_string(recorded_updates) + " updates");
+    return;
+  }
   try {
     run_script();
   } catch (const TakenOver&) {

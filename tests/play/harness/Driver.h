@@ -58,6 +58,8 @@ class Driver : public Kite::Widget {
   // After an action the script waits this many updates (a few of the GUI layer's steps), so
   // that what it did has taken effect before it looks again.
   static constexpr int kSettleUpdates = 8;
+  // Updates a replay may run past its recording's end before it is ended as gone astray.
+  static constexpr int kReplayOverrun = 500;
 
   // The driver outlives the application (it is made before the run and read after it).
   Driver();
@@ -68,6 +70,9 @@ class Driver : public Kite::Widget {
   dravo::vindels::GameContext*& context_slot() { return context_; }
   // Where the screens the script keeps are written ("<folder>/screens/<name>.png").
   void set_out_folder(const std::string& folder) { out_folder_ = folder; }
+  // With a seed other than 0, every update takes 0 to 24 milliseconds more of the (manual)
+  // clock, drawn from the seed, as on a machine busy with other work; 0 leaves the clock alone.
+  void set_pace(unsigned seed) { pace_ = seed; }
 
   void add(Step step) { script_.push_back(std::move(step)); }
   // Waits until `ready`, then acts once.
@@ -149,6 +154,7 @@ class Driver : public Kite::Widget {
   std::vector<std::string> journal_;
   std::vector<uint64_t> digests_;
   std::string out_folder_;
+  unsigned pace_ = 0;
   std::unique_ptr<TextMarks> marks_;
   std::set<std::string> checked_;
   std::vector<pid_t> checks_;

@@ -171,10 +171,11 @@ child::Result run_scenario_as_other_user(const std::string& scenario, const Play
 }
 
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line, bool shown, bool check_layouts) {
+                           const std::string& command_line, bool shown, bool check_layouts, unsigned pace) {
   child::Options options = scenario_options(scenario, folders, run, PlayFolders::child_home(), command_line);
   if (!shown) options.environment.push_back("PLAY_UNSEEN=1");
   if (check_layouts) options.environment.push_back("PLAY_LAYOUT=1");
+  if (pace != 0) options.environment.push_back("PLAY_PACE=" + std::to_string(pace));
   // The child inherits the root under its descriptor (this process runs one child at a time).
   const int root = open(folders.root().c_str(), O_RDONLY | O_DIRECTORY);
   const bool lent = root >= 0 && dup2(root, kRootDescriptor) == kRootDescriptor;
@@ -221,6 +222,7 @@ int run_scenario_child() {
   if (!env("PLAY_UNSEEN").empty()) plat::InstallVideo(std::make_unique<UnseenVideo>());
   Driver driver;
   driver.set_out_folder(env("PLAY_OUT"));
+  driver.set_pace(static_cast<unsigned>(std::strtoul(env("PLAY_PACE").c_str(), nullptr, 10)));
   make_folders(env("PLAY_OUT") + "/screens");
   // A played demo brings its own input: the driver only watches.
   // (The switch itself, not a folder whose name holds "-play".)

@@ -79,9 +79,11 @@ class PlayFolders {
 // not on into SDL's offscreen window, whose picture nothing reads (the checks read the
 // surfaces), which spares a long run a quarter of its time. With `check_layouts` the screens the
 // run keeps are held to the layout checks (Driver::check_layout), whose faults the run leaves in
-// "layout.txt" of its folder.
+// "layout.txt" of its folder. A `pace` other than 0 makes each update take a while of the clock,
+// drawn from that seed (Driver::set_pace), as on a machine busy with other work.
 child::Result run_scenario(const std::string& scenario, const PlayFolders& folders, const std::string& run,
-                           const std::string& command_line, bool shown = true, bool check_layouts = false);
+                           const std::string& command_line, bool shown = true, bool check_layouts = false,
+                           unsigned pace = 0);
 // The same as another user than root (nobody), so that folders closed to writing stay closed
 // to the program; its home is the folders' own, by its real path, and the root is handed over
 // to that user first (child::hand_over: the owner changes, the modes stay).

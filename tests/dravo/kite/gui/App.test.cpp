@@ -24,6 +24,7 @@
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/DDImage.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ClosingSaves.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Process.h"
 #include "platform/sdl/FakeVideo.h"
@@ -247,6 +248,39 @@ TEST_F(GuiAppTest, TheConfigurationFilesExistAfterTheStart) {
   EXPECT_EQ(access(app_->user_config_path().c_str(), F_OK), 0) << app_->user_config_path();
   EXPECT_NE(app_->user_config_path().find(app_->mProductName + "/config/config_user.cfg.xml"), std::string::npos);
   EXPECT_EQ(application_config().find("app/@dt")->text(), "0.032");
+}
+
+// Taken out of the widget manager as the application goes, it runs the given work once: a
+// display lost at that moment, say.
+class RemovalHook : public Kite::Widget {
+ public:
+  void RemovedFromManager(Kite::WidgetManager* manager) override {
+    Kite::Widget::RemovedFromManager(manager);
+    std::function<void()> work;
+    work.swap(at_removal);
+    if (work) work();
+  }
+  std::function<void()> at_removal;
+};
+
+// A display lost while the application is being taken apart ends the program there: the
+// application's closing save is let go of first thing, so that what is half gone is not saved
+// from; its destructor makes the save itself.
+TEST_F(GuiAppTest, ADisplayLostWhileTheApplicationGoesLeavesItsSaveToTheDestructor) {
+  start();
+  const std::string options = app_->user_config_path();
+  RemovalHook hook;
+  bool saved_by_the_loss = true;
+  hook.at_removal = [&] {
+    std::remove(options.c_str());
+    plat::RunClosingSaves();
+    saved_by_the_loss = access(options.c_str(), F_OK) == 0;
+  };
+  app_->mWidgetManager->AddWidget(&hook);
+  screen_.reset();
+  app_.reset();
+  EXPECT_FALSE(saved_by_the_loss) << "the closing save ran while the application went";
+  EXPECT_EQ(access(options.c_str(), F_OK), 0) << "the destructor saves the options";
 }
 
 struct SecondCopyExit {

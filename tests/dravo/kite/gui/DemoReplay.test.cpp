@@ -1,7 +1,8 @@
 // A GUI application's run recorded from SDL input and played back: the screens receive the
-// same events at the same steps of the GUI layer, and the pointer's hover shows the same
-// tooltip at the same step, although in the replay no input reaches the window. A move to
-// where the pointer already is has no record: the recorded run's screens do not see it either.
+// same events at the same steps of the GUI layer, each step at the same update, and the
+// pointer's hover shows the same tooltip at the same step, although in the replay no input
+// reaches the window, and whatever the pace of the machine either run had. A move to where the
+// pointer already is has no record: the recorded run's screens do not see it either.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,11 +43,14 @@ class EventLog : public Control {
       what = "at " + std::to_string(p->position().x) + "," + std::to_string(p->position().y);
     if (dynamic_cast<SelectPressEvent*>(&e)) what = "press";
     if (dynamic_cast<ContextPressEvent*>(&e)) what = "context press";
-    if (!what.empty()) log_ += std::to_string(steps_) + ": " + what + "\n";
+    if (!what.empty()) log_ += at_() + ": " + what + "\n";
     return false;
   }
 
  private:
+  // The GUI layer's step and the framework's update it came at.
+  std::string at_() const { return std::to_string(steps_) + "@" + std::to_string(Kite::gApp->mUpdateCount); }
+
   const int& steps_;
   std::string& log_;
 };
@@ -59,7 +63,9 @@ class LogScreen : public BasicScreen {
   void update() override {
     ++steps;
     const bool tooltip = control().widget().mWidgetManager && control().widget().mWidgetManager->mPopupWidget;
-    if (tooltip != tooltip_) log_ += std::to_string(steps) + (tooltip ? ": tooltip\n" : ": no tooltip\n");
+    if (tooltip != tooltip_)
+      log_ += std::to_string(steps) + "@" + std::to_string(Kite::gApp->mUpdateCount) +
+              (tooltip ? ": tooltip\n" : ": no tooltip\n");
     tooltip_ = tooltip;
     BasicScreen::update();
   }
@@ -85,8 +91,10 @@ class GuiDemoReplayTest : public ::testing::Test {
     PathManager::reset();
   }
 
-  // One run of 150 updates; the recording gets its input by SDL events at fixed updates.
-  std::string run(bool record) {
+  // One run of 150 updates; the recording gets its input by SDL events at fixed updates. Each
+  // pass of the loop takes `pace` (pass) milliseconds more than the loop itself sleeps, as on a
+  // machine busy with other work. A replay fast-forwards to the update `jump` first.
+  std::string run(bool record, int (*pace)(int pass) = nullptr, int jump = 0) {
     plat::ScopedManualClock clock;
     std::string log;
     TestApp app;
@@ -95,6 +103,7 @@ class GuiDemoReplayTest : public ::testing::Test {
     app.mOptions.demo_file_name = folder.path() + "/gui.dmo";
     app.Initialize();
     app.mLoaderFinished.store(true);
+    app.mJumpTarget = jump;
     w32::ShowWindow(app.mMainWindow, w32::SW_SHOW);
     LogScreen screen(*app.screen_system(), log);
     app.screen_system()->request_push_screen(screen);
@@ -102,6 +111,7 @@ class GuiDemoReplayTest : public ::testing::Test {
     for (int pass = 0; app.mUpdateCount < 150 && pass < 100000; ++pass) {
       const int update = app.mUpdateCount;
       app.StepUntilUpdated();
+      if (pace) clock.clock().AdvanceMillis(static_cast<uint64_t>(pace(pass)));
       if (!record || app.mUpdateCount == update) continue;
       switch (app.mUpdateCount) {
         case 10:
@@ -136,6 +146,25 @@ TEST_F(GuiDemoReplayTest, TheScreensGetThePlayedInputAndTheHoverAtTheSameSteps) 
   for (const char* seen : {": at 300,200\n", ": context press\n", ": key 65\n", ": key up 65\n", ": char a\n", ": tooltip\n"})
     EXPECT_NE(recorded.find(seen), std::string::npos) << seen << " in\n" << recorded;
   EXPECT_EQ(run(false), recorded);
+}
+
+// Recorded on a busy machine, replayed on an idle one, on others busy in other ways and
+// fast-forwarded: every replay steps the screens, gives them their input and shows the tooltip
+// at the updates the recording did.
+TEST_F(GuiDemoReplayTest, TheStepsFollowTheUpdatesWhateverThePace) {
+  struct Pace {
+    const char* name;
+    int (*extra)(int pass);
+  };
+  const Pace paces[] = {
+      {"idle", nullptr},
+      {"slow", [](int) { return 25; }},
+      {"uneven", [](int pass) { return pass * 7919 % 41; }},
+  };
+  const std::string recorded = run(true, [](int pass) { return pass % 3 == 0 ? 17 : 4; });
+  EXPECT_NE(recorded.find(": tooltip\n"), std::string::npos) << recorded;
+  for (const Pace& pace : paces) EXPECT_EQ(run(false, pace.extra), recorded) << "replayed on a machine " << pace.name;
+  EXPECT_EQ(run(false, nullptr, 120), recorded) << "fast-forwarded to update 120";
 }
 
 }  // namespace

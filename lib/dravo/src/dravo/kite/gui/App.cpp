@@ -26,6 +26,7 @@
 #include "platform/base/FileNames.h"
 #include "platform/sdl/Keys.h"
 #include "platform/sdl/Messages.h"
+#include "platform/sdl/SystemInfo.h"
 #include "platform/sdl/Window.h"
 
 namespace dravo {
@@ -33,6 +34,8 @@ namespace kite {
 namespace {
 
 constexpr uint64_t kMaxStepsPerPass = 5;
+// The system's hover time (HOVER_DEFAULT), should the system not tell it.
+constexpr w32::UINT kHoverMillis = 400;
 constexpr char kPropertyFile[] = "xml/properties.xml";
 
 struct GuiMessage {
@@ -61,6 +64,16 @@ uint64_t step_ms_of(float dt) {
   return static_cast<uint64_t>(dt * 1000) + 1;
 }
 
+// The clock of the fixed step, in milliseconds. While a demo is recorded or played it is the
+// time of the updates run so far (the update count times the frame time), so that a replay runs
+// the steps at the updates its recording ran them at, whatever the pace of either machine;
+// otherwise the update timer's.
+uint64_t step_clock_ms(const Kite::KiteAppBase& app, const Timer& timer) {
+  if (app.IsRecordingDemo() || app.IsPlayingDemo())
+    return static_cast<uint64_t>(app.mUpdateCount) * static_cast<uint64_t>(app.mFrameTime);
+  return static_cast<uint64_t>(timer.ticks()) * 1000 / static_cast<uint64_t>(Timer::frequency());
+}
+
 std::string postfix_of(const std::string& company, const std::string& product) {
   if (company.empty()) return product;
   return product.empty() ? company : company + "/" + product;
@@ -83,9 +96,14 @@ struct App::Impl {
   std::vector<GuiMessage> queue;
   bool debug_keys = false;
   bool control_down = false;
-  // What the destructor keeps, once the files are read, for an end that never reaches it.
-  plat::ClosingSave closing_save;
+  // While a demo is recorded or played: the update at which the pointer, at rest since its
+  // last move (at hover_point, window coordinates), hovers; negative while none is due.
+  int hover_update = -1;
+  w32::LPARAM hover_point = 0;
   std::unique_ptr<SaveFailure> config_unsaved;
+  // What the destructor keeps, once the files are read, for an end that never reaches it.
+  // Last, so that it lets go first.
+  plat::ClosingSave closing_save;
 };
 
 App::App() : impl_(new Impl) {
@@ -96,6 +114,9 @@ App::App() : impl_(new Impl) {
 }
 
 App::~App() {
+  // From here on the destructor makes the saves, once: a display lost while it takes the
+  // application apart must not make them again from what is half gone.
+  impl_->closing_save.Release();
   // The loading thread may be loading into the resource manager that goes with the record.
   WaitForLoader();
   if (mMainWindow && impl_->previous_proc) {
@@ -203,7 +224,7 @@ bool App::StepUntilUpdated() {
 int App::MillisUntilOwnStep() const {
   const Impl& d = *impl_;
   if (!d.screen_system) return -1;
-  const uint64_t now = static_cast<uint64_t>(d.update_timer.ticks()) * 1000 / static_cast<uint64_t>(Timer::frequency());
+  const uint64_t now = step_clock_ms(*this, d.update_timer);
   const uint64_t due = d.last_ms + d.step_ms - std::min(d.accumulated_ms, d.step_ms);
   // A millisecond more: this clock and the loop's round their milliseconds apart.
   return due > now ? static_cast<int>(std::min<uint64_t>(due - now, 1000)) + 1 : 0;
@@ -223,7 +244,9 @@ w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpar
   // a demo is recorded the input comes as its records will be played (DemoMessagePlayed), so
   // that nothing the recording leaves out steers the recorded run alone.
   const bool from_demo = IsRecordingDemo() || (IsPlayingDemo() && !mDemoDialogOpen);
-  if (from_demo && (is_queued_input(message) || message == w32::WM_MOUSELEAVE)) return result;
+  // The hover, too, comes from the demo's moves (DemoMessagePlayed), counted in updates.
+  if (from_demo && (is_queued_input(message) || message == w32::WM_MOUSELEAVE || message == w32::WM_MOUSEHOVER))
+    return result;
   if (message == w32::WM_MOUSEMOVE || message == w32::WM_MOUSELEAVE) {
     // The leave notice is asked for again only from inside the window: asked for from outside
     // it comes at once, and answering it with another request would never let the message
@@ -239,17 +262,20 @@ w32::LRESULT App::on_message(w32::HWND hwnd, w32::UINT message, w32::WPARAM wpar
 void App::DemoMessagePlayed(w32::UINT message, w32::WPARAM wparam, w32::LPARAM lparam) {
   if (!mMainWindow) return;
   if (message == w32::WM_MOUSEMOVE) {
-    // The pointer goes where the recording had it (while recording it is there already), and
-    // rests there as long, so the hover that shows tooltips comes at the same moment as in the
-    // recorded run.
+    // The pointer goes where the recording had it (while recording it is there already).
     if (IsPlayingDemo()) {
       w32::POINT at{static_cast<int16_t>(w32::LOWORD(static_cast<w32::DWORD>(lparam))),
                     static_cast<int16_t>(w32::HIWORD(static_cast<w32::DWORD>(lparam)))};
       w32::ClientToScreen(mMainWindow, &at);
       w32::SetCursorPos(at.x, at.y);
     }
-    w32::TRACKMOUSEEVENT track{sizeof(w32::TRACKMOUSEEVENT), w32::TME_HOVER, mMainWindow, w32::HOVER_DEFAULT};
-    w32::TrackMouseEvent(&track);
+    // It hovers after the system's hover time counted in updates, so that the tooltips come
+    // at the same update in the recorded run and in its replay.
+    w32::UINT hover_ms = 0;
+    if (!w32::SystemParametersInfoA(w32::SPI_GETMOUSEHOVERTIME, 0, &hover_ms, 0) || hover_ms == 0)
+      hover_ms = kHoverMillis;
+    impl_->hover_update = mUpdateCount + static_cast<int>((hover_ms + mFrameTime - 1) / mFrameTime);
+    impl_->hover_point = lparam;
   }
   take_message_(message, wparam, lparam);
 }
@@ -293,8 +319,11 @@ void App::fixed_update() {
   Impl& d = *impl_;
   d.frame_statistics.update();
   d.frame_statistics.start_frame();
-  const int64_t frequency = Timer::frequency();
-  const uint64_t now = static_cast<uint64_t>(d.update_timer.ticks()) * 1000 / static_cast<uint64_t>(frequency);
+  if (d.hover_update >= 0 && mUpdateCount >= d.hover_update) {
+    d.hover_update = -1;
+    take_message_(w32::WM_MOUSEHOVER, 0, d.hover_point);
+  }
+  const uint64_t now = step_clock_ms(*this, d.update_timer);
   uint64_t delta = now - d.last_ms;
   if (d.accumulated_ms + delta >= d.step_ms) {
     if (delta > kMaxStepsPerPass * d.step_ms) delta = kMaxStepsPerPass * d.step_ms;

@@ -7,9 +7,23 @@
 #include "dravo/Timer.h"
 #include "dravo/kite/gui/ResourceManager.h"
 #include "dravo/kite/gui/Skin.h"
+#include "framework/app/KiteAppBase.h"
 
 namespace dravo {
 namespace kite {
+namespace {
+
+// Whether the step's budget leaves room for another resource. While a demo is recorded each
+// answer is kept in it and its replay takes them, so that both load as much at every step,
+// whatever the pace of either machine.
+bool within_budget(const Timer& timer, int32_t budget_ms) {
+  const bool within = timer.ticks() * 1000 / Timer::frequency() < budget_ms;
+  Kite::KiteAppBase* app = Kite::gApp;
+  if (!app || !(app->IsRecordingDemo() || app->IsPlayingDemo())) return within;
+  return app->DemoSyncBool(within);
+}
+
+}  // namespace
 
 LoadingScreen::LoadingScreen(ScreenSystem& system, const std::string& group, const ProgressFunction& progress,
                              const boost::function<void()>& done, int32_t budget_ms)
@@ -64,7 +78,7 @@ void LoadingScreen::on_calculate_() {
       control().request_redraw();
       return;
     }
-  } while (timer.ticks() * 1000 / Timer::frequency() < budget_ms_);
+  } while (within_budget(timer, budget_ms_));
   control().request_redraw();
 }
 
