@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOutput.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Bass.h"
@@ -152,4 +153,4 @@ BENCHMARK(BM_SdlMixAudioFormatThirtyTwoVoices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kite_bench::BenchmarkMain(argc, argv); }

@@ -1,9 +1,11 @@
 // The costs the core library promises: a statement that does not pass costs only the enabled
 // test; text-mode reading translates line ends in place, per chunk.
 #include <benchmark/benchmark.h>
-#include <string>
 #include <unistd.h>
 
+#include <string>
+
+#include "BenchOutput.h"
 #include "dravo/File.h"
 #include "dravo/LogChannels.h"
 #include "dravo/TextSubstitutions.h"
@@ -58,3 +60,5 @@ void BM_TextSubstitutions(benchmark::State& state) {
 BENCHMARK(BM_TextSubstitutions);
 
 }  // namespace
+
+int main(int argc, char** argv) { return kite_bench::BenchmarkMain(argc, argv); }

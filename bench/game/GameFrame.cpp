@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOutput.h"
 #include "DrawList.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetManager.h"
@@ -57,6 +58,9 @@ using namespace dravo::vindels;
 constexpr double kGoalMs = 2.0;
 
 dravo::vindels::App* g_app = nullptr;
+// The program's own arguments, which name the file output.
+int g_argc = 0;
+char** g_argv = nullptr;
 
 // The display's draw surface written outside the scene, as a frame that changes is drawn.
 void TouchDrawSurface(dravo::vindels::App& app) {
@@ -178,7 +182,7 @@ class Bench : public Kite::Widget {
     if (ran_) return;
     ran_ = true;
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kite_bench::RunBenchmarks(&reporter, g_argc, g_argv);
     PrintFigures(reporter);
     g_app->Shutdown();
   }
@@ -193,6 +197,8 @@ class Bench : public Kite::Widget {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_argc = argc;
+  g_argv = argv;
   std::vector<char*> args(argv, argv + argc);
   static char repetitions[] = "--benchmark_repetitions=5";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";

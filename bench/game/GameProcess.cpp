@@ -1,9 +1,12 @@
 // bench_game_process: the game as a process, beside the framework's smoke program (kite_smoke)
-// in the same run, both beside this program, headless (SDL's offscreen screen, the dummy
-// audio) in fresh home and XDG folders:
-//   - start-up: from the start of the process to its first update, which follows the first
-//     frame (the main menu's, under the first player's dialog in empty folders), and out again
-//     ("--close-after 1"), the median of five;
+// in the same run, both beside this program, headless (SDL's offscreen screen; the sound into
+// /dev/null through SDL's disk driver) in fresh home and XDG folders:
+//   - start-up, each the median of five starts of a returning player (a player written into the
+//     fresh folders), from exec to the main menu's first frame presented, and to the main menu
+//     whole (its fade-in from black ended, the first frame presented after it), each with the
+//     processor time the game had spent by then, and the loading screen's share (from its first
+//     frame to the main menu's); beside kite_smoke's first frame presented. Both programs say
+//     when ("--print-start-up"); the game is ended then, as at a log-out;
 //   - idle: the processor time the game takes at its main menu over 10 s, in 3-D and in 2-D, as
 //     a share of a core, and its peak resident memory after that start; the same in a level at
 //     rest (survival, its clock ticking, the pointer resting on the board), reached through a
@@ -21,15 +24,22 @@
 // (empty folders), at the main menu (a player written into the fresh folders), in a level at
 // rest and at the first tutorial's balloon. Without Xvfb or openbox it says so and leaves those
 // figures out.
-// Goals: start-up under 1 s and at most 1.5x kite_smoke's, idle under 2 % of a core in 3-D and
-// in 2-D (the main menu in empty folders, under the first player's dialog with its blinking
-// caret, the level at rest and the tutorial's pulsing highlight), peak resident memory under
-// 100 MB. An idle run of the game that never settled, or missed its level, reads -1 and fails
-// the program.
+// Goals: start-up (to the main menu's first frame) under 1 s and at most 1.5x kite_smoke's,
+// idle under 2 % of a core in 3-D and in 2-D (the main menu in empty folders, under the first
+// player's dialog with its blinking caret, the level at rest and the tutorial's pulsing
+// highlight), peak resident memory under 100 MB (95.4 MiB; the figures are MiB, as the kernel
+// counts them). An idle run of the game that never settled, or missed its level, reads -1 and
+// fails the program.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process [--x-server]
-// Each line reads "name: value unit (goal ...)".
+// Each line reads "name: value unit (goal ...)". Of Google Benchmark's options it takes
+// --benchmark_filter, which picks groups of figures by name ("start-up", "idle",
+// "memory/after_run_1", "x-server/start-up", "x-server/idle"), --benchmark_repetitions (the runs
+// of each median) and --benchmark_out (json or csv), which names each figure under its group
+// (--help lists them).
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,11 +49,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FigureOutput.h"
 #include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "support/TempDir.h"
@@ -69,12 +81,16 @@ using Clock = std::chrono::steady_clock;
 std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) + "/" + name; }
 
 // Starts the program headless (or on g_display, as a player would) in a fresh home; its output
-// goes nowhere.
-pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments) {
+// goes nowhere, or its standard output into `output` when that is given. Its sound goes to
+// SDL's disk driver, into /dev/null: paced as a sound card is, it keeps no one waiting at the
+// end as the dummy driver does.
+pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
+            int output = -1) {
   std::fflush(stdout);  // the child must not print what this process has not written yet
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  putenv(const_cast<char*>("SDL_AUDIODRIVER=dummy"));
+  putenv(const_cast<char*>("SDL_AUDIODRIVER=disk"));
+  putenv(const_cast<char*>("SDL_DISKAUDIOFILE=/dev/null"));
   if (g_display.empty()) {
     for (const char* v : {"SDL_VIDEODRIVER=offscreen", "SDL_VIDEO_GL_DRIVER=none", "SDL_VIDEO_EGL_DRIVER=none"})
       putenv(const_cast<char*>(v));
@@ -87,7 +103,11 @@ pid_t Start(const std::string& program, const std::string& home, const std::vect
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
   if (chdir(KITE_BENCH_BIN_DIR) != 0) std::_Exit(101);
-  if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
+  if (output >= 0) {
+    if (dup2(output, STDOUT_FILENO) < 0) std::_Exit(103);
+  } else if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) {
+    (void)quiet;
+  }
   if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -112,22 +132,111 @@ std::vector<std::string> SmokeArguments() {
   return {"--full-screen"};
 }
 
-// Milliseconds from the start to the end of a run that closes at its first update.
-double StartUp(const char* name) {
-  std::vector<double> times;
-  for (int i = 0; i < g_repetitions; ++i) {
-    const kite_test::TempDir home;
-    std::vector<std::string> arguments{"--close-after", "1"};
-    if (std::string(name) == "kite_smoke") {
-      const std::vector<std::string> smoke = SmokeArguments();
-      arguments.insert(arguments.end(), smoke.begin(), smoke.end());
+// A step of a start: milliseconds from exec to its first frame presented, and the processor
+// time the program had spent by then; -1 when it never came.
+struct Step {
+  double ms = -1;
+  double cpu_ms = -1;
+};
+
+std::string WriteSurvivalPlayer(const std::string& home);
+
+// The longest a start may take to reach its last step.
+constexpr double kStartSeconds = 60.0;
+
+// The steps "--print-start-up" prints (the game's and kite_smoke's main say when), read from the
+// program's output; the game's loading screen's share ("loading_share": from its first frame
+// to the main menu's) added.
+void ReadSteps(int output, const Clock::time_point exec, const char* last, std::map<std::string, Step>* steps) {
+  std::string text;
+  const auto give_up = exec + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kStartSeconds));
+  const double exec_ms = std::chrono::duration<double, std::milli>(exec.time_since_epoch()).count();
+  while (steps->count(last) == 0 && Clock::now() < give_up) {
+    pollfd in{output, POLLIN, 0};
+    if (poll(&in, 1, 1000) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = read(output, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+      char step[64];
+      long long at_us = 0, cpu_us = 0;
+      // Both clocks are CLOCK_MONOTONIC (steady_clock's on Linux).
+      if (std::sscanf(text.c_str(), "start-up: %63s at %lld us, %lld us processor", step, &at_us, &cpu_us) == 3)
+        (*steps)[step] = Step{at_us / 1e3 - exec_ms, cpu_us / 1e3};
     }
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = Start(Program(name), home.path(), arguments);
-    if (Wait(pid) != 0) return -1;
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  return Median(times);
+  if (steps->count("loading_screen") && steps->count("main_menu_drawn")) {
+    const Step& loading = steps->at("loading_screen");
+    const Step& drawn = steps->at("main_menu_drawn");
+    (*steps)["loading_share"] = Step{drawn.ms - loading.ms, drawn.cpu_ms - loading.cpu_ms};
+  }
+}
+
+// One start with "--print-start-up", the game's with a returning player written into the fresh
+// folders (its main menu fades in), until `last` came; then the program is ended as at a
+// log-out.
+std::map<std::string, Step> StartSteps(const char* name, const char* last) {
+  const kite_test::TempDir home;
+  const bool game = std::string(name) == "vindels";
+  std::map<std::string, Step> steps;
+  int ends[2];
+  if ((game && WriteSurvivalPlayer(home.path()).empty()) || pipe2(ends, O_CLOEXEC) != 0) return steps;
+  std::vector<std::string> arguments = game ? std::vector<std::string>() : SmokeArguments();
+  arguments.push_back("--print-start-up");
+  const Clock::time_point exec = Clock::now();
+  const pid_t pid = Start(Program(name), home.path(), arguments, ends[1]);
+  close(ends[1]);
+  ReadSteps(ends[0], exec, last, &steps);
+  close(ends[0]);
+  kill(pid, SIGTERM);
+  Wait(pid);
+  return steps;
+}
+
+// The median of each step's figures over the repetitions; a step some start missed is left out.
+std::map<std::string, Step> StartUp(const char* name, const char* last) {
+  std::map<std::string, std::vector<double>> ms, cpu_ms;
+  for (int i = 0; i < g_repetitions; ++i) {
+    for (const auto& [step, figure] : StartSteps(name, last)) {
+      ms[step].push_back(figure.ms);
+      cpu_ms[step].push_back(figure.cpu_ms);
+    }
+  }
+  std::map<std::string, Step> medians;
+  for (const auto& [step, values] : ms)
+    if (static_cast<int>(values.size()) == g_repetitions) medians[step] = Step{Median(values), Median(cpu_ms[step])};
+  return medians;
+}
+
+// The start-up lines, headless or on an X server (`where`: " on ..."); false when a step was
+// missed.
+bool StartUpFigures(const std::string& where, kite_bench::FigureOutput& out) {
+  std::map<std::string, Step> game = StartUp("vindels", "main_menu_whole");
+  std::map<std::string, Step> smoke = StartUp("kite_smoke", "first_present");
+  const Step drawn = game["main_menu_drawn"], whole = game["main_menu_whole"], loading = game["loading_share"];
+  const Step first = smoke["first_present"];
+  const char* at = where.c_str();
+  std::printf(
+      "bench_game_process%s start-up to the main menu's first drawn frame (a returning player), median of %d: "
+      "%.0f ms from exec, %.0f ms processor; the loading screen %.0f ms of it, %.0f ms processor (goal under "
+      "1000 ms; kite_smoke's first present %.0f ms, %.0f ms processor)\n",
+      at, g_repetitions, drawn.ms, drawn.cpu_ms, loading.ms, loading.cpu_ms, first.ms, first.cpu_ms);
+  std::printf(
+      "bench_game_process%s start-up to the main menu whole (its fade-in ended), median of %d: %.0f ms from "
+      "exec, %.0f ms processor (kite_smoke's first present %.0f ms)\n",
+      at, g_repetitions, whole.ms, whole.cpu_ms, first.ms);
+  std::printf(
+      "bench_game_process%s start-up to the main menu's first drawn frame against kite_smoke's first present: "
+      "%.2fx (goal at most 1.5x)\n",
+      at, first.ms > 0 && drawn.ms > 0 ? drawn.ms / first.ms : -1.0);
+  const std::string prefix = (where.empty() ? "" : "x-server/") + std::string("start-up/");
+  const std::pair<const char*, Step> figures[] = {{"main_menu_drawn", drawn},
+                                                  {"main_menu_whole", whole},
+                                                  {"loading_screen", loading},
+                                                  {"kite_smoke_first_present", first}};
+  for (const auto& [name, step] : figures) out.Add({prefix + name, step.ms, step.cpu_ms, {}, g_repetitions});
+  return drawn.ms > 0 && whole.ms > 0 && loading.ms > 0 && first.ms > 0;
 }
 
 // The process's user and system time in seconds, from /proc.
@@ -144,7 +253,7 @@ double CpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The peak resident set in megabytes (VmHWM).
+// The peak resident set in MiB (VmHWM, which the kernel gives in KiB).
 double PeakMegabytes(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(file, line);) {
@@ -304,7 +413,7 @@ Idle IdleMedian(int runs, const char* name, bool acceleration = true, Place plac
 }
 
 // The figures on a private X server, beside kite_smoke's there; false when one failed.
-bool XServerFigures() {
+bool XServerFigures(kite_bench::FigureOutput& out) {
   const kite_test::XServer x(1920, 1080, true);
   if (!x.running()) {
     std::printf("bench_game_process on an X server: not measured: %s\n", x.error().c_str());
@@ -312,20 +421,27 @@ bool XServerFigures() {
   }
   g_display = x.display();
   const char* where = "on an X server (Xvfb 1920x1080, openbox, full screen)";
-  const double game_start = StartUp("vindels");
-  const double smoke_start = StartUp("kite_smoke");
-  std::printf("bench_game_process %s start-up to the main menu's first frame and out: %.0f ms (kite_smoke %.0f ms)\n",
-              where, game_start, smoke_start);
-  std::printf("bench_game_process %s start-up against kite_smoke's: %.2fx (goal at most 1.5x)\n", where,
-              smoke_start > 0 ? game_start / smoke_start : -1.0);
+  bool started = true;
+  if (out.Selected("x-server/start-up")) started = StartUpFigures(std::string(" ") + where, out);
+  if (!out.Selected("x-server/idle")) {
+    g_display.clear();
+    return started;
+  }
   const Idle smoke = IdleMedian(g_x_runs, "kite_smoke");
   const std::pair<const char*, Idle> runs[] = {
       {"at the first player's dialog", IdleMedian(g_x_runs, "vindels", true, Place::kFirstDialog)},
       {"at the main menu", IdleMedian(g_x_runs, "vindels", true, Place::kMainMenu)},
       {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)},
       {"at the first tutorial's balloon", IdleMedian(g_x_runs, "vindels", true, Place::kTutorial)}};
-  bool measured = game_start > 0 && smoke_start > 0 && smoke.core_share >= 0;
+  bool measured = started && smoke.core_share >= 0;
+  out.Add(
+      {"x-server/idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
   for (const auto& [at, idle] : runs) {
+    out.Add({std::string("x-server/idle/") + at,
+             0,
+             0,
+             {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}},
+             g_x_runs});
     if (idle.core_share < 0) {
       std::printf("bench_game_process %s idle %s: not reached (the run did not settle there)\n", where, at);
       measured = false;
@@ -334,8 +450,9 @@ bool XServerFigures() {
     std::printf("bench_game_process %s idle %s over %.0f s, median of %d: %.1f %% of a core (goal under 2 %%; "
                 "kite_smoke, whose bar always moves, %.1f %%)\n",
                 where, at, g_idle_seconds, g_x_runs, idle.core_share, smoke.core_share);
-    std::printf("bench_game_process %s peak resident memory %s: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
-                where, at, idle.peak_mb, smoke.peak_mb);
+    std::printf(
+        "bench_game_process %s peak resident memory %s: %.1f MiB (goal under 100 MB, 95.4 MiB; kite_smoke %.1f MiB)\n",
+        where, at, idle.peak_mb, smoke.peak_mb);
   }
   g_display.clear();
   return measured;
@@ -343,7 +460,9 @@ bool XServerFigures() {
 
 }  // namespace
 
-// The peak resident memory in megabytes at the end of the play-through's run 1.
+bool IdleFigures(kite_bench::FigureOutput& out);
+
+// The peak resident memory in MiB at the end of the play-through's run 1.
 double RunOnePeakMegabytes() {
   const kite_test::TempDir home;
   const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
@@ -363,6 +482,8 @@ double RunOnePeakMegabytes() {
 }
 
 int main(int argc, char** argv) {
+  kite_bench::FigureOutput out("bench_game_process", "[--quick] [--x-server]");
+  if (!out.Parse(&argc, argv)) return 2;
   bool x_server = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--quick") {
@@ -372,15 +493,29 @@ int main(int argc, char** argv) {
       g_x_runs = 1;
     } else if (std::string(argv[i]) == "--x-server") {
       x_server = true;
+    } else {
+      std::fprintf(stderr, "bench_game_process: unknown option %s (--help lists them)\n", argv[i]);
+      return 2;
     }
   }
-  const double game_start = StartUp("vindels");
-  const double smoke_start = StartUp("kite_smoke");
-  std::printf("bench_game_process start-up to the main menu's first frame and out: %.0f ms (goal under 1000 ms; "
-              "kite_smoke %.0f ms)\n",
-              game_start, smoke_start);
-  std::printf("bench_game_process start-up against kite_smoke's: %.2fx (goal at most 1.5x)\n",
-              smoke_start > 0 ? game_start / smoke_start : -1.0);
+  g_repetitions = out.Repetitions(g_repetitions);
+  g_x_runs = out.Repetitions(g_x_runs);
+  bool measured = true;
+  if (out.Selected("start-up")) measured = StartUpFigures("", out);
+  if (out.Selected("idle")) measured = IdleFigures(out) && measured;
+  if (x_server) measured = XServerFigures(out) && measured;
+  if (g_run_one && out.Selected("memory/after_run_1")) {
+    const double run_one = RunOnePeakMegabytes();
+    std::printf("bench_game_process peak resident memory after run 1: %.1f MiB (goal under 100 MB, 95.4 MiB)\n",
+                run_one);
+    out.Add({"memory/after_run_1", 0, 0, {{"peak_MiB", run_one}}});
+    measured = measured && run_one > 0;
+  }
+  return out.Write() && measured ? 0 : 1;
+}
+
+// The idle figures, headless; false when a run did not settle.
+bool IdleFigures(kite_bench::FigureOutput& out) {
   const Idle game = IdleRun("vindels", true);
   const Idle game_2d = IdleRun("vindels", false);
   const Idle level = IdleRun("vindels", true, Place::kLevel);
@@ -396,13 +531,15 @@ int main(int argc, char** argv) {
     std::printf("bench_game_process idle %s over %.0f s: %.1f %% of a core (goal under 2 %%; kite_smoke, whose bar "
                 "always moves, %.1f %%)\n",
                 where, g_idle_seconds, idle.core_share, smoke.core_share);
-  std::printf("bench_game_process peak resident memory after start: %.1f MB (goal under 100 MB; kite_smoke %.1f MB)\n",
-              game.peak_mb, smoke.peak_mb);
-  bool measured = game_start > 0 && smoke_start > 0;
-  for (const auto& run : runs) measured = measured && run.second.core_share >= 0;
-  if (x_server) measured = XServerFigures() && measured;
-  if (!g_run_one) return measured ? 0 : 1;
-  const double run_one = RunOnePeakMegabytes();
-  std::printf("bench_game_process peak resident memory after run 1: %.1f MB (goal under 100 MB)\n", run_one);
-  return measured && run_one > 0 ? 0 : 1;
+  std::printf(
+      "bench_game_process peak resident memory after start: %.1f MiB (goal under 100 MB, 95.4 MiB; kite_smoke %.1f "
+      "MiB)\n",
+      game.peak_mb, smoke.peak_mb);
+  out.Add({"idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}});
+  bool measured = true;
+  for (const auto& [where, idle] : runs) {
+    out.Add({std::string("idle/") + where, 0, 0, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}});
+    measured = measured && idle.core_share >= 0;
+  }
+  return measured;
 }

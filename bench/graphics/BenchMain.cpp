@@ -4,7 +4,7 @@
 // Figures worth quoting come from one pinned core, e.g.
 //   taskset -c 3 bench_graphics --benchmark_filter=Blit
 // --benchmark_format=json|csv write that format alone on standard output (the table goes to
-// standard error then), and --benchmark_out writes a file as Google Benchmark does.
+// standard error then), and --benchmark_out writes a file (--benchmark_out_format=json|csv).
 // The default run takes five repetitions of each case, interleaved at random with every other
 // case's so that a change in the machine's load falls on both sides of a pair alike, and
 // reports their medians.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOutput.h"
 #include "BenchTable.h"
 
 namespace {
@@ -82,15 +83,6 @@ class RatioReporter : public Base {
   std::map<std::string, Rate> mRates;
 };
 
-// The value of a flag given as --name=value, or the fallback.
-std::string FlagValue(int argc, char** argv, const char* name, const char* fallback) {
-  const std::string prefix = std::string("--") + name + "=";
-  std::string value = fallback;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) value = argv[i] + prefix.size();
-  return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,20 +104,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   std::vector<kite_bench::Pair> pairs;
   for (kite_bench::Registrar registrar : kite_bench::Registrars()) registrar(pairs);
-  const std::string format = FlagValue(argc, argv, "benchmark_format", "console");
+  const std::string format = kite_bench::FlagValue(argc, argv, "benchmark_format", "console");
   if (format == "json") {
     RatioReporter<benchmark::JSONReporter> reporter(std::move(pairs), stderr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kite_bench::RunBenchmarks(&reporter, argc, argv);
   } else if (format == "csv") {
-    // Google Benchmark marks its CSV reporter deprecated, but its users still ask for it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    RatioReporter<benchmark::CSVReporter> reporter(std::move(pairs), stderr);
-#pragma GCC diagnostic pop
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RatioReporter<kite_bench::WholeCsvReporter<>> reporter(std::move(pairs), stderr);
+    kite_bench::RunBenchmarks(&reporter, argc, argv);
   } else {
     RatioReporter<benchmark::ConsoleReporter> reporter(std::move(pairs), stdout);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kite_bench::RunBenchmarks(&reporter, argc, argv);
   }
   benchmark::Shutdown();
   return 0;

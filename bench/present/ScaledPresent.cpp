@@ -10,6 +10,10 @@
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_present
 // Each line reads "name: value unit (goal ...)"; each figure is the median of the repetitions.
+// Of Google Benchmark's options it takes --benchmark_filter (over the cases' names, such as
+// "blit/32-bit/1920x1080", "window_surface/16-bit/1024x768" and "present/3-D/1920x1080"),
+// --benchmark_repetitions and --benchmark_out (json or csv), which gives each case's
+// milliseconds and pixman's beside them ("pixman_ms"); --help lists them.
 #include <pixman.h>
 #include <time.h>
 
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "FigureOutput.h"
 #include "platform/sdl/DirectDraw.h"
 #include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/ScalePicture.h"
@@ -183,31 +188,54 @@ double FullScreenPresent() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--quick") g_repetitions = 1, g_iterations = 2;
+  kite_bench::FigureOutput out("bench_present", "[--quick]");
+  if (!out.Parse(&argc, argv)) return 2;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--quick") {
+      g_repetitions = 1, g_iterations = 2;
+    } else {
+      std::fprintf(stderr, "bench_present: unknown option %s (--help lists them)\n", argv[i]);
+      return 2;
+    }
+  }
+  g_repetitions = out.Repetitions(g_repetitions);
   const Case cases[] = {{32, 1024, 768, 0, 1024, 768},
                         {16, 1024, 768, 0, 1024, 768},
                         {32, 1920, 1080, 240, 1440, 1080},
                         {16, 1920, 1080, 240, 1440, 1080}};
   bool met = true;
   for (const Case& c : cases) {
-    const double theirs = Pixman(c, false), theirs32 = Pixman(c, true);
-    const double blit = Blit(c), surface = WindowSurface(c);
+    const std::string size =
+        std::to_string(c.bits) + "-bit/" + std::to_string(c.screen_w) + "x" + std::to_string(c.screen_h);
     const std::string name = std::to_string(c.bits) + "-bit into " + std::to_string(c.screen_w) + "x" +
                              std::to_string(c.screen_h) + " (view " + std::to_string(c.view_w) + "x" +
                              std::to_string(c.view_h) + ")";
-    std::printf("bench_present stretched blit, %s: %.3f ms (goal at least 1.0x pixman; pixman %.3f ms, %.2fx)\n",
-                name.c_str(), blit, theirs, theirs / blit);
-    std::printf(
-        "bench_present window surface, %s: %.3f ms (goal at least 1.0x pixman; pixman into X8R8G8B8 %.3f ms, %.2fx)\n",
-        name.c_str(), surface, theirs32, theirs32 / surface);
-    met = met && blit > 0 && surface > 0;
+    if (out.Selected("blit/" + size)) {
+      const double theirs = Pixman(c, false), blit = Blit(c);
+      std::printf("bench_present stretched blit, %s: %.3f ms (goal at least 1.0x pixman; pixman %.3f ms, %.2fx)\n",
+                  name.c_str(), blit, theirs, theirs / blit);
+      out.Add({"blit/" + size, blit, blit, {{"pixman_ms", theirs}}, g_repetitions});
+      met = met && blit > 0;
+    }
+    if (out.Selected("window_surface/" + size)) {
+      const double theirs32 = Pixman(c, true), surface = WindowSurface(c);
+      std::printf(
+          "bench_present window surface, %s: %.3f ms (goal at least 1.0x pixman; pixman into X8R8G8B8 %.3f ms, "
+          "%.2fx)\n",
+          name.c_str(), surface, theirs32, theirs32 / surface);
+      out.Add({"window_surface/" + size, surface, surface, {{"pixman_ms", theirs32}}, g_repetitions});
+      met = met && surface > 0;
+    }
   }
-  const double present = FullScreenPresent();
-  std::printf(
-      "bench_present 3-D full-screen present at 1920x1080 (stretched blit, flip, copy into the window's "
-      "surface): %.3f ms (goal: with bench_game_frame's 3-D frame at most 2 ms; pixman's nearest scale into "
-      "the view %.3f ms)\n",
-      present, Pixman(cases[2], false));
-  return met && present > 0 ? 0 : 1;
+  if (out.Selected("present/3-D/1920x1080")) {
+    const double present = FullScreenPresent(), theirs = Pixman(cases[2], false);
+    std::printf(
+        "bench_present 3-D full-screen present at 1920x1080 (stretched blit, flip, copy into the window's "
+        "surface): %.3f ms (goal: with bench_game_frame's 3-D frame at most 2 ms; pixman's nearest scale into "
+        "the view %.3f ms)\n",
+        present, theirs);
+    out.Add({"present/3-D/1920x1080", present, present, {{"pixman_ms", theirs}}, g_repetitions});
+    met = met && present > 0;
+  }
+  return out.Write() && met ? 0 : 1;
 }

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOutput.h"
 #include "framework/rasteriser/DrawTriangles.h"
 #include "framework/rasteriser/DrawerTable.h"
 
@@ -439,7 +440,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   RegisterAll();
   RatioReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  kite_bench::RunBenchmarks(&reporter, argc, argv);
   benchmark::Shutdown();
   return 0;
 }

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "BenchOutput.h"
 #include "framework/app/KiteAppBase.h"
 #include "framework/app/ResourceManager.h"
-#include "framework/common/PathUtils.h"
 #include "framework/graphics/ImageLib.h"
-#include "platform/base/Paths.h"
 #include "platform/sdl/FakeVideo.h"
 #include "platform/sdl/Sdl.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -34,12 +34,13 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// The application, the images and the manifest, made once in a folder of their own.
+// The application, the images and the manifest, made once in a folder of their own; the
+// folder goes when the program ends (the setup itself is never destroyed).
 struct Setup {
   Setup() {
-    const std::string folder = plat::TempFolder() + "kite-bench-resources-" + std::to_string(getpid());
-    Kite::MakeDirs(folder);
-    if (chdir(folder.c_str()) != 0) return;
+    static const kite_test::TempDir made;
+    const std::string& folder = made.path();
+    if (folder.empty() || chdir(folder.c_str()) != 0) return;
     std::string manifest = "<ResourceManifest><Resources id=\"Bench\">\n";
     for (int i = 0; i < kImages; ++i) {
       ImageLib::Image image(kSize, kSize);
@@ -108,4 +109,4 @@ BENCHMARK(BM_ImageLibLoadImageFile)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kite_bench::BenchmarkMain(argc, argv); }

@@ -1,12 +1,18 @@
 #pragma once
 // A fresh folder under the temporary folder, removed with everything in it at the end of the
-// test (without following symbolic links, not even to open up their modes).
-#include <cerrno>
-#include <cstdlib>
+// test (without following symbolic links, not even to open up their modes). Its name bears the
+// id of the test run (KITE_RUN_ID, which tools/ctest-home.sh gives its tests; letters and digits
+// only, else left out), the program's name and its process:
+//   kite-test-<run>-<program>-<pid>-XXXXXX
+// so that a run's leftovers in a shared temporary folder are told from other runs' folders.
 #include <ftw.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace kite_test {
 
@@ -14,9 +20,8 @@ class TempDir {
  public:
   TempDir() {
     const char* tmp = std::getenv("TMPDIR");
-    // The program's name and process in the folder's tell whose folder a run left behind.
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kite-test-" + program_invocation_short_name +
-                          "-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kite-test-" + RunId() +
+                          program_invocation_short_name + "-" + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(&pattern[0])) path_ = pattern;
   }
   ~TempDir() {
@@ -36,6 +41,15 @@ class TempDir {
   const std::string& path() const { return path_; }
 
  private:
+  // "<run>-", or nothing outside a run that names itself.
+  static std::string RunId() {
+    const char* id = std::getenv("KITE_RUN_ID");
+    if (!id || !*id) return std::string();
+    for (const char* c = id; *c; ++c)
+      if (!std::isalnum(static_cast<unsigned char>(*c))) return std::string();
+    return std::string(id) + "-";
+  }
+
   std::string path_;
 };
 

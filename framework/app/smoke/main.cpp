@@ -4,7 +4,13 @@
 // "--alt-enter-every N" presses Alt+Enter every N updates (the run then ends with code 2 when
 // the screen mode did not follow); "--screenshot-at N" stops the bar at update N and presses
 // the developer key F11 twenty updates later, when the still picture has surely been drawn;
-// everything else goes to the framework's own command line.
+// "--print-start-up" prints, once its first frame is presented, the line
+//   start-up: first_present at <CLOCK_MONOTONIC in us> us, <the process's processor time in us> us processor
+// on standard output (the benchmarks time the start by it); everything else goes to the
+// framework's own command line.
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,13 +44,20 @@ class Backdrop : public Kite::Widget {
   int phase_ = 0;
 };
 
+long long Microseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 class SmokeApp : public Kite::KiteAppBase {
  public:
-  SmokeApp(int close_after, bool full_screen, int alt_enter_every, int screenshot_at)
+  SmokeApp(int close_after, bool full_screen, int alt_enter_every, int screenshot_at, bool print_start_up)
       : close_after_(close_after),
         full_screen_(full_screen),
         alt_enter_every_(alt_enter_every),
-        screenshot_at_(screenshot_at) {
+        screenshot_at_(screenshot_at),
+        print_start_up_(print_start_up) {
     mProductName = "KiteSmoke";
     mTitle = "Kite";
     mWidth = 800;
@@ -72,6 +85,16 @@ class SmokeApp : public Kite::KiteAppBase {
       w32::PostMessageA(mMainWindow, w32::WM_KEYDOWN, w32::VK_F11, 0);
     if (close_after_ > 0 && mUpdateCount == close_after_) w32::PostMessageA(mMainWindow, w32::WM_CLOSE, 0, 0);
   }
+  bool DrawFrame() override {
+    const bool presented = KiteAppBase::DrawFrame();
+    if (presented && print_start_up_) {
+      print_start_up_ = false;
+      std::printf("start-up: first_present at %lld us, %lld us processor\n", Microseconds(CLOCK_MONOTONIC),
+                  Microseconds(CLOCK_PROCESS_CPUTIME_ID));
+      std::fflush(stdout);
+    }
+    return presented;
+  }
   bool ModeMissed() const { return mode_missed_; }
   ~SmokeApp() override { mWidgetManager->RemoveAllWidgets(); }
 
@@ -80,6 +103,7 @@ class SmokeApp : public Kite::KiteAppBase {
   bool full_screen_;
   int alt_enter_every_;
   int screenshot_at_;
+  bool print_start_up_;
   bool expect_windowed_ = true;
   bool mode_missed_ = false;
   Backdrop backdrop_;
@@ -93,7 +117,7 @@ int main(int argc, char** argv) {
   if (Kite::RunCrashReporter(argc, argv)) return 0;
   Kite::InstallCrashHandler();
   int close_after = 0, alt_enter_every = 0, screenshot_at = 0;
-  bool full_screen = false;
+  bool full_screen = false, print_start_up = false;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
@@ -112,10 +136,14 @@ int main(int argc, char** argv) {
       full_screen = true;
       continue;
     }
+    if (std::strcmp(argv[i], "--print-start-up") == 0) {
+      print_start_up = true;
+      continue;
+    }
     args.push_back(argv[i]);
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  SmokeApp app(close_after, full_screen, alt_enter_every, screenshot_at);
+  SmokeApp app(close_after, full_screen, alt_enter_every, screenshot_at, print_start_up);
   app.Initialize();
   app.Run();
   return app.ModeMissed() ? 2 : 0;

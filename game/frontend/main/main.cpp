@@ -1,14 +1,18 @@
 // The game's executable: the crash reporter's own run when it is asked for, otherwise the
 // crash catcher and the game's application main.
 //
-// Three switches serve headless runs (the end-to-end tests) and are taken before the framework
-// sees the command line: "--screenshot-at N" writes the screen into "_screenshots" of the
-// writable data folder at update N (given again, at each of its updates), with the pointer at
-// the picture's centre from update 1; "--click-at N" clicks the left button at the picture's
-// centre at update N, and "--click-at N:X,Y" at the picture's point (X, Y) (each given again,
-// at each of its updates); "--close-after N" closes the window at update N, as the player's
-// close button would.
+// Four switches serve headless runs (the end-to-end tests) and the benchmarks, and are taken
+// before the framework sees the command line: "--screenshot-at N" writes the screen into
+// "_screenshots" of the writable data folder at update N (given again, at each of its updates),
+// with the pointer at the picture's centre from update 1; "--click-at N" clicks the left button
+// at the picture's centre at update N, and "--click-at N:X,Y" at the picture's point (X, Y)
+// (each given again, at each of its updates); "--close-after N" closes the window at update N,
+// as the player's close button would; "--print-start-up" prints a line on standard output at
+// each step of the start (StartUpMarks).
+#include <time.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +23,9 @@
 #include "framework/app/WidgetManager.h"
 #include "game/frontend/App.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/RunApplication.h"
+#include "game/frontend/StartScreens.h"
 #include "platform/base/CommandLine.h"
 #include "platform/sdl/Modules.h"
 #include "platform/sdl/Sdl.h"
@@ -44,15 +50,64 @@ Click ParseClick(const char* text) {
   return click;
 }
 
+int64_t Microseconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The steps of the start that the benchmarks time, each printed once, at the first update after
+// a frame was presented in that step, as
+//   start-up: <step> at <CLOCK_MONOTONIC in us> us, <the process's processor time in us> us processor
+// The steps: "loading_screen" (the loading screen on top), "main_menu_drawn" (the main menu on
+// the screens' stack, under the first player's dialog in empty folders, fading in from black
+// for a returning player) and "main_menu_whole" (on the stack, its fade-in ended). The screens
+// change after the widgets' update (in the GUI layer's step), so a step first seen at an update
+// was in place for every frame presented since the update before.
+class StartUpMarks {
+ public:
+  void Update(dravo::vindels::App& app) {
+    const dravo::vindels::MainMenuScreen* menu = nullptr;
+    for (dravo::screens::Screen* screen : app.screens().stack())
+      if (auto* found = dynamic_cast<const dravo::vindels::MainMenuScreen*>(screen)) menu = found;
+    const bool loading = dynamic_cast<const dravo::vindels::LS*>(app.screens().top_screen()) != nullptr;
+    const bool in_step[kSteps] = {loading, menu != nullptr, menu && !menu->is_fading()};
+    for (int i = 0; i < kSteps; ++i) {
+      if (printed_[i]) continue;
+      if (armed_[i] < 0 && in_step[i]) armed_[i] = last_draw_count_;
+      if (armed_[i] < 0 || app.mDrawCount <= armed_[i]) continue;
+      printed_[i] = true;
+      std::printf("start-up: %s at %lld us, %lld us processor\n", kNames[i],
+                  static_cast<long long>(Microseconds(CLOCK_MONOTONIC)),
+                  static_cast<long long>(Microseconds(CLOCK_PROCESS_CPUTIME_ID)));
+      std::fflush(stdout);
+    }
+    last_draw_count_ = app.mDrawCount;
+  }
+
+ private:
+  static constexpr int kSteps = 3;
+  static constexpr const char* kNames[kSteps] = {"loading_screen", "main_menu_drawn", "main_menu_whole"};
+  int armed_[kSteps] = {-1, -1, -1};
+  bool printed_[kSteps] = {};
+  int last_draw_count_ = 0;
+};
+
 // Lies under every screen, draws nothing, and counts the updates.
 class HeadlessProbe : public Kite::Widget {
  public:
-  HeadlessProbe(std::vector<int> screenshots, std::vector<Click> clicks, int close_after)
-      : screenshots_(std::move(screenshots)), clicks_(std::move(clicks)), close_after_(close_after) {}
+  HeadlessProbe(std::vector<int> screenshots, std::vector<Click> clicks, int close_after, bool print_start_up)
+      : screenshots_(std::move(screenshots)),
+        clicks_(std::move(clicks)),
+        close_after_(close_after),
+        print_start_up_(print_start_up) {}
   void Update() override {
     ++updates_;
     Kite::KiteAppBase* app = Kite::gApp;
     if (!app) return;
+    if (print_start_up_) {
+      if (auto* game = dynamic_cast<dravo::vindels::App*>(app)) start_up_.Update(*game);
+    }
     if (updates_ == 1 && (!screenshots_.empty() || !clicks_.empty())) {
       w32::POINT centre = WindowPoint(*app, -1, -1);
       w32::ClientToScreen(app->mMainWindow, &centre);
@@ -86,6 +141,8 @@ class HeadlessProbe : public Kite::Widget {
   std::vector<int> screenshots_;
   std::vector<Click> clicks_;
   int close_after_;
+  bool print_start_up_;
+  StartUpMarks start_up_;
   int updates_ = 0;
 };
 
@@ -103,6 +160,7 @@ int main(int argc, char** argv) {
   std::vector<int> screenshots;
   std::vector<Click> clicks;
   int close_after = 0;
+  bool print_start_up = false;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot-at") == 0 && i + 1 < argc) {
@@ -111,15 +169,17 @@ int main(int argc, char** argv) {
       clicks.push_back(ParseClick(argv[++i]));
     } else if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
       close_after = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--print-start-up") == 0) {
+      print_start_up = true;
     } else {
       args.push_back(argv[i]);
     }
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  if (screenshots.empty() && clicks.empty() && close_after <= 0) {
+  if (screenshots.empty() && clicks.empty() && close_after <= 0 && !print_start_up) {
     return WinMain(w32::GetModuleHandleA(nullptr), nullptr, "", w32::SW_SHOWNORMAL);
   }
-  HeadlessProbe probe(screenshots, clicks, close_after);
+  HeadlessProbe probe(screenshots, clicks, close_after, print_start_up);
   return dravo::vindels::run_application(w32::GetModuleHandleA(nullptr), dravo::vindels::program_front_end(),
                                          [&probe](dravo::vindels::App& app) { app.mWidgetManager->AddWidget(&probe); });
 }
