@@ -309,22 +309,25 @@ std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_
   return parts;
 }
 
-// Keeps the primary's part `area` as `copy` does, in the rows of `part` only (all of it when
+// Keeps the primary's part `area` as `copy` does, in `part` only (within `area`; all of it when
 // the copy has another size).
 void KeepPicture(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part,
                  PictureBytes* copy) {
   const int bytes = primary->BitCount() / 8;
   const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
   const size_t size = row_bytes * static_cast<size_t>(area.h);
+  SDL_Rect kept = part;
   // A copy of another size is replaced whole (its old bytes are not carried over).
   if (copy->size() != size) {
     PictureBytes(size).swap(*copy);
     MapPagesForWriting(copy->data(), size);
+    kept = area;
   }
   const uint8_t* pixels = primary->ReadPixels();
-  for (int y = part.y; y < part.y + part.h; ++y)
-    std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes,
-                pixels + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes, row_bytes);
+  const size_t skip = static_cast<size_t>(kept.x - area.x) * bytes, kept_bytes = static_cast<size_t>(kept.w) * bytes;
+  for (int y = kept.y; y < kept.y + kept.h; ++y)
+    std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes + skip,
+                pixels + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(kept.x) * bytes, kept_bytes);
 }
 
 }  // namespace
