@@ -1,7 +1,8 @@
 #pragma once
 // A screen in memory for tests: the desktop's size and format, the monitor's refresh rate
 // and the scan lines are what the test sets; every DirectDraw call is logged (TakeCallLog)
-// and can be made to fail (FailCall); presentations are counted and nothing is shown.
+// and can be made to fail (FailCall); presentations are counted, each takes the primary's
+// rectangle written since the last (LastPresentedRect), and nothing is shown.
 #include <functional>
 
 #include "platform/sdl/DirectDraw.h"
@@ -30,8 +31,15 @@ class FakeVideo : public Video {
   w32::HRESULT MonitorFrequency(w32::DWORD* hertz) override;
   w32::HRESULT ScanLine(w32::DWORD* line) override;
   w32::HRESULT WaitForVerticalBlank() override;
+  // The primary's rectangle the last presentation had to show anew, as a screen would: where
+  // the primary was written since the one before (empty when nowhere).
+  const w32::RECT& LastPresentedRect() const { return last_presented_; }
+
+ protected:
+  void Show(w32::IDirectDrawSurface7* primary) override { last_presented_ = primary->TakeChangedRect(); }
 
  private:
+  w32::RECT last_presented_{0, 0, 0, 0};
   int refresh_ = 60;
   int beam_ = 0;
   int vblank_waits_ = 0;

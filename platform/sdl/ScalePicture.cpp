@@ -61,6 +61,21 @@ bool ScalePicturePart(SDL_Surface* picture, SDL_Rect area, SDL_Surface* screen, 
   *shown = SDL_Rect{view.x, view.y, 0, 0};
   SDL_Rect part;
   if (!SDL_IntersectRect(&changed, &area, &part)) return true;
+  if (copy == PixelCopy::kSame && view.w == area.w && view.h == area.h) {
+    // Pixel for pixel: the rows are copied as they stand, with no table of source pixels.
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+    const int bytes = picture->format->BytesPerPixel;
+    const int x = view.x + part.x - area.x, y = view.y + part.y - area.y;
+    for (int row = 0; row < part.h; ++row)
+      std::memcpy(static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(y + row) * screen->pitch +
+                      static_cast<size_t>(x) * bytes,
+                  static_cast<const uint8_t*>(picture->pixels) + static_cast<size_t>(part.y + row) * picture->pitch +
+                      static_cast<size_t>(part.x) * bytes,
+                  static_cast<size_t>(part.w) * bytes);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    *shown = SDL_Rect{x, y, part.w, part.h};
+    return true;
+  }
   // The tables of the whole picture, so that each screen pixel takes the source it would.
   thread_local NearestMap whole;
   MapByCentres(&whole.columns, 0, area.w, view.w);

@@ -80,11 +80,15 @@ struct SdlVideo::Sdl {
   SDL_Surface* on_surface_screen = nullptr;
   int on_surface_bits = 0;
   std::vector<SDL_Rect> updated;
+  // What the texture holds: the primary's part `uploaded_area`, as the last presentation left it.
+  bool uploaded = false;
+  SDL_Rect uploaded_area{0, 0, 0, 0};
 
   void DropTexture() {
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     texture_w = texture_h = 0;
+    uploaded = false;
     shown = false;
     on_surface_valid = false;
   }
@@ -187,6 +191,53 @@ WindowSizeProbeFn& WindowSizeProbe() {
   return probe;
 }
 
+// Whether a window manager that follows the desktop conventions runs on the window's X screen:
+// it names its check window on the root window. Off X, or where that cannot be asked, true.
+bool XHasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  using InternAtom = unsigned long (*)(void*, const char*, int);
+  using RootWindow = unsigned long (*)(void*);
+  using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  struct Xlib {
+    InternAtom intern = nullptr;
+    RootWindow root = nullptr;
+    GetProperty get = nullptr;
+    Free free = nullptr;
+  };
+  static const Xlib x = [] {
+    Xlib calls;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return calls;
+    calls.intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+    calls.root = reinterpret_cast<RootWindow>(dlsym(xlib, "XDefaultRootWindow"));
+    calls.get = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+    calls.free = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+    return calls;
+  }();
+  if (!x.intern || !x.root || !x.get || !x.free) return true;
+  void* display = info.info.x11.display;
+  const unsigned long check = x.intern(display, "_NET_SUPPORTING_WM_CHECK", 1);
+  if (check == 0) return false;              // no client ever named the atom: no such manager ran
+  constexpr unsigned long kWindowType = 33;  // XA_WINDOW
+  unsigned long type = 0, count = 0, after = 0;
+  int format = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      x.get(display, x.root(display), check, 0, 1, 0, kWindowType, &type, &format, &count, &after, &data);
+  const bool named = status == 0 && type == kWindowType && format == 32 && count == 1;
+  if (data) x.free(data);
+  return named;
+}
+
+WindowManagerProbeFn& WindowManagerProbe() {
+  static WindowManagerProbeFn probe = XHasWindowManager;
+  return probe;
+}
+
 // Counts the probes put in: a size an earlier one answered is asked again.
 std::atomic<uint32_t> g_probe_generation{0};
 
@@ -258,22 +309,25 @@ std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_
   return parts;
 }
 
-// Keeps the primary's part `area` as `copy` does, in the rows of `part` only (all of it when
+// Keeps the primary's part `area` as `copy` does, in `part` only (within `area`; all of it when
 // the copy has another size).
 void KeepPicture(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part,
                  PictureBytes* copy) {
   const int bytes = primary->BitCount() / 8;
   const size_t row_bytes = static_cast<size_t>(area.w) * bytes;
   const size_t size = row_bytes * static_cast<size_t>(area.h);
+  SDL_Rect kept = part;
   // A copy of another size is replaced whole (its old bytes are not carried over).
   if (copy->size() != size) {
     PictureBytes(size).swap(*copy);
     MapPagesForWriting(copy->data(), size);
+    kept = area;
   }
   const uint8_t* pixels = primary->ReadPixels();
-  for (int y = part.y; y < part.y + part.h; ++y)
-    std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes,
-                pixels + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(area.x) * bytes, row_bytes);
+  const size_t skip = static_cast<size_t>(kept.x - area.x) * bytes, kept_bytes = static_cast<size_t>(kept.w) * bytes;
+  for (int y = kept.y; y < kept.y + kept.h; ++y)
+    std::memcpy(copy->data() + static_cast<size_t>(y - area.y) * row_bytes + skip,
+                pixels + static_cast<size_t>(y) * primary->Pitch() + static_cast<size_t>(kept.x) * bytes, kept_bytes);
 }
 
 }  // namespace
@@ -312,13 +366,18 @@ w32::HRESULT SdlVideo::WaitForVerticalBlank() { return w32::DD_OK; }
 void SdlVideo::OnModeChange() {
   sdl_->shown = false;
   sdl_->on_surface_valid = false;
+  sdl_->uploaded = false;
   ForgetWindowSize();
   SDL_Window* window = SdlWindowOf(Window());
   if (window != sdl_->window) sdl_->Drop();
   if (!window) return;
   const bool full = FullScreen();
   const bool is_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (full != is_full) SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Where no window manager would make the window full screen (a kiosk, a bare X display), it
+  // keeps its size; asked all the same, SDL would take it for the desktop's size and keep a
+  // window surface of that size beside the smaller window.
+  if (full != is_full && (!full || WindowManagerProbe()(window)))
+    SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (sdl_->renderer || sdl_->surface) return;
   sdl_->window = window;
   if (sdl_->surface_chosen) {
@@ -384,7 +443,7 @@ void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   sdl_->shown = false;
   if (sdl_->surface) {
     if (!ShowOnSurface(primary, area, view, damaged)) return;
-  } else if (!ShowThroughRenderer(primary, area)) {
+  } else if (!ShowThroughRenderer(primary, area, damaged)) {
     return;
   }
   sdl_->shown = true;
@@ -466,8 +525,12 @@ const std::vector<SDL_Rect>& SdlVideo::LastUpdatedRects() const { return sdl_->u
 
 size_t SdlVideo::KeptPictureBytes() const { return sdl_->on_surface.size(); }
 
-bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area) {
-  (void)primary->TakeChangedRect();  // all of it goes up again
+// The texture keeps what it was last given: unless it is new, or the picture's part or the
+// screen changed, only the rows and columns written since go up again. The renderer then draws
+// the whole texture, as its back buffer keeps nothing between frames.
+bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, bool damaged) {
+  const w32::RECT c = primary->TakeChangedRect();
+  const SDL_Rect changed{c.left - area.x, c.top - area.y, c.right - c.left, c.bottom - c.top};
   if (sdl_->texture_w != area.w || sdl_->texture_h != area.h) {
     sdl_->DropTexture();
     sdl_->texture =
@@ -477,26 +540,44 @@ bool SdlVideo::ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_
     sdl_->texture_h = area.h;
     SDL_RenderSetLogicalSize(sdl_->renderer, area.w, area.h);
   }
-  void* target = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(sdl_->texture, nullptr, &target, &pitch) != 0) return false;
-  const int bytes = primary->BitCount() / 8;
-  const uint8_t* pixels = primary->ReadPixels();
-  for (int y = 0; y < area.h; ++y) {
-    auto* row = static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch;
-    std::memset(row, 0, static_cast<size_t>(area.w) * bytes);
-    const int sy = area.y + y;
-    if (sy < 0 || sy >= primary->Height()) continue;
-    const int x0 = std::max(0, area.x), x1 = std::min(primary->Width(), area.x + area.w);
-    if (x1 <= x0) continue;
-    std::memcpy(row + static_cast<size_t>(x0 - area.x) * bytes,
-                pixels + static_cast<size_t>(sy) * primary->Pitch() + static_cast<size_t>(x0) * bytes,
-                static_cast<size_t>(x1 - x0) * bytes);
-  }
-  SDL_UnlockTexture(sdl_->texture);
+  const bool same_part = sdl_->uploaded && !damaged && SDL_RectEquals(&sdl_->uploaded_area, &area);
+  const SDL_Rect whole{0, 0, area.w, area.h};
+  SDL_Rect upload = whole;
+  if (same_part && !SDL_IntersectRect(&changed, &whole, &upload)) upload = SDL_Rect{0, 0, 0, 0};
+  sdl_->uploaded = false;
+  if (upload.w > 0 && upload.h > 0 && !UploadPart(primary, area, upload)) return false;
+  sdl_->uploaded = true;
+  sdl_->uploaded_area = area;
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
   SDL_RenderPresent(sdl_->renderer);
+  return true;
+}
+
+// The texture's part `part` (texture coordinates) from the primary's part `area`, black where
+// the area lies past the primary.
+bool SdlVideo::UploadPart(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part) {
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sdl_->texture, &part, &target, &pitch) != 0) return false;
+  const int bytes = primary->BitCount() / 8;
+  const uint8_t* pixels = primary->ReadPixels();
+  const int x0 = std::max(0, area.x + part.x), x1 = std::min(primary->Width(), area.x + part.x + part.w);
+  for (int y = 0; y < part.h; ++y) {
+    auto* row = static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch;
+    const int sy = area.y + part.y + y;
+    if (sy < 0 || sy >= primary->Height() || x1 <= x0) {
+      std::memset(row, 0, static_cast<size_t>(part.w) * bytes);
+      continue;
+    }
+    // Black left and right of the primary.
+    const size_t left = static_cast<size_t>(x0 - area.x - part.x) * bytes, width = static_cast<size_t>(x1 - x0) * bytes;
+    std::memset(row, 0, left);
+    std::memcpy(row + left, pixels + static_cast<size_t>(sy) * primary->Pitch() + static_cast<size_t>(x0) * bytes,
+                width);
+    std::memset(row + left + width, 0, static_cast<size_t>(part.w) * bytes - left - width);
+  }
+  SDL_UnlockTexture(sdl_->texture);
   return true;
 }
 
@@ -540,6 +621,8 @@ void SetWindowSizeProbe(WindowSizeProbeFn probe) {
   WindowSizeProbe() = probe ? probe : XWindowSize;
   g_probe_generation.fetch_add(1);
 }
+
+void SetWindowManagerProbe(WindowManagerProbeFn probe) { WindowManagerProbe() = probe ? probe : XHasWindowManager; }
 
 bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {
   const auto* video = dynamic_cast<const SdlVideo*>(InstalledVideo());

@@ -57,7 +57,8 @@ class SdlVideo : public Video {
   void OnDetach() override;
 
  private:
-  bool ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area);
+  bool ShowThroughRenderer(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, bool damaged);
+  bool UploadPart(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part);
   bool ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& view, bool damaged);
   void ForgetWindowSize();
 
@@ -69,6 +70,12 @@ class SdlVideo : public Video {
 // answer; tests put in their own (null: the default again).
 using WindowSizeProbeFn = bool (*)(SDL_Window* window, int* w, int* h);
 void SetWindowSizeProbe(WindowSizeProbeFn probe);
+// Asks whether a window manager runs that makes a window full screen when asked (true with
+// one). Without one, a full-screen window is left at its size and never handed to SDL's full
+// screen. By default X's answer (its root window names the manager; true off X); tests put in
+// their own (null: the default again).
+using WindowManagerProbeFn = bool (*)(SDL_Window* window);
+void SetWindowManagerProbe(WindowManagerProbeFn probe);
 
 // Whether a GL renderer's name (GL_RENDERER) names one that rasterises on the processor.
 bool IsSoftwareGlName(const std::string& renderer);

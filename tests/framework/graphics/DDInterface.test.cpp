@@ -164,6 +164,37 @@ TEST_F(DisplayTest, A565DisplayGivesItsShiftsWidthsAndTables) {
   EXPECT_TRUE(Kite::DisplayIsRGBOrder());
 }
 
+// A small change is presented alone: drawn in 2-D or through the 3-D device's scene, it reaches
+// the shown picture as its own few pixels (stretched with the picture in full screen), never as
+// the whole frame.
+TEST_F(DisplayTest, ASmallChangeIsPresentedAlone) {
+  const struct {
+    const char* name;
+    bool is_3d;
+    bool windowed;
+  } cases[] = {{"2-D windowed", false, true},
+               {"2-D full screen", false, false},
+               {"3-D windowed", true, true},
+               {"3-D full screen, letterboxed", true, false}};
+  video_->SetDesktopMode(1280, 800, plat::kFormat8888);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    display_->Set3D(c.is_3d);
+    ASSERT_EQ(display_->Init(window_, c.windowed), DDInterface::RESULT_OK);
+    display_->GetScreenImage()->FillRect(Kite::Rect(0, 0, 800, 600), Kite::Color(0, 0, 128), 0);
+    ASSERT_TRUE(display_->Redraw(nullptr));
+    const Kite::Rect change(300, 200, 10, 10);
+    display_->GetScreenImage()->FillRect(change, Kite::Color(255, 0, 0), 0);
+    ASSERT_TRUE(display_->RedrawParts({change}));
+    const w32::RECT shown = video_->LastPresentedRect();
+    const double scale = c.windowed ? 1.0 : display_->PresentationRect().mWidth / 800.0;
+    const int most = static_cast<int>(10 * scale) + 1;
+    EXPECT_GT(shown.right - shown.left, 0);
+    EXPECT_LE(shown.right - shown.left, most) << shown.left << "," << shown.top;
+    EXPECT_LE(shown.bottom - shown.top, most) << shown.left << "," << shown.top;
+  }
+}
+
 // Letterboxed full screen: whole frames and their parts go straight into the shown surface, so
 // the back buffer, as large as the display, is never written and never takes memory; the same
 // frame presented again (a quiet second) costs no stretch.

@@ -239,4 +239,35 @@ TEST_F(SdlVideoTest, FullScreenWindowThatKeptItsSizeShowsTheApplicationsPictureW
   }
 }
 
+// A kiosk without a window manager: nobody would make the window full screen, so SDL is not
+// asked to, and the window keeps its size; so does the surface SDL keeps for it (asked all the
+// same, SDL took the window for the desktop's size and kept a surface of that size).
+bool NoWindowManager(SDL_Window*) { return false; }
+
+class SdlVideoWithoutWindowManager : public SdlVideoTest {
+ protected:
+  void SetUp() override {
+    plat::SetWindowManagerProbe(NoWindowManager);
+    SdlVideoTest::SetUp();
+  }
+  void TearDown() override {
+    SdlVideoTest::TearDown();
+    plat::SetWindowManagerProbe(nullptr);
+  }
+};
+
+TEST_F(SdlVideoWithoutWindowManager, TheWindowsSurfaceIsTheWindowsSize) {
+  SDL_Window* window = plat::SdlWindowOf(hwnd_);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+  w32::RECT client{0, 0, 0, 0};
+  w32::GetClientRect(hwnd_, &client);
+  const SDL_Surface* shown = SDL_GetWindowSurface(window);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->w, client.right);
+  EXPECT_EQ(shown->h, client.bottom);
+  // The first present wrote the whole surface, no more.
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, client.right, client.bottom}}));
+}
+
 }  // namespace
