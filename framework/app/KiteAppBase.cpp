@@ -40,9 +40,6 @@ KiteAppBase* gApp = nullptr;
 
 namespace {
 
-// The program's own folders hold its stores this deep at most ("profiles/<player>/<file>").
-constexpr int kOwnFolderDepth = 3;
-
 dravo::LogChannel& AppWarnings() {
   static auto* channel = new dravo::LogChannel("kite.app", dravo::log_warning_bit);  // used during exit
   return *channel;
@@ -141,6 +138,7 @@ KiteAppBase::KiteAppBase() {
   SetImageHost(this);
   mOwnResourceManager = std::make_unique<ResourceManager>(this);
   mResourceManager = mOwnResourceManager.get();
+  mOwnDataStores = {"_screenshots/image*.png", "_dump/img*.png", "_dump/thumb*.jpg", "crash.txt", "cached/*.wav"};
   mClosingSave.Hold([this] {
     if (mSettingsLoaded) SaveSettings();
     if (mDemo.IsRecording()) (void)WriteDemoFile();
@@ -345,8 +343,8 @@ void CheckSingleInstance(KiteAppBase& app) {
     // store read only when it is shown would keep it all session. Only the holder of the lock
     // sweeps, so no live save of another copy loses its temporary.
     const std::string own = (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") + app.mProductName + "/";
-    plat::SweepStaleTempFilesUnder(plat::DataHome() + own, kOwnFolderDepth);
-    plat::SweepStaleTempFilesUnder(plat::ConfigHome() + own, kOwnFolderDepth);
+    plat::SweepStaleTempFilesOf(plat::DataHome() + own, app.mOwnDataStores);
+    plat::SweepStaleTempFilesOf(plat::ConfigHome() + own, app.mOwnConfigStores);
   }
 }
 

@@ -335,6 +335,12 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   std::string mCompanyCaption;
   std::string mCompanyName;
   std::string mProductName = "Product";
+  // The stores the program writes in its own folders ("<company>/<product>/" in the data home
+  // and in the configuration home), as paths below them, "*" for any run of characters within a
+  // part: what killed saves of them left goes at start, and nothing else there. Each layer adds
+  // the stores it writes.
+  std::vector<std::string> mOwnDataStores;
+  std::vector<std::string> mOwnConfigStores;
   std::string mTitle = "KiteApp";
   std::string mStartFolder;
   int mWidth = 640;

@@ -16,6 +16,14 @@ namespace {
 
 constexpr size_t kSourceBlock = 4096;
 
+// The most pixels one byte of compressed data can stand for. Huffman-coded data, sequential or
+// progressive, spends at least one bit on the DC code of every 8 x 8 block of every component;
+// the sparsest layout libjpeg takes, two components sampled 4 x 1 and 1 x 4, covers 32 x 32
+// pixels with 8 blocks: 128 pixels a bit. (The flattest image an encoder makes, grey and
+// progressive with optimised tables, comes to about 256 pixels a byte.) Beyond the bound the
+// file cannot fill the size it declares, and libjpeg would make up the rest, at full cost.
+constexpr uint64_t kMaxPixelsPerDataByte = 128 * 8;
+
 // The library's errors jump back to the caller; its messages are not printed.
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -148,7 +156,11 @@ std::unique_ptr<Image> GetJPEGImage(const std::string& name) {
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }
-  if (uint64_t(cinfo->image_width) * cinfo->image_height > gMaxImagePixels) {
+  // Arithmetic coding can spend far less than a bit on a whole block, so its data bounds no size;
+  // encoders write it only when asked, many decoders refuse it, and so does this one.
+  const uint64_t pixels = uint64_t(cinfo->image_width) * cinfo->image_height;
+  const uint64_t data_bytes = state->source.pub.bytes_in_buffer + static_cast<uint64_t>(in.Remaining());
+  if (pixels > gMaxImagePixels || cinfo->arith_code || pixels > (data_bytes + 1) * kMaxPixelsPerDataByte) {
     jpeg_destroy_decompress(cinfo);
     return nullptr;
   }

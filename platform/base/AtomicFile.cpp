@@ -1,10 +1,12 @@
 #include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/base/FileNames.h"
 #include "platform/base/FolderEntries.h"
@@ -69,18 +73,11 @@ void RemoveIfStale(int dir, const char* name) {
   close(fd);
 }
 
-// The temporaries of this target that killed saves left behind.
-void SweepStaleTempsIn(int dir, const std::string& path) {
-  const std::string prefix = NameOf(path) + kTempMark;
-  ForEachEntryName(dir, [&](const char* name) {
-    if (std::strlen(name) == prefix.size() + kTempTail && prefix.compare(0, prefix.size(), name, prefix.size()) == 0)
-      RemoveIfStale(dir, name);
-    return true;
-  });
-}
-
-// Whether the name is some target's temporary: "<target>.tmp" and six letters or digits.
-bool IsTempName(const char* name) {
+// Whether the name is a temporary of a store named `stem` (a name, or a pattern when `pattern`):
+// the stem, ".tmp" and six letters or digits, as mkostemp and NameTemp make them. A player's
+// file that only looks alike ("notes.tmpreport" beside no store "notes", "user.dat.tmp.old01")
+// is not.
+bool IsTempOf(const char* name, const std::string& stem, bool pattern) {
   const size_t length = std::strlen(name);
   const size_t mark = sizeof kTempMark - 1;
   if (length <= mark + kTempTail || std::memcmp(name + length - kTempTail - mark, kTempMark, mark) != 0) return false;
@@ -88,20 +85,44 @@ bool IsTempName(const char* name) {
     const char c = name[i];
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   }
-  return true;
+  const std::string own(name, length - kTempTail - mark);
+  return pattern ? fnmatch(stem.c_str(), own.c_str(), 0) == 0 : own == stem;
 }
 
-// Every target's temporaries in the open folder, and in its folders `depth` levels down. Links
-// are not followed: what lies elsewhere is not the program's.
-void SweepAllStaleTempsIn(int dir, int depth) {
+// The temporaries of this target that killed saves left behind.
+void SweepStaleTempsIn(int dir, const std::string& path) {
+  const std::string stem = NameOf(path);
   ForEachEntryName(dir, [&](const char* name) {
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) return true;
-    if (IsTempName(name)) {
-      RemoveIfStale(dir, name);
-    } else if (depth > 0) {
+    if (IsTempOf(name, stem, false)) RemoveIfStale(dir, name);
+    return true;
+  });
+}
+
+bool IsDots(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+
+// The temporaries of the stores in the open folder and below it: each store's pattern is split
+// into its parts, of which `level` names this folder's entries. Only the folders the patterns
+// name are entered, never through a link: what lies elsewhere is not the program's.
+void SweepStoresIn(int dir, const std::vector<const std::vector<std::string>*>& stores, size_t level) {
+  ForEachEntryName(dir, [&](const char* name) {
+    if (IsDots(name)) return true;
+    std::vector<const std::vector<std::string>*> deeper;
+    bool swept = false;
+    for (const std::vector<std::string>* parts : stores) {
+      const std::string& part = (*parts)[level];
+      if (level + 1 == parts->size()) {
+        if (!swept && IsTempOf(name, part, true)) {
+          RemoveIfStale(dir, name);
+          swept = true;
+        }
+      } else if (fnmatch(part.c_str(), name, 0) == 0) {
+        deeper.push_back(parts);
+      }
+    }
+    if (!deeper.empty()) {
       const int sub = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub >= 0) {
-        SweepAllStaleTempsIn(sub, depth - 1);
+        SweepStoresIn(sub, deeper, level + 1);
         close(sub);
       }
     }
@@ -109,8 +130,10 @@ void SweepAllStaleTempsIn(int dir, int depth) {
   });
 }
 
+// Only where the player's folders hold the target, and reached with no link on the way: a
+// save or a read through a link must not sweep the folder it leads to.
 void SweepStaleTemps(const std::string& path) {
-  const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = OpenPlayerFolder(FolderOf(path));
   if (dir < 0) return;
   SweepStaleTempsIn(dir, path);
   close(dir);
@@ -136,9 +159,15 @@ void CloseFolder(Temp& t) {
 // An unnamed file in the target's folder where the file system has them: a save killed before
 // its rename leaves nothing. Elsewhere a named one, locked while it lives.
 bool OpenTemp(const std::string& path, bool lock, Temp* t) {
-  // A folder that cannot be read can still take the temporary: the sweep is left out there.
-  t->folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (t->folder >= 0) SweepStaleTempsIn(t->folder, path);
+  // The target's own leftovers go only in the player's folders, reached with no link on the
+  // way. Elsewhere the folder is opened as named; a folder that cannot be read can still take
+  // the temporary, without the sweep.
+  t->folder = IsNamedInPlayerFolders(path) ? OpenPlayerFolder(FolderOf(path)) : -1;
+  if (t->folder >= 0) {
+    SweepStaleTempsIn(t->folder, path);
+  } else {
+    t->folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (g_unnamed_allowed.load()) {
     const int fd = t->folder >= 0 ? openat(t->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
                                   : open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -287,10 +316,23 @@ void DiscardTempFile(const std::string& temp) {
   Discard(t);
 }
 
-void SweepStaleTempFilesUnder(const std::string& folder, int depth) {
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SweepStaleTempFilesOf(const std::string& folder, const std::vector<std::string>& stores) {
+  std::vector<std::vector<std::string>> split;
+  for (const std::string& store : stores) {
+    std::vector<std::string> parts;
+    for (size_t begin = 0; begin <= store.size();) {
+      const size_t slash = std::min(store.find('/', begin), store.size());
+      if (slash > begin) parts.push_back(store.substr(begin, slash - begin));
+      begin = slash + 1;
+    }
+    if (!parts.empty()) split.push_back(std::move(parts));
+  }
+  std::vector<const std::vector<std::string>*> all;
+  for (const auto& parts : split) all.push_back(&parts);
+  if (all.empty()) return;
+  const int dir = OpenPlayerFolder(folder);
   if (dir < 0) return;
-  SweepAllStaleTempsIn(dir, depth);
+  SweepStoresIn(dir, all, 0);
   close(dir);
 }
 
@@ -307,7 +349,7 @@ int OpenForReading(const std::string& path, struct stat& st) {
   // A store of the player's is read at start: what killed saves of it left goes now, not at
   // its next save, which may never come. The program names its stores by its homes' names,
   // which rules out the installation's files (most of what is read) without a look at the disk.
-  if (IsNamedInPlayerFolders(path) && IsInPlayerFolders(path)) SweepStaleTemps(path);
+  if (IsNamedInPlayerFolders(path)) SweepStaleTemps(path);
   // Opened without waiting: a FIFO would otherwise hold the open until some writer came. The
   // flag stays: it changes nothing for the regular file that alone is handed on.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -3,10 +3,12 @@
 // then renamed over the target and the folder flushed. A failure at any point leaves the
 // previous file as it was. The temporary is unnamed until the rename where the file system
 // allows it, so a save killed midway leaves nothing; elsewhere it is "<target>.tmpXXXXXX",
-// and the next save of the same target removes those that no live save holds.
+// and the next save of the same target in the player's folders removes those that no live save
+// holds (in a folder reached through a link, or outside those folders, nothing is swept).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -25,11 +27,14 @@ namespace plat {
 [[nodiscard]] bool CommitTempFile(const std::string& temp, const std::string& path);
 void DiscardTempFile(const std::string& temp);
 
-// Removes from the folder, and from the folders below it down to `depth` levels, every
-// "<name>.tmpXXXXXX" temporary that a killed save left and no live save holds. A store is swept
-// as it is read, but one read only when shown would keep its leftovers all session: a program
-// sweeps its own folders once at start, after it has taken its data home's lock.
-void SweepStaleTempFilesUnder(const std::string& folder, int depth);
+// Removes the "<store>.tmpXXXXXX" temporaries that killed saves of the program's stores left in
+// its folder and that no live save holds. `stores` name the stores by their paths below the
+// folder, a "*" standing for any run of characters within a part ("profiles/*/user.dat"); no
+// other file goes, however alike its name. The folder must lie in the player's folders, and no
+// link is followed on the way to it or below it (OpenPlayerFolder). A store is swept as it is
+// read, but one read only when shown would keep its leftovers all session: a program sweeps its
+// own folders once at start, after it has taken its data home's lock.
+void SweepStaleTempFilesOf(const std::string& folder, const std::vector<std::string>& stores);
 
 // Tests switch unnamed temporaries off to try the named ones on any file system.
 void SetUnnamedTempFilesAllowed(bool allowed);

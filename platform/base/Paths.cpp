@@ -1,5 +1,6 @@
 #include "platform/base/Paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,26 @@ bool IsNamedInPlayerFolders(const std::string& path) {
     if (absolute.compare(0, home.size(), home) == 0) return true;
   }
   return false;
+}
+
+int OpenPlayerFolder(const std::string& folder) {
+  if (folder.empty()) return -1;
+  const std::string absolute = WithSlash(folder[0] == '/' ? folder : CurrentFolder() + folder);
+  for (const std::string& home : {DataHome(), ConfigHome()}) {
+    if (absolute.compare(0, home.size(), home) != 0) continue;
+    int fd = open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t begin = home.size(); fd >= 0 && begin < absolute.size();) {
+      const size_t slash = absolute.find('/', begin);
+      const std::string part = absolute.substr(begin, slash - begin);
+      begin = slash + 1;
+      if (part.empty() || part == ".") continue;
+      const int next = part == ".." ? -1 : openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(fd);
+      fd = next;
+    }
+    if (fd >= 0) return fd;
+  }
+  return -1;
 }
 
 std::string CurrentFolder() {

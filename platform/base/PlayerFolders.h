@@ -16,4 +16,11 @@ bool IsInPlayerFolders(const std::string& path);
 // for one reached through a link from elsewhere.
 bool IsNamedInPlayerFolders(const std::string& path);
 
+// The folder opened for reading (a descriptor the caller closes), when its name lies in DataHome
+// or ConfigHome and no link stands between that home and it (a home may itself be a link: it is
+// the player's choice of place); -1 otherwise, and for a ".." on the way ("." is passed by).
+// What the program finds there is its own to sweep; a folder reached through a link lies
+// elsewhere and is not.
+int OpenPlayerFolder(const std::string& folder);
+
 }  // namespace plat

@@ -10,9 +10,10 @@ namespace plat {
 
 // Opens a regular file for reading without waiting on it: a FIFO, device or folder in its
 // place answers -1 at once (errno EINVAL, or EISDIR for a folder), as does a missing file. A
-// file named in the player's folders (IsNamedInPlayerFolders), and truly there, is a store of the
-// program's: the "<name>.tmpXXXXXX" temporaries that killed saves of it left, and that no live
-// save holds, are removed first, so they never wait for a next save that may not come.
+// file named in the player's folders (IsNamedInPlayerFolders), and reached there with no link on
+// the way (OpenPlayerFolder), is a store of the program's: the "<name>.tmpXXXXXX" temporaries
+// that killed saves of it left, and that no live save holds, are removed first, so they never
+// wait for a next save that may not come.
 // ReadWholeFile reads through this.
 [[nodiscard]] int OpenForReading(const std::string& path);
 // The same, handing back the open file's status, which it looks at anyway.

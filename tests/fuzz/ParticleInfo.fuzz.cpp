@@ -1,10 +1,12 @@
 // The particle emitter file reader on arbitrary bytes: whatever record it reads, an emitter
-// fired from it runs 20 steps and draws into a small image without faults, and keeps within its
-// particle limit. Half a second in 20 steps already reaches every path of the emitter (the
-// fuzzed rates and lives reach the particle limit, deaths and the end of the emission), and a
-// bit of the input's size picks the drawing path, the other bit whether the particles move with
-// the emitter: more steps, a larger sprite or image or both paths each time would only multiply
-// the particles each input moves and the pixels it draws.
+// fired from it runs 10 steps and draws into a small image without faults, and keeps within its
+// particle limit. Half a second in 10 steps already reaches every path of the emitter (the
+// fuzzed rates and lives reach the particle limit, deaths and the end of the emission; 5 steps
+// no longer give every drawing stage), and a bit of the input's size picks the drawing path,
+// the other bit whether the particles move with the emitter. The image is 16 pixels wide, as
+// wide as the rasteriser's wide spans need, and 4 high: a particle over the whole image costs a
+// quarter of a square one's pixels. More steps, a larger sprite or image or both paths each
+// time would only multiply the particles each input moves and the pixels it draws.
 #include "dravo/kite/ParticleInfo.h"
 
 #include <cstddef>
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static Kite::MemoryImage* canvas = [] {
     auto* image = new Kite::MemoryImage(nullptr);  // kept for the process
-    image->Create(16, 16);
+    image->Create(16, 4);
     return image;
   }();
   const std::string path = kite_fuzz::WriteInputFile(data, size, ".psi");
@@ -39,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dravo::kite::seed_random(1);
   dravo::kite::ParticleEmitter emitter(info, 0.0f);
   emitter.set_image(sprite);
-  emitter.fire_at(8.0f, 8.0f);
-  for (int i = 0; i < 20; ++i) {
-    emitter.update(0.025f);
-    if (i == 10) emitter.move_to(10.0f, 6.0f, (size & 1) != 0);
+  emitter.fire_at(8.0f, 2.0f);
+  for (int i = 0; i < 10; ++i) {
+    emitter.update(0.05f);
+    if (i == 5) emitter.move_to(10.0f, 1.0f, (size & 1) != 0);
   }
   if (emitter.particle_count() < 0 || emitter.particle_count() > dravo::kite::ParticleEmitter::kMaxParticles)
     std::abort();

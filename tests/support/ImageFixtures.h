@@ -175,9 +175,12 @@ inline std::string MakePng(int width, int height, int color_type, int depth, boo
   return out;
 }
 
-// A JPEG of 1, 3 or 4 components from interleaved samples.
+enum class JpegCoding { kBaseline, kProgressive, kArithmetic };
+
+// A JPEG of 1, 3 or 4 components from interleaved samples; progressive with optimised tables, or
+// arithmetic-coded, when asked.
 inline std::string MakeJpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
-                            int quality = 100) {
+                            int quality = 100, JpegCoding coding = JpegCoding::kBaseline) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -191,6 +194,11 @@ inline std::string MakeJpeg(int width, int height, int components, const std::ve
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (coding == JpegCoding::kProgressive) {
+    jpeg_simple_progression(&cinfo);
+    cinfo.optimize_coding = TRUE;
+  }
+  if (coding == JpegCoding::kArithmetic) cinfo.arith_code = TRUE;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&samples[size_t(cinfo.next_scanline) * width * components]);

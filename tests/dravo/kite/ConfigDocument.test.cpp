@@ -79,12 +79,58 @@ TEST_F(ConfigDocumentTest, AFileIsWrittenBackSortedWithAddedKeysLast) {
             "  <app\r\n"
             "    dt=\"0.25\"\r\n"
             "    z=\"last\"\r\n"
-            "    dt=\"0.7\"\r\n"
             "    flag=\"true\"/>\r\n"
+            "  <app\r\n"
+            "    dt=\"0.7\"/>\r\n"
             "  <zeta\r\n"
             "    a=\"false\"\r\n"
             "    b=\"2\"/>\r\n"
             "</root>\r\n");
+}
+
+// Elements of one name beside each other stay apart, each with what it held, nested ones too;
+// what is written reads back to the same bytes, so no start changes the file again.
+TEST_F(ConfigDocumentTest, RepeatedElementsAreWrittenBackAsTheyWereAndARoundTripIsStable) {
+  ASSERT_TRUE(
+      kite_test::WriteFile("r.cfg.xml",
+                           "<root><player name=\"a\" points=\"1\"/><options volume=\"5\"/>"
+                           "<player name=\"b\" points=\"2\" level=\"3\"/><menu><item id=\"1\"/><item id=\"2\"/></menu>"
+                           "<menu><item id=\"3\"/></menu><player/></root>"));
+  ASSERT_TRUE(doc_.load("r.cfg.xml"));
+  ASSERT_TRUE(doc_.save("r.cfg.xml"));
+  const std::string written = read("r.cfg.xml");
+  EXPECT_EQ(written,
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+            "<root>\r\n"
+            "  <menu>\r\n"
+            "    <item\r\n"
+            "      id=\"1\"/>\r\n"
+            "    <item\r\n"
+            "      id=\"2\"/>\r\n"
+            "  </menu>\r\n"
+            "  <menu>\r\n"
+            "    <item\r\n"
+            "      id=\"3\"/>\r\n"
+            "  </menu>\r\n"
+            "  <options\r\n"
+            "    volume=\"5\"/>\r\n"
+            "  <player\r\n"
+            "    name=\"a\"\r\n"
+            "    points=\"1\"/>\r\n"
+            "  <player\r\n"
+            "    level=\"3\"\r\n"
+            "    name=\"b\"\r\n"
+            "    points=\"2\"/>\r\n"
+            "</root>\r\n");
+  for (int round = 0; round < 2; ++round) {
+    ConfigDocument again;
+    ASSERT_TRUE(again.load("r.cfg.xml"));
+    EXPECT_EQ(again.find("player/@name")->text(), "a") << "the first of a name";
+    EXPECT_EQ(again.find("player/@level")->text(), "3") << "in the second element";
+    EXPECT_EQ(again.find("menu/item/@id")->text(), "1");
+    ASSERT_TRUE(again.save("r.cfg.xml"));
+    EXPECT_EQ(read("r.cfg.xml"), written) << "round " << round;
+  }
 }
 
 TEST_F(ConfigDocumentTest, TypedReadsConvertStrictly) {

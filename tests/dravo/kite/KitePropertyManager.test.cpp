@@ -180,16 +180,49 @@ TEST_F(KitePropertyManagerTest, LayeredTheUserFileKeepsOnlyEditsAndTheInstallati
   EXPECT_EQ(read("user/p.xml").find("dimensions"), std::string::npos);
 }
 
+// Kept aside as every damaged store is: a second copy never replaces the first.
 TEST_F(KitePropertyManagerTest, LayeredAFullCopyOfAnEarlierVersionIsSetAsideUnreadAndNothingUneditedIsWritten) {
   ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
   const std::string old_copy = kDeclaration + "<root>\r\n  <menu>\r\n  <play\r\n    font=\"\"\r\n  />\r\n</root>\r\n";
   ASSERT_TRUE(kite_test::WriteFile("user/p.xml", old_copy));
   manager_.open_layered("install.xml", "user/p.xml", true);
   EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
-  EXPECT_EQ(read("user/p.xml.old"), old_copy);
+  EXPECT_EQ(read("user/p.xml.damaged"), old_copy);
   manager_.find_set("root/menu/play")->find("font")->set_derived_value("fonts/other");
   manager_.save_if_modified();
   EXPECT_EQ(read("user/p.xml"), "<missing>") << "no edits, no file";
+
+  const std::string second_copy = kDeclaration + "<root>\r\n  <menu/>\r\n</root>\r\n";
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", second_copy));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(read("user/p.xml.damaged"), old_copy);
+  EXPECT_EQ(read("user/p.xml.damaged.1"), second_copy);
+}
+
+// A file of edits is read within a bound: a larger one is kept aside unread, and so is one that
+// a save finds too large to copy to the backup.
+TEST_F(KitePropertyManagerTest, LayeredAUserFilePastTheBoundIsKeptAsideUnread) {
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
+  const std::string edits = std::string(kDeclaration.substr(0, kDeclaration.size() - 2)) +
+                            KitePropertyManager::kEditsMark + "\r\n\r\n<root>\r\n  <menu>\r\n    <play\r\n" +
+                            "      font=\"fonts/edited\"\r\n    />\r\n  </menu>\r\n</root>\r\n";
+  const std::string big =
+      edits + "<!-- " + std::string(static_cast<size_t>(KitePropertyManager::kMaxUserFileBytes), '-') + " -->\r\n";
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", edits));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(value("root/menu/play", "font"), "fonts/edited") << "within the bound";
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", big));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
+  EXPECT_EQ(read("user/p.xml"), "<missing>");
+  EXPECT_TRUE(read("user/p.xml.damaged") == big);
+
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", big));
+  manager_.find_set("root/menu/play")->find("font")->set_value("fonts/mine");
+  manager_.save_if_modified();
+  EXPECT_TRUE(read("user/p.xml.damaged.1") == big);
+  EXPECT_EQ(read("user/p.xml.bak"), "<missing>");
+  EXPECT_NE(read("user/p.xml").find("font=\"fonts/mine\""), std::string::npos);
 }
 
 TEST_F(KitePropertyManagerTest, LayeredAMissingOrDamagedInstallationFileIsAnErrorNamingIt) {

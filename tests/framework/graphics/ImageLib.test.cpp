@@ -127,6 +127,33 @@ TEST_F(ImageFiles, DamagedPngAndJpegGiveNone) {
   EXPECT_LT(ImageLib::gJpegInputRefills - before, 100u);
 }
 
+// libjpeg makes up what a file lacks: a header that declares more pixels than its data can hold
+// is refused before they cost anything, while the flattest image an encoder writes still reads.
+TEST_F(ImageFiles, AJpegDeclaringMorePixelsThanItsDataHoldsIsRefused) {
+  const int side = 2048;
+  const std::string flat = kite_test::MakeJpeg(side, side, 1, std::vector<uint8_t>(size_t(side) * side, 0x80), 75,
+                                               kite_test::JpegCoding::kProgressive);
+  EXPECT_GT(size_t(side) * side / flat.size(), 200u) << "pixels a byte of the flattest file";
+  WriteFile("flat.jpg", flat);
+  const auto image = ImageLib::GetJPEGImage("flat.jpg");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->height, side);
+  EXPECT_EQ(image->bits[size_t(side) * side - 1], 0xFF808080u);
+
+  // 16 x 16 pixels in a few hundred bytes, the header changed to 65,286 rows.
+  std::string tall = kite_test::MakeJpeg(16, 16, 1, std::vector<uint8_t>(256, 0x80));
+  const size_t frame = tall.find("\xFF\xC0", 0, 2);
+  ASSERT_NE(frame, std::string::npos);
+  tall[frame + 5] = '\xFF';
+  tall[frame + 6] = '\x06';
+  WriteFile("tall.jpg", tall);
+  EXPECT_EQ(ImageLib::GetJPEGImage("tall.jpg"), nullptr) << tall.size() << " bytes";
+  // Arithmetic coding bounds no size by its bytes.
+  WriteFile("arithmetic.jpg",
+            kite_test::MakeJpeg(16, 16, 1, std::vector<uint8_t>(256, 0x80), 75, kite_test::JpegCoding::kArithmetic));
+  EXPECT_EQ(ImageLib::GetJPEGImage("arithmetic.jpg"), nullptr);
+}
+
 TEST_F(ImageFiles, ImagesAboveThePixelLimitAreRefused) {
   WriteFile("a.png", kite_test::MakePng(2, 2, PNG_COLOR_TYPE_GRAY, 8, false, {{1, 2}, {3, 4}}));
   WriteFile("a.jpg", kite_test::MakeJpeg(2, 2, 1, {1, 2, 3, 4}));

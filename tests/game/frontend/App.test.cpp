@@ -82,10 +82,18 @@ TEST_F(GameAppTest, SomethingNotAFileInPlaceOfAnOptionsFileIsKeptAside) {
 // nothing outside the program's own folders is touched.
 TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
   const std::string data = plat::DataHome() + product() + "/";
-  const std::string stale[] = {data + "profiles/survival.hs.tmpAb12Cd", data + "profiles/adventure.hs.tmp0z9y8x",
-                               data + "profiles/1/survival.game.tmpQw12Er",
-                               plat::ConfigHome() + product() + "/config/config_user.cfg.xml.tmpZz00Aa"};
-  const std::string kept[] = {data + "profiles/notes.tmp", data + "profiles/survival.hs.tmpAb12C",
+  const std::string config = plat::ConfigHome() + product() + "/";
+  const std::string stale[] = {
+      data + "profiles/survival.hs.tmpAb12Cd",      data + "profiles/adventure.hs.tmp0z9y8x",
+      data + "profiles/1/survival.game.tmpQw12Er",  data + "profiles/1/user.dat.tmpQw12Er",
+      data + "_screenshots/image3.png.tmp1a2B3c",   config + "config/config_user.cfg.xml.tmpZz00Aa",
+      config + "xml/en/properties_en.xml.tmpZz00Aa"};
+  // Look-alikes of the player's, beside the stores and elsewhere.
+  const std::string kept[] = {data + "profiles/notes.tmp",
+                              data + "profiles/survival.hs.tmpAb12C",
+                              data + "profiles/1/user.dat.tmp.old01",
+                              data + "_screenshots/holiday.png.tmp2024ab",
+                              data + "_dump/mine.tmpfolder",
                               plat::DataHome() + product() + "-other/survival.hs.tmpAb12Cd"};
   for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
   for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));

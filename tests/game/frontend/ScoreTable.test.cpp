@@ -17,6 +17,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "support/FileFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/StreamBytes.h"
 #include "support/TempDir.h"
 
@@ -90,6 +91,8 @@ struct ScoreTableTest : testing::Test {
   }
 
   kite_test::TempDir folder;
+  // The tables lie in the player's data folder, where killed saves' leftovers are swept.
+  kite_test::ScopedEnv data_home{"XDG_DATA_HOME", folder.path()};
 };
 
 const std::vector<int32_t> kFull{500, 400, 300, 250, 200, 180, 160, 140, 130, 120};

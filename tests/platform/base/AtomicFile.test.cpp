@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "platform/base/SafeFileAccess.h"
+#include "support/FileFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -113,6 +117,7 @@ TEST(AtomicFile, KilledSavesLeaveNoTemporaries) {
     SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
     plat::SetUnnamedTempFilesAllowed(unnamed);
     kite_test::TempDir dir;
+    const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path());  // where saves sweep
     const std::string path = dir.path() + "/save.dat";
     const std::string big(1 << 20, 'x');
     for (int round = 0; round < 40; ++round) {
@@ -170,6 +175,7 @@ TEST(AtomicFile, KilledSavesLeaveNoTemporaries) {
 TEST(AtomicFile, ALiveSavesTemporaryIsKept) {
   plat::SetUnnamedTempFilesAllowed(false);
   kite_test::TempDir dir;
+  const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path());
   const std::string path = dir.path() + "/save.dat";
   const std::string held = plat::MakeTempFileBeside(path);
   ASSERT_FALSE(held.empty());
@@ -178,6 +184,95 @@ TEST(AtomicFile, ALiveSavesTemporaryIsKept) {
   EXPECT_TRUE(plat::CommitTempFile(held, path));
   EXPECT_EQ(CountTemps(dir.path()), 0);
   plat::SetUnnamedTempFilesAllowed(true);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A save or a read of a store sweeps what killed saves of that store left beside it: its name,
+// ".tmp" and six letters or digits, nothing alike. Only in the player's folders, and never in a
+// folder reached through a link.
+TEST(AtomicFile, ASaveOrAReadSweepsOnlyItsOwnTemporariesAndNoneThroughALink) {
+  kite_test::TempDir dir;
+  const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+  const std::string own = dir.path() + "/data/game/";
+  const std::string outside = dir.path() + "/outside/";
+  const std::string kept[] = {own + "user.dat.tmp~copy~", own + "user.dat.tmp.old01", own + "user.dat.tmpAb12C",
+                              own + "other.dat.tmpAb12Cd", outside + "user.dat.tmpAb12Cd"};
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "the player's"));
+  ASSERT_EQ(symlink(outside.c_str(), (dir.path() + "/data/linked").c_str()), 0);
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "read");
+    ASSERT_TRUE(kite_test::WriteFile(own + "user.dat.tmpAb12Cd", "half a save"));
+    std::string back;
+    for (const std::string& store : {own + "user.dat", dir.path() + "/data/linked/user.dat", outside + "user.dat"}) {
+      EXPECT_TRUE(save ? plat::WriteFileAtomically(store, std::string("saved")) : plat::ReadWholeFile(store, back))
+          << store;
+    }
+    EXPECT_FALSE(Exists(own + "user.dat.tmpAb12Cd"));
+    for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "the player's") << path;
+  }
+}
+
+// The sweep at start takes the temporaries of the stores it is told of, in the folders they
+// name, and nothing else: no player's file of a look-alike name, nothing through a link at any
+// level, nothing a live save holds.
+TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
+  kite_test::TempDir dir;
+  const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+  const std::string own = dir.path() + "/data/Company/Product/";
+  const std::vector<std::string> stores = {"profiles/users.id", "profiles/*.hs", "profiles/*/user.dat",
+                                           "_screenshots/image*.png"};
+  const std::string stale[] = {own + "profiles/users.id.tmpAb12Cd", own + "profiles/survival.hs.tmp0z9y8x",
+                               own + "profiles/1/user.dat.tmpQw12Er", own + "_screenshots/image12.png.tmpZZ00aa"};
+  const std::string kept[] = {own + "_screenshots/holiday.png.tmp2024ab",
+                              own + "_screenshots/notes.tmpreport",
+                              own + "_dump/mine.tmpfolder",
+                              own + "profiles/1/user.dat.tmp~copy~",
+                              own + "profiles/1/user.dat.tmp.old01",
+                              own + "profiles/users.id.tmpAb12C",
+                              own + "profiles/1/more/user.dat.tmpAb12Cd",
+                              own + "users.id.tmpAb12Cd",
+                              own + "profiles/adventure.hs.tmpLive01"};
+  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "the player's"));
+  const int held = open(kept[8].c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // A link in a temporary's place goes nowhere, nor does what it leads to.
+  const std::string target = dir.path() + "/outside/file";
+  ASSERT_TRUE(kite_test::WriteFile(target, "the player's"));
+  ASSERT_EQ(symlink(target.c_str(), (own + "profiles/users.id.tmpLink01").c_str()), 0);
+
+  plat::SweepStaleTempFilesOf(own, stores);
+  for (const std::string& path : stale) EXPECT_FALSE(Exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "the player's") << path;
+  EXPECT_TRUE(Exists(own + "profiles/users.id.tmpLink01"));
+  EXPECT_EQ(kite_test::ReadFileBytes(target), "the player's");
+  close(held);
+
+  // A link at any level of the way leads elsewhere: the temporaries there stay.
+  const struct {
+    const char* link;   // below the data home
+    const char* inner;  // where the temporary lies below the link's target
+  } links[] = {{"Company", "Product/profiles/2/"},
+               {"Company/Product", "profiles/2/"},
+               {"Company/Product/profiles", "2/"},
+               {"Company/Product/profiles/2", ""}};
+  for (const auto& c : links) {
+    SCOPED_TRACE(c.link);
+    kite_test::TempDir base;
+    const kite_test::ScopedEnv linked_home("XDG_DATA_HOME", base.path() + "/data");
+    const std::string temp = base.path() + "/elsewhere/" + c.inner + "user.dat.tmpAb12Cd";
+    ASSERT_TRUE(kite_test::WriteFile(temp, "elsewhere"));
+    const std::string link = base.path() + "/data/" + c.link;
+    kite_test::MakeDirs(link.substr(0, link.rfind('/')));
+    ASSERT_EQ(symlink((base.path() + "/elsewhere").c_str(), link.c_str()), 0);
+    plat::SweepStaleTempFilesOf(base.path() + "/data/Company/Product/", stores);
+    EXPECT_EQ(kite_test::ReadFileBytes(temp), "elsewhere");
+  }
 }
 
 }  // namespace

@@ -42,19 +42,37 @@ bool ConfigDocument::load(const std::string& path) {
     if (reader.found_no_file_in_place()) (void)reader.keep_damaged_file_aside();
     return false;
   }
-  // The sections of the open elements. The top-level element's name drops out of the names: its
-  // own attributes form the section named after it, its children the top-level sections.
-  std::vector<Section*> open;
+  // The open elements: where their children go, and the list the element's own section was put
+  // at the end of. The top-level element's name drops out of the names: its own attributes form
+  // the section named after it, its children the top-level sections.
+  struct OpenElement {
+    Section* inner;
+    Section* parent;
+    Children::iterator slot;
+  };
+  std::vector<OpenElement> open;
   Kite::XMLElementRecord record;
   while (reader.next(record)) {
-    if (record.kind == Kite::XMLElementRecord::kEnd && !open.empty()) open.pop_back();
+    if (record.kind == Kite::XMLElementRecord::kEnd && !open.empty()) {
+      // An element that holds nothing would be written as nothing: it takes no room meanwhile.
+      const OpenElement& closed = open.back();
+      const Section& own = *closed.slot->second.back();
+      if (own.entries.empty() && own.children.empty()) {
+        closed.slot->second.pop_back();
+        if (closed.slot->second.empty()) closed.parent->children.erase(closed.slot);
+      }
+      open.pop_back();
+    }
     if (record.kind != Kite::XMLElementRecord::kStart) continue;
     if (open.size() > static_cast<size_t>(kMaxSectionDepth)) {
       reader.reject("Sections Nested Too Deep");
       break;
     }
-    Section& section = child(open.empty() ? root_ : *open.back(), record.name);
-    open.push_back(open.empty() ? &root_ : &section);
+    Section& parent = open.empty() ? root_ : *open.back().inner;
+    const Children::iterator slot = parent.children.emplace(record.name, Children::mapped_type()).first;
+    slot->second.emplace_back(new Section);
+    Section& section = *slot->second.back();
+    open.push_back(OpenElement{open.empty() ? &root_ : &section, &parent, slot});
     for (const auto& a : record.attributes) section.entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
   }
   if (reader.failed()) {
@@ -71,7 +89,9 @@ bool ConfigDocument::load(const std::string& path) {
 
 std::string ConfigDocument::to_text() const {
   std::string text = std::string(kXmlDeclaration) + "\n<root>\n";
-  for (const auto& section : root_.children) write_section(text, section.first, *section.second, 1);
+  for (const auto& named : root_.children) {
+    for (const auto& section : named.second) write_section(text, named.first, *section, 1);
+  }
   return text + "</root>\n";
 }
 
@@ -88,7 +108,9 @@ void ConfigDocument::write_section(std::string& text, const std::string& name, c
   const size_t head_end = text.size();
   text += ">\n";
   const size_t inner = text.size();
-  for (const auto& deeper : section.children) write_section(text, deeper.first, *deeper.second, level + 1);
+  for (const auto& named : section.children) {
+    for (const auto& deeper : named.second) write_section(text, named.first, *deeper, level + 1);
+  }
   if (text.size() > inner) {
     text += indent + "</" + xml_escape(name) + ">\n";
   } else if (!section.entries.empty()) {
@@ -148,10 +170,22 @@ const ConfigAttribute* ConfigDocument::find(const std::string& key) const {
 ConfigAttribute* ConfigDocument::find(const std::string& key) {
   std::string section_name, name;
   split_key(key, section_name, name);
-  Section* section = find_section(section_name);
-  if (!section) return nullptr;
-  for (Entry& entry : section->entries) {
-    if (entry.name == name) return &entry.value;
+  return find_in(root_, section_name, 0, name);
+}
+
+ConfigAttribute* ConfigDocument::find_in(Section& parent, const std::string& section_name, size_t begin,
+                                         const std::string& name) {
+  const size_t slash = section_name.find('/', begin);
+  const auto found = parent.children.find(section_name.substr(begin, slash - begin));
+  if (found == parent.children.end()) return nullptr;
+  for (const std::unique_ptr<Section>& section : found->second) {
+    if (slash != std::string::npos) {
+      if (ConfigAttribute* value = find_in(*section, section_name, slash + 1, name)) return value;
+      continue;
+    }
+    for (Entry& entry : section->entries) {
+      if (entry.name == name) return &entry.value;
+    }
   }
   return nullptr;
 }
@@ -162,32 +196,16 @@ void ConfigDocument::add(const std::string& key, const std::string& text) {
   make_section(section).entries.push_back(Entry{name, ConfigAttribute(text)});
 }
 
-ConfigDocument::Section* ConfigDocument::find_section(const std::string& name) {
-  Section* section = &root_;
-  for (size_t begin = 0;;) {
-    const size_t slash = name.find('/', begin);
-    const auto found = section->children.find(name.substr(begin, slash - begin));
-    if (found == section->children.end()) return nullptr;
-    section = found->second.get();
-    if (slash == std::string::npos) return section;
-    begin = slash + 1;
-  }
-}
-
 ConfigDocument::Section& ConfigDocument::make_section(const std::string& name) {
   Section* section = &root_;
   for (size_t begin = 0;;) {
     const size_t slash = name.find('/', begin);
-    section = &child(*section, name.substr(begin, slash - begin));
+    std::vector<std::unique_ptr<Section>>& named = section->children[name.substr(begin, slash - begin)];
+    if (named.empty()) named.emplace_back(new Section);
+    section = named.front().get();
     if (slash == std::string::npos) return *section;
     begin = slash + 1;
   }
-}
-
-ConfigDocument::Section& ConfigDocument::child(Section& parent, const std::string& name) {
-  std::unique_ptr<Section>& slot = parent.children[name];
-  if (!slot) slot.reset(new Section);
-  return *slot;
 }
 
 bool ConfigDocument::get_bool(const std::string& key, bool default_value) const {

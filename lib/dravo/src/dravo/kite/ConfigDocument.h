@@ -1,13 +1,16 @@
 #pragma once
 // A configuration file ("*.cfg.xml") in memory: sections by name, each a list of entries (name
 // and text) in the order they were read or added. A key is a section, "/@" and a name
-// ("app/@dt"); it is split at its first "@". Lookups take the first entry of a name. A deeper
-// section ("a/b") is held inside its parent, one node per element, so that what a file costs
-// in memory and when written back stays in proportion to its size however deep it nests.
+// ("app/@dt"); it is split at its first "@". A deeper section ("a/b") is held inside its
+// parent, one node per element, so that what a file costs in memory and when written back stays
+// in proportion to its size however deep it nests. Elements of one name beside each other are
+// kept apart, each with its own entries, as the file had them: lookups take the first entry of
+// a name among them in file order, and added entries go into the first.
 //
-// The file is written with the sections sorted by name, each as one element whose attributes
-// are the entries in list order, one per line (CR LF line ends), names and texts escaped; a
-// deeper section is written inside its parent's element.
+// The file is written with the sections sorted by name, each as an element whose attributes are
+// the entries in list order, one per line (CR LF line ends), names and texts escaped, elements
+// of one name in the order they were read; a deeper section is written inside its parent's
+// element. What is written reads back to the same document, and is written again byte for byte.
 // A file the parser stops on, that ends inside an element or that nests its sections deeper
 // than a settings file ever does, is reported and kept aside, and contributes nothing: the
 // document starts afresh, as without a file. So is a folder or FIFO in the file's place.
@@ -85,16 +88,19 @@ class ConfigDocument {
   void sync_values();
 
  private:
-  // A section's own entries and the sections nested in it, by the next part of their names.
+  // A section's own entries and the sections nested in it, by the next part of their names, each
+  // name's elements in file order.
   struct Section {
     std::vector<Entry> entries;
-    std::map<std::string, std::unique_ptr<Section>> children;
+    std::map<std::string, std::vector<std::unique_ptr<Section>>> children;
   };
+  using Children = std::map<std::string, std::vector<std::unique_ptr<Section>>>;
 
-  // The section of a name ("a/b"); null, or made on the way, when missing.
-  Section* find_section(const std::string& name);
+  // The first entry `name` of the sections of `section_name` below `parent`, from `begin` on.
+  static ConfigAttribute* find_in(Section& parent, const std::string& section_name, size_t begin,
+                                  const std::string& name);
+  // The first section of a name ("a/b"), made on the way when missing.
   Section& make_section(const std::string& name);
-  static Section& child(Section& parent, const std::string& name);
   static void write_section(std::string& text, const std::string& name, const Section& section, size_t level);
   void set_(const std::string& key, const ConfigAttribute& value);
   bool keep_known_settings_only_(const std::string& path, std::string& text);

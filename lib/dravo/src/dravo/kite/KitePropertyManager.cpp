@@ -1,7 +1,10 @@
 #include "dravo/kite/KitePropertyManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,6 +17,8 @@
 #include "dravo/properties/Property.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileNames.h"
+#include "platform/base/KeepAside.h"
+#include "platform/base/SafeFileAccess.h"
 
 namespace dravo {
 namespace kite {
@@ -143,19 +148,39 @@ bool KitePropertyManager::read_installation_(const std::string& path, std::strin
   return false;
 }
 
+// Whether the file begins as a file of edits does: the mark stands in the first line after the
+// declaration, so a look at the file's head tells, whatever its size.
+bool KitePropertyManager::holds_edits_mark_(int fd) {
+  char head[512];
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return std::string(head, got).find(kEditsMark) != std::string::npos;
+}
+
 void KitePropertyManager::lay_user_edits_(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
-  std::string bytes;
-  if (!plat::ReadWholeFile(resolved, bytes)) return;
-  if (bytes.find(kEditsMark) == std::string::npos) {
-    const std::string aside = resolved + ".old";
-    const bool moved = std::rename(resolved.c_str(), aside.c_str()) == 0;
-    log_warning("The user's property file " + resolved + " is a full copy of an earlier layout, no longer read; " +
-                (moved ? "it is kept as " + aside : "it could not be moved aside"));
+  const int fd = plat::OpenForReading(resolved);
+  if (fd < 0) return;
+  const bool edits_file = holds_edits_mark_(fd);
+  close(fd);
+  if (!edits_file) {
+    // Kept as every damaged store is: under a name of its own, never over an earlier copy.
+    const plat::KeptAside kept = plat::KeepAside(resolved);
+    log_warning("The user's property file " + resolved + " is a full copy of an earlier layout, no longer read; it " +
+                (kept ? "is " : "") + kept.Describe());
     return;
   }
   KitePropertyManager edits;
-  edits.load(path);
+  XmlRecordReader reader;
+  reader.set_size_limit(kMaxUserFileBytes);
+  if (!reader.open(path)) return;
+  edits.read_sets_(reader);
+  if (reader.failed()) (void)reader.keep_damaged_file_aside();
   for (const auto& entry : edits.sets()) {
     SetPtr set = find_set(entry.first);
     if (!set) set = replace_set_(entry.first);
@@ -183,13 +208,22 @@ void KitePropertyManager::open_layered(const std::string& installation_path, con
 void KitePropertyManager::save(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
   std::string previous;
-  if (layered_) {
-    // Nothing edited and no file of edits yet: there is nothing a file would keep.
-    const bool edited = std::any_of(sets().begin(), sets().end(),
-                                    [](const SetMap::value_type& entry) { return has_edits(*entry.second); });
-    if (!edited && !plat::ReadWholeFile(resolved, previous)) return;
+  const bool had_file = plat::ReadWholeFile(resolved, previous, kMaxUserFileBytes);
+  if (!had_file && errno == EFBIG) {
+    // Too large to copy to the backup: it goes aside whole rather than under the new file.
+    const plat::KeptAside kept = plat::KeepAside(resolved);
+    if (!kept) {
+      log_error("Property file not saved: the previous file " + resolved + " passes " +
+                std::to_string(kMaxUserFileBytes) + " bytes and " + kept.Describe());
+      return;
+    }
+    log_warning("The property file " + resolved + " passes " + std::to_string(kMaxUserFileBytes) + " bytes; it is " +
+                kept.Describe());
   }
-  if (plat::ReadWholeFile(resolved, previous) && !plat::WriteFileAtomically(resolved + ".bak", previous)) {
+  // Layered, with nothing edited and no file of edits yet: there is nothing a file would keep.
+  const auto edited = [](const SetMap::value_type& entry) { return has_edits(*entry.second); };
+  if (layered_ && !had_file && std::none_of(sets().begin(), sets().end(), edited)) return;
+  if (had_file && !plat::WriteFileAtomically(resolved + ".bak", previous)) {
     log_error("Property file not saved: no backup could be written beside " + resolved);
     return;
   }

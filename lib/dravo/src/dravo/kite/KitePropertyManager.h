@@ -14,7 +14,10 @@
 // the properties changed by hand (`Property::edit`), which is all a save writes there. What the
 // program computes or fills in is never saved, so a new release's layout reaches every player.
 // A user's file without the edits mark is a full copy written by an earlier version: it would
-// freeze the layout it holds, so it is moved aside (".old") once, unread, and reported.
+// freeze the layout it holds, so it is kept aside unread (".damaged", numbered, never over an
+// earlier copy) and reported. A user's file of more than kMaxUserFileBytes is damaged too: it
+// is kept aside unread, and so is one that a save finds too large to copy to the ".bak".
+#include <cstdint>
 #include <string>
 
 #include "dravo/properties/PropertyManager.h"
@@ -45,6 +48,8 @@ class KitePropertyManager : public properties::PropertyManager {
 
   // The first line after the declaration in a file of edits.
   static const char kEditsMark[];
+  // The largest user's file read: the edits of a layout a few kilobytes long never come near it.
+  static constexpr int64_t kMaxUserFileBytes = int64_t{1} << 20;
 
  private:
   // Every start tag with attributes, in file order, replaces the set of its path.
@@ -52,6 +57,7 @@ class KitePropertyManager : public properties::PropertyManager {
   // False, with the reason, when the file cannot be opened or is damaged; nothing is moved.
   bool read_installation_(const std::string& path, std::string& why);
   void lay_user_edits_(const std::string& path);
+  static bool holds_edits_mark_(int fd);
 
   bool layered_ = false;
 };

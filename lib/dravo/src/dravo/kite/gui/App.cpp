@@ -111,6 +111,8 @@ App::App() : impl_(new Impl) {
   properties::PropertyManager::set_instance(&impl_->property_manager);
   impl_->update_timer.start();
   InstallResourceManager(&impl_->resource_manager);
+  const std::string property_file = kPropertyFile;
+  mOwnConfigStores.insert(mOwnConfigStores.end(), {"config/*.cfg.xml", property_file, property_file + ".bak"});
 }
 
 App::~App() {
