@@ -123,4 +123,13 @@ inline Result run(const std::string& scenario, const std::string& folder, const 
   return result;
 }
 
+// Runs a scenario of this test program headless (`headless_environment`) in `folder`, which is
+// its home and working folder.
+inline Result run_headless(const std::string& scenario, const std::string& folder) {
+  Options options;
+  options.environment = headless_environment(folder);
+  options.working_folder = folder;
+  return run(scenario, folder, options);
+}
+
 }  // namespace child

@@ -158,19 +158,13 @@ const int served = child::serve(
 
 TEST(CursorControlInApp, SdlMotionReachesTheTrailWhichSowsStars) {
   const kite_test::TempDir home;
-  child::Options options;
-  options.environment = child::headless_environment(home.path());
-  options.working_folder = home.path();
-  const child::Result result = child::run("trail_follows_the_mouse", home.path(), options);
+  const child::Result result = child::run_headless("trail_follows_the_mouse", home.path());
   EXPECT_EQ(result.status, 0) << result.output;
 }
 
 TEST(CursorControlInApp, WhileADemoIsRecordedTheTrailTakesTheDemosCursor) {
   const kite_test::TempDir home;
-  child::Options options;
-  options.environment = child::headless_environment(home.path());
-  options.working_folder = home.path();
-  const child::Result result = child::run("trail_asks_the_demo", home.path(), options);
+  const child::Result result = child::run_headless("trail_asks_the_demo", home.path());
   EXPECT_EQ(result.status, 0) << result.output;
 }
 

@@ -187,10 +187,7 @@ const int served = child::serve({{"run_loop_to_the_end", &run_loop_to_the_end}})
 
 TEST(GuiAppRunLoop, EnterPushesTheModalScreenAClickPopsItEscapeEndsTheRun) {
   const kite_test::TempDir home;
-  child::Options options;
-  options.environment = child::headless_environment(home.path());
-  options.working_folder = home.path();
-  const child::Result result = child::run("run_loop_to_the_end", home.path(), options);
+  const child::Result result = child::run_headless("run_loop_to_the_end", home.path());
   EXPECT_EQ(result.status, 0) << result.output;
 }
 
