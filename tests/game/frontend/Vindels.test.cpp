@@ -417,7 +417,10 @@ TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporte
     ASSERT_TRUE(game.wait_until([&] { return (reporter = child_with_argument(game.pid(), "-crashreport")) != 0; },
                                 std::chrono::seconds(30)))
         << game.output();
-    EXPECT_EQ(signal_mask(reporter, "SigBlk"), 0u) << "the reporter starts with signals blocked";
+    // The reporter may block SIGCHLD for a moment of its own (a library waiting for a child it
+    // started); what it must not carry over from the crashed thread is a stop or crash signal blocked.
+    const uint64_t carried = bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM) | bit(c.signal);
+    EXPECT_EQ(signal_mask(reporter, "SigBlk") & carried, 0u) << "the reporter starts with signals blocked";
     EXPECT_EQ(signal_mask(reporter, "SigIgn") & (bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM)), 0u);
     // Time enough for the game to reach its close, were it still playing.
     std::this_thread::sleep_for(std::chrono::seconds(2));
