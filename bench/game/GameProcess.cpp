@@ -22,14 +22,14 @@
 // game full screen (its default) beside kite_smoke full screen, each figure the median of three
 // runs: start-up, and the processor time and peak resident memory at the first player's dialog
 // (empty folders), at the main menu (a player written into the fresh folders), in a level at
-// rest and at the first tutorial's balloon. Without Xvfb or openbox it says so and leaves those
-// figures out.
+// rest and at the first tutorial's balloon, the last in 3-D and in 2-D. Without Xvfb or openbox
+// it says so and leaves those figures out.
 // Goals: start-up (to the main menu's first frame) under 1 s and at most 1.5x kite_smoke's,
 // idle under 2 % of a core in 3-D and in 2-D (the main menu in empty folders, under the first
 // player's dialog with its blinking caret, the level at rest and the tutorial's pulsing
-// highlight), peak resident memory under 100 MB (95.4 MiB; the figures are MiB, as the kernel
-// counts them). An idle run of the game that never settled, or missed its level, reads -1 and
-// fails the program.
+// highlight), peak resident memory under 100 MiB (VmHWM, which the kernel counts in KiB), each
+// memory line saying whether its figure met that goal. An idle run of the game that never
+// settled, or missed its level, reads -1 and fails the program.
 // Figures worth quoting come from one pinned core:
 //   taskset -c 3 bench_game_process [--x-server]
 // Each line reads "name: value unit (goal ...)". Of Google Benchmark's options it takes
@@ -253,6 +253,18 @@ double CpuSeconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The goal for every peak resident figure, in MiB.
+constexpr double kPeakGoalMiB = 100.0;
+
+// The goal of a peak figure, and whether the figure met it (a figure that was not measured
+// did not).
+std::string PeakGoal(double peak_mib) {
+  char text[64];
+  std::snprintf(text, sizeof text, "goal under %.0f MiB, %s", kPeakGoalMiB,
+                peak_mib > 0 && peak_mib < kPeakGoalMiB ? "met" : "missed");
+  return text;
+}
+
 // The peak resident set in MiB (VmHWM, which the kernel gives in KiB).
 double PeakMegabytes(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/status");
@@ -432,7 +444,9 @@ bool XServerFigures(kite_bench::FigureOutput& out) {
       {"at the first player's dialog", IdleMedian(g_x_runs, "vindels", true, Place::kFirstDialog)},
       {"at the main menu", IdleMedian(g_x_runs, "vindels", true, Place::kMainMenu)},
       {"in a level at rest", IdleMedian(g_x_runs, "vindels", true, Place::kLevel)},
-      {"at the first tutorial's balloon", IdleMedian(g_x_runs, "vindels", true, Place::kTutorial)}};
+      {"at the first tutorial's balloon", IdleMedian(g_x_runs, "vindels", true, Place::kTutorial)},
+      // 2-D keeps its pictures in other forms than 3-D does: its peak is measured on its own.
+      {"at the first tutorial's balloon in 2-D", IdleMedian(g_x_runs, "vindels", false, Place::kTutorial)}};
   bool measured = started && smoke.core_share >= 0;
   out.Add(
       {"x-server/idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
@@ -450,9 +464,8 @@ bool XServerFigures(kite_bench::FigureOutput& out) {
     std::printf("bench_game_process %s idle %s over %.0f s, median of %d: %.1f %% of a core (goal under 2 %%; "
                 "kite_smoke, whose bar always moves, %.1f %%)\n",
                 where, at, g_idle_seconds, g_x_runs, idle.core_share, smoke.core_share);
-    std::printf(
-        "bench_game_process %s peak resident memory %s: %.1f MiB (goal under 100 MB, 95.4 MiB; kite_smoke %.1f MiB)\n",
-        where, at, idle.peak_mb, smoke.peak_mb);
+    std::printf("bench_game_process %s peak resident memory %s: %.1f MiB (%s; kite_smoke %.1f MiB)\n", where, at,
+                idle.peak_mb, PeakGoal(idle.peak_mb).c_str(), smoke.peak_mb);
   }
   g_display.clear();
   return measured;
@@ -506,8 +519,8 @@ int main(int argc, char** argv) {
   if (x_server) measured = XServerFigures(out) && measured;
   if (g_run_one && out.Selected("memory/after_run_1")) {
     const double run_one = RunOnePeakMegabytes();
-    std::printf("bench_game_process peak resident memory after run 1: %.1f MiB (goal under 100 MB, 95.4 MiB)\n",
-                run_one);
+    std::printf("bench_game_process peak resident memory after run 1: %.1f MiB (%s)\n", run_one,
+                PeakGoal(run_one).c_str());
     out.Add({"memory/after_run_1", 0, 0, {{"peak_MiB", run_one}}});
     measured = measured && run_one > 0;
   }
@@ -531,10 +544,8 @@ bool IdleFigures(kite_bench::FigureOutput& out) {
     std::printf("bench_game_process idle %s over %.0f s: %.1f %% of a core (goal under 2 %%; kite_smoke, whose bar "
                 "always moves, %.1f %%)\n",
                 where, g_idle_seconds, idle.core_share, smoke.core_share);
-  std::printf(
-      "bench_game_process peak resident memory after start: %.1f MiB (goal under 100 MB, 95.4 MiB; kite_smoke %.1f "
-      "MiB)\n",
-      game.peak_mb, smoke.peak_mb);
+  std::printf("bench_game_process peak resident memory after start: %.1f MiB (%s; kite_smoke %.1f MiB)\n", game.peak_mb,
+              PeakGoal(game.peak_mb).c_str(), smoke.peak_mb);
   out.Add({"idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}});
   bool measured = true;
   for (const auto& [where, idle] : runs) {

@@ -1,8 +1,9 @@
 #pragma once
-// The pixels of a picture that its textures alone hold (purged with 3-D on), lent for one
-// software draw: the draw reads them back from the textures when it asks for them, and the loan
+// The pixels of a purged picture, lent for one software draw. A purged picture keeps one home
+// other than its pixels: its textures (3-D on), its display-format words or its display surface
+// (3-D off). The draw reads the pixels back from that home when it asks for them, and the loan
 // purges them again when it ends, unless the draw changed them. A screen snapshot thus leaves no
-// pixels behind.
+// second copy of the pictures it drew.
 #include <cstdint>
 
 namespace Kite {

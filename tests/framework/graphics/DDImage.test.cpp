@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/DisplayFixture.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Matrix3x3.h"
 #include "framework/rasteriser/DrawerTable.h"
 
@@ -160,6 +161,42 @@ TEST_F(DDImageTest, ImagesOutlivingTheDisplayKeepTheirPixels) {
   EXPECT_EQ(image->mDDInterface, nullptr);
   ASSERT_TRUE(image->mBits);
   EXPECT_EQ(image->mBits[0], 0xFF123456u);
+}
+
+// With 3-D off a purged picture lives in its display-format words (partial alpha) or in its
+// surface (opaque); a software draw of it, such as a screen snapshot, reads its pixels back for
+// that draw alone, so that the picture is not held twice afterwards.
+TEST_F(DDImageTest, ASoftwareDrawOfAPurgedPictureLeavesNoSecondCopy) {
+  const struct {
+    const char* name;
+    std::vector<uint32_t> pixels;
+    bool surface;
+  } cases[] = {{"display words", {0x80FF0000, 0xFFFFFFFF}, false}, {"surface", {0xFF112233, 0xFF445566}, true}};
+  for (const auto& c : cases) {
+    auto picture = MakeImage(2, 1, c.pixels);
+    if (c.surface) {
+      ASSERT_NE(picture->GetSurface(), nullptr) << c.name;
+    }
+    picture->PurgeBits();
+    ASSERT_FALSE(picture->mBits) << c.name;
+    ASSERT_EQ(picture->mSurface != nullptr, c.surface) << c.name;
+    ASSERT_NE(picture->mNativeAlphaData != nullptr, c.surface) << c.name;
+
+    // Two snapshots over black: each reads the pixels back alike.
+    std::vector<uint32_t> shown[2];
+    for (auto& pixels : shown) {
+      Kite::MemoryImage shot(nullptr);
+      shot.Create(2, 1);
+      shot.FillRect(Rect(0, 0, 2, 1), Color(0, 0, 0), 0);
+      Kite::Graphics g(&shot);
+      g.DrawImage(picture.get(), 0, 0);
+      EXPECT_FALSE(picture->mBits) << c.name << ": the draw's pixels go with the draw";
+      pixels.assign(shot.GetPixels(), shot.GetPixels() + 2);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << c.name;
+    EXPECT_NE(shown[0][0] & 0xFFFFFF, 0u) << c.name << ": the picture was drawn";
+    EXPECT_EQ(picture->mSurface != nullptr, c.surface) << c.name << ": the picture's home stays";
+  }
 }
 
 }  // namespace
