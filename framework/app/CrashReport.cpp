@@ -123,6 +123,11 @@ void WriteFirstReport(const plat::CrashInfo& info) {
   text.Clear();
   text.Add("\r\n");
   plat::AddRegisterLines(info.context, &text);
+  // A crash off the main thread ends with this report alone: it names the program here, from
+  // what was taken at the start, as the full report's session lines do.
+  if (!s.product.empty()) {
+    text.Add("\r\nProduct: ").Add(s.product.c_str()).Add("\r\nVersion: ").Add(s.version.c_str()).Add("\r\n");
+  }
   ok = text.WriteTo(fd) && ok;
   ok = close(fd) == 0 && ok;
   if (ok)

@@ -429,6 +429,10 @@ TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporte
     const child::Result ended = game.end(std::chrono::seconds(20));
     EXPECT_EQ(ended.signal, c.signal) << "the game dies of its crash once the reporter ends\n" << ended.output;
     EXPECT_LE(playing_time(own_home.path()), 0.0f) << "the game saved at a close after its crash";
+    const std::string report = kite_test::ReadFileBytes(own_home.path() + "/data/Holvane/Dazidaz2/crash.txt");
+    const size_t version = report.find("\r\nVersion: ");
+    EXPECT_TRUE(version != std::string::npos && report.compare(version + 11, 2, "\r\n") != 0)
+        << "the report names no version\n" << report;
   }
 }
 
