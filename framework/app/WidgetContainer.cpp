@@ -193,7 +193,7 @@ void WidgetContainer::SetFullyDirty() {
 void WidgetContainer::SetDirtyArea(const Rect& area) {
   if (!mWidgetManager) return;
   const Point at = GetAbsPos();
-  mWidgetManager->NoteDirtyArea(Rect(at.mX + area.mX, at.mY + area.mY, area.mWidth, area.mHeight));
+  mWidgetManager->NoteDirtyArea(Rect(at.mX + area.mX, at.mY + area.mY, area.mWidth, area.mHeight), this);
   DirtySpread spread(mWidgetManager);
   SetDirty();
 }

@@ -6,6 +6,7 @@
 
 #include "framework/app/KiteAppBase.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/Image.h"
 
 namespace Kite {
 
@@ -40,11 +41,81 @@ void WidgetManager::NoteDirty(const WidgetContainer* widget) {
   if (widget == this) {
     // Everything, whatever the manager's size: the pass clips it to the picture.
     constexpr int kFar = 1 << 28;
+    mUnder.mValid = false;
     mDirtyRegion.Add(Rect(-kFar, -kFar, 2 * kFar, 2 * kFar));
     return;
   }
   const Point at = widget->GetAbsPos();
-  mDirtyRegion.Add(Rect(at.mX, at.mY, widget->mWidth, widget->mHeight));
+  const Rect rect(at.mX, at.mY, widget->mWidth, widget->mHeight);
+  NoteUnder(rect, widget);
+  mDirtyRegion.Add(rect);
+}
+
+void WidgetManager::NoteDirtyArea(const Rect& area, const WidgetContainer* from) {
+  NoteUnder(area, from);
+  mDirtyRegion.Add(area);
+}
+
+void WidgetManager::KeepPictureUnder(Widget* owner, const Rect& box) {
+  if (!owner || owner->mParent != this || box.mWidth <= 0 || box.mHeight <= 0) {
+    ForgetPictureUnder(mUnder.mOwner);
+    return;
+  }
+  if (owner == mUnder.mOwner && box == mUnder.mBox) return;
+  ForgetPictureUnder(mUnder.mOwner);
+  mUnder.mOwner = owner;
+  mUnder.mBox = box;
+}
+
+void WidgetManager::ForgetPictureUnder(const Widget* owner) {
+  if (!owner || owner != mUnder.mOwner) return;
+  mUnder = PictureUnder();
+}
+
+// A request of the owner, of what it holds or of what lies over it leaves the picture under it
+// as it is; any other over the box changes it.
+void WidgetManager::NoteUnder(const Rect& area, const WidgetContainer* from) {
+  if (!mUnder.mValid) return;
+  const Rect meet = area.Intersection(mUnder.mBox);
+  if (meet.mWidth <= 0 || meet.mHeight <= 0 || DrawsOverKeptPicture(from)) return;
+  mUnder.mValid = false;
+}
+
+bool WidgetManager::DrawsOverKeptPicture(const WidgetContainer* widget) const {
+  if (!widget || !mUnder.mOwner) return false;
+  while (widget->mParent && widget->mParent != this) widget = widget->mParent;
+  if (widget->mParent != this) return false;
+  bool over = false;
+  for (const Widget* w : mWidgets) {
+    if (w == mUnder.mOwner) over = true;
+    if (w == widget) return over;
+  }
+  return false;
+}
+
+std::vector<intptr_t> WidgetManager::UnderState() const {
+  const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
+  std::vector<intptr_t> state{reinterpret_cast<intptr_t>(mImage),
+                              mImage ? mImage->mWidth : 0,
+                              mImage ? mImage->mHeight : 0,
+                              is_3d,
+                              reinterpret_cast<intptr_t>(mBaseModalWidget),
+                              DefaultFlags(),
+                              mBelowModalFlagsMod.mAddFlags,
+                              mBelowModalFlagsMod.mRemoveFlags,
+                              mAppRect.mX,
+                              mAppRect.mY};
+  for (const Widget* w : mWidgets) {
+    if (w == mUnder.mOwner) return state;
+    state.insert(state.end(), {reinterpret_cast<intptr_t>(w), w->mVisible, w->mX, w->mY, w->mWidth, w->mHeight,
+                               w->mWidgetFlagsMod.mAddFlags, w->mWidgetFlagsMod.mRemoveFlags});
+  }
+  return {};  // the owner left: nothing is kept
+}
+
+Rect WidgetManager::KeptBoxInImage() const {
+  const Rect box(mUnder.mBox.mX - mAppRect.mX, mUnder.mBox.mY - mAppRect.mY, mUnder.mBox.mWidth, mUnder.mBox.mHeight);
+  return mImage ? box.Intersection(Rect(0, 0, mImage->mWidth, mImage->mHeight)) : Rect();
 }
 
 bool WidgetManager::DrawWidgets() {
@@ -58,7 +129,8 @@ bool WidgetManager::DrawWidgets() {
   // the top and sets its flag there, so the flags alone say nothing once a request was noted).
   if (mDirtyRegion.Empty())
     for (const Widget* w : mWidgets)
-      if (w->mDirty && w->mVisible) mDirtyRegion.Add(w->GetRect());
+      if (w->mDirty && w->mVisible) NoteDirtyArea(w->GetRect(), w);
+  if (mUnder.mValid && UnderState() != mUnder.mState) mUnder.mValid = false;
   Graphics g(mImage);
   bool drawn = false;
   // Top to bottom, as a whole picture is drawn.
@@ -87,14 +159,25 @@ bool WidgetManager::DrawRegionPart(const Rect& part, const ModalFlags& start_fla
   Graphics app_g(g);
   app_g.Translate(-mAppRect.mX, -mAppRect.mY);
   const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
-  bool drawn = false;
+  // Inside the kept box the picture under its owner is put back, and drawing starts there;
+  // a part that holds the whole box keeps that picture when nothing waits to be drawn over it.
+  const Rect box = mUnder.mOwner ? KeptBoxInImage() : Rect();
+  const bool in_box = box.mWidth > 0 && box.Intersection(g.mClipRect) == g.mClipRect;
+  bool below_owner = mUnder.mValid && in_box && mImage->PutBackPart(mUnder.mPixels, g.mClipRect);
+  if (mUnder.mValid && in_box && !below_owner) mUnder.mValid = false;
+  const bool keep = !below_owner && box.mWidth > 0 && g.mClipRect.Intersection(box) == box;
+  bool drawn = below_owner;
   for (WalkCursor walk(this); !walk.Done(); walk.Advance()) {
     Widget* w = walk.Current();
     walk.Begin();
     if (w == mBaseModalWidget) flags.mIsOver = true;
-    if (!w->mVisible) continue;
-    const Rect box = w->GetRect();
-    if (box.Intersection(part).mWidth <= 0 || box.Intersection(part).mHeight <= 0) continue;
+    if (w == mUnder.mOwner) {
+      below_owner = false;
+      if (keep && w->mVisible) KeepUnder(box);
+    }
+    if (below_owner || !w->mVisible) continue;
+    const Rect meet = w->GetRect().Intersection(part);
+    if (meet.mWidth <= 0 || meet.mHeight <= 0) continue;
     Graphics child_g(app_g);
     child_g.Translate(w->mX, w->mY);
     child_g.SetFastStretching(!is_3d);
@@ -105,6 +188,15 @@ bool WidgetManager::DrawRegionPart(const Rect& part, const ModalFlags& start_fla
   DrawDeferredOverlays(INT_MAX);
   if (drawn) mDrawnRects.push_back(g.mClipRect);
   return drawn;
+}
+
+// The box as the widgets under the owner left it, unless one of them deferred an overlay that
+// would be drawn over the owner.
+void WidgetManager::KeepUnder(const Rect& box) {
+  for (const DeferredOverlay& entry : mDeferredOverlayWidgets)
+    if (entry.mWidget) return;
+  mUnder.mValid = mImage->KeepPart(box, &mUnder.mPixels);
+  if (mUnder.mValid) mUnder.mState = UnderState();
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g) {
@@ -191,6 +283,7 @@ void WidgetManager::SetFocus(Widget* widget) {
 }
 
 void WidgetManager::DisableWidget(Widget* widget) {
+  ForgetPictureUnder(widget);
   if (widget == mOverWidget) ForgetOverWidget();
   if (widget == mLastDownWidget) {
     mLastDownWidget = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/app/DirtyRegion.h"
 #include "framework/app/Widget.h"
 #include "framework/app/WidgetContainer.h"
+#include "framework/graphics/KeptPixels.h"
 #include "framework/graphics/Rect.h"
 
 namespace Kite {
@@ -42,8 +43,19 @@ class WidgetManager : public WidgetContainer {
   // pass (the manager itself: everything). Nothing is noted while a request climbs or spreads
   // (DirtySpread), as what started it was noted already.
   void NoteDirty(const WidgetContainer* widget);
-  // An area (the manager's coordinates) drawn again at the next pass, whoever paints there.
-  void NoteDirtyArea(const Rect& area) { mDirtyRegion.Add(area); }
+  // An area (the manager's coordinates) drawn again at the next pass, whoever paints there;
+  // `from` is the widget that asks (null: unknown).
+  void NoteDirtyArea(const Rect& area, const WidgetContainer* from = nullptr);
+  // A top-level widget whose own drawing changes over a picture that stays (a pulsing
+  // highlight) has the picture under `box` (the manager's coordinates) kept: a redraw inside
+  // the box puts the kept picture back and draws that widget and those over it, not the ones
+  // below. The picture is kept again at a redraw of the whole box after anything under the
+  // widget asked to be drawn there, or changed place, order or visibility; it is let go with
+  // the widget, or by ForgetPictureUnder. The picture drawn is the same either way.
+  void KeepPictureUnder(Widget* owner, const Rect& box);
+  void ForgetPictureUnder(const Widget* owner);
+  // Whether the next redraw inside the box would put the kept picture back.
+  bool HoldsPictureUnder() const { return mUnder.mValid; }
   void DrawWidgetsTo(Graphics* g);
   void DrawDeferredOverlays(int highest_priority);
   void GetModalFlags(ModalFlags* flags) const;
@@ -113,10 +125,23 @@ class WidgetManager : public WidgetContainer {
   int DefaultFlags() const;
   void ForgetOverWidget();
   bool DrawRegionPart(const Rect& part, const ModalFlags& flags, Graphics* image_g);
+  // What the picture under the kept box depends on besides the drawing of the widgets there.
+  std::vector<intptr_t> UnderState() const;
+  bool DrawsOverKeptPicture(const WidgetContainer* widget) const;
+  void NoteUnder(const Rect& area, const WidgetContainer* from);
+  Rect KeptBoxInImage() const;
+  void KeepUnder(const Rect& box);
 
   DirtyRegion mDirtyRegion;  // in the manager's coordinates
   int mDirtySpreading = 0;
   std::vector<Rect> mDrawnRects;
+  struct PictureUnder {
+    Widget* mOwner = nullptr;
+    Rect mBox;                     // the manager's coordinates
+    bool mValid = false;           // mPixels hold what the widgets below the owner draw in the box
+    KeptPixels mPixels;            // in the drawing target's pixels
+    std::vector<intptr_t> mState;  // UnderState when they were kept
+  } mUnder;
 };
 
 // While it lives, the manager notes no dirty rectangle: a request on its way up the tree, or

@@ -66,6 +66,11 @@ class DDImage : public MemoryImage {
   // not kept; also from the Direct3D target, whose scene the caller has ended first. False
   // without a surface or when it cannot be locked or read.
   bool CopySurfacePixels(uint32_t* out);
+  // Where the surface holds the picture (no memory copy), the surface's own bytes: a lock
+  // draws whatever 3-D drawing waits for them first, so the kept part is what the scene has
+  // drawn so far.
+  bool KeepPart(const Rect& rect, KeptPixels* kept) override;
+  bool PutBackPart(const KeptPixels& kept, const Rect& part) override;
   bool Palettise() override;
 
   // Nothing when unchanged; else keeps the pixels in memory and drops the surface.

@@ -13,6 +13,7 @@
 namespace Kite {
 
 class Matrix3x3;
+struct KeptPixels;
 struct TriVertex;
 
 // Animation of a sprite sheet, filled by the resource manager; images only own and copy it.
@@ -87,6 +88,13 @@ class Image {
   // True for the display's 3-D drawing surface, where transformed drawing always goes through
   // the matrix path. Display images answer for themselves.
   virtual bool IsDisplay3DDrawSurface() const { return false; }
+
+  // Copies the pixels of `rect` (inside the image) as they are now, after every drawing
+  // waiting to reach them; false where they cannot be kept exactly. PutBackPart writes those of
+  // `part` (inside the kept rectangle) back unchanged (false when the image's storage has
+  // changed since).
+  virtual bool KeepPart(const Rect& rect, KeptPixels* kept);
+  virtual bool PutBackPart(const KeptPixels& kept, const Rect& part);
 };
 
 }  // namespace Kite

@@ -93,6 +93,8 @@ class MemoryImage : public Image {
   void AdoptPixels(std::unique_ptr<uint32_t[]> words, int width, int height, bool updateFlags);
   virtual void Create(int width, int height);
   virtual uint32_t* GetPixels();
+  bool KeepPart(const Rect& rect, KeptPixels* kept) override;
+  bool PutBackPart(const KeptPixels& kept, const Rect& part) override;
   virtual void ForceAlphaFlags(bool hasTrans, bool hasAlpha);
   virtual void SetBlitHint(bool hint);
   virtual bool Palettise();

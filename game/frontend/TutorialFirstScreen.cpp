@@ -204,6 +204,13 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
     highlight_at = {origin.x + from_origin.x, origin.y + from_origin.y};
     highlight_alpha = 0;
   }
+  math::Point2<int> highlight_box_at() const {
+    const math::Point2<int> root = screen.control().absolute_position();
+    return math::Point2<int>(highlight_at.x - root.x, highlight_at.y - root.y);
+  }
+  math::Dimensions2<int> highlight_box_size() const {
+    return math::Dimensions2<int>(highlight->mWidth, highlight->mHeight);
+  }
   void listen_for_balloon_click() {
     input->set_click([this] { on_balloon_clicked(); });
   }
@@ -250,9 +257,14 @@ void TutorialFirstScreen::Impl::update() {
     screen.control().request_redraw();
   } else if (highlight) {
     // The screen is drawn again only in the highlight's box.
-    const math::Point2<int> root = screen.control().absolute_position();
-    screen.control().request_redraw(math::Point2<int>(highlight_at.x - root.x, highlight_at.y - root.y),
-                                    math::Dimensions2<int>(highlight->mWidth, highlight->mHeight));
+    screen.control().request_redraw(highlight_box_at(), highlight_box_size());
+  }
+  // Only the highlight changes there while it pulses: what lies under it is kept, not drawn
+  // again each frame.
+  if (highlight) {
+    screen.control().keep_picture_under(highlight_box_at(), highlight_box_size());
+  } else {
+    screen.control().forget_picture_under();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/WidgetManager.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/rules/FixedBoard.h"
 #include "game/rules/GatherVindelsLevel.h"
@@ -148,6 +149,30 @@ TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyItsOwnBox) {
                                              << "x" << r.mHeight << " past the highlight " << box.mX << ","
                                              << box.mY << " " << box.mWidth << "x" << box.mHeight;
   }
+}
+
+// A pulse frame puts back the picture kept under the highlight instead of drawing the play
+// screen there again, and the window still looks as a whole draw makes it.
+TEST_F(FirstTutorial, APulseFrameDrawsOverThePictureKeptUnderTheHighlight) {
+  ASSERT_TRUE(reach_step(2));
+  Kite::WidgetManager& widgets = *app->mWidgetManager;
+  Kite::MemoryImage screen(nullptr);
+  screen.Create(800, 600);
+  screen.FillRect(Kite::Rect(0, 0, 800, 600), Kite::Color(0, 0, 0), 0);
+  Kite::Image* target = widgets.mImage;
+  widgets.mImage = &screen;
+  widgets.SetAllDirty();
+  widgets.DrawWidgets();
+  for (int i = 0; i < 6; ++i) {
+    step();  // the canvas: the whole tree drawn afresh
+    widgets.DrawWidgets();
+    EXPECT_TRUE(widgets.HoldsPictureUnder()) << "step " << i;
+    int differ = 0;
+    for (int p = 0; p < 800 * 600; ++p)
+      if ((screen.GetPixels()[p] ^ canvas.GetPixels()[p]) & 0xFFFFFFu) ++differ;
+    EXPECT_EQ(differ, 0) << "step " << i;
+  }
+  widgets.mImage = target;
 }
 
 TEST_F(FirstTutorial, OnlyTheMovesItAsksForReachTheBoard) {

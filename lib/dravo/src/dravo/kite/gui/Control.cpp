@@ -90,6 +90,17 @@ void Control::request_redraw(const math::Point2<int>& at, const math::Dimensions
   widget_->SetDirtyArea(Kite::Rect(at.x, at.y, size.width, size.height));
 }
 
+void Control::keep_picture_under(const math::Point2<int>& at, const math::Dimensions2<int>& size) {
+  if (!widget_->mWidgetManager) return;
+  const Kite::Point origin = widget_->GetAbsPos();
+  widget_->mWidgetManager->KeepPictureUnder(widget_.get(),
+                                            Kite::Rect(origin.mX + at.x, origin.mY + at.y, size.width, size.height));
+}
+
+void Control::forget_picture_under() {
+  if (widget_->mWidgetManager) widget_->mWidgetManager->ForgetPictureUnder(widget_.get());
+}
+
 math::Point2<int> Control::position() const { return math::Point2<int>(widget_->mX, widget_->mY); }
 
 math::Point2<int> Control::absolute_position() const {

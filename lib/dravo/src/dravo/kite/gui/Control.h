@@ -76,6 +76,12 @@ class Control {
   // For a control that paints past its own box: the area (relative to the control, inside its
   // box or not) is drawn again.
   void request_redraw(const math::Point2<int>& at, const math::Dimensions2<int>& size);
+  // While only this control's own drawing changes in the box at `at` (this control's
+  // coordinates), what lies under it there is kept and put back instead of drawn again
+  // (Kite::WidgetManager::KeepPictureUnder); for a screen's root control. Forgotten by
+  // forget_picture_under and when the control leaves the window.
+  void keep_picture_under(const math::Point2<int>& at, const math::Dimensions2<int>& size);
+  void forget_picture_under();
   const std::string& name() const { return name_; }
 
   // Relative to the parent.
