@@ -191,6 +191,13 @@ bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generati
 void IDirectDrawSurface7::Touched(const RECT* part) {
   const RECT all{0, 0, width_, height_};
   const RECT r = part ? *part : all;
+  if (!part || changed_parts_.size() >= kChangedParts) {
+    changed_whole_ = true;
+    changed_parts_.clear();
+  } else if (!changed_whole_ || EmptyRect(changed_)) {
+    changed_whole_ = false;
+    changed_parts_.push_back(r);
+  }
   if (EmptyRect(changed_)) {
     changed_ = r;
   } else {
@@ -206,6 +213,8 @@ uint8_t* IDirectDrawSurface7::Pixels() {
   // The caller may write through the pointer; only a present shows the primary's pixels.
   content_version_ = NextContentVersion();
   changed_ = RECT{0, 0, width_, height_};
+  changed_whole_ = true;
+  changed_parts_.clear();
   return pixels_.get();
 }
 
@@ -213,7 +222,21 @@ RECT IDirectDrawSurface7::TakeChangedRect() {
   FinishHeld();
   const RECT changed = changed_;
   changed_ = RECT{0, 0, 0, 0};
+  changed_parts_.clear();
+  changed_whole_ = false;
   return changed;
+}
+
+std::vector<RECT> IDirectDrawSurface7::TakeChangedParts() {
+  FinishHeld();
+  std::vector<RECT> parts;
+  if (changed_whole_) {
+    if (!EmptyRect(changed_)) parts.push_back(changed_);
+  } else {
+    parts.swap(changed_parts_);
+  }
+  (void)TakeChangedRect();
+  return parts;
 }
 
 uint32_t IDirectDrawSurface7::PixelAt(int x, int y) const {
@@ -401,6 +424,9 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   // The versions and what made the pixels go with them.
   pixels_.swap(back_->pixels_);
   changed_ = back_->changed_ = RECT{0, 0, width_, height_};
+  changed_whole_ = back_->changed_whole_ = true;
+  changed_parts_.clear();
+  back_->changed_parts_.clear();
   std::swap(content_version_, back_->content_version_);
   std::swap(last_blit_, back_->last_blit_);
   return DD_OK;

@@ -293,6 +293,9 @@ class IDirectDrawSurface7 {
   // first), and none from now on; empty (right <= left) when nothing did. For the one presenter
   // of a primary.
   RECT TakeChangedRect();
+  // The same, as the parts that were written, each alone while they are few (their box once
+  // they are more, or once the whole surface changed); taking them takes the box too.
+  std::vector<RECT> TakeChangedParts();
   // The writer the pixels wait for (null: none).
   void Hold(HeldDraws* writer) { held_ = writer; }
   HeldDraws* Held() const { return held_; }
@@ -344,6 +347,10 @@ class IDirectDrawSurface7 {
   uint64_t content_version_;
   uint64_t made_version_;  // the content version it was made with
   RECT changed_;
+  // The parts of changed_, while they are at most kChangedParts; none once they were more.
+  static constexpr size_t kChangedParts = 4;
+  std::vector<RECT> changed_parts_;
+  bool changed_whole_ = true;  // changed_parts_ no longer tells the parts apart
   uint64_t serial_;
   HeldDraws* held_ = nullptr;
   bool lock_writes_ = false;  // some lock now held may write

@@ -309,6 +309,19 @@ std::vector<SDL_Rect> ChangedParts(w32::IDirectDrawSurface7* primary, const SDL_
   return parts;
 }
 
+// What of a part the primary wrote goes to the window: a small part as it was written (an
+// animation's box: comparing it with what the window shows would cost more than the present it
+// could spare), a larger one only where it differs from `before`.
+std::vector<SDL_Rect> PartsToShow(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const uint8_t* before,
+                                  size_t before_pitch, const SDL_Rect& changed) {
+  constexpr int kShownAsWritten = 256 * 256;
+  SDL_Rect part;
+  if (static_cast<int64_t>(changed.w) * changed.h > kShownAsWritten)
+    return ChangedParts(primary, area, before, before_pitch, changed);
+  if (!SDL_IntersectRect(&area, &changed, &part)) return {};
+  return {part};
+}
+
 // Keeps the primary's part `area` as `copy` does, in `part` only (within `area`; all of it when
 // the copy has another size).
 void KeepPicture(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part,
@@ -478,21 +491,23 @@ bool SdlVideo::ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& 
   bool done = false;
   if (same_places) {
     done = true;
-    const w32::RECT c = primary->TakeChangedRect();
-    const SDL_Rect changed{c.left, c.top, c.right - c.left, c.bottom - c.top};
     const int bytes = primary->BitCount() / 8;
     const uint8_t* before = unscaled ? static_cast<const uint8_t*>(screen->pixels) +
                                            static_cast<size_t>(view.y) * screen->pitch + static_cast<size_t>(view.x) * bytes
                                      : sdl.on_surface.data();
     const size_t before_pitch = unscaled ? static_cast<size_t>(screen->pitch) : static_cast<size_t>(area.w) * bytes;
-    for (const SDL_Rect& part : ChangedParts(primary, area, before, before_pitch, changed)) {
-      SDL_Rect shown;
-      if (!ScalePicturePart(picture, area, screen, view, part, &shown)) {
-        done = false;
-        break;
+    for (const w32::RECT& c : primary->TakeChangedParts()) {
+      const SDL_Rect changed{c.left, c.top, c.right - c.left, c.bottom - c.top};
+      for (const SDL_Rect& part : PartsToShow(primary, area, before, before_pitch, changed)) {
+        SDL_Rect shown;
+        if (!ScalePicturePart(picture, area, screen, view, part, &shown)) {
+          done = false;
+          break;
+        }
+        if (!unscaled) KeepPicture(primary, area, part, &sdl.on_surface);
+        if (shown.w > 0 && shown.h > 0) sdl.updated.push_back(shown);
       }
-      if (!unscaled) KeepPicture(primary, area, part, &sdl.on_surface);
-      if (shown.w > 0 && shown.h > 0) sdl.updated.push_back(shown);
+      if (!done) break;
     }
   }
   sdl.on_surface_valid = false;

@@ -160,6 +160,42 @@ TEST_F(SdlVideoTest, APictureShownPixelForPixelKeepsNoCopyOfItself) {
   EXPECT_EQ(video->KeptPictureBytes(), 0u);
 }
 
+// An animation's box goes to the window as it was written: comparing it with what the window
+// shows would cost more than the present it could spare. A part larger than 256 by 256 goes
+// only where it differs.
+TEST_F(SdlVideoTest, ASmallWrittenPartIsShownAsWrittenALargeOneOnlyWhereItDiffers) {
+  primary_->Release();
+  primary_ = nullptr;
+  ASSERT_EQ(dd_->SetDisplayMode(desktop_w_, desktop_h_, 32, 0, 0), DD_OK);
+  MakePrimary();
+  ASSERT_GE(desktop_w_, 320);
+  ASSERT_GE(desktop_h_, 320);
+  const auto fill = [&](RECT r) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0x00ABCDEF;
+    ASSERT_EQ(primary_->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  };
+  fill(RECT{10, 20, 14, 23});
+  fill(RECT{100, 50, 104, 53});
+  plat::CurrentVideo().PresentPending();
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{10, 20, 4, 3}, {100, 50, 4, 3}}));
+  EXPECT_EQ(ShownAt(13, 22), 0x00ABCDEFu);
+  // Over what already shows its colour, most of it or all of it.
+  fill(RECT{8, 18, 16, 24});
+  fill(RECT{101, 51, 103, 53});
+  plat::CurrentVideo().PresentPending();
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{8, 18, 8, 6}, {101, 51, 2, 2}}));
+  fill(RECT{0, 0, 300, 300});
+  plat::CurrentVideo().PresentPending();
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, 300, 300}}));
+  fill(RECT{1, 1, 300, 300});
+  plat::CurrentVideo().PresentPending();
+  EXPECT_TRUE(UpdatedRects().empty());
+  EXPECT_EQ(ShownAt(299, 299), 0x00ABCDEFu);
+  EXPECT_EQ(ShownAt(300, 300), ColourAt(300, 300));
+}
+
 // A kiosk: no window manager made the window full screen, so it kept the mode's size on the
 // screen while SDL takes it for the desktop's. The picture is drawn for the size it has, not
 // scaled past its edges, and the pointer is taken as it comes.
