@@ -200,16 +200,19 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   }
   void set_highlight(ScreenPoint from_origin) {
     highlight = kite::Skin::instance()->image(kHighlightImage);
+    highlight_drawn = drawn_box(*highlight);
     const ScreenPoint origin = skin.board_origin();
     highlight_at = {origin.x + from_origin.x, origin.y + from_origin.y};
     highlight_alpha = 0;
   }
+  // The box of what the highlight draws: a pulse changes nothing past it (the picture's clear
+  // margin stays clear at any alpha).
   math::Point2<int> highlight_box_at() const {
     const math::Point2<int> root = screen.control().absolute_position();
-    return math::Point2<int>(highlight_at.x - root.x, highlight_at.y - root.y);
+    return math::Point2<int>(highlight_at.x + highlight_drawn.left - root.x, highlight_at.y + highlight_drawn.top - root.y);
   }
   math::Dimensions2<int> highlight_box_size() const {
-    return math::Dimensions2<int>(highlight->mWidth, highlight->mHeight);
+    return math::Dimensions2<int>(highlight_drawn.right - highlight_drawn.left, highlight_drawn.bottom - highlight_drawn.top);
   }
   void listen_for_balloon_click() {
     input->set_click([this] { on_balloon_clicked(); });
@@ -234,6 +237,7 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   std::unique_ptr<TutorialBalloon> balloon;
   boost::function<void()> balloon_dagger;
   ScreenPoint highlight_at;
+  ScreenBox highlight_drawn{0, 0, 0, 0};  // in the highlight's own coordinates
   float highlight_alpha = 0;
   float highlight_speed = kPulseSpeed;
   Kite::Image* highlight = nullptr;

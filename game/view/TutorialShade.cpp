@@ -56,6 +56,26 @@ void cut_shade_hole(Kite::MemoryImage& shade, ScreenPoint point, Kite::Image& pi
   cut_with_pixels(shade, point, hole);
 }
 
+ScreenBox drawn_box(Kite::Image& picture) {
+  if (picture.mWidth <= 0 || picture.mHeight <= 0) return {0, 0, 0, 0};
+  Kite::MemoryImage drawn;
+  drawn.Create(picture.mWidth, picture.mHeight);
+  drawn.Clear();
+  Kite::Graphics g(&drawn);
+  g.DrawImage(&picture, 0, 0);
+  const uint32_t* pixels = drawn.GetPixels();
+  ScreenBox box{drawn.mWidth, drawn.mHeight, 0, 0};
+  for (int32_t r = 0; r < drawn.mHeight; ++r) {
+    for (int32_t c = 0; c < drawn.mWidth; ++c) {
+      if ((pixels[static_cast<size_t>(r) * drawn.mWidth + c] >> kAlphaShift) == 0) continue;
+      box = {std::min(box.left, c), std::min(box.top, r), std::max(box.right, c + 1), std::max(box.bottom, r + 1)};
+    }
+  }
+  if (box.right <= box.left) return {0, 0, 0, 0};
+  return {std::max(0, box.left - 1), std::max(0, box.top - 1), std::min(drawn.mWidth, box.right + 1),
+          std::min(drawn.mHeight, box.bottom + 1)};
+}
+
 void cut_shade_hole_at_cell(Kite::MemoryImage& shade, BoardController& controller, const CellSkin& skin,
                             const Position& cell) {
   auto* views = dynamic_cast<BoardView*>(&controller.board_view());

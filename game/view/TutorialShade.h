@@ -45,6 +45,9 @@ void cut_shade_hole_at_cell(Kite::MemoryImage& shade, BoardController& controlle
                             const Position& cell);
 // The control as it draws now (its children too) at its absolute position.
 void cut_shade_hole_of_control(Kite::MemoryImage& shade, kite::Control& control);
+// The box of the pixels the picture draws (alpha above 0), in its own coordinates, grown by a
+// pixel on each side within the picture; empty (right <= left) when it draws none.
+ScreenBox drawn_box(Kite::Image& picture);
 
 }  // namespace vindels
 }  // namespace dravo

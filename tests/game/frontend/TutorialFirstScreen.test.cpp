@@ -11,6 +11,7 @@
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/app/WidgetManager.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/frontend/TutorialBalloon.h"
@@ -131,23 +132,45 @@ TEST_F(FirstTutorial, TheShadeFadesInOverSixteenStepsAndTheHighlightPulsesOncePe
   EXPECT_EQ(alphas[31], 0.0f);
 }
 
-// The pulse draws the highlight's box again, not the whole shaded window.
-TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyItsOwnBox) {
+// The pulse draws again what the highlight draws, not the whole shaded window, nor the clear
+// margin of its picture.
+TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyWhatItDraws) {
   ASSERT_TRUE(reach_step(2));
   step();
   redraws_whole_window();
-  const Kite::Image* image = tutorial->highlight();
+  Kite::Image* image = const_cast<Kite::Image*>(tutorial->highlight());
   ASSERT_NE(image, nullptr);
   const dravo::math::Point2<int> at = tutorial->highlight_position();
   const Kite::Rect box(at.x, at.y, image->mWidth, image->mHeight);
+  // The highlight as it draws: where it draws nothing, the pulse changes nothing.
+  Kite::MemoryImage drawn;
+  drawn.Create(image->mWidth, image->mHeight);
+  drawn.Clear();
+  Kite::Graphics(&drawn).DrawImage(image, 0, 0);
   for (int i = 0; i < 5; ++i) {
     step();
     EXPECT_FALSE(redraws_whole_window()) << "step " << i;
-    ASSERT_FALSE(app->mWidgetManager->DrawnRects().empty()) << "the highlight changes at every step";
-    for (const Kite::Rect& r : app->mWidgetManager->DrawnRects())
+    const std::vector<Kite::Rect>& rects = app->mWidgetManager->DrawnRects();
+    ASSERT_FALSE(rects.empty()) << "the highlight changes at every step";
+    int area = 0;
+    for (const Kite::Rect& r : rects) {
       EXPECT_TRUE(r.Intersection(box) == r) << "step " << i << ": drawn " << r.mX << "," << r.mY << " " << r.mWidth
                                              << "x" << r.mHeight << " past the highlight " << box.mX << ","
                                              << box.mY << " " << box.mWidth << "x" << box.mHeight;
+      area += r.mWidth * r.mHeight;
+    }
+    EXPECT_LT(area, box.mWidth * box.mHeight * 3 / 4) << "step " << i << ": the clear margin is drawn too";
+    int left_out = 0;
+    for (int y = 0; y < image->mHeight; ++y)
+      for (int x = 0; x < image->mWidth; ++x) {
+        const bool in = std::any_of(rects.begin(), rects.end(),
+                                    [&](const Kite::Rect& r) {
+                                      const int px = box.mX + x, py = box.mY + y;
+                                      return px >= r.mX && px < r.mX + r.mWidth && py >= r.mY && py < r.mY + r.mHeight;
+                                    });
+        if (!in && (drawn.GetPixels()[static_cast<size_t>(y) * image->mWidth + x] >> 24) != 0) ++left_out;
+      }
+    EXPECT_EQ(left_out, 0) << "step " << i << ": pixels the highlight draws";
   }
 }
 

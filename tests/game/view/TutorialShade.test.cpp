@@ -56,6 +56,29 @@ TEST(TutorialShade, AHoleKeepsOfTheShadesAlphaWhatThePictureLeavesTransparent) {
   EXPECT_EQ(alpha_at(*shade, 5, 1), 125u);
 }
 
+// What a picture draws, a pixel wider on each side within it: a faint pixel counts, a clear one
+// does not.
+TEST(TutorialShade, ThePicturesDrawnBoxIsWhereItsPixelsAreNotClear) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pixels;  // 6 x 4
+    ScreenBox box;
+  };
+  const uint32_t o = 0, a = 0x01FFFFFFu, b = 0xFF102030u;
+  const std::vector<Case> cases = {
+      {"inside", {o, o, o, o, o, o, o, o, a, b, o, o, o, o, o, b, o, o, o, o, o, o, o, o}, {1, 0, 5, 4}},
+      {"at the corner", {b, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o}, {0, 0, 2, 2}},
+      {"nothing drawn", std::vector<uint32_t>(24, o), {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto image = picture(6, 4, c.pixels);
+    const ScreenBox box = drawn_box(*image);
+    EXPECT_EQ(std::vector<int32_t>({box.left, box.top, box.right, box.bottom}),
+              std::vector<int32_t>({c.box.left, c.box.top, c.box.right, c.box.bottom}))
+        << c.name;
+  }
+}
+
 TEST(TutorialShade, AHoleAcrossTheEdgeIsClippedToTheShade) {
   const auto hole = kite_test::SolidImage(3, 3, 0xFFFFFFFFu);
   struct Case {
