@@ -209,10 +209,12 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   // margin stays clear at any alpha).
   math::Point2<int> highlight_box_at() const {
     const math::Point2<int> root = screen.control().absolute_position();
-    return math::Point2<int>(highlight_at.x + highlight_drawn.left - root.x, highlight_at.y + highlight_drawn.top - root.y);
+    return math::Point2<int>(highlight_at.x + highlight_drawn.left - root.x,
+                             highlight_at.y + highlight_drawn.top - root.y);
   }
   math::Dimensions2<int> highlight_box_size() const {
-    return math::Dimensions2<int>(highlight_drawn.right - highlight_drawn.left, highlight_drawn.bottom - highlight_drawn.top);
+    return math::Dimensions2<int>(highlight_drawn.right - highlight_drawn.left,
+                                  highlight_drawn.bottom - highlight_drawn.top);
   }
   void listen_for_balloon_click() {
     input->set_click([this] { on_balloon_clicked(); });

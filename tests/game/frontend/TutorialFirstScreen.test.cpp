@@ -163,11 +163,10 @@ TEST_F(FirstTutorial, ThePulsingHighlightRedrawsOnlyWhatItDraws) {
     int left_out = 0;
     for (int y = 0; y < image->mHeight; ++y)
       for (int x = 0; x < image->mWidth; ++x) {
-        const bool in = std::any_of(rects.begin(), rects.end(),
-                                    [&](const Kite::Rect& r) {
-                                      const int px = box.mX + x, py = box.mY + y;
-                                      return px >= r.mX && px < r.mX + r.mWidth && py >= r.mY && py < r.mY + r.mHeight;
-                                    });
+        const bool in = std::any_of(rects.begin(), rects.end(), [&](const Kite::Rect& r) {
+          const int px = box.mX + x, py = box.mY + y;
+          return px >= r.mX && px < r.mX + r.mWidth && py >= r.mY && py < r.mY + r.mHeight;
+        });
         if (!in && (drawn.GetPixels()[static_cast<size_t>(y) * image->mWidth + x] >> 24) != 0) ++left_out;
       }
     EXPECT_EQ(left_out, 0) << "step " << i << ": pixels the highlight draws";
