@@ -38,6 +38,14 @@ void cut_with_pixels(Kite::MemoryImage& shade, ScreenPoint point, Kite::MemoryIm
   shade.SignalBitsChanged();
 }
 
+// The picture drawn into a cleared image of its size.
+void draw_alone(Kite::Image& picture, Kite::MemoryImage* drawn) {
+  drawn->Create(picture.mWidth, picture.mHeight);
+  drawn->Clear();
+  Kite::Graphics g(drawn);
+  g.DrawImage(&picture, 0, 0);
+}
+
 }  // namespace
 
 void shade_image(Kite::MemoryImage& shade) {
@@ -49,20 +57,14 @@ void shade_image(Kite::MemoryImage& shade) {
 
 void cut_shade_hole(Kite::MemoryImage& shade, ScreenPoint point, Kite::Image& picture) {
   Kite::MemoryImage hole;
-  hole.Create(picture.mWidth, picture.mHeight);
-  hole.Clear();
-  Kite::Graphics g(&hole);
-  g.DrawImage(&picture, 0, 0);
+  draw_alone(picture, &hole);
   cut_with_pixels(shade, point, hole);
 }
 
 ScreenBox drawn_box(Kite::Image& picture) {
   if (picture.mWidth <= 0 || picture.mHeight <= 0) return {0, 0, 0, 0};
   Kite::MemoryImage drawn;
-  drawn.Create(picture.mWidth, picture.mHeight);
-  drawn.Clear();
-  Kite::Graphics g(&drawn);
-  g.DrawImage(&picture, 0, 0);
+  draw_alone(picture, &drawn);
   const uint32_t* pixels = drawn.GetPixels();
   ScreenBox box{drawn.mWidth, drawn.mHeight, 0, 0};
   for (int32_t r = 0; r < drawn.mHeight; ++r) {

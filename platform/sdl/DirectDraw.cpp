@@ -191,13 +191,11 @@ bool IDirectDrawSurface7::Lost() const { return (caps_ & kVideoCaps) && generati
 void IDirectDrawSurface7::Touched(const RECT* part) {
   const RECT all{0, 0, width_, height_};
   const RECT r = part ? *part : all;
-  if (!part || changed_parts_.size() >= kChangedParts) {
-    changed_whole_ = true;
+  // Parts are kept apart from the first one on, until one too many or the whole surface.
+  if (!part || changed_parts_.size() >= kChangedParts)
     changed_parts_.clear();
-  } else if (!changed_whole_ || EmptyRect(changed_)) {
-    changed_whole_ = false;
+  else if (!changed_parts_.empty() || EmptyRect(changed_))
     changed_parts_.push_back(r);
-  }
   if (EmptyRect(changed_)) {
     changed_ = r;
   } else {
@@ -213,7 +211,6 @@ uint8_t* IDirectDrawSurface7::Pixels() {
   // The caller may write through the pointer; only a present shows the primary's pixels.
   content_version_ = NextContentVersion();
   changed_ = RECT{0, 0, width_, height_};
-  changed_whole_ = true;
   changed_parts_.clear();
   return pixels_.get();
 }
@@ -223,18 +220,16 @@ RECT IDirectDrawSurface7::TakeChangedRect() {
   const RECT changed = changed_;
   changed_ = RECT{0, 0, 0, 0};
   changed_parts_.clear();
-  changed_whole_ = false;
   return changed;
 }
 
 std::vector<RECT> IDirectDrawSurface7::TakeChangedParts() {
   FinishHeld();
   std::vector<RECT> parts;
-  if (changed_whole_) {
-    if (!EmptyRect(changed_)) parts.push_back(changed_);
-  } else {
+  if (!changed_parts_.empty())
     parts.swap(changed_parts_);
-  }
+  else if (!EmptyRect(changed_))
+    parts.push_back(changed_);
   (void)TakeChangedRect();
   return parts;
 }
@@ -424,7 +419,6 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
   // The versions and what made the pixels go with them.
   pixels_.swap(back_->pixels_);
   changed_ = back_->changed_ = RECT{0, 0, width_, height_};
-  changed_whole_ = back_->changed_whole_ = true;
   changed_parts_.clear();
   back_->changed_parts_.clear();
   std::swap(content_version_, back_->content_version_);

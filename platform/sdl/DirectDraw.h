@@ -347,10 +347,10 @@ class IDirectDrawSurface7 {
   uint64_t content_version_;
   uint64_t made_version_;  // the content version it was made with
   RECT changed_;
-  // The parts of changed_, while they are at most kChangedParts; none once they were more.
+  // The parts of changed_, while they are at most kChangedParts; none when changed_ is empty,
+  // when they were more, or when the whole surface changed.
   static constexpr size_t kChangedParts = 4;
   std::vector<RECT> changed_parts_;
-  bool changed_whole_ = true;  // changed_parts_ no longer tells the parts apart
   uint64_t serial_;
   HeldDraws* held_ = nullptr;
   bool lock_writes_ = false;  // some lock now held may write
