@@ -105,6 +105,8 @@ bool KiteAppBase::StepOnce(bool* updated) {
                     [](const QueuedMessage& m) { return m.msg != w32::WM_TIMER; })) {
       mQuietDraws = 0;
       mQuietDrawsBeforeLast = 0;
+      mChangedBetweenSteps = true;
+      mStillBetweenSteps = false;
     }
     // A recording takes input only between an update and its draw, where its replay plays the
     // update's records: input that comes after the draw waits for the next update.
@@ -240,9 +242,12 @@ bool KiteAppBase::AdvanceTiming(bool allow_sleep) {
 //
 // A screen that changes only at the application's own steps (an animation at their pace) rests
 // between them in the same way, until the next step is due: the updates in between would draw
-// nothing. That a draw between the steps found nothing (the last one, or the one before the
-// last that drew) shows that nothing else moves at every update; a widget that does is seen at
-// the next such draw and keeps the loop at its update pace.
+// nothing. Either of two things shows that nothing else moves at every update: the updates
+// before the last draw that came between the steps asked for no redraw (the updates owed after
+// a rest are run back to back, so the draw of a step has that to show by itself), or a draw
+// between the steps found nothing (the last one, or the one before the last that drew). A
+// widget that moves at every update is seen at the next such update and keeps the loop at its
+// update pace.
 int KiteAppBase::RestMillis(uint32_t now) const {
   constexpr int kQuietDrawsBeforeRest = 5;
   constexpr int kRestStepMillis = 50;
@@ -253,7 +258,7 @@ int KiteAppBase::RestMillis(uint32_t now) const {
   const int rest = std::min(kRestStepMillis - static_cast<int>(mTimeOwed), until_present);
   if (mQuietDraws >= kQuietDrawsBeforeRest) return rest;
   const int own_step = MillisUntilOwnStep();
-  if (own_step < 0 || (mQuietDraws == 0 && mQuietDrawsBeforeLast == 0)) return 0;
+  if (own_step < 0 || (!mStillBetweenSteps && mQuietDraws == 0 && mQuietDrawsBeforeLast == 0)) return 0;
   return std::min(rest, own_step);
 }
 
@@ -290,7 +295,16 @@ bool KiteAppBase::RunUpdate() {
 
 void KiteAppBase::UpdateWidgets() {
   ++mUpdateCount;
-  if (!mMinimized) mWidgetManager->UpdateFrame();
+  if (!mMinimized) {
+    // Only the updates between the steps are watched, and only until one asked.
+    const bool watched = !mChangedBetweenSteps && MillisUntilOwnStep() > 0;
+    const uint64_t requests = watched ? mWidgetManager->RedrawRequests() : 0;
+    mWidgetManager->UpdateFrame();
+    if (watched) {
+      ++mUpdatesBetweenSteps;
+      mChangedBetweenSteps = mWidgetManager->RedrawRequests() != requests;
+    }
+  }
   if (mMusicInterface) mMusicInterface->Update();
   PurgeSharedImages();
 }
@@ -313,6 +327,9 @@ bool KiteAppBase::DrawFrame() {
     mDrawing = true;
     const bool drawn = mWidgetManager->DrawWidgets();
     mDrawing = false;
+    mStillBetweenSteps = mUpdatesBetweenSteps > 0 && !mChangedBetweenSteps;
+    mUpdatesBetweenSteps = 0;
+    mChangedBetweenSteps = false;
     if (drawn) mQuietDrawsBeforeLast = mQuietDraws;
     mQuietDraws = drawn ? 0 : std::min(mQuietDraws + 1, 1000);
     const uint32_t now = w32::GetTickCount();

@@ -38,6 +38,7 @@ bool WidgetManager::UpdateFrameF(float fraction) {
 
 void WidgetManager::NoteDirty(const WidgetContainer* widget) {
   if (mDirtySpreading > 0 || widget->mWidgetManager != this) return;
+  ++mRedrawRequests;
   if (widget == this) {
     // Everything, whatever the manager's size: the pass clips it to the picture.
     constexpr int kFar = 1 << 28;
@@ -52,8 +53,16 @@ void WidgetManager::NoteDirty(const WidgetContainer* widget) {
 }
 
 void WidgetManager::NoteDirtyArea(const Rect& area, const WidgetContainer* from) {
+  ++mRedrawRequests;
   NoteUnder(area, from);
   mDirtyRegion.Add(area);
+}
+
+uint64_t WidgetManager::RedrawRequests() const {
+  if (mDirtyRegion.Empty())
+    for (const Widget* w : mWidgets)
+      if (w->mDirty && w->mVisible) return mRedrawRequests + 1;
+  return mRedrawRequests;
 }
 
 void WidgetManager::KeepPictureUnder(Widget* owner, const Rect& box) {
@@ -93,24 +102,18 @@ bool WidgetManager::DrawsOverKeptPicture(const WidgetContainer* widget) const {
   return false;
 }
 
-std::vector<intptr_t> WidgetManager::UnderState() const {
+// Filled in place: it is asked at every draw, and the vector keeps its room between them.
+void WidgetManager::UnderState(std::vector<intptr_t>* state) const {
   const bool is_3d = mApp && mApp->GetDDInterface() && mApp->GetDDInterface()->Is3D();
-  std::vector<intptr_t> state{reinterpret_cast<intptr_t>(mImage),
-                              mImage ? mImage->mWidth : 0,
-                              mImage ? mImage->mHeight : 0,
-                              is_3d,
-                              reinterpret_cast<intptr_t>(mBaseModalWidget),
-                              DefaultFlags(),
-                              mBelowModalFlagsMod.mAddFlags,
-                              mBelowModalFlagsMod.mRemoveFlags,
-                              mAppRect.mX,
-                              mAppRect.mY};
+  state->assign({reinterpret_cast<intptr_t>(mImage), mImage ? mImage->mWidth : 0, mImage ? mImage->mHeight : 0, is_3d,
+                 reinterpret_cast<intptr_t>(mBaseModalWidget), DefaultFlags(), mBelowModalFlagsMod.mAddFlags,
+                 mBelowModalFlagsMod.mRemoveFlags, mAppRect.mX, mAppRect.mY});
   for (const Widget* w : mWidgets) {
-    if (w == mUnder.mOwner) return state;
-    state.insert(state.end(), {reinterpret_cast<intptr_t>(w), w->mVisible, w->mX, w->mY, w->mWidth, w->mHeight,
-                               w->mWidgetFlagsMod.mAddFlags, w->mWidgetFlagsMod.mRemoveFlags});
+    if (w == mUnder.mOwner) return;
+    state->insert(state->end(), {reinterpret_cast<intptr_t>(w), w->mVisible, w->mX, w->mY, w->mWidth, w->mHeight,
+                                 w->mWidgetFlagsMod.mAddFlags, w->mWidgetFlagsMod.mRemoveFlags});
   }
-  return {};  // the owner left: nothing is kept
+  state->clear();  // the owner left: nothing is kept
 }
 
 Rect WidgetManager::KeptBoxInImage() const {
@@ -130,7 +133,10 @@ bool WidgetManager::DrawWidgets() {
   if (mDirtyRegion.Empty())
     for (const Widget* w : mWidgets)
       if (w->mDirty && w->mVisible) NoteDirtyArea(w->GetRect(), w);
-  if (mUnder.mValid && UnderState() != mUnder.mState) mUnder.mValid = false;
+  if (mUnder.mValid) {
+    UnderState(&mUnderNow);
+    if (mUnderNow != mUnder.mState) mUnder.mValid = false;
+  }
   Graphics g(mImage);
   bool drawn = false;
   // Top to bottom, as a whole picture is drawn.
@@ -196,7 +202,7 @@ void WidgetManager::KeepUnder(const Rect& box) {
   for (const DeferredOverlay& entry : mDeferredOverlayWidgets)
     if (entry.mWidget) return;
   mUnder.mValid = mImage->KeepPart(box, &mUnder.mPixels);
-  if (mUnder.mValid) mUnder.mState = UnderState();
+  if (mUnder.mValid) UnderState(&mUnder.mState);
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g) {

@@ -4,6 +4,7 @@
 // never owned, and a widget that leaves the tree is forgotten as over, last-down, focus, modal
 // base and popup widget.
 #include <climits>
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -46,6 +47,9 @@ class WidgetManager : public WidgetContainer {
   // An area (the manager's coordinates) drawn again at the next pass, whoever paints there;
   // `from` is the widget that asks (null: unknown).
   void NoteDirtyArea(const Rect& area, const WidgetContainer* from = nullptr);
+  // Counts the requests noted so far, and a flag set by hand on a top-level widget that the
+  // next pass would draw, so that a caller can tell whether anything asked between two looks.
+  uint64_t RedrawRequests() const;
   // A top-level widget whose own drawing changes over a picture that stays (a pulsing
   // highlight) has the picture under `box` (the manager's coordinates) kept: a redraw inside
   // the box puts the kept picture back and draws that widget and those over it, not the ones
@@ -126,13 +130,14 @@ class WidgetManager : public WidgetContainer {
   void ForgetOverWidget();
   bool DrawRegionPart(const Rect& part, const ModalFlags& flags, Graphics* image_g);
   // What the picture under the kept box depends on besides the drawing of the widgets there.
-  std::vector<intptr_t> UnderState() const;
+  void UnderState(std::vector<intptr_t>* state) const;
   bool DrawsOverKeptPicture(const WidgetContainer* widget) const;
   void NoteUnder(const Rect& area, const WidgetContainer* from);
   Rect KeptBoxInImage() const;
   void KeepUnder(const Rect& box);
 
   DirtyRegion mDirtyRegion;  // in the manager's coordinates
+  uint64_t mRedrawRequests = 0;
   int mDirtySpreading = 0;
   std::vector<Rect> mDrawnRects;
   struct PictureUnder {
@@ -142,6 +147,7 @@ class WidgetManager : public WidgetContainer {
     KeptPixels mPixels;            // in the drawing target's pixels
     std::vector<intptr_t> mState;  // UnderState when they were kept
   } mUnder;
+  std::vector<intptr_t> mUnderNow;  // UnderState at the last draw
 };
 
 // While it lives, the manager notes no dirty rectangle: a request on its way up the tree, or

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "framework/app/KiteAppBase.h"
@@ -32,24 +33,34 @@ class LoggingApp : public Kite::KiteAppBase {
     }
   }
   ~LoggingApp() override { mWidgetManager->RemoveAllWidgets(); }
-  void UpdateWidgets() override {
-    log += 'U';
-    KiteAppBase::UpdateWidgets();
-  }
   bool DrawFrame() override {
     const bool presented = KiteAppBase::DrawFrame();
     log += presented ? 'P' : 'd';
     return presented;
   }
-  // Steps of its own every `own_step_ms` of the loop's clock, when set.
+  // Steps of its own every `own_step_ms` of the loop's clock, when set. With `on_own_step` set
+  // too, the application runs them itself after the update in which one came due, as a GUI
+  // layer with a fixed step does, and calls it at each; a step is due until it has run.
   int MillisUntilOwnStep() const override {
     if (own_step_ms <= 0) return -1;
-    return own_step_ms - static_cast<int>(w32::GetTickCount() % static_cast<uint32_t>(own_step_ms));
+    const uint32_t now = w32::GetTickCount();
+    if (on_own_step) return now >= next_own_step ? 0 : static_cast<int>(next_own_step - now);
+    return own_step_ms - static_cast<int>(now % static_cast<uint32_t>(own_step_ms));
+  }
+  void UpdateWidgets() override {
+    log += 'U';
+    KiteAppBase::UpdateWidgets();
+    const uint32_t now = w32::GetTickCount();
+    if (own_step_ms <= 0 || !on_own_step || now < next_own_step) return;
+    next_own_step = (now / static_cast<uint32_t>(own_step_ms) + 1) * static_cast<uint32_t>(own_step_ms);
+    on_own_step();
   }
 
   plat::FakeVideo* fake = nullptr;  // the process-wide video while the app lives
   std::string log;
   int own_step_ms = 0;
+  std::function<void()> on_own_step;
+  uint32_t next_own_step = 0;
 };
 
 // A widget that changes in every update, so every draw has something to present.

@@ -109,6 +109,41 @@ TEST_F(AppTest, BetweenItsOwnStepsAnApplicationRestsAndDrawsEveryStepUnlessAWidg
   app_->mWidgetManager->RemoveWidget(&animation);
 }
 
+// The application's own step changes the widget, outside the widgets' updates, as a screen
+// of the GUI layer does: the updates run back to back after each rest show by themselves that
+// nothing moves between the steps, so the loop wakes once a step, not once more to look.
+TEST_F(AppTest, AStepsOwnChangeIsDrawnAndTheLoopWakesOnceForEachStep) {
+  struct StepsOnly : Kite::Widget {
+    StepsOnly() { Resize(0, 0, 8, 8); }
+  } shown;
+  app_->mWidgetManager->AddWidget(&shown);
+  int steps = 0;
+  app_->own_step_ms = 33;
+  app_->on_own_step = [&] {
+    ++steps;
+    shown.SetDirty();
+  };
+  RunForMillis(500);
+  const int sleeps = app_->mSleepCount, updates = app_->mUpdateCount, before = steps;
+  app_->log.clear();
+  RunForMillis(990);
+  EXPECT_NEAR(app_->mUpdateCount - updates, 99, 2) << "the updates keep their rate";
+  EXPECT_NEAR(steps - before, 30, 1);
+  EXPECT_EQ(std::count(app_->log.begin(), app_->log.end(), 'P'), steps - before) << "every step is drawn";
+  EXPECT_LE(app_->mSleepCount - sleeps, steps - before + 1) << app_->log;
+
+  kite_test::BusyWidget busy;
+  app_->mWidgetManager->AddWidget(&busy);
+  RunForMillis(100);
+  const int busy_updates = app_->mUpdateCount;
+  app_->log.clear();
+  RunForMillis(500);
+  EXPECT_NEAR(std::count(app_->log.begin(), app_->log.end(), 'P'), app_->mUpdateCount - busy_updates, 1)
+      << "a widget that changes at every update is drawn at every update";
+  app_->mWidgetManager->RemoveWidget(&busy);
+  app_->mWidgetManager->RemoveWidget(&shown);
+}
+
 // Notes the time of every mouse move it is given.
 class NotesMoves : public Kite::Widget {
  public:
