@@ -574,6 +574,38 @@ void BlitRows(const PixelTarget& t, int32_t x, int32_t y, int32_t width, int32_t
   }
 }
 
+// The same under one diffuse colour, which the stage combines with every texel first (a
+// picture faded or tinted as a whole).
+template <SpanBlend B>
+void BlitTintedRows(const PixelTarget& t, int32_t x, int32_t y, int32_t width, int32_t height, const Texels& tex,
+                    int32_t column, int32_t row, uint32_t diffuse, StageMasks masks) {
+  constexpr int kRun = 64;
+  uint32_t diffuseRun[kRun], widened[kRun], combined[kRun];
+  std::fill(diffuseRun, diffuseRun + kRun, diffuse);
+  for (int32_t i = 0; i < height; ++i) {
+    uint8_t* px = t.pixels + ptrdiff_t(y + i) * t.pitch + ptrdiff_t(x) * 4;
+    for (int32_t done = 0; done < width; done += kRun) {
+      const int n = int(std::min<int32_t>(kRun, width - done));
+      const uint32_t* texels = widened;
+      if (tex.argb)
+        texels = tex.argb + ptrdiff_t(row + i) * tex.width + column + done;
+      else
+        WidenR5G6B5Span(widened, tex.rgb565 + ptrdiff_t(row + i) * tex.stride + column + done, n);
+      CombineSpan(combined, texels, diffuseRun, n, masks);
+      BlendSpan<B>(px + 4 * done, combined, n);
+    }
+  }
+}
+
+template <SpanBlend B>
+void BlitQuad(const PixelTarget& t, int32_t x, int32_t y, int32_t width, int32_t height, const Texels& tex,
+              int32_t column, int32_t row, uint32_t diffuse, StageMasks masks) {
+  if (diffuse == 0xFFFFFFFFu)
+    BlitRows<B>(t, x, y, width, height, tex, column, row);
+  else
+    BlitTintedRows<B>(t, x, y, width, height, tex, column, row, diffuse, masks);
+}
+
 // Whether a and b, in texels or pixels, are the same whole number apart.
 bool WholeApart(double a, double b) { return a - b == std::floor(a - b); }
 
@@ -584,7 +616,7 @@ bool DrawAlignedQuad(const DrawState& s, const DeviceVertex* v) {
   if (!Usable(s) || t.bytes != 4 || t.mask[0] != 0xFF0000 || t.mask[1] != 0xFF00 || t.mask[2] != 0xFF) return false;
   const Texels& tex = s.texture;
   if (!tex.Any() || !(tex.argb || tex.rgb565)) return false;
-  // Unmodulated: the colour is white wherever the stage takes it, and the texels are taken whole.
+  // One diffuse colour over the whole quad, as the stage takes it: white leaves the texels whole.
   StageMasks masks{0, 0};
   const uint32_t colourOp = s.stage.colourOp, alphaOp = s.stage.alphaOp;
   if (colourOp == w32::D3DTOP_SELECTARG1)
@@ -596,8 +628,9 @@ bool DrawAlignedQuad(const DrawState& s, const DeviceVertex* v) {
   else if (alphaOp == w32::D3DTOP_SELECTARG2 || alphaOp == w32::D3DTOP_DISABLE)
     masks.texelUnused |= 0xFF000000u;
   if (tex.argb && masks.texelUnused != 0) return false;
-  for (int i = 0; i < 4; ++i)
-    if ((v[i].colour | masks.diffuseUnused) != 0xFFFFFFFFu) return false;
+  const uint32_t diffuse = v[0].colour | masks.diffuseUnused;
+  for (int i = 1; i < 4; ++i)
+    if ((v[i].colour | masks.diffuseUnused) != diffuse) return false;
   const BlendKind kind = KindOf(s.blend);
   if (kind == BlendKind::kGeneral) return false;
   // The corners: v[0] and v[3] opposite, v[1] and v[2] opposite, so that the strip's two
@@ -644,19 +677,19 @@ bool DrawAlignedQuad(const DrawState& s, const DeviceVertex* v) {
     const int32_t tu = int32_t(column), tv = int32_t(row), w = c1 - c0, h = r1 - r0;
     switch (kind) {
       case BlendKind::kReplace:
-        BlitRows<SpanBlend::kReplace>(t, c0, r0, w, h, tex, tu, tv);
+        BlitQuad<SpanBlend::kReplace>(t, c0, r0, w, h, tex, tu, tv, diffuse, masks);
         break;
       case BlendKind::kAlpha:
-        BlitRows<SpanBlend::kAlpha>(t, c0, r0, w, h, tex, tu, tv);
+        BlitQuad<SpanBlend::kAlpha>(t, c0, r0, w, h, tex, tu, tv, diffuse, masks);
         break;
       case BlendKind::kAlphaAdd:
-        BlitRows<SpanBlend::kAlphaAdd>(t, c0, r0, w, h, tex, tu, tv);
+        BlitQuad<SpanBlend::kAlphaAdd>(t, c0, r0, w, h, tex, tu, tv, diffuse, masks);
         break;
       case BlendKind::kAdd:
-        BlitRows<SpanBlend::kAdd>(t, c0, r0, w, h, tex, tu, tv);
+        BlitQuad<SpanBlend::kAdd>(t, c0, r0, w, h, tex, tu, tv, diffuse, masks);
         break;
       default:
-        BlitRows<SpanBlend::kMultiply>(t, c0, r0, w, h, tex, tu, tv);
+        BlitQuad<SpanBlend::kMultiply>(t, c0, r0, w, h, tex, tu, tv, diffuse, masks);
         break;
     }
   }

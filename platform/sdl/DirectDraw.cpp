@@ -370,10 +370,16 @@ HRESULT IDirectDrawSurface7::BltPart(const RECT& dest, IDirectDrawSurface7* sour
   if (EmptyRect(p)) return DD_OK;
   FinishHeld();
   source->FinishHeld();
-  // The whole copy's tables, cut to the part.
+  // The whole copy's tables, cut to the part. A full-screen picture is stretched a part at a
+  // time, every frame in the same proportions: the tables are made again only when they change.
   thread_local plat::NearestMap whole, cut;
-  plat::MapByProportion(&whole.columns, 0, src.right - src.left, dest.right - dest.left);
-  plat::MapByProportion(&whole.rows, 0, src.bottom - src.top, dest.bottom - dest.top);
+  thread_local int whole_sizes[4] = {0, 0, 0, 0};
+  const int sizes[4] = {src.right - src.left, dest.right - dest.left, src.bottom - src.top, dest.bottom - dest.top};
+  if (!std::equal(sizes, sizes + 4, whole_sizes)) {
+    plat::MapByProportion(&whole.columns, 0, sizes[0], sizes[1]);
+    plat::MapByProportion(&whole.rows, 0, sizes[2], sizes[3]);
+    std::copy(sizes, sizes + 4, whole_sizes);
+  }
   cut.columns.assign(whole.columns.begin() + (p.left - dest.left), whole.columns.begin() + (p.right - dest.left));
   cut.rows.assign(whole.rows.begin() + (p.top - dest.top), whole.rows.begin() + (p.bottom - dest.top));
   plat::ScaleNearest(source->pixels_.get() + static_cast<size_t>(src.top) * source->pitch_ +
