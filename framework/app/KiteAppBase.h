@@ -439,10 +439,10 @@ class KiteAppBase : public ButtonListener, public DialogListener, public Display
   int mSleepCount = 0;
   int mQuietDraws = 0;  // draws in a row that found nothing to draw, with no message between
   int mQuietDrawsBeforeLast = 0;  // mQuietDraws as it stood before the last draw that drew
-  // The updates since the last draw that came between the application's own steps, whether
+  // Whether an update since the last draw came between the application's own steps, whether
   // any widget asked for a redraw in one, and whether such updates before the last draw
   // asked for none, with no message since.
-  int mUpdatesBetweenSteps = 0;
+  bool mWatchedBetweenSteps = false;
   bool mChangedBetweenSteps = false;
   bool mStillBetweenSteps = false;
   int mDrawCount = 0;

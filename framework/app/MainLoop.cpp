@@ -301,7 +301,7 @@ void KiteAppBase::UpdateWidgets() {
     const uint64_t requests = watched ? mWidgetManager->RedrawRequests() : 0;
     mWidgetManager->UpdateFrame();
     if (watched) {
-      ++mUpdatesBetweenSteps;
+      mWatchedBetweenSteps = true;
       mChangedBetweenSteps = mWidgetManager->RedrawRequests() != requests;
     }
   }
@@ -327,8 +327,8 @@ bool KiteAppBase::DrawFrame() {
     mDrawing = true;
     const bool drawn = mWidgetManager->DrawWidgets();
     mDrawing = false;
-    mStillBetweenSteps = mUpdatesBetweenSteps > 0 && !mChangedBetweenSteps;
-    mUpdatesBetweenSteps = 0;
+    mStillBetweenSteps = mWatchedBetweenSteps && !mChangedBetweenSteps;
+    mWatchedBetweenSteps = false;
     mChangedBetweenSteps = false;
     if (drawn) mQuietDrawsBeforeLast = mQuietDraws;
     mQuietDraws = drawn ? 0 : std::min(mQuietDraws + 1, 1000);

@@ -307,8 +307,8 @@ class AlignedQuadTest : public DeviceTest {
       const float x = float(pick(3) ? int(pick(kWidth + 60)) - 30 : 3 - int(pick(uint32_t(w))));
       const float y = float(pick(3) ? int(pick(kHeight + 40)) - 20 : 2 - int(pick(uint32_t(h))));
       // White, faded, or faded and tinted (a pulse, a fade).
-      const uint32_t tints[] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x80FFFFFFu, uint32_t(rng() & 0xFF) << 24 | 0xFFFFFF,
-                                uint32_t(rng())};
+      const uint32_t tints[] = {
+          0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x80FFFFFFu, uint32_t(rng() & 0xFF) << 24 | 0xFFFFFF, uint32_t(rng())};
       const uint32_t colour = tints[pick(6)];
       const float lu = float(lx) / tw, tv = float(ly) / th, ru = float(lx + w) / tw, bv = float(ly + h) / th;
       D3DTLVERTEX v[4] = {{x - 0.5f, y - 0.5f, 0, 1, colour, 0, lu, tv},
