@@ -2,7 +2,10 @@
 // their board, panels and effects, played to their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/User.h"
@@ -11,6 +14,8 @@
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/view/FairyControl.h"
@@ -129,6 +134,41 @@ TEST_F(PlayLevelViewTest, APuzzlesTargetIsDrawnOverItsColumn) {
   ASSERT_GE(column, 0);
   ASSERT_GE(target, 0);
   EXPECT_GT(target, column) << "the column is drawn over the target";
+}
+
+// The falling vindels of a shoot level lie under the points plate and the slot panel, and a
+// frame that draws one box again (here the clock's) draws them only there: with nothing moved
+// since the whole picture was drawn, no pixel changes, over the plates or anywhere else.
+TEST_F(PlayLevelViewTest, ARedrawOfOneBoxLeavesTheShootLevelsRainAsItWas) {
+  play_level("willow_brook", 2);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(context->current_level()->record().mode, "shoot_vindels");
+  steps(40);
+  const TimeControl* clock = nullptr;
+  for (Kite::Widget* widget : screen->control().widget().mWidgets)
+    if (const auto* found = dynamic_cast<const TimeControl*>(dravo::kite::Control::from_widget(widget))) clock = found;
+  ASSERT_NE(clock, nullptr);
+  Kite::WidgetManager& widgets = *app->mWidgetManager;
+  Kite::MemoryImage picture(nullptr);
+  picture.Create(800, 600);
+  Kite::Image* target = widgets.mImage;
+  widgets.mImage = &picture;
+  widgets.SetAllDirty();
+  widgets.DrawWidgets();
+  const std::vector<uint32_t> whole(picture.GetPixels(), picture.GetPixels() + 800 * 600);
+  const_cast<TimeControl*>(clock)->request_redraw();
+  widgets.DrawWidgets();
+  widgets.mImage = target;
+  const uint32_t* again = picture.GetPixels();
+  int changed = 0, left = 800, top = 600, right = -1, bottom = -1;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (again[y * 800 + x] == whole[y * 800 + x]) continue;
+      ++changed;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(changed, 0) << "pixels changed in (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
 }
 
 TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
