@@ -119,6 +119,71 @@ TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
   EXPECT_EQ(fairies, 1);
 }
 
+// The clock of a timed level stands while the board is on its way in (or, on a shoot level, on
+// its way to the screen): it runs from the first step that starts with the board in place, from
+// the time the level keeps, a continued game's too.
+TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
+  for (const char* seen : {"clear_weed_fairy", "shoot_vindels_mode", "bonus_hint_bomb", "bonus_hint_lightning_bolt",
+                           "bonus_hint_sota", "bonus_hint_x2", "snow", "born_ice"}) {
+    context->current_user()->shown.insert(seen);
+  }
+  const auto clock = [this]() -> const TimeControl* {
+    for (Kite::Widget* widget : screen->control().widget().mWidgets)
+      if (const auto* found = dynamic_cast<const TimeControl*>(dravo::kite::Control::from_widget(widget))) return found;
+    return nullptr;
+  };
+  const float dt = static_cast<float>(app->update_step_ms()) / 1000.0f;
+  // A play screen opened on the current level, whose clock shows `start`.
+  const auto watch = [&](const char* name, float start) {
+    SCOPED_TRACE(name);
+    screen = std::make_unique<GameScreen>(*context);
+    screen->disable_push_effect();
+    app->screens().request_push_screen(*screen);
+    Level& level = *context->current_level();
+    const auto in_place = [&] {
+      const SlidingBoard* board = level.sliding_board();
+      return board && board->position().x == level.presentation().geometry().board_origin().x;
+    };
+    int moving = 0;
+    for (; moving < 60 && !in_place(); ++moving) {
+      step();
+      ASSERT_NE(clock(), nullptr);
+      EXPECT_EQ(clock()->time_left(), start) << "step " << moving;
+    }
+    ASSERT_TRUE(in_place());
+    EXPECT_GE(moving, 2) << "the first step comes before the board sets off";
+    steps(10);
+    EXPECT_NEAR(clock()->time_left(), start - 10 * dt, 0.001f) << "running once the board rests";
+  };
+
+  struct Case {
+    const char* kind;
+    const char* location;
+    int32_t index;
+  };
+  context->start_adventure(true);
+  for (const Case& c : {Case{"fairy", "fairy_glade", 0}, Case{"shoot", "willow_brook", 2}}) {
+    crt::srand(7);
+    ASSERT_TRUE(context->game()->make_level_current(c.location, c.index));
+    watch(c.kind, context->current_level()->record().time);
+    if (HasFatalFailure()) return;
+    screen.reset();
+  }
+  context->close_game();
+  context->start_survival(true);
+  const float survival = context->game()->levels_description().survival_time();
+  watch("survival", survival);
+  if (HasFatalFailure()) return;
+  steps(20);
+  const float saved = clock()->time_left();
+  context->save();
+  screen.reset();
+  context->close_game();
+  context->start_survival(false);
+  ASSERT_NE(context->current_level(), nullptr);
+  watch("survival continued", saved);
+}
+
 // The puzzle's target stands in the side column: the screen draws it after the column, so it
 // shows whole, over the column's slots.
 TEST_F(PlayLevelViewTest, APuzzlesTargetIsDrawnOverItsColumn) {
