@@ -54,6 +54,12 @@ class PlayLevelViewTest : public PlayScreenFixture {
     ASSERT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
   }
   void play_first_level() { play_level("fairy_wood", 0); }
+  // The timed level's clock on the play screen; null when none.
+  TimeControl* clock() {
+    for (Kite::Widget* widget : screen->control().widget().mWidgets)
+      if (auto* found = dynamic_cast<TimeControl*>(dravo::kite::Control::from_widget(widget))) return found;
+    return nullptr;
+  }
 };
 
 TEST_F(PlayLevelViewTest, TheLevelIsShownWithTheGamesOwnParts) {
@@ -127,11 +133,6 @@ TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
                            "bonus_hint_sota", "bonus_hint_x2", "snow", "born_ice"}) {
     context->current_user()->shown.insert(seen);
   }
-  const auto clock = [this]() -> const TimeControl* {
-    for (Kite::Widget* widget : screen->control().widget().mWidgets)
-      if (const auto* found = dynamic_cast<const TimeControl*>(dravo::kite::Control::from_widget(widget))) return found;
-    return nullptr;
-  };
   const float dt = static_cast<float>(app->update_step_ms()) / 1000.0f;
   // A play screen opened on the current level, whose clock shows `start`.
   const auto watch = [&](const char* name, float start) {
@@ -209,21 +210,14 @@ TEST_F(PlayLevelViewTest, ARedrawOfOneBoxLeavesTheShootLevelsRainAsItWas) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(context->current_level()->record().mode, "shoot_vindels");
   steps(40);
-  const TimeControl* clock = nullptr;
-  for (Kite::Widget* widget : screen->control().widget().mWidgets)
-    if (const auto* found = dynamic_cast<const TimeControl*>(dravo::kite::Control::from_widget(widget))) clock = found;
-  ASSERT_NE(clock, nullptr);
-  Kite::WidgetManager& widgets = *app->mWidgetManager;
+  ASSERT_NE(clock(), nullptr);
   Kite::MemoryImage picture(nullptr);
   picture.Create(800, 600);
-  Kite::Image* target = widgets.mImage;
-  widgets.mImage = &picture;
-  widgets.SetAllDirty();
-  widgets.DrawWidgets();
+  app->mWidgetManager->SetAllDirty();
+  draw_pass_into(picture);
   const std::vector<uint32_t> whole(picture.GetPixels(), picture.GetPixels() + 800 * 600);
-  const_cast<TimeControl*>(clock)->request_redraw();
-  widgets.DrawWidgets();
-  widgets.mImage = target;
+  clock()->request_redraw();
+  draw_pass_into(picture);
   const uint32_t* again = picture.GetPixels();
   int changed = 0, left = 800, top = 600, right = -1, bottom = -1;
   for (int y = 0; y < 600; ++y) {
