@@ -30,11 +30,11 @@ void DiscardTempFile(const std::string& temp);
 // Removes the "<store>.tmpXXXXXX" temporaries that killed saves of the program's stores left in
 // its folder and that no live save holds. `stores` name the stores by their paths below the
 // folder, a "#" standing for a number ("profiles/#/user.dat") and a "*" for any run of
-// characters within a part (only for names all of whose like are the program's, in a folder of
-// its own); no other file goes, however alike its name. The folder must lie in the player's folders, and no
-// link is followed on the way to it or below it (OpenPlayerFolder). A store is swept as it is
-// read, but one read only when shown would keep its leftovers all session: a program sweeps its
-// own folders once at start, after it has taken its data home's lock.
+// characters within a part (only where every such name is the program's, in a folder of its
+// own); no other file goes, however alike its name. The folder must lie in the player's
+// folders, and no link is followed on the way to it or below it (OpenPlayerFolder). A store is
+// swept as it is read, but one read only when shown would keep its leftovers all session: a
+// program sweeps its own folders once at start, after it has taken its data home's lock.
 void SweepStaleTempFilesOf(const std::string& folder, const std::vector<std::string>& stores);
 
 // Tests switch unnamed temporaries off to try the named ones on any file system.
