@@ -148,8 +148,8 @@ class CrashApp : public kite_test::LoggingApp {
   void AddCrashReportFields(std::map<std::string, std::string>& fields) override { fields["level"] = "3"; }
 };
 
-// A recording application that faults after its start-up.
-int RecordingApp(const std::string& folder) {
+// A recording application after its start-up, its report and recording in `folder`.
+void StartRecordingApp(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
   Prepare(folder);
   Kite::InstallCrashHandler();
@@ -160,6 +160,11 @@ int RecordingApp(const std::string& folder) {
   Kite::SetWritableDataFolder(folder + "/");  // the report beside the recording, for the test
   Kite::ArmCrashRecording();
   app->mUpdateCount = 40;  // a gap the record bridges with fillers
+}
+
+// A recording application that faults after its start-up.
+int RecordingApp(const std::string& folder) {
+  StartRecordingApp(folder);
   CrashByNullWrite();
   return 1;
 }
@@ -167,16 +172,7 @@ int RecordingApp(const std::string& folder) {
 // A recording application whose worker thread faults while the main thread waits: with
 // KITE_MAIN_BLOCKS, blocking every signal, so that the crash cannot hold it.
 int WorkerCrash(const std::string& folder) {
-  plat::SetSdlWindowsEnabled(false);
-  Prepare(folder);
-  Kite::InstallCrashHandler();
-  CrashApp* app = new CrashApp;  // ends with the process
-  app->mOptions.recording = true;
-  app->mOptions.demo_file_name = folder + "/crash.dmo";
-  app->Initialize();
-  Kite::SetWritableDataFolder(folder + "/");
-  Kite::ArmCrashRecording();
-  app->mUpdateCount = 40;
+  StartRecordingApp(folder);
   int go[2];
   if (pipe(go) != 0) return 1;
   std::thread([&go] {
