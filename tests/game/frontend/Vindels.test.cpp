@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/common/DemoFile.h"
 #include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "platform/base/Paths.h"
@@ -100,6 +101,38 @@ TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(option("music_volume"), "20");
   EXPECT_GT(std::stof(option("elapsed_time")), first_time);
+}
+
+// A demo the program cannot play ends the run with 1 after its message, so that a script that
+// plays one can tell: one of another version (here one that names none), one that is no demo,
+// and one that is not there.
+TEST_F(VindelsRun, ADemoThatCannotBePlayedEndsTheRunWithOne) {
+  Kite::DemoFile unnamed;
+  unnamed.mSeed = 7;
+  unnamed.mStream = {0xFF};
+  const std::vector<uint8_t> bytes = Kite::EncodeDemoFile(unnamed);
+  const struct {
+    const char* name;
+    std::string bytes;  // none: no file
+    const char* message;
+  } cases[] = {
+      {"another version", std::string(bytes.begin(), bytes.end()),
+       "This demo file appears to be for a version without a name"},
+      {"no demo", "not a demo at all", "Invalid demo file."},
+      {"missing", "", "Demo file not found: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string demo = home.path() + "/refused.dmo";
+    std::remove(demo.c_str());
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(kite_test::WriteFile(demo, c.bytes));
+    }
+    const child::Result result = run({"-play", "-demofile=" + demo});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
 }
 
 // The folders of a process's threads under /proc ("/proc/<pid>/task/<tid>").
