@@ -79,7 +79,8 @@ void KiteAppBase::BeginDemo() {
     if (!OpenDemoFile(&error)) {
       mOptions.playing = false;
       ShowErrorPopup(error);
-      QuitWithCode(0);
+      // A refused demo is a failed run: a script that plays one must be able to tell.
+      QuitWithCode(1);
     }
     mCursorFromDemo.store(true);
     return;

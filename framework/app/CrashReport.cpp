@@ -45,7 +45,7 @@ constexpr size_t kMaxMapFile = 64 << 20;
 // Everything the signal-safe part needs, taken while allocating was still sound. Never
 // destroyed: a crash may come during exit.
 struct CrashState {
-  std::string crashPath, crashTemp;
+  std::string crashPath, crashTemp;  // the temporary's name ends in X's that each write fills
   std::string exePath;
   std::string demoPath, demoTemp;
   std::vector<uint8_t> demoPrefix;  // the demo file up to its last update number
@@ -98,9 +98,9 @@ uintptr_t LookupAddress(void* const* frames, int i) {
 // Written first, with signal-safe calls only and nothing of the dynamic loader's: the head
 // lines, the stack with the names its files hold and the registers.
 void WriteFirstReport(const plat::CrashInfo& info) {
-  const CrashState& s = State();
+  CrashState& s = State();
   if (s.crashPath.empty()) return;
-  const int fd = open(s.crashTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = plat::CreateTempFileForSignal(&s.crashTemp[0]);
   if (fd < 0) return;
   static plat::SignalSafeText text;
   text.Clear();
@@ -129,11 +129,7 @@ void WriteFirstReport(const plat::CrashInfo& info) {
     text.Add("\r\nProduct: ").Add(s.product.c_str()).Add("\r\nVersion: ").Add(s.version.c_str()).Add("\r\n");
   }
   ok = text.WriteTo(fd) && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok)
-    rename(s.crashTemp.c_str(), s.crashPath.c_str());
-  else
-    unlink(s.crashTemp.c_str());
+  plat::FinishTempFileForSignal(fd, s.crashTemp.c_str(), s.crashPath.c_str(), ok);
 }
 
 // Bits lowest first into bytes, written out as they fill.
@@ -184,13 +180,14 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 // The recording ends with the no-op record (after fillers for a long gap) and is written
 // whole, without allocating: the header taken when recording started, the update count, the
-// stream so far and the record's bits.
-void EndRecording() {
-  const CrashState& s = State();
+// stream so far and the record's bits. Only once the loop that records has stopped: true when
+// the recording was written.
+bool EndRecording() {
+  CrashState& s = State();
   KiteAppBase* app = gApp;
-  if (!app || !app->mDemo.IsRecording() || s.demoPrefix.empty()) return;
-  const int fd = open(s.demoTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
+  if (!app || !app->mDemo.IsRecording() || s.demoPrefix.empty()) return false;
+  const int fd = plat::CreateTempFileForSignal(&s.demoTemp[0]);
+  if (fd < 0) return false;
   const int updates = app->mUpdateCount;
   const uint8_t last[4] = {static_cast<uint8_t>(updates), static_cast<uint8_t>(updates >> 8),
                            static_cast<uint8_t>(updates >> 16), static_cast<uint8_t>(updates >> 24)};
@@ -212,11 +209,7 @@ void EndRecording() {
   out.Bits(0, 1);
   out.Bits(kDemoNoOp, 5);
   ok = out.Finish() && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok)
-    rename(s.demoTemp.c_str(), s.demoPath.c_str());
-  else
-    unlink(s.demoTemp.c_str());
+  return plat::FinishTempFileForSignal(fd, s.demoTemp.c_str(), s.demoPath.c_str(), ok);
 }
 
 std::string Demangled(const char* name) {
@@ -333,12 +326,12 @@ void PrepareReporterSignals(posix_spawnattr_t* attr) {
 }
 
 // Starts this program again as the reporter (no shell: an argument vector) and waits for it.
-// `loopStopped`: the program's loop runs no more, so that another copy may start meanwhile.
-void StartReporter(bool loopStopped) {
+// `loopStopped`: the program's loop runs no more, so that another copy may start meanwhile;
+// `recordingEnded`: the recording was written, to go with the report.
+void StartReporter(bool loopStopped, bool recordingEnded) {
   const CrashState& s = State();
   if (s.exePath.empty() || s.crashPath.empty()) return;
-  const bool recording = gApp && gApp->mDemo.IsRecording() && !s.demoPrefix.empty();
-  const char* attachment = s.attachmentChosen ? s.attachment.c_str() : recording ? s.demoPath.c_str() : "";
+  const char* attachment = s.attachmentChosen ? s.attachment.c_str() : recordingEnded ? s.demoPath.c_str() : "";
   // Room for the fixed arguments and the fields the main thread gathered, without allocating.
   constexpr size_t kMaxFields = 32;
   const char* argv[9 + kMaxFields] = {
@@ -378,14 +371,16 @@ void OnCrash(const plat::CrashInfo& info) {
   // The full report allocates and takes locks the fault may have left held.
   plat::ArmCrashWatchdog(gCrashReportSeconds);
   // A crash on any thread ends the play there and then, as one on the main thread does: the
-  // loop saves nothing from the broken state, and the recording ends where the crash came.
+  // loop saves nothing from the broken state, and the recording ends where the crash came. A
+  // main thread that cannot be held (it blocks the signal that holds it) plays on: its recording
+  // is its own, still being written, and the program keeps its single-instance lock.
   const bool onMainThread = info.thread == MainThread();
   const bool loopStopped = onMainThread || plat::HoldThread(MainThread(), kHoldMainThreadMs);
   WriteFirstReport(info);
-  EndRecording();
+  const bool recordingEnded = loopStopped && EndRecording();
   if (onMainThread) FullReport(info);
   plat::ArmCrashWatchdog(0);
-  if (gShowCrashWindow) StartReporter(loopStopped);
+  if (gShowCrashWindow) StartReporter(loopStopped, recordingEnded);
 }
 
 void TakePaths() {
@@ -395,7 +390,7 @@ void TakePaths() {
   // Made now: the crash may come before anything else was saved there.
   const size_t slash = s.crashPath.rfind('/');
   if (slash != std::string::npos && slash > 0) (void)plat::MakeDirectories(s.crashPath.substr(0, slash));
-  s.crashTemp = s.crashPath + ".tmp";
+  s.crashTemp = plat::SignalSafeTempNameFor(s.crashPath);
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
   s.exePath = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
@@ -418,7 +413,7 @@ void ArmCrashRecording() {
   bytes.resize(bytes.size() - 4);  // the last update number comes at the crash
   s.demoPrefix = std::move(bytes);
   s.demoPath = NativePath(app->mOptions.demo_file_name);
-  s.demoTemp = s.demoPath + ".tmp";
+  s.demoTemp = plat::SignalSafeTempNameFor(s.demoPath);
 }
 
 void InstallCrashHandler() {

@@ -41,6 +41,8 @@ const ExceptionEntry kExceptions[] = {
     {0xC0000096, "Privileged Instruction"},
     {0xC00000FD, "Stack Overflow"},
     {0xC000013A, "Ctrl+C Exit"},
+    // What this system reports for abort() (SIGABRT), under the code of a fatal exit.
+    {0x40000015, "Abort"},
 };
 
 const char kBoundary[] = "---------------------------7d3e1f30eec";

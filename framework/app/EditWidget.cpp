@@ -111,7 +111,7 @@ int EditWidget::GetCharIndexAt(int x, int) {
   int index = 0;
   for (int i = mLeftPos; i < length; ++i) {
     const int before = ShownWidth(mLeftPos, i), through = ShownWidth(mLeftPos, i + 1);
-    if (x >= (before + through) / 2 + 5) index = i + 1;
+    if (x >= (before + through) / 2 + mTextLeft + 1) index = i + 1;
   }
   return index;
 }
@@ -122,9 +122,10 @@ void EditWidget::ScrollToCursor(bool bigJump) {
     mLeftPos = std::max(0, mLeftPos - step);
     SetDirty();
   }
-  if (mWidth < 9) return;
+  const int room = TextRoom();
+  if (room < 1) return;
   const int last = static_cast<int>(mString.size()) - 1;
-  while (ShownWidth(mLeftPos, mCursorPos) >= mWidth - 8) {
+  while (ShownWidth(mLeftPos, mCursorPos) >= room) {
     // Never past the cursor or the last character; stop when the first shown one cannot move.
     const int next = std::min({mLeftPos + step, last, mCursorPos});
     if (next <= mLeftPos) break;
@@ -225,23 +226,23 @@ void EditWidget::Draw(Graphics* g) {
   text.SetFont(font);
   // The text as typed: no colour codes.
   text.SetColorCodesInStrings(false);
-  text.IntersectClip(4, 0, mWidth - 8, mHeight);
+  const int room = TextRoom();
+  text.IntersectClip(mTextLeft, 0, room, mHeight);
   text.SetColor(GetColor(2));
-  text.DrawString(shown, 4, baseline);
+  text.DrawString(shown, mTextLeft, baseline);
   if (mHasFocus || mDrawSelOverride) {
     const int caret = ShownWidth(0, mCursorPos) - ShownWidth(0, mLeftPos);
     int from = mShowingCursor ? caret : caret + 2;
     int to = caret + 2;
     if (HasSelection()) to = ShownWidth(0, mHilitePos) - ShownWidth(0, mLeftPos);
-    const int room = mWidth - 8;
     from = std::max(0, std::min(from, room));
     to = std::max(0, std::min(to, room));
     Graphics span(text);
-    span.IntersectClip(4 + std::min(from, to), top, std::abs(to - from), font->GetHeight());
+    span.IntersectClip(mTextLeft + std::min(from, to), top, std::abs(to - from), font->GetHeight());
     span.SetColor(GetColor(3));
     span.FillRect(0, 0, mWidth, mHeight);
     span.SetColor(GetColor(4));
-    span.DrawString(shown, 4, baseline);
+    span.DrawString(shown, mTextLeft, baseline);
   }
   g->SetColor(GetColor(1));
   g->DrawRect(0, 0, mWidth - 1, mHeight - 1);

@@ -90,6 +90,10 @@ class EditWidget : public Widget {
   int mLeftPos = 0;  // the first shown character
   int mMaxChars = -1;
   int mMaxPixels = -1;
+  // The text's margins inside the widget, in pixels: what is typed is drawn, scrolled and hit
+  // between them, clear of a frame drawn at the widget's edges.
+  int mTextLeft = 4;
+  int mTextRight = 4;
   char mPasswordChar = 0;
   std::string mUndoString;
   int mUndoCursor = 0;
@@ -106,6 +110,8 @@ class EditWidget : public Widget {
   // Removes the selection and puts the cursor at its start.
   void DeleteSelection();
   int ShownWidth(int from, int to);
+  // The width between the text's margins.
+  int TextRoom() const { return mWidth - mTextLeft - mTextRight; }
   void SelectCursor(int id);
   // The parts of ProcessKey; each answers whether the text was modified.
   bool CopyOrCut(bool cut, bool* clearSelection);

@@ -138,7 +138,8 @@ KiteAppBase::KiteAppBase() {
   SetImageHost(this);
   mOwnResourceManager = std::make_unique<ResourceManager>(this);
   mResourceManager = mOwnResourceManager.get();
-  mOwnDataStores = {"_screenshots/image*.png", "_dump/img*.png", "_dump/thumb*.jpg", "crash.txt", "cached/*.wav"};
+  // The sample cache's names come from the data's sounds; its folder is the program's alone.
+  mOwnDataStores = {"_screenshots/image#.png", "_dump/img#.png", "_dump/thumb#.jpg", "crash.txt", "cached/*.wav"};
   mClosingSave.Hold([this] {
     if (mSettingsLoaded) SaveSettings();
     if (mDemo.IsRecording()) (void)WriteDemoFile();
@@ -343,7 +344,14 @@ void CheckSingleInstance(KiteAppBase& app) {
     // store read only when it is shown would keep it all session. Only the holder of the lock
     // sweeps, so no live save of another copy loses its temporary.
     const std::string own = (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") + app.mProductName + "/";
-    plat::SweepStaleTempFilesOf(plat::DataHome() + own, app.mOwnDataStores);
+    std::vector<std::string> data_stores = app.mOwnDataStores;
+    // The recording this run writes, where a crash of an earlier run may have left its end
+    // half written; by its own name only.
+    const std::string demo = app.mOptions.demo_file_name, folder = plat::DataHome() + own;
+    if (app.mOptions.recording && demo.compare(0, folder.size(), folder) == 0 &&
+        demo.find_first_of("*#", folder.size()) == std::string::npos)
+      data_stores.push_back(demo.substr(folder.size()));
+    plat::SweepStaleTempFilesOf(folder, data_stores);
     plat::SweepStaleTempFilesOf(plat::ConfigHome() + own, app.mOwnConfigStores);
   }
 }

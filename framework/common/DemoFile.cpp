@@ -108,7 +108,8 @@ bool DecodeDemoFile(const uint8_t* data, size_t size, const std::string& product
     return false;
   if (demo.mProductVersion.size() > kDemoVersionTextLimit) demo.mProductVersion.resize(kDemoVersionTextLimit);
   if (demo.mProductVersion != productVersion.substr(0, kDemoVersionTextLimit)) {
-    *error = "This demo file appears to be for '" + demo.mProductVersion + "'";
+    *error = demo.mProductVersion.empty() ? std::string("This demo file appears to be for a version without a name")
+                                          : "This demo file appears to be for '" + demo.mProductVersion + "'";
     return false;
   }
   if (demo.mVersion > 1) {

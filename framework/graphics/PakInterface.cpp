@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "framework/graphics/PakDamage.h"
 #include "framework/graphics/PakDiskFile.h"
 #include "framework/graphics/PakNames.h"
 #include "platform/base/FileNames.h"
@@ -102,6 +103,64 @@ class DirectoryReader {
   PakFile file_;
 };
 
+// Says what is wrong, when the caller asks, and fails.
+bool Damaged(std::string* damage, const std::string& what) {
+  if (damage) *damage = what;
+  return false;
+}
+
+// The pack file open for reading, with its size, or -1: missing (no damage), or there but no
+// file that can be a pack (the damage says why).
+int OpenPack(const std::string& path, size_t* size, std::string* damage) {
+  const int fd = open(plat::ResolveFileName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) Damaged(damage, std::string("cannot be opened: ") + std::strerror(errno));
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    Damaged(damage, S_ISREG(st.st_mode) ? "is empty" : "is not a file");
+    close(fd);
+    return -1;
+  }
+  *size = static_cast<size_t>(st.st_size);
+  return fd;
+}
+
+// The pack's directory, its entries placed in the file; false (with what is wrong) when the
+// header is not a pack's, the directory is cut short or the entries pass the end of the file.
+bool ReadDirectory(int fd, size_t size, std::vector<PakRecord>* entries, std::string* damage) {
+  DirectoryReader in(fd, size);
+  uint32_t magic = 0;
+  uint32_t version = 0;
+  if (!in.U32(magic) || magic != kPakMagic) return Damaged(damage, "is not a pack");
+  if (!in.U32(version) || version != kPakVersion) return Damaged(damage, "is a pack of another version");
+  const std::string cut = "is cut short (" + std::to_string(size) + " bytes): ";
+  uint64_t total = 0;
+  for (;;) {
+    uint8_t flags = 0;
+    if (!in.U8(flags)) return Damaged(damage, cut + "its list of files has no end");
+    if (flags & kPakEndOfDirectory) break;
+    uint8_t length = 0;
+    PakRecord record;
+    uint32_t entry_size = 0;
+    if (!in.U8(length)) return Damaged(damage, cut + "its list of files has no end");
+    record.name.resize(length);
+    if (!in.Bytes(&record.name[0], length) || !in.U32(entry_size) || !in.U32(record.time.low) ||
+        !in.U32(record.time.high)) {
+      return Damaged(damage, cut + "its list of files has no end");
+    }
+    record.start = total;
+    record.size = entry_size;
+    total += entry_size;
+    entries->push_back(std::move(record));
+  }
+  const uint64_t header = in.pos();
+  if (total > size - header) return Damaged(damage, cut + "its files need " + std::to_string(header + total));
+  for (PakRecord& record : *entries) record.start += header;
+  return true;
+}
+
 }  // namespace
 
 PakInterface::PakInterface() {
@@ -119,14 +178,9 @@ PakInterface* PakCreateInstance() {
 }
 
 bool PakInterface::AddPack(const std::string& path) {
-  const int fd = open(plat::ResolveFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
+  size_t size = 0;
+  const int fd = OpenPack(path, &size, nullptr);
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-    close(fd);
-    return false;
-  }
-  const size_t size = static_cast<size_t>(st.st_size);
   auto pack = std::make_unique<PakCollection>();
   pack->path = path;
   pack->fd = fd;
@@ -141,40 +195,24 @@ bool PakInterface::AddPack(const std::string& path) {
   own.size = size;
   records_[PakUpperCase(path)] = own;
 
-  DirectoryReader in(fd, size);
-  uint32_t magic = 0;
-  uint32_t version = 0;
-  if (!in.U32(magic) || magic != kPakMagic || !in.U32(version) || version != kPakVersion) return false;
-
   std::vector<PakRecord> entries;
-  uint64_t total = 0;
-  for (;;) {
-    uint8_t flags = 0;
-    if (!in.U8(flags)) return false;  // the directory has no end
-    if (flags & kPakEndOfDirectory) break;
-    uint8_t length = 0;
-    PakRecord record;
-    record.collection = collection;
-    uint32_t entry_size = 0;
-    if (!in.U8(length)) return false;
-    record.name.resize(length);
-    if (!in.Bytes(&record.name[0], length) || !in.U32(entry_size) || !in.U32(record.time.low) ||
-        !in.U32(record.time.high)) {
-      return false;
-    }
-    record.start = total;
-    record.size = entry_size;
-    total += entry_size;
-    entries.push_back(std::move(record));
-  }
-  const uint64_t header = in.pos();
-  if (total > size - header) return false;  // the directory points past the end of the file
-
+  if (!ReadDirectory(fd, size, &entries, nullptr)) return false;
   for (PakRecord& record : entries) {
-    record.start += header;
+    record.collection = collection;
     records_[PakUpperCase(record.name)] = std::move(record);
   }
   return true;
+}
+
+std::string PakDamage(const std::string& path) {
+  std::string damage;
+  size_t size = 0;
+  const int fd = OpenPack(path, &size, &damage);
+  if (fd < 0) return damage;
+  std::vector<PakRecord> entries;
+  (void)ReadDirectory(fd, size, &entries, &damage);
+  close(fd);
+  return damage;
 }
 
 bool PakInterface::RemovePack(const std::string& path) {

@@ -37,10 +37,12 @@ App::App() : screens_(mWidgetManager.get(), &resource_manager()), last_tick_(w32
   // gives once it is read and which messages before then (a second copy) already use.
   mProductName = "Dazidaz2";
   mTitle = "Vindels";
-  // The players' files, the positions the find-pairs board was given by hand, and each
-  // language's property file.
-  mOwnDataStores.insert(mOwnDataStores.end(), {"profiles/users.id", "profiles/last_logged_user.dat", "profiles/*.hs",
-                                               "profiles/*/user.dat", "profiles/*/*.game", "data/find_pairs/boards/*"});
+  // The players' files (by their own names: the players' folders may hold files of theirs), the
+  // positions the find-pairs board was given by hand, and each language's property file.
+  mOwnDataStores.insert(
+      mOwnDataStores.end(),
+      {"profiles/users.id", "profiles/last_logged_user.dat", "profiles/adventure.hs", "profiles/survival.hs",
+       "profiles/#/user.dat", "profiles/#/adventure.game", "profiles/#/survival.game", "data/find_pairs/boards/*_#"});
   mOwnConfigStores.insert(mOwnConfigStores.end(), {"xml/*/properties_*.xml", "xml/*/properties_*.xml.bak"});
   register_front_end_config_values();
   register_rules_factories();

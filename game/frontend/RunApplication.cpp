@@ -12,6 +12,7 @@
 #include "dravo/kite/gui/Skin.h"
 #include "framework/common/DataFolders.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/PakDamage.h"
 #include "framework/rasteriser/DrawerTable.h"
 #include "game/frontend/App.h"
 #include "game/frontend/ConfigValues.h"
@@ -109,6 +110,10 @@ int run(w32::HINSTANCE instance, const FrontEnd& front_end, const std::function<
   app.take_screen_mode_from_options();
   if (prepare) prepare(app);
   app.Initialize();
+  // Every file of the game is looked for in the pack first: one that cannot be used is the
+  // fault, not the first file then missed.
+  if (const std::string damage = PakDamage("main.pak"); !damage.empty())
+    throw InstallationDataError("The pack \"main.pak\" " + damage);
   Kite::InitTriangleRasterisers();
   // The icon goes to the window made by the initialisation: it is made only once.
   set_window_icon(app, instance);

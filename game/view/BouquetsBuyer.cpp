@@ -175,6 +175,10 @@ void BouquetsControl::Buyer::receive() {
   show_reward();
 }
 
+void BouquetsControl::Buyer::hurry(float seconds) {
+  if (!reward_.empty()) reward_countdown_ = std::min(reward_countdown_, seconds);
+}
+
 void BouquetsControl::Buyer::collect() {
   play(level_, "/bouquets/gather_gold");
   pictures_.give_back(picture_name_);

@@ -3,7 +3,8 @@
 // present with a picture, its order wait running; ordered once the wait has run out (a balloon
 // shows the bouquet's shape and, under it, what to do; the comb is in the combs manager; a
 // buyer that finds no comb the board cannot already form tries again a second later); paid (a
-// balloon shows "+price" until it is clicked or 30 seconds have passed); then absent again.
+// balloon shows "+price" until it is clicked, 30 seconds have passed, or the panel hurries it);
+// then absent again.
 #include <boost/shared_ptr.hpp>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ class BouquetsControl::Buyer : public kite::Control {
   void click();
   // The comb arrived: its price is the reward.
   void receive();
+  // A paid buyer collects within the seconds given, when its patience would last longer.
+  void hurry(float seconds);
   // Its state in a record, and back; restoring shows the balloon of the state it comes to (a
   // buyer whose order wait had run out orders).
   BuyerRecord record() const;

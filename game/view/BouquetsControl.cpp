@@ -19,6 +19,10 @@ namespace {
 const char kPicturePrefix[] = "root/buyers/buyer_";
 constexpr int kPictureDraws = 20;
 constexpr int kBuyers = 3;
+// Once every bouquet of the level is made, a paid buyer waits no longer than this for its
+// click: a level ends only when the panel has gone, and nothing tells a player whose goal is
+// met that a click is wanted.
+constexpr float kLastPatience = 2.0f;
 
 ScreenPoint screen_point(const math::Point2<int>& p) { return {p.x, p.y}; }
 
@@ -89,6 +93,9 @@ void BouquetsControl::update(float dt) {
   }
   const GoldEffect* gold = level_.gold_effect();
   const CombsManager& combs = level_.combs_manager();
+  if (combs.remaining() <= 0) {
+    for (const boost::shared_ptr<Buyer>& buyer : buyers_) buyer->hurry(kLastPatience);
+  }
   if (!any_buyer_present() && !combs.can_add() && !(gold && gold->has_flights()) && combs.empty()) closing_ = true;
 }
 

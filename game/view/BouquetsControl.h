@@ -1,9 +1,10 @@
 #pragma once
 // The bouquets panel of an adventure level with combs: up to three buyers come, offer to
 // order, order a comb on a click, receive it when it is formed on the board (it flies to
-// them), show their payment and pay it in points when clicked or after 30 seconds; then they
-// leave and another may come. When no comb can be ordered any more and everything is settled
-// the panel fades out in a second. The level's combs manager holds the ordered combs.
+// them), show their payment and pay it in points when clicked or after 30 seconds (2 once every
+// comb of the level is made); then they leave and another may come. When no comb can be
+// ordered any more and everything is settled the panel fades out in a second. The level's
+// combs manager holds the ordered combs.
 //
 // Made by the level's view for the level (borrowed; outlives the panel); the level updates,
 // moves, closes and deletes it. The buyers' balloons are top-level widgets of the widget

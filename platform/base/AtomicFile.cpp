@@ -1,9 +1,9 @@
 #include "platform/base/AtomicFile.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,15 +62,45 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+void (*g_before_sweep_removes)(int dir, const char* name) = nullptr;
+
 // Removes the temporary if a killed save left it. A live writer holds an exclusive lock on its
-// temporary, so a temporary whose lock can be had is nobody's.
+// temporary, so a temporary whose lock can be had is nobody's. The name is removed only while
+// it still names the file that was looked at: another file put in its place meanwhile stays.
 void RemoveIfStale(int dir, const char* name) {
   const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
-    unlinkat(dir, name, 0);
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (g_before_sweep_removes) g_before_sweep_removes(dir, name);
+    struct stat named;
+    if (fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      unlinkat(dir, name, 0);
+  }
   close(fd);
+}
+
+// A store's name against its pattern: "*" stands for any run of characters, "#" for a run of one
+// or more digits (a number the program gives), every other character for itself.
+bool MatchesStoreName(const char* pattern, const char* name) {
+  for (;; ++pattern, ++name) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (MatchesStoreName(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (*pattern == '#') {
+      if (*name < '0' || *name > '9') return false;
+      while (name[1] >= '0' && name[1] <= '9') {
+        if (MatchesStoreName(pattern + 1, name + 1)) return true;
+        ++name;
+      }
+      continue;
+    }
+    if (*pattern != *name) return false;
+    if (!*pattern) return true;
+  }
 }
 
 // Whether the name is a temporary of a store named `stem` (a name, or a pattern when `pattern`):
@@ -86,7 +116,7 @@ bool IsTempOf(const char* name, const std::string& stem, bool pattern) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   }
   const std::string own(name, length - kTempTail - mark);
-  return pattern ? fnmatch(stem.c_str(), own.c_str(), 0) == 0 : own == stem;
+  return pattern ? MatchesStoreName(stem.c_str(), own.c_str()) : own == stem;
 }
 
 // The temporaries of this target that killed saves left behind.
@@ -115,7 +145,7 @@ void SweepStoresIn(int dir, const std::vector<const std::vector<std::string>*>& 
           RemoveIfStale(dir, name);
           swept = true;
         }
-      } else if (fnmatch(part.c_str(), name, 0) == 0) {
+      } else if (MatchesStoreName(part.c_str(), name)) {
         deeper.push_back(parts);
       }
     }
@@ -339,6 +369,43 @@ void SweepStaleTempFilesOf(const std::string& folder, const std::vector<std::str
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed); }
+
+void SetBeforeSweepRemovesForTests(void (*hook)(int dir, const char* name)) { g_before_sweep_removes = hook; }
+
+std::string SignalSafeTempNameFor(const std::string& path) { return path + kTempMark + std::string(kTempTail, 'X'); }
+
+int CreateTempFileForSignal(char* temp) {
+  const size_t length = std::strlen(temp);
+  if (length < kTempTail) {
+    errno = EINVAL;
+    return -1;
+  }
+  char* tail = temp + length - kTempTail;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    // Names nobody can foresee are not needed: the file is made only where none is, never
+    // through a link, so a name that is taken only costs an attempt.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t v = (static_cast<uint64_t>(getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                 (static_cast<uint64_t>(now.tv_sec) << 20) ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
+    for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+    const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);  // the start sweep of a copy started meanwhile leaves it to its writer
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool FinishTempFileForSignal(int fd, const char* temp, const char* path, bool ok) {
+  ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp, path) == 0;
+  if (!ok) unlink(temp);
+  return ok;
+}
 
 int OpenForReading(const std::string& path) {
   struct stat st;

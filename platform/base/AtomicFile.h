@@ -29,15 +29,29 @@ void DiscardTempFile(const std::string& temp);
 
 // Removes the "<store>.tmpXXXXXX" temporaries that killed saves of the program's stores left in
 // its folder and that no live save holds. `stores` name the stores by their paths below the
-// folder, a "*" standing for any run of characters within a part ("profiles/*/user.dat"); no
-// other file goes, however alike its name. The folder must lie in the player's folders, and no
-// link is followed on the way to it or below it (OpenPlayerFolder). A store is swept as it is
-// read, but one read only when shown would keep its leftovers all session: a program sweeps its
-// own folders once at start, after it has taken its data home's lock.
+// folder, a "#" standing for a number ("profiles/#/user.dat") and a "*" for any run of
+// characters within a part (only where every such name is the program's, in a folder of its
+// own); no other file goes, however alike its name. The folder must lie in the player's
+// folders, and no link is followed on the way to it or below it (OpenPlayerFolder). A store is
+// swept as it is read, but one read only when shown would keep its leftovers all session: a
+// program sweeps its own folders once at start, after it has taken its data home's lock.
 void SweepStaleTempFilesOf(const std::string& folder, const std::vector<std::string>& stores);
 
 // Tests switch unnamed temporaries off to try the named ones on any file system.
 void SetUnnamedTempFilesAllowed(bool allowed);
+// Tests: called by the sweep once it has found a temporary stale, before it removes the name.
+void SetBeforeSweepRemovesForTests(void (*hook)(int dir, const char* name));
+
+// A signal handler writes its files whole as the stores do, without allocating: the name is
+// made beforehand, "<target>.tmpXXXXXX". CreateTempFileForSignal fills in the X's and creates
+// the temporary there, only where no file or link is (never through a link), private and
+// locked as the stores' temporaries are, so that the sweeps take it once its writer is gone;
+// it returns the descriptor, or -1 (errno tells why). FinishTempFileForSignal makes it the
+// user's ordinary file, puts it on disk and over the target, or removes it when `ok` is false
+// or a step fails; the descriptor is closed either way. Both are async-signal-safe.
+[[nodiscard]] std::string SignalSafeTempNameFor(const std::string& path);
+[[nodiscard]] int CreateTempFileForSignal(char* temp);
+bool FinishTempFileForSignal(int fd, const char* temp, const char* path, bool ok);
 
 // Reads a whole file; false (and out empty) when it cannot be opened or read, or when it holds
 // more than `limit` bytes (errno EFBIG; a regular file's size is checked before any byte is

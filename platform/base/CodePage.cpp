@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/base/LetterFolding.h"
+
 namespace plat {
 namespace {
 
@@ -83,13 +85,16 @@ uint32_t DecodeUtf8(const std::string& text, size_t& i) {
   return cp;
 }
 
-// A character the code page lacks becomes the replacement, or is left out without one.
+// A character the code page lacks becomes the replacement; without one (what a player enters)
+// a Latin letter becomes its base letters and anything else is left out.
 void AppendCp1251(std::string& out, uint32_t cp, const char* replacement) {
   const int b = CodePointToCp1251(cp);
   if (b >= 0) {
     out += static_cast<char>(b);
   } else if (replacement) {
     out += *replacement;
+  } else if (const char* folded = FoldedLatinLetter(cp)) {
+    out += folded;
   }
 }
 

@@ -17,8 +17,9 @@ std::string Cp1251ToUtf8(const std::string& text);
 std::string Utf8ToCp1251(const std::string& text, char replacement = '?');
 std::u16string Cp1251ToUtf16(const std::string& text);
 std::string Utf16ToCp1251(const std::u16string& text, char replacement = '?');
-// What a player enters keeps only what the code page holds: a character it lacks (and
-// malformed input) is left out, never stored as a stand-in the player did not type.
+// What a player enters keeps what the code page holds, and a Latin letter it lacks as its base
+// letters ("e" for "é", "ss" for "ß"; LetterFolding.h); any other character it lacks (and
+// malformed input) is left out, never stored as a stand-in that does not read as typed.
 std::string Utf8ToCp1251Held(const std::string& text);
 std::string Utf16ToCp1251Held(const std::u16string& text);
 std::string Utf16ToUtf8(const std::u16string& text);

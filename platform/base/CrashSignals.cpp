@@ -63,7 +63,8 @@ void EndWithSignal(int signal) {
 }
 
 // True for the first crash of the process; a later one in the reporting thread ends the
-// process at once, one in another thread waits for the report to end it.
+// process at once, one in another thread (of any signal: heap damage often faults several
+// threads at once) waits for the report to end it.
 bool BeginReport(int signal) {
   const pid_t self = CurrentThreadId();
   pid_t none = 0;
@@ -221,7 +222,10 @@ void InstallCrashSignals(CrashHandler handler) {
   (void)backtrace(frames, 4);
   struct sigaction action {};
   action.sa_sigaction = &OnSignal;
-  action.sa_flags = SA_ONSTACK | SA_SIGINFO | SA_RESETHAND;
+  // The action stays for the whole report: a second thread's fault of the same signal must
+  // reach the handler and wait there, not end the process by the default action. A fault in
+  // the handler's own thread ends it all the same, its signal being blocked there.
+  action.sa_flags = SA_ONSTACK | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
   gPreviousTerminate = std::set_terminate(&OnTerminate);

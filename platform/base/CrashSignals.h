@@ -5,7 +5,8 @@
 // 0xC0000006, illegal instruction 0xC000001D, integer divide by zero 0xC0000094, uncaught
 // exception 0xE06D7363, ...). The handler runs on an alternate stack, so a stack overflow is
 // reported too, in the faulting thread, once per process: a second fault in the reporting
-// thread ends the process, a fault in another thread waits for the report to end it. When the
+// thread ends the process, a fault of any kind in another thread (heap damage often faults
+// several at once) waits for the report to end it. When the
 // handler returns, the process dies of the signal as it would have without the catcher. The
 // handler may hold other threads where they stand (HoldThread), so that nothing of the
 // crashed program goes on while the report is dealt with.

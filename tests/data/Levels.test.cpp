@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "AdventureOrder.h"
 #include "DataFiles.h"
 #include "dravo/ParseNumbers.h"
 #include "game/rules/Cell.h"
@@ -274,6 +275,41 @@ TEST(Levels, CombSetsCountEveryKindTheyNameAboveZero) {
     }
   }
   EXPECT_GE(sets, 1);
+}
+
+// The buyers ask for the shapes a player knows: in the order a player meets the adventure's
+// buyers' levels, each orders only shapes an earlier one ordered, or one shape more, the next
+// of small, quadro, penta and large (its buyers' balloons show it). A level orders what its comb
+// set counts, else whatever the global weights make.
+TEST(Levels, BuyersOrderTheShapesTaughtAndAtMostOneNewShapeALevel) {
+  const std::vector<std::string> shapes = {"small", "quadro", "penta", "large"};
+  const std::vector<Element> elements = ReadXml("xml/levels.xml");
+  const Element* weights = Find(elements, "root/comb_prob");
+  ASSERT_NE(weights, nullptr);
+  const LevelsDescription adventure = Load("root/adventure");
+  size_t taught = 0;  // the first shapes of the list
+  int levels = 0;
+  for (const std::string& location : AdventureOrder(adventure)) {
+    for (const LevelRecord& level : adventure.location(location).levels) {
+      if (level.combs <= 0) continue;
+      ++levels;
+      size_t next = taught;
+      for (size_t shape = 0; shape < shapes.size(); ++shape) {
+        const auto counted = level.comb_set.find(shapes[shape]);
+        const auto weight = weights->attributes.find(shapes[shape]);
+        const bool ordered = level.comb_set.empty()
+                                 ? weight != weights->attributes.end() && std::atof(weight->second.c_str()) > 0
+                                 : counted != level.comb_set.end() && counted->second > 0;
+        if (!ordered) continue;
+        EXPECT_LE(shape, taught) << Where(level) << " orders " << shapes[shape] << " with "
+                                 << (taught ? shapes[taught - 1] : std::string("nothing")) << " taught last";
+        next = std::max(next, shape + 1);
+      }
+      taught = next;
+    }
+  }
+  EXPECT_GE(levels, 4);
+  EXPECT_EQ(taught, shapes.size()) << "the adventure ends with shapes never asked for";
 }
 
 // Across the screen a board leaves the side column on its left (the column's skin box) and, on

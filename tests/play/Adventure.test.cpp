@@ -7,8 +7,8 @@
 //   fairy_wood 1 gather_vindels seed 5: won, 14 moves, 21.3 s
 //
 // The player needs time to move too: each move costs it the time the board takes to come to
-// rest and a short look. The bouquet buyers are stood in for by their orders: while fewer combs
-// are ordered than remain to be made, one more is ordered as a buyer orders it.
+// rest and a short look. The bouquet buyers are the game's own panel over the level: they come,
+// order and are paid as in the game, and a paid one is clicked for its payment.
 // Skipped without a pack.
 #include <gtest/gtest.h>
 
@@ -18,18 +18,17 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "data/AdventureOrder.h"
 #include "data/DataFiles.h"
 #include "dravo/fstream.h"
 #include "dravo/kite/KitePropertyManager.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/BoardController.h"
 #include "game/rules/BoardRecords.h"
-#include "game/rules/CombGenerator.h"
-#include "game/rules/CombSet.h"
+#include "game/rules/Comb.h"
 #include "game/rules/CombsManager.h"
 #include "game/rules/FairyLevel.h"
 #include "game/rules/FindPairsLevel.h"
@@ -41,6 +40,8 @@
 #include "game/rules/PuzzleLevel.h"
 #include "game/rules/ShootVindelsLevel.h"
 #include "game/rules/SurvivalLevel.h"
+#include "game/view/BouquetsBuyer.h"
+#include "game/view/BouquetsControl.h"
 #include "game/view/CellSkin.h"
 #include "game/view/ShootControllers.h"
 #include "platform/base/Rand.h"
@@ -60,6 +61,27 @@ constexpr float kStep = 0.032f;
 constexpr float kLook = 0.5f;
 // Moves (turns, shots, spots) after which a level counts as not won.
 constexpr int kMoveLimit = 3000;
+// The seconds the bouquets panel may take to go once every bouquet is made.
+constexpr float kPanelLeaves = 5.0f;
+
+// The rules' headless level view with the game's own bouquets panel: its buyers come, order and
+// are paid as in the game; their balloons show nowhere (no widget manager).
+class BuyersView : public rules_test::FakeLevelView {
+ public:
+  using FakeLevelView::FakeLevelView;
+  std::unique_ptr<BouquetsPanel> make_bouquets(Level& level) override {
+    return std::make_unique<BouquetsControl>(nullptr, "root/bouquets", level, nullptr);
+  }
+};
+
+class BuyersPresentation : public rules_test::FakeGamePresentation {
+ public:
+  std::unique_ptr<LevelView> make_level_view(Level&) override {
+    auto made = std::make_unique<BuyersView>(log, shown_tutorials, paths);
+    view = made.get();
+    return made;
+  }
+};
 
 // How one level went.
 struct Outcome {
@@ -77,7 +99,6 @@ class AdventureTest : public kite_test::PackedSkinTest {
     properties_->load("xml/en/properties_en.xml");
     dravo::properties::PropertyManager::set_instance(properties_.get());
     Kite::SetWritableDataFolder(user_.path() + "/");
-    generator_ = CombGenerator(levels_file_path());
   }
   void TearDown() override {
     game_.reset();
@@ -93,16 +114,25 @@ class AdventureTest : public kite_test::PackedSkinTest {
     crt::srand(seed);
     EXPECT_TRUE(game_->make_level_current(location, index));
     game_->level()->attach_controls();
+    // The play screen's flying layer: pieces fly to their panels, and formed combs to their
+    // buyers, who only then receive them.
+    game_->level()->attach_visualizers();
     game_->level()->play_board_arrive();
     elapsed_ = 0;
-    ordered_.clear();
+    orders_.clear();
     return *game_->level();
   }
 
-  // One step of the play screen.
+  // One step of the play screen; the buyers' new orders are noted.
   void step(float dt = kStep) {
     game_->update(dt);
     elapsed_ += dt;
+    if (BouquetsControl* panel = buyers()) {
+      for (const auto& buyer : panel->buyers()) {
+        const boost::shared_ptr<Comb>& order = buyer->order();
+        if (order && std::find(orders_.begin(), orders_.end(), order) == orders_.end()) orders_.push_back(order);
+      }
+    }
   }
   void wait(float seconds) {
     for (float t = 0; t < seconds; t += kStep) step();
@@ -122,25 +152,23 @@ class AdventureTest : public kite_test::PackedSkinTest {
     return false;
   }
 
-  // The buyers' part: while fewer combs are ordered than remain, one more is ordered, of the
-  // level's set first, else drawn by the weights, never one the board already shows.
-  void order_combs(Level& level) {
-    CombsManager& combs = level.combs_manager();
-    std::vector<int32_t> kinds;
-    level.cell_generator().get_kinds(kinds);
-    for (int attempt = 0; attempt < 20 && combs.can_add() && combs.active().size() < 3; ++attempt) {
-      CombSet& set = level.comb_set();
-      std::string kind;
-      if (!set.empty() && !level.record().comb_set.empty()) kind = draw_comb_kind(set);
-      const boost::shared_ptr<Comb> comb = kind.empty() ? generator_.random_comb(kinds) : generator_.make_comb(kind, kinds);
-      if (!comb || combs.contains(*comb)) continue;
-      std::vector<Placement> placements;
-      comb->find(level.board(), level.board_controller()->board_view(), placements);
-      if (!placements.empty()) continue;
-      if (!kind.empty()) count_comb_ordered(set, kind);
-      combs.add_comb(comb);
-      ordered_.push_back(comb->kind_name());
+  // The current level's bouquets panel; null when it has none (or it has gone).
+  BouquetsControl* buyers() {
+    Level* level = game_ ? game_->level() : nullptr;
+    return level ? dynamic_cast<BouquetsControl*>(level->bouquets_control()) : nullptr;
+  }
+  // A paid buyer is clicked for its payment, so that another may come.
+  void pay_buyers() {
+    if (BouquetsControl* panel = buyers()) {
+      for (const auto& buyer : panel->buyers())
+        if (!buyer->reward().empty()) buyer->click();
     }
+  }
+  // The kinds of the combs ordered since the level started, in order.
+  std::vector<std::string> ordered() const {
+    std::vector<std::string> kinds;
+    for (const auto& comb : orders_) kinds.push_back(comb->kind_name());
+    return kinds;
   }
 
   // The kinds turned on a board: moves until the goal is reached and the ordered combs are made.
@@ -156,14 +184,14 @@ class AdventureTest : public kite_test::PackedSkinTest {
       plan.assign(made.begin(), made.end());
     }
     for (; out.moves < kMoveLimit && !level.is_lost(); ++out.moves) {
-      order_combs(level);
+      pay_buyers();
       // The puzzle's question books its points: asked once a move.
       goal = goal || level.is_goal_reached();
       if (goal && level.combs_manager().remaining() <= 0) break;
       std::optional<BoardMove> move;
       if (goal) {
-        // Without a comb to plan for (none ordered that the board does not already show), a
-        // chain brings other vindels, as the buyers' next try would find.
+        // Without a comb to plan for (none ordered yet, or none the board does not already
+        // show), a chain brings other vindels, as the buyers' next try would find.
         move = combs.next(level);
         if (!move) move = choose_board_move(level);
       } else if (puzzle) {
@@ -178,7 +206,9 @@ class AdventureTest : public kite_test::PackedSkinTest {
       level.board_controller()->rotate(move->cells);
       if (!settle(level)) break;
     }
-    out.won = goal && level.combs_manager().remaining() <= 0 && !level.is_lost();
+    // The play screen ends the level once its buyers, paid, have gone with their panel.
+    for (float t = 0; t < kPanelLeaves && !level.has_no_bouquets_control(); t += kStep) step();
+    out.won = goal && level.combs_manager().remaining() <= 0 && level.has_no_bouquets_control() && !level.is_lost();
     return out;
   }
 
@@ -241,36 +271,12 @@ class AdventureTest : public kite_test::PackedSkinTest {
 
   kite_test::TempDir user_;
   std::unique_ptr<dravo::kite::KitePropertyManager> properties_ = std::make_unique<dravo::kite::KitePropertyManager>();
-  rules_test::FakeGamePresentation presentation_;
+  BuyersPresentation presentation_;
   std::unique_ptr<Game> game_;
-  // The buyers' weights, read once the pack is there.
-  CombGenerator generator_;
-  // The kinds of the combs ordered since the level started, in order.
-  std::vector<std::string> ordered_;
+  // The combs the buyers ordered since the level started, in order.
+  std::vector<boost::shared_ptr<Comb>> orders_;
   float elapsed_ = 0;
 };
-
-// The places in the order a player meets them: each one's "enable" list, then what waits for
-// every open place to be done.
-std::vector<std::string> adventure_order(const LevelsDescription& description) {
-  std::vector<std::string> order;
-  std::set<std::string> seen;
-  std::deque<std::string> open{"prehistory"}, pending;
-  while (!open.empty() || !pending.empty()) {
-    if (open.empty()) {
-      open.swap(pending);
-      continue;
-    }
-    const std::string name = open.front();
-    open.pop_front();
-    if (!seen.insert(name).second || !description.locations().count(name)) continue;
-    order.push_back(name);
-    const LocationRecord& record = description.location(name);
-    open.insert(open.end(), record.enable.begin(), record.enable.end());
-    pending.insert(pending.end(), record.on_all_complete.begin(), record.on_all_complete.end());
-  }
-  return order;
-}
 
 std::string line(const std::string& location, int32_t index, const std::string& mode, uint32_t seed,
                  const Outcome& out) {
@@ -282,7 +288,7 @@ std::string line(const std::string& location, int32_t index, const std::string& 
 
 TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
   const LevelsDescription description = load_levels_description("root/adventure");
-  const std::vector<std::string> order = adventure_order(description);
+  const std::vector<std::string> order = data_test::AdventureOrder(description);
   EXPECT_EQ(order.size(), description.locations().size()) << "a place the adventure never opens";
   int levels = 0;
   float total = 0;
@@ -298,7 +304,9 @@ TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
         SCOPED_TRACE(location + " " + std::to_string(index + 1) + ", seed " + std::to_string(seed));
         Level& level = start("adventure", location, index, seed);
         const Outcome out = play(level);
-        std::printf("%s\n", line(location, index, mode, seed, out).c_str());
+        std::printf("%s%s", line(location, index, mode, seed, out).c_str(), orders_.empty() ? "" : ", ordered:");
+        for (const std::string& kind : ordered()) std::printf(" %s", kind.c_str());
+        std::printf("\n");
         EXPECT_TRUE(out.won) << mode << " not won by the solver";
         if (seed == 5) total += out.seconds;
         game_->clear_current_level();
@@ -312,12 +320,12 @@ TEST_F(AdventureTest, EveryLevelIsMadeAndWonByTheSolver) {
 }
 
 // A new player's first buyers ask only for what the level's comb set counts: the first level
-// with a comb set, in the adventure's order, played from a few seeds as the buyers order, is
-// won with no comb ordered beyond its set, and (in our data) with small combs only.
+// with a comb set, in the adventure's order, played from a few seeds with the game's own buyers,
+// is won with no comb ordered beyond its set, and (in our data) with small combs only.
 TEST_F(AdventureTest, TheFirstBuyersLevelOrdersOnlyWhatItsCombSetCounts) {
   const LevelsDescription description = load_levels_description("root/adventure");
   const LevelRecord* first = nullptr;
-  for (const std::string& location : adventure_order(description)) {
+  for (const std::string& location : data_test::AdventureOrder(description)) {
     for (const LevelRecord& record : description.location(location).levels)
       if (!record.comb_set.empty()) {
         first = &record;
@@ -330,19 +338,20 @@ TEST_F(AdventureTest, TheFirstBuyersLevelOrdersOnlyWhatItsCombSetCounts) {
     SCOPED_TRACE(first->location + " " + std::to_string(first->index + 1) + ", seed " + std::to_string(seed));
     Level& level = start("adventure", first->location, first->index, seed);
     const Outcome out = play(level);
+    const std::vector<std::string> kinds = ordered();
     std::printf("%s, ordered:", line(first->location, first->index, first->mode, seed, out).c_str());
-    for (const std::string& kind : ordered_) std::printf(" %s", kind.c_str());
+    for (const std::string& kind : kinds) std::printf(" %s", kind.c_str());
     std::printf("\n");
     EXPECT_TRUE(out.won);
-    EXPECT_FALSE(ordered_.empty());
+    EXPECT_FALSE(kinds.empty());
     // Some seeds win before the whole set was ordered: no kind may be ordered beyond its count.
     std::map<std::string, int32_t> ordered;
-    for (const std::string& kind : ordered_) ++ordered[kind];
+    for (const std::string& kind : kinds) ++ordered[kind];
     for (const auto& entry : ordered) {
       const auto counted = first->comb_set.find(entry.first);
       EXPECT_LE(entry.second, counted == first->comb_set.end() ? 0 : counted->second) << entry.first << " ordered";
     }
-    for (const std::string& kind : ordered_) EXPECT_EQ(kind, "small") << "a first buyer asks for more than a triangle";
+    for (const std::string& kind : kinds) EXPECT_EQ(kind, "small") << "a first buyer asks for more than a triangle";
     game_->clear_current_level();
   }
 }

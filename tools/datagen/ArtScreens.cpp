@@ -82,8 +82,8 @@ void Controls() {
     });
   }
   Image("images/ui/scroll_background", 20, 200, [](Svg& svg) { svg.Rect(5, 0, 10, 200, 5, Filled(kWood, 0.5)); });
-  // As wide as the longest name it takes (sixteen characters).
-  Image("images/ui/edit", 300, 36, [](Svg& svg) { svg.Rect(1.5, 1.5, 297, 33, 8, Inked("#FFFDF4", 2)); });
+  // The name box's size ("root/new_user/edit"), so that its frame is where the text is kept from.
+  Image("images/ui/edit", 320, 36, [](Svg& svg) { svg.Rect(1.5, 1.5, 317, 33, 8, Inked("#FFFDF4", 2)); });
   Image("images/ui/list_background", 300, 200, [](Svg& svg) { svg.Rect(1.5, 1.5, 297, 197, 10, Inked("#FFFDF4", 2)); });
   for (int s = 0; s < 4; ++s)
     for (int dir = 0; dir < 2; ++dir)

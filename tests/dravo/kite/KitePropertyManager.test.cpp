@@ -1,6 +1,7 @@
 #include "dravo/kite/KitePropertyManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <boost/make_shared.hpp>
 #include <cstdio>
@@ -223,6 +224,34 @@ TEST_F(KitePropertyManagerTest, LayeredAUserFilePastTheBoundIsKeptAsideUnread) {
   EXPECT_TRUE(read("user/p.xml.damaged.1") == big);
   EXPECT_EQ(read("user/p.xml.bak"), "<missing>");
   EXPECT_NE(read("user/p.xml").find("font=\"fonts/mine\""), std::string::npos);
+}
+
+// A folder in the user's file's place would fail every save; a FIFO would be replaced by the
+// next one. Either goes aside as a damaged file does, and the edits are saved afresh.
+TEST_F(KitePropertyManagerTest, LayeredSomethingNotAFileInTheUsersFilesPlaceIsKeptAside) {
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "folder" : "fifo");
+    const std::string user = folder ? "user/folder.xml" : "user/fifo.xml";
+    kite_test::MakeDirs("user");
+    if (folder) {
+      kite_test::MakeDirs(user);
+      ASSERT_TRUE(kite_test::WriteFile(user + "/inside", "kept with it"));
+    } else {
+      ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+    }
+    manager_.open_layered("install.xml", user, true);  // at once: nobody writes into the FIFO
+    EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
+    struct stat aside {};
+    ASSERT_EQ(lstat((user + ".damaged").c_str(), &aside), 0);
+    EXPECT_TRUE(folder ? S_ISDIR(aside.st_mode) : S_ISFIFO(aside.st_mode));
+    if (folder) {
+      EXPECT_EQ(read(user + ".damaged/inside"), "kept with it");
+    }
+    manager_.find_set("root/menu/play")->find("font")->set_value("fonts/mine");
+    manager_.save_if_modified();
+    EXPECT_NE(read(user).find("font=\"fonts/mine\""), std::string::npos) << "a file once more";
+  }
 }
 
 TEST_F(KitePropertyManagerTest, LayeredAMissingOrDamagedInstallationFileIsAnErrorNamingIt) {

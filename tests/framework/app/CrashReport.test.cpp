@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +32,11 @@
 #include "framework/common/DemoRecorder.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/CrashSignals.h"
+#include "platform/base/LastError.h"
 #include "platform/sdl/Keys.h"
+#include "platform/sdl/Mutex.h"
 #include "support/ChildProcess.h"
+#include "support/FileFixtures.h"
 #include "support/LoopbackServer.h"
 #include "support/TempDir.h"
 
@@ -46,6 +50,12 @@ int ServeReporter() {
   const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (args.find(std::string("\0-crashreport\0", 14)) == std::string::npos) return 0;
   if (const char* path = std::getenv("KITE_REPORTER_ARGS")) std::ofstream(path, std::ios::binary) << args;
+  if (const char* path = std::getenv("KITE_REPORTER_LOCK")) {
+    // Whether a copy of the crashed program started now would find it running.
+    const w32::HANDLE lock = w32::CreateMutexA(nullptr, w32::TRUE, std::getenv("KITE_REPORTER_LOCK_NAME"));
+    std::ofstream(path) << (w32::GetLastError() == w32::ERROR_ALREADY_EXISTS ? "held" : "free");
+    if (lock) w32::CloseHandle(lock);
+  }
   if (const char* path = std::getenv("KITE_REPORTER_HANGS")) {
     // A reporter nobody answers: it says where it is and waits, off the test's output.
     std::ofstream(path) << getpid();
@@ -138,8 +148,8 @@ class CrashApp : public kite_test::LoggingApp {
   void AddCrashReportFields(std::map<std::string, std::string>& fields) override { fields["level"] = "3"; }
 };
 
-// A recording application that faults after its start-up.
-int RecordingApp(const std::string& folder) {
+// A recording application after its start-up, its report and recording in `folder`.
+void StartRecordingApp(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
   Prepare(folder);
   Kite::InstallCrashHandler();
@@ -150,8 +160,33 @@ int RecordingApp(const std::string& folder) {
   Kite::SetWritableDataFolder(folder + "/");  // the report beside the recording, for the test
   Kite::ArmCrashRecording();
   app->mUpdateCount = 40;  // a gap the record bridges with fillers
+}
+
+// A recording application that faults after its start-up.
+int RecordingApp(const std::string& folder) {
+  StartRecordingApp(folder);
   CrashByNullWrite();
   return 1;
+}
+
+// A recording application whose worker thread faults while the main thread waits: with
+// KITE_MAIN_BLOCKS, blocking every signal, so that the crash cannot hold it.
+int WorkerCrash(const std::string& folder) {
+  StartRecordingApp(folder);
+  int go[2];
+  if (pipe(go) != 0) return 1;
+  std::thread([&go] {
+    char byte = 0;
+    if (read(go[0], &byte, 1) == 1) CrashByNullWrite();
+  }).detach();
+  if (std::getenv("KITE_MAIN_BLOCKS")) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  }
+  const char byte = 1;
+  if (write(go[1], &byte, 1) != 1) return 1;
+  for (;;) sleep(1);
 }
 
 // An application whose full report hangs, as one would that allocates after a fault under
@@ -232,6 +267,7 @@ const int scenario_hook = child::serve({{"null_write", &NullWrite},
                                         {"abort", &Abort},
                                         {"exception", &Exception},
                                         {"recording_app", &RecordingApp},
+                                        {"worker_crash", &WorkerCrash},
                                         {"loader_held_by_open", &LoaderHeldByOpen},
                                         {"loader_held_by_iteration", &LoaderHeldByIteration}});
 
@@ -251,7 +287,7 @@ TEST(CrashCatcher, EachFaultLeavesItsReport) {
       {"division", "Exception: Integer Divide by Zero (code 0xc0000094) at address ", "CrashByDivision", true},
       {"recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion", true},
       {"thread_recursion", "Exception: Stack Overflow (code 0xc00000fd) at address ", "CrashByRecursion", false},
-      {"abort", "Unknown exception: (code 0x40000015) at address ", "CrashByAbort", true},
+      {"abort", "Exception: Abort (code 0x40000015) at address ", "CrashByAbort", true},
       {"exception", "Unknown exception: (code 0xe06d7363) at address ", "CrashByException", true},
   };
   for (const Case& c : cases) {
@@ -370,6 +406,52 @@ TEST(CrashCatcher, RecordingEndsWithTheNoOpRecord) {
   EXPECT_TRUE(EndsWithNoOp(file));
   const std::string report = ReadFile(dir.path() + "/crash.txt");
   EXPECT_NE(report.find("Product: CrashTest\r\n"), std::string::npos) << report;
+}
+
+// A crash off the main thread holds the main thread before it ends the recording and lets a new
+// copy start. A main thread that cannot be held plays on: it keeps the single-instance lock, and
+// its recording, still its own, is neither written nor attached.
+TEST(CrashCatcher, AWorkerCrashEndsTheRecordingAndLetsGoOfTheLockOnlyOnceTheMainThreadIsHeld) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "blocking every signal");
+    kite_test::TempDir dir;
+    child::Options options;
+    const std::string argsPath = dir.path() + "/reporter.args", lockPath = dir.path() + "/reporter.lock";
+    options.environment = {"KITE_CRASH_REPORTER=1",
+                           "KITE_REPORTER_ARGS=" + argsPath,
+                           "KITE_REPORTER_LOCK=" + lockPath,
+                           "KITE_REPORTER_LOCK_NAME=CrashTestMutex",
+                           "XDG_RUNTIME_DIR=" + dir.path() + "/run",
+                           "XDG_DATA_HOME=" + dir.path() + "/data"};
+    if (!held) options.environment.push_back("KITE_MAIN_BLOCKS=1");
+    const child::Result r = child::run("worker_crash", dir.path(), options);
+    EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+    EXPECT_EQ(ReadFile(dir.path() + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+    EXPECT_EQ(ReadFile(lockPath), held ? "free" : "held") << "the single-instance lock while the reporter runs";
+    const std::string args = ReadFile(argsPath);
+    const std::string demo = dir.path() + "/crash.dmo";
+    EXPECT_EQ(access(demo.c_str(), F_OK) == 0, held) << "the recording written";
+    EXPECT_EQ(args.find(std::string(1, '\0') + demo + '\0') != std::string::npos, held) << "the recording attached";
+  }
+}
+
+// Temporaries of the crash's files are new files, never links someone left at their names: what
+// such a link leads to stays as it was, and the report and the recording are files of their own.
+TEST(CrashCatcher, TheCrashWritesThroughNoLinkLeftAtItsTemporariesNames) {
+  kite_test::TempDir dir;
+  const std::string outside = dir.path() + "/outside";
+  ASSERT_TRUE(kite_test::WriteFile(outside, "the player's"));
+  for (const char* name : {"/crash.txt.tmp", "/crash.dmo.tmp"})
+    ASSERT_EQ(symlink(outside.c_str(), (dir.path() + name).c_str()), 0);
+  const child::Result r = child::run("recording_app", dir.path());
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+  EXPECT_EQ(ReadFile(outside), "the player's");
+  for (const char* name : {"/crash.txt", "/crash.dmo"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat((dir.path() + name).c_str(), &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+  }
+  EXPECT_EQ(ReadFile(dir.path() + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }
 
 TEST(CrashReporter, StartedOnlyWhenTheCrashWindowIsOn) {

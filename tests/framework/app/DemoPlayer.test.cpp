@@ -104,7 +104,7 @@ class DemoPlayerTest : public ::testing::Test {
   std::unique_ptr<kite_test::LoggingApp> app_;
 };
 
-TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramQuietly) {
+TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramWithOne) {
   std::vector<uint8_t> no_stream = DemoBytes();
   Kite::DemoFile read;
   std::string error;
@@ -121,6 +121,7 @@ TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramQuietly) {
       {"bad magic", {1, 2, 3, 4, 5}, true, "Invalid demo file."},
       {"no stream byte", no_stream, true, "Invalid demo file."},
       {"another version", DemoBytes("0.9 beta"), true, "This demo file appears to be for '0.9 beta'"},
+      {"a version without a name", DemoBytes(""), true, "This demo file appears to be for a version without a name"},
       {"past the size limit", DemoBytes(), true, "Invalid demo file.", off_t{Kite::kDemoFileLimit} + 1},
   };
   for (const Case& c : cases) {
@@ -131,7 +132,7 @@ TEST_F(DemoPlayerTest, DemoFilesThatCannotBePlayedEndTheProgramQuietly) {
     }
     const auto [popup, code] = StartFailing();
     EXPECT_EQ(popup, c.popup) << c.name;
-    EXPECT_EQ(code, 0) << c.name;
+    EXPECT_EQ(code, 1) << c.name;
     app_.reset();
   }
 }

@@ -112,13 +112,14 @@ TEST_F(HeadlessTest, TypingCopyingAndPastingThroughThePlatformClipboard) {
   app_->mWidgetManager->RemoveWidget(&edit);
 }
 
-// "José Müller ß Ł Ω 漢 Жи € … ‰" typed, then pasted: what the code page lacks is left out, so
-// the entry holds only what it shows.
-TEST_F(HeadlessTest, LettersTheCodePageLacksAreNeitherTypedNorPasted) {
+// "José Müller ß Ł Ω 漢 Жи € … ‰" typed, then pasted: a Latin letter the code page lacks
+// arrives as its base letters, anything else it lacks is left out, so the entry holds what it
+// shows.
+TEST_F(HeadlessTest, LettersTheCodePageLacksAreTypedAndPastedAsTheirBaseLetters) {
   // In pieces, as a text event holds at most 31 bytes.
   const std::vector<std::string> kPieces = {"Jos\xC3\xA9 M\xC3\xBCller ", "\xC3\x9F \xC5\x81 \xCE\xA9 \xE6\xBC\xA2 ",
                                             "\xD0\x96\xD0\xB8 \xE2\x82\xAC \xE2\x80\xA6 \xE2\x80\xB0"};
-  const std::string kHeld = "Jos Mller     \xC6\xE8 \x88 \x85 \x89";
+  const std::string kHeld = "Jose Muller ss L   \xC6\xE8 \x88 \x85 \x89";
   Kite::EditWidget edit(1, &events_);
   edit.Resize(10, 10, 400, 24);
   app_->mWidgetManager->AddWidget(&edit);
@@ -138,6 +139,28 @@ TEST_F(HeadlessTest, LettersTheCodePageLacksAreNeitherTypedNorPasted) {
   Settle();
   EXPECT_EQ(edit.mString, kHeld) << "pasted";
   app_->mWidgetManager->RemoveWidget(&edit);
+}
+
+// Each letter of a folding is a typed character of its own, so a limit of characters counts the
+// letters kept: "ß" takes two places, and at the last place only its first letter fits, as
+// only the first of two typed letters would.
+TEST_F(HeadlessTest, AFoldingIntoTwoLettersCountsTwoAgainstTheLengthLimit) {
+  const struct {
+    int limit;
+    const char* kept;
+  } cases[] = {{7, "Strasse"}, {6, "Strass"}, {5, "Stras"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Kite::EditWidget edit(1, &events_);
+    edit.Resize(10, 10, 400, 24);
+    edit.mMaxChars = c.limit;
+    app_->mWidgetManager->AddWidget(&edit);
+    app_->mWidgetManager->SetFocus(&edit);
+    Text("Stra\u00DFe");
+    Settle();
+    EXPECT_EQ(edit.mString, c.kept);
+    app_->mWidgetManager->RemoveWidget(&edit);
+  }
 }
 
 TEST_F(HeadlessTest, ClicksReachButtonsAndDialogs) {

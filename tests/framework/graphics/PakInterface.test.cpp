@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "framework/graphics/PakDamage.h"
 #include "framework/graphics/PakFileApi.h"
 #include "framework/graphics/PakNames.h"
 #include "framework/graphics/PakWriter.h"
@@ -164,26 +165,45 @@ TEST_F(PakTest, ARemovedPackLeavesItsNamesToTheDiskAndTheOtherPacks) {
   EXPECT_TRUE(pak_.GetRecords().empty());
 }
 
+// A damaged pack is refused whole, and PakDamage says what is wrong with it.
 TEST_F(PakTest, DamagedPacksAreRefusedAndTheDiskServes) {
   const std::string good = MakePak({{"x", "packed", {}}});
   std::string bad_magic = good;
   bad_magic[0] ^= 1;
   std::string bad_version = good;
   bad_version[4] ^= 1;
-  std::string past_end = good.substr(0, good.size() - 1);  // the entry's data runs past the end
-  std::string no_end = good.substr(0, 8 + 1 + 1 + 1 + 4 + 8);  // directory without its closing byte
+  const std::string past_end = good.substr(0, good.size() - 1);      // the entry's data runs past the end
+  const std::string no_end = good.substr(0, 8 + 1 + 1 + 1 + 4 + 8);  // directory without its closing byte
   WriteFile("x", "on disk");
-  WriteFile("empty.pak", "");
+  const struct {
+    const std::string& bytes;
+    std::string damage;
+  } cases[] = {
+      {bad_magic, "is not a pack"},
+      {bad_version, "is a pack of another version"},
+      {past_end,
+       "is cut short (" + std::to_string(past_end.size()) + " bytes): its files need " + std::to_string(good.size())},
+      {no_end, "is cut short (23 bytes): its list of files has no end"},
+  };
   int n = 0;
-  for (const std::string& bytes : {bad_magic, bad_version, past_end, no_end}) {
+  for (const auto& c : cases) {
     const std::string name = "bad" + std::to_string(n++) + ".pak";
-    WriteFile(name, bytes);
+    WriteFile(name, c.bytes);
     EXPECT_FALSE(pak_.AddPack(name)) << name;
+    EXPECT_EQ(PakDamage(name), c.damage) << name;
     EXPECT_EQ(Slurp("x"), "on disk") << name;
   }
+  WriteFile("empty.pak", "");
   EXPECT_FALSE(pak_.AddPack("empty.pak"));
+  EXPECT_EQ(PakDamage("empty.pak"), "is empty");
+  kite_test::MakeDirs("folder.pak");
+  EXPECT_FALSE(pak_.AddPack("folder.pak"));
+  EXPECT_EQ(PakDamage("folder.pak"), "is not a file");
   EXPECT_FALSE(pak_.AddPack("missing.pak"));
+  EXPECT_EQ(PakDamage("missing.pak"), "") << "no pack is no damage: the disk serves";
   EXPECT_EQ(pak_.GetRecords().count("X"), 0u);
+  WriteFile("good.pak", good);
+  EXPECT_EQ(PakDamage("good.pak"), "");
 }
 
 TEST_F(PakTest, ThePackItselfReadsAsItsDecodedBytes) {

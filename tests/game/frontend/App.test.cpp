@@ -71,29 +71,35 @@ TEST_F(GameAppTest, SomethingNotAFileInPlaceOfAnOptionsFileIsKeptAside) {
       EXPECT_TRUE(S_ISREG(st.st_mode));
       ASSERT_EQ(lstat((path + ".damaged").c_str(), &st), 0);
       EXPECT_TRUE(folder ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
-      EXPECT_NE(kite_test::ReadFileBytes(config + "config_user.cfg.xml").find("elapsed_time=\"2\""),
-                std::string::npos);
+      EXPECT_NE(kite_test::ReadFileBytes(config + "config_user.cfg.xml").find("elapsed_time=\"2\""), std::string::npos);
     }
   }
 }
 
-// What killed saves left goes at the start, every store's at once: those of the stores read only
-// when shown (the high scores, a saved game) too. A save in progress keeps its temporary, and
-// nothing outside the program's own folders is touched.
+// What killed saves and crashes left goes at the start, every store's at once: those of the
+// stores read only when shown (the high scores, a saved game) and of the recording this run
+// writes too. A save in progress keeps its temporary, a player's file that only looks like a
+// store's temporary stays, and nothing outside the program's own folders is touched.
 TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
   const std::string data = plat::DataHome() + product() + "/";
   const std::string config = plat::ConfigHome() + product() + "/";
   const std::string stale[] = {
-      data + "profiles/survival.hs.tmpAb12Cd",      data + "profiles/adventure.hs.tmp0z9y8x",
-      data + "profiles/1/survival.game.tmpQw12Er",  data + "profiles/1/user.dat.tmpQw12Er",
-      data + "_screenshots/image3.png.tmp1a2B3c",   config + "config/config_user.cfg.xml.tmpZz00Aa",
-      config + "xml/en/properties_en.xml.tmpZz00Aa"};
+      data + "profiles/survival.hs.tmpAb12Cd",       data + "profiles/adventure.hs.tmp0z9y8x",
+      data + "profiles/1/survival.game.tmpQw12Er",   data + "profiles/1/user.dat.tmpQw12Er",
+      data + "_screenshots/image3.png.tmp1a2B3c",    config + "config/config_user.cfg.xml.tmpZz00Aa",
+      config + "xml/en/properties_en.xml.tmpZz00Aa", data + "crash.txt.tmpx1y2z3",
+      data + "profiles/12/adventure.game.tmpAb12Cd", data + "rec.dmo.tmpAb12Cd"};
   // Look-alikes of the player's, beside the stores and elsewhere.
   const std::string kept[] = {data + "profiles/notes.tmp",
                               data + "profiles/survival.hs.tmpAb12C",
                               data + "profiles/1/user.dat.tmp.old01",
                               data + "_screenshots/holiday.png.tmp2024ab",
                               data + "_dump/mine.tmpfolder",
+                              data + "profiles/notes.hs.tmpXYZ123",
+                              data + "profiles/0/My save.game.tmpABCDEF",
+                              data + "profiles/mine/user.dat.tmpAb12Cd",
+                              data + "_screenshots/image holiday.png.tmpAb12Cd",
+                              config + "config/mine.cfg.xml.tmpAb12Cd",
                               plat::DataHome() + product() + "-other/survival.hs.tmpAb12Cd"};
   for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
   for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));
@@ -102,6 +108,8 @@ TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
   const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
+  app->mOptions.recording = true;  // a crash may have left the end of its recording half written
+  app->mOptions.demo_file_name = data + "rec.dmo";
   start();
   for (const std::string& path : stale) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
   for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "not a stale temporary") << path;

@@ -163,13 +163,52 @@ TEST_F(DialogButtonsTest, TheOptionsTitleIsCentredAndItsLabelsKeepClearOfTheirCo
   for (const Row& row : rows) EXPECT_GE(row.control_x - row.label_right, 24) << row.name;
 }
 
-// A first and a last name fit the name field whole, in its own font.
+// A first and a last name fit the name field whole, in its own font, between the text's
+// margins and with room for the caret.
 TEST_F(DialogButtonsTest, TheNameFieldHoldsSixteenWideLetters) {
   NewUserScreen name(screens(), make_context(), false);
   open(name);
+  const Kite::EditWidget& edit = name.edit();
   const std::string widest(NewUserScreen::kMaxNameLength, 'W');
   ASSERT_GE(NewUserScreen::kMaxNameLength, 16);
-  EXPECT_LE(name.edit().mFont->StringWidth(widest) + 16, name.edit().mWidth);
+  EXPECT_LE(edit.mFont->StringWidth(widest) + 2, edit.mWidth - edit.mTextLeft - edit.mTextRight);
+}
+
+// The name stands clear of its box's frame on both sides, as a player expects of a text box,
+// however much of it there is; and a press on a letter puts the cursor by that letter.
+TEST_F(DialogButtonsTest, TheTypedNameStandsClearOfItsBoxsFrame) {
+  NewUserScreen name(screens(), make_context(), false);
+  open(name);
+  Kite::EditWidget& edit = name.edit();
+  int x = 0, y = 0;
+  for (Kite::WidgetContainer* w = &edit; w; w = w->mParent) {
+    x += w->mX;
+    y += w->mY;
+  }
+  // The light between the frame's ink and the name's, from the box's edge inwards.
+  const auto clearance = [&](int row, int from, int step) {
+    int at = from;
+    while (!plate_at(at, row)) at += step;  // outside the frame
+    while (plate_at(at, row)) at += step;   // the frame
+    int light = 0;
+    for (; !plate_at(at, row) && light < edit.mWidth; at += step) ++light;
+    return light;
+  };
+  constexpr int kClearance = 8;
+  for (const std::string& typed : {std::string("Wj"), std::string(NewUserScreen::kMaxNameLength, 'W')}) {
+    SCOPED_TRACE(typed);
+    edit.SetText("");
+    for (const char c : typed) edit.KeyChar(c);
+    draw();
+    for (int row = y + edit.mHeight / 2 - 4; row <= y + edit.mHeight / 2 + 4; ++row) {
+      EXPECT_GE(clearance(row, x, 1), kClearance) << "left, row " << row;
+      EXPECT_GE(clearance(row, x + edit.mWidth - 1, -1), kClearance) << "right, row " << row;
+    }
+  }
+  edit.SetText("WW");
+  const int w = edit.mFont->StringWidth("W");
+  EXPECT_EQ(edit.GetCharIndexAt(edit.mTextLeft + w / 4, 0), 0) << "the first W's left part";
+  EXPECT_EQ(edit.GetCharIndexAt(edit.mTextLeft + w * 3 / 4, 0), 1) << "the first W's right part";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A first run of the whole front end end to end, in a child process on SDL's offscreen screen
 // over the game's pack, played by SDL events pushed into the run loop: "Anné" typed into the
-// first player's screen and Enter, the "é" the profiles cannot hold left out; the main menu
-// greets Ann; Play, the adventure map starts its first location, whose introduction is paged
+// first player's screen and Enter, the "é" the profiles cannot hold kept as "e"; the main menu
+// greets Anne; Play, the adventure map starts its first location, whose introduction is paged
 // and closed; Escape on the map and Exit game in its menu; Options, the music slider clicked at
 // 20 and OK; Exit and Exit. The run ends with 0 and the user configuration keeps the music
 // volume. Skipped without a pack.
@@ -139,8 +139,8 @@ int first_run_through_the_menus(const std::string& folder) {
     player.attach(app);
   });
   int failures = child::check(result == 0, "the run ends with 0; screens" + player.journal);
-  failures += child::check(player.greeting == "Not Ann? Change player",
-                           "the menu greets Ann: " + player.greeting + "; screens" + player.journal);
+  failures += child::check(player.greeting == "Not Anne? Change player",
+                           "the menu greets Anne: " + player.greeting + "; screens" + player.journal);
   failures += child::check(player.paged == 2 && player.next_clicks == 2,
                            "the introduction was paged to its end, a page a click: page " +
                                std::to_string(player.paged) + " after " + std::to_string(player.next_clicks) + " clicks");

@@ -307,25 +307,33 @@ TEST(GameStartupPropertyFile, TheInstallationsFileIsReadAtEveryStartAndIsRequire
 }
 
 // Whatever of the game's own files is missing or damaged, the player is told in plain words
-// where the files belong and to install the game again; stderr says which file and why.
+// where the files belong and to install the game again; stderr says which file and why. A pack
+// that is there but cannot be used is the fault, not the first file then looked for in vain.
 TEST(GameStartupInstallation, MissingOrDamagedFilesAreToldInThePlayersWords) {
   if (!has_data()) GTEST_SKIP() << "no main.pak beside the tests";
   const std::string here = plat::ModuleFolder();
   const std::string properties = kite_test::ReadFileBytes(here + "xml/en/properties_en.xml");
+  const std::string pack = kite_test::ReadFileBytes(here + "main.pak");
   const struct {
     const char* name;
-    const char* pack;    // the start folder's main.pak: none when empty
-    const char* reason;  // on stderr
+    std::string pack;    // the start folder's main.pak: none when empty
+    bool loose_files;    // the language's property file and "xml/language_id.xml" beside it
+    std::string reason;  // on stderr
   } cases[] = {
-      {"no main.pak", "", "xml/en/skin_en.xml\" cannot be opened"},
-      {"a damaged main.pak", "PK\x03\x04 not a pack", "xml/en/skin_en.xml\" cannot be opened"},
+      {"no main.pak", "", true, "xml/en/skin_en.xml\" cannot be opened"},
+      {"a damaged main.pak", "PK\x03\x04 not a pack", true, "vindels: The pack \"main.pak\" is not a pack"},
+      {"a cut main.pak", pack.substr(0, pack.size() / 2), false,
+       "vindels: The pack \"main.pak\" is cut short (" + std::to_string(pack.size() / 2) + " bytes)"},
+      {"a main.pak cut in its list of files", pack.substr(0, 64), false, "its list of files has no end"},
   };
   for (const auto& c : cases) {
     const kite_test::TempDir home;
     const kite_test::TempDir start;
-    ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/en/properties_en.xml", properties));
-    ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
-    if (*c.pack) {
+    if (c.loose_files) {
+      ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/en/properties_en.xml", properties));
+      ASSERT_TRUE(kite_test::WriteFile(start.path() + "/xml/language_id.xml", R"(<root><language lang="en"/></root>)"));
+    }
+    if (!c.pack.empty()) {
       ASSERT_TRUE(kite_test::WriteFile(start.path() + "/main.pak", c.pack));
     }
     const child::Result result = run_start_up("broken installation", home, start.path());

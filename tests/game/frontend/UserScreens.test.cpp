@@ -231,7 +231,7 @@ TEST_F(UserScreensTest, ANewNameMustBeNewByteForByteAndAtMostSixteenCharacters) 
 
 // The clipboard holds "José Жи€‰" as another program put it there: the entry takes what the
 // code page holds, and the player made is named as the entry showed.
-TEST_F(UserScreensTest, APastedNameKeepsOnlyWhatTheProfilesCanHold) {
+TEST_F(UserScreensTest, APastedNameIsKeptAsTheProfilesCanHoldIt) {
   GameContext& c = make_context({});
   NewUserScreen screen(app->screens(), c, false);
   app->screens().request_push_screen(screen);
@@ -245,8 +245,8 @@ TEST_F(UserScreensTest, APastedNameKeepsOnlyWhatTheProfilesCanHold) {
   w32::SetClipboardData(w32::CF_UNICODETEXT, block);
   w32::CloseClipboard();
   screen.edit().KeyChar(22);  // Ctrl+V
-  const std::string shown = "Jos \xC6\xE8\x88\x89";
-  EXPECT_EQ(screen.edit().GetText(), shown) << "no stand-in for the accented letter";
+  const std::string shown = "Jose \xC6\xE8\x88\x89";
+  EXPECT_EQ(screen.edit().GetText(), shown) << "the accented letter as its base letter";
   step();
   screen.on_enter_key();
   EXPECT_EQ(current_name(), shown);

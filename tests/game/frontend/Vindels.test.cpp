@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/common/DemoFile.h"
 #include "game/frontend/User.h"
 #include "game/frontend/UserList.h"
 #include "platform/base/Paths.h"
@@ -100,6 +101,38 @@ TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
   ASSERT_EQ(second.status, 0) << second.output;
   EXPECT_EQ(option("music_volume"), "20");
   EXPECT_GT(std::stof(option("elapsed_time")), first_time);
+}
+
+// A demo the program cannot play ends the run with 1 after its message, so that a script that
+// plays one can tell: one of another version (here one that names none), one that is no demo,
+// and one that is not there.
+TEST_F(VindelsRun, ADemoThatCannotBePlayedEndsTheRunWithOne) {
+  Kite::DemoFile unnamed;
+  unnamed.mSeed = 7;
+  unnamed.mStream = {0xFF};
+  const std::vector<uint8_t> bytes = Kite::EncodeDemoFile(unnamed);
+  const struct {
+    const char* name;
+    std::string bytes;  // none: no file
+    const char* message;
+  } cases[] = {
+      {"another version", std::string(bytes.begin(), bytes.end()),
+       "This demo file appears to be for a version without a name"},
+      {"no demo", "not a demo at all", "Invalid demo file."},
+      {"missing", "", "Demo file not found: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string demo = home.path() + "/refused.dmo";
+    std::remove(demo.c_str());
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(kite_test::WriteFile(demo, c.bytes));
+    }
+    const child::Result result = run({"-play", "-demofile=" + demo});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
 }
 
 // The folders of a process's threads under /proc ("/proc/<pid>/task/<tid>").
@@ -387,32 +420,45 @@ pid_t thread_named(pid_t pid, const std::string& name) {
   return 0;
 }
 
+// Whether the game's main thread is held where it stood: a crash holds it in a handler that
+// blocks every signal, which the playing game never does. The process's status is its main
+// thread's.
+bool main_thread_held(pid_t pid) {
+  const uint64_t all = bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM) | bit(SIGUSR1) | bit(SIGUSR2) | bit(SIGALRM) |
+                       bit(SIGCHLD) | bit(SIGRTMIN) | bit(SIGRTMAX);
+  return (signal_mask(pid, "SigBlk") & all) == all;
+}
+
 // A crash on a thread other than the main one (the cursor's, SDL's audio thread, where the sound
-// decoders run) ends the play there and then, as one on the main thread does: no later frame, no
-// close, nothing saved from the broken state. Its reporter (on X it waits for the player) starts
-// as a program of its own, with no signal blocked or ignored, so that a logout's SIGTERM ends it,
-// and the crashed game with it.
+// decoders run) ends the play there and then, as one on the main thread does: the main thread is
+// held, no close, nothing saved from the broken state. Two threads that fault at once (as heap
+// damage often makes them) are one crash, reported as such. Its reporter (on X it waits for the
+// player) starts as a program of its own, with no signal blocked or ignored, so that a logout's
+// SIGTERM ends it, and the crashed game with it.
 TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporter) {
   kite_test::XServer x(1024, 768, false);
   if (!x.running()) GTEST_SKIP() << x.error();
   const struct {
     const char* thread;
+    const char* second;  // a thread that faults right after the first, or null
     int signal;
-  } cases[] = {{"kite-cursor", SIGSEGV}, {"SDLAudio", SIGABRT}};
+  } cases[] = {{"kite-cursor", nullptr, SIGSEGV}, {"SDLAudio", nullptr, SIGABRT}, {"SDLAudio", "kite-cursor", SIGSEGV}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.thread);
+    SCOPED_TRACE(std::string(c.thread) + (c.second ? std::string(" and ") + c.second : std::string()));
     const kite_test::TempDir own_home;
     kite_test::WriteFile(own_home.path() + "/config/Holvane/Dazidaz2/config/config_user.cfg.xml",
                          "<root><options full_screen=\"false\"/></root>");
-    // The second screenshot and the close come more than a second after the crash: a busy machine
-    // may hold the test back for some updates, never for a hundred.
-    LiveGame game(program(), own_home.path(),
-                  {"--screenshot-at", "30", "--screenshot-at", "150", "--close-after", "160"}, x.display());
+    // A game that played on would close itself at update 160.
+    LiveGame game(program(), own_home.path(), {"--screenshot-at", "30", "--close-after", "160"}, x.display());
     const std::string shots = own_home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
     ASSERT_TRUE(game.wait_for_file(shots + "image1.png", std::chrono::seconds(60))) << game.output();
+    EXPECT_FALSE(main_thread_held(game.pid())) << "the playing game blocks every signal";
     const pid_t thread = thread_named(game.pid(), c.thread);
+    const pid_t second = c.second ? thread_named(game.pid(), c.second) : 0;
     ASSERT_GT(thread, 0) << "no thread " << c.thread;
+    ASSERT_TRUE(!c.second || second > 0) << "no thread " << c.second;
     syscall(SYS_tgkill, game.pid(), thread, c.signal);
+    if (second) syscall(SYS_tgkill, game.pid(), second, c.signal);
     pid_t reporter = 0;
     ASSERT_TRUE(game.wait_until([&] { return (reporter = child_with_argument(game.pid(), "-crashreport")) != 0; },
                                 std::chrono::seconds(30)))
@@ -422,9 +468,8 @@ TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporte
     const uint64_t carried = bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM) | bit(c.signal);
     EXPECT_EQ(signal_mask(reporter, "SigBlk") & carried, 0u) << "the reporter starts with signals blocked";
     EXPECT_EQ(signal_mask(reporter, "SigIgn") & (bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM)), 0u);
-    // Time enough for the game to reach its close, were it still playing.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_NE(access((shots + "image2.png").c_str(), F_OK), 0) << "the game played on after its crash";
+    // The reporter starts once the main thread is held.
+    EXPECT_TRUE(main_thread_held(game.pid())) << "the game plays on after its crash";
     kill(reporter, SIGTERM);
     const child::Result ended = game.end(std::chrono::seconds(20));
     EXPECT_EQ(ended.signal, c.signal) << "the game dies of its crash once the reporter ends\n" << ended.output;
@@ -432,7 +477,8 @@ TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporte
     const std::string report = kite_test::ReadFileBytes(own_home.path() + "/data/Holvane/Dazidaz2/crash.txt");
     const size_t version = report.find("\r\nVersion: ");
     EXPECT_TRUE(version != std::string::npos && report.compare(version + 11, 2, "\r\n") != 0)
-        << "the report names no version\n" << report;
+        << "the report names no version\n"
+        << report;
   }
 }
 

@@ -228,6 +228,22 @@ TEST_F(Bouquets, APaidBuyerCollectsByItselfAfterThirtySeconds) {
   EXPECT_EQ(update_until([&] { return !b.is_present(); }), 300);
 }
 
+// The last comb of the level made, nothing more is to come: its buyer pays within two seconds,
+// and the panel, settled, closes.
+TEST_F(Bouquets, OnceEveryCombIsMadeAPaidBuyerCollectsByItselfAfterTwoSeconds) {
+  Level& level = make_level(1);
+  Buyer& b = first_buyer();
+  b.click();
+  const boost::shared_ptr<Comb> comb = b.order();
+  ASSERT_NE(comb, nullptr);
+  level.combs_manager().on_comb_submitted(*level.board_controller(), comb, {});
+  level.combs_manager().remove_comb(comb);
+  panel().deliver(comb);
+  EXPECT_EQ(update_until([&] { return !b.is_present(); }), 21);
+  panel().update(0.1f);
+  EXPECT_TRUE(panel().is_closing());
+}
+
 TEST_F(Bouquets, ACombNoBuyerHoldsChangesNothing) {
   make_level(1);
   Buyer& b = first_buyer();

@@ -223,8 +223,8 @@ TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
   kite_test::TempDir dir;
   const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
   const std::string own = dir.path() + "/data/Company/Product/";
-  const std::vector<std::string> stores = {"profiles/users.id", "profiles/*.hs", "profiles/*/user.dat",
-                                           "_screenshots/image*.png"};
+  const std::vector<std::string> stores = {"profiles/users.id", "profiles/*.hs", "profiles/#/user.dat",
+                                           "_screenshots/image#.png"};
   const std::string stale[] = {own + "profiles/users.id.tmpAb12Cd", own + "profiles/survival.hs.tmp0z9y8x",
                                own + "profiles/1/user.dat.tmpQw12Er", own + "_screenshots/image12.png.tmpZZ00aa"};
   const std::string kept[] = {own + "_screenshots/holiday.png.tmp2024ab",
@@ -235,7 +235,10 @@ TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
                               own + "profiles/users.id.tmpAb12C",
                               own + "profiles/1/more/user.dat.tmpAb12Cd",
                               own + "users.id.tmpAb12Cd",
-                              own + "profiles/adventure.hs.tmpLive01"};
+                              own + "profiles/adventure.hs.tmpLive01",
+                              own + "profiles/x1/user.dat.tmpAb12Cd",
+                              own + "_screenshots/image holiday.png.tmpAb12Cd",
+                              own + "_screenshots/image.png.tmpAb12Cd"};
   for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
   for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "the player's"));
   const int held = open(kept[8].c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
@@ -273,6 +276,59 @@ TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
     plat::SweepStaleTempFilesOf(base.path() + "/data/Company/Product/", stores);
     EXPECT_EQ(kite_test::ReadFileBytes(temp), "elsewhere");
   }
+}
+
+// The sweep removes a name only while it names the file it found stale: a file put in its place
+// meanwhile (a player's, renamed there) stays.
+TEST(AtomicFile, TheSweepLeavesAFilePutInATemporarysPlace) {
+  kite_test::TempDir dir;
+  const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+  const std::string own = dir.path() + "/data/Company/Product/";
+  ASSERT_TRUE(kite_test::WriteFile(own + "users.id.tmpAb12Cd", "half a save"));
+  ASSERT_TRUE(kite_test::WriteFile(own + "mine", "the player's"));
+  plat::SetBeforeSweepRemovesForTests([](int dir, const char* name) { renameat(dir, "mine", dir, name); });
+  plat::SweepStaleTempFilesOf(own, {"users.id"});
+  plat::SetBeforeSweepRemovesForTests(nullptr);
+  EXPECT_EQ(kite_test::ReadFileBytes(own + "users.id.tmpAb12Cd"), "the player's");
+}
+
+// A signal handler's temporary: a new file beside the target however many are there already
+// (links included, followed by nothing), the stores' kind of name, kept by the sweeps while its
+// writer lives and taken once it is gone; finished, it is the target, the user's ordinary file.
+TEST(AtomicFile, ASignalHandlersTemporaryIsANewFileTheSweepsKnow) {
+  kite_test::TempDir dir;
+  const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+  const std::string own = dir.path() + "/data/Company/Product/";
+  kite_test::MakeDirs(own);
+  const std::string target = own + "crash.txt", outside = dir.path() + "/outside";
+  ASSERT_TRUE(kite_test::WriteFile(outside, "the player's"));
+  std::string name = plat::SignalSafeTempNameFor(target);
+  ASSERT_EQ(symlink(outside.c_str(), (target + ".tmpXXXXXX").c_str()), 0);
+  std::vector<std::string> made;
+  std::vector<int> open_fds;
+  for (int i = 0; i < 3; ++i) {
+    std::string temp = name;
+    const int fd = plat::CreateTempFileForSignal(&temp[0]);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(temp.compare(0, target.size() + 4, target + ".tmp"), 0) << temp;
+    EXPECT_EQ(temp.size(), target.size() + 10) << temp;
+    for (const std::string& other : made) EXPECT_NE(temp, other);
+    made.push_back(temp);
+    open_fds.push_back(fd);
+  }
+  ASSERT_EQ(write(open_fds[0], "report", 6), 6);
+  plat::SweepStaleTempFilesOf(own, {"crash.txt"});
+  for (const std::string& temp : made) EXPECT_EQ(access(temp.c_str(), F_OK), 0) << "a live writer's " << temp;
+  EXPECT_TRUE(plat::FinishTempFileForSignal(open_fds[0], made[0].c_str(), target.c_str(), true));
+  EXPECT_FALSE(plat::FinishTempFileForSignal(open_fds[1], made[1].c_str(), target.c_str(), false));
+  close(open_fds[2]);  // its writer gone before it finished
+  plat::SweepStaleTempFilesOf(own, {"crash.txt"});
+  for (const std::string& temp : made) EXPECT_NE(access(temp.c_str(), F_OK), 0) << temp;
+  EXPECT_EQ(kite_test::ReadFileBytes(target), "report");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(kite_test::ReadFileBytes(outside), "the player's");
 }
 
 }  // namespace

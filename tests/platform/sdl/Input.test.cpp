@@ -82,11 +82,13 @@ TEST_F(WindowTest, CharactersComeInTheCodePageAndFromControlKeys) {
   EXPECT_EQ(chars, expected);
 }
 
-TEST_F(WindowTest, CharactersTheCodePageLacksNeverArrive) {
-  Text("\xC3\xA9\xD0\x96\xE6\xBC\xA2\xE2\x82\xAC?");  // é, ZHE, a CJK letter, the euro sign, "?"
+// A Latin letter the code page lacks arrives as its base letters, one character each; anything
+// else it lacks never arrives.
+TEST_F(WindowTest, CharactersTheCodePageLacksArriveFoldedOrNotAtAll) {
+  Text("\xC3\xA9\xC3\x9F\xD0\x96\xE6\xBC\xA2\xE2\x82\xAC?");  // é, ß, ZHE, a CJK letter, the euro sign, "?"
   std::vector<WPARAM> chars;
   for (const Seen& s : Take({WM_CHAR})) chars.push_back(s.wparam);
-  const std::vector<WPARAM> expected = {0xC6, 0x88, '?'};
+  const std::vector<WPARAM> expected = {'e', 's', 's', 0xC6, 0x88, '?'};
   EXPECT_EQ(chars, expected) << "no stand-in for what the code page lacks; a typed \"?\" stays";
 }
 

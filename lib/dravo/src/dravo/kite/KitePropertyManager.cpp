@@ -1,5 +1,6 @@
 #include "dravo/kite/KitePropertyManager.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,12 @@ void log_error(const std::string& text) {
   if (LogStatement s = io::error_channel().open_statement()) s << text << std::endl;
 }
 
+// Kept as every damaged store is: under a name of its own, never over an earlier copy.
+void keep_user_file_aside(const std::string& resolved, const std::string& why) {
+  const plat::KeptAside kept = plat::KeepAside(resolved);
+  log_warning("The user's property file " + resolved + " " + why + "; it " + (kept ? "is " : "") + kept.Describe());
+}
+
 }  // namespace
 
 KitePropertyManager::~KitePropertyManager() {
@@ -165,14 +172,17 @@ bool KitePropertyManager::holds_edits_mark_(int fd) {
 void KitePropertyManager::lay_user_edits_(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
   const int fd = plat::OpenForReading(resolved);
-  if (fd < 0) return;
+  if (fd < 0) {
+    // A folder, a FIFO or a file that may not be read, in the file's place: every save would
+    // fail against it, or replace it unseen.
+    struct stat status;
+    if (stat(resolved.c_str(), &status) == 0) keep_user_file_aside(resolved, "is no file that can be read");
+    return;
+  }
   const bool edits_file = holds_edits_mark_(fd);
   close(fd);
   if (!edits_file) {
-    // Kept as every damaged store is: under a name of its own, never over an earlier copy.
-    const plat::KeptAside kept = plat::KeepAside(resolved);
-    log_warning("The user's property file " + resolved + " is a full copy of an earlier layout, no longer read; it " +
-                (kept ? "is " : "") + kept.Describe());
+    keep_user_file_aside(resolved, "is a full copy of an earlier layout, no longer read");
     return;
   }
   KitePropertyManager edits;

@@ -112,7 +112,10 @@ App::App() : impl_(new Impl) {
   impl_->update_timer.start();
   InstallResourceManager(&impl_->resource_manager);
   const std::string property_file = kPropertyFile;
-  mOwnConfigStores.insert(mOwnConfigStores.end(), {"config/*.cfg.xml", property_file, property_file + ".bak"});
+  // The configuration's files by their own names (the program gives them no other).
+  const std::string config = std::string("config/") + kConfigName;
+  mOwnConfigStores.insert(mOwnConfigStores.end(),
+                          {config + ".cfg.xml", config + "_user.cfg.xml", property_file, property_file + ".bak"});
 }
 
 App::~App() {

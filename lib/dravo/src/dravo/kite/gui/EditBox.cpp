@@ -83,6 +83,10 @@ void EditBox::apply_skin_(const std::string& key) {
     skin_color(*this, *skin, key + "/text", kText);
     skin_color(*this, *skin, key + "/hilite", kSelection);
     skin_color(*this, *skin, key + "/hilite_text", kSelectedText);
+    // The text stands clear of the frame its skin draws; without a padding, the widget's own.
+    const std::string padding = key + "/padding";
+    if (skin->has_attribute(padding, "left")) mTextLeft = skin->attribute_int(padding, "left");
+    if (skin->has_attribute(padding, "right")) mTextRight = skin->attribute_int(padding, "right");
   }
   container_.AddWidget(this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's one-line edit widget skinned from a skin key "K": position and size of K,
 // font "K/font" (a copy of its own), background image K (else the colours of "K/background"
-// and "K/border"), and the colours of "K/text", "K/hilite" and "K/hilite_text". It adds itself
+// and "K/border"), the colours of "K/text", "K/hilite" and "K/hilite_text", and the text's
+// margins "K/padding/@left" and "@right" (else the widget's 4 pixels). It adds itself
 // to the container it is given and leaves it when destroyed, so the container must outlive it.
 // Enter calls the submit function with the text; every typed character calls the character
 // function after the text has taken it.
