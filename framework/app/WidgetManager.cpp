@@ -156,7 +156,7 @@ bool WidgetManager::DrawWidgets() {
 // context clipped to it, and the overlays they defer, drawn there too.
 bool WidgetManager::DrawRegionPart(const Rect& part, const ModalFlags& start_flags, Graphics* image_g) {
   Graphics g(*image_g);
-  g.mClipRect = g.mClipRect.Intersection(Rect(part.mX - mAppRect.mX, part.mY - mAppRect.mY, part.mWidth, part.mHeight));
+  g.LimitDrawArea(Rect(part.mX - mAppRect.mX, part.mY - mAppRect.mY, part.mWidth, part.mHeight));
   if (g.mClipRect.mWidth <= 0 || g.mClipRect.mHeight <= 0) return false;
   mCurG = &g;
   mMinDeferredOverlayPriority = INT_MAX;

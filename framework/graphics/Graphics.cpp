@@ -55,6 +55,7 @@ bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, do
 
 GraphicsState::GraphicsState(Image* dest) : mDestImage(dest ? dest : PlaceholderImage()) {
   mClipRect = WholeImage(mDestImage);
+  mDrawArea = mClipRect;
 }
 
 Graphics::Graphics(Image* dest) : GraphicsState(dest) {}
@@ -78,6 +79,11 @@ void Graphics::Translate(int dx, int dy) {
 
 void Graphics::IntersectClip(int x, int y, int width, int height) {
   mClipRect = mClipRect.Intersection(Rect(TransX(x), TransY(y), width, height));
+}
+
+void Graphics::LimitDrawArea(const Rect& area) {
+  mDrawArea = mDrawArea.Intersection(area);
+  mClipRect = mClipRect.Intersection(area);
 }
 
 void Graphics::FillRect(int x, int y, int width, int height) {

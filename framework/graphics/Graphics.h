@@ -24,6 +24,10 @@ class GraphicsState {
   float mScaleX = 1, mScaleY = 1;
   float mScaleOrigX = 0, mScaleOrigY = 0;
   Rect mClipRect;
+  // The part of the destination being drawn now: the whole image unless the caller draws one
+  // part of its picture again. A widget's own clip narrows mClipRect inside it; a draw that is
+  // free to cross widgets' edges still keeps inside this part.
+  Rect mDrawArea;
   Color mColor;
   Font* mFont = nullptr;  // borrowed
   int32_t mDrawMode = 0;  // 0 normal, 1 additive
@@ -65,6 +69,9 @@ class Graphics : public GraphicsState {
   void Translate(int dx, int dy);
   void IntersectClip(int x, int y, int width, int height);
   const Rect& GetClipRect() const { return mClipRect; }
+  // Narrows the part being drawn, and the clip with it (destination coordinates).
+  void LimitDrawArea(const Rect& area);
+  const Rect& GetDrawArea() const { return mDrawArea; }
   Image* GetDestImage() const { return mDestImage; }
 
   void FillRect(int x, int y, int width, int height);

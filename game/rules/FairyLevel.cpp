@@ -120,7 +120,7 @@ void FairyLevel::refresh_tooltip() {
 }
 
 void FairyLevel::update_kind(float dt) {
-  if (fairy_cells_left_ != 0) {
+  if (fairy_cells_left_ != 0 && board_in_place()) {
     clock_->advance(dt);
     time_left_ = clock_->time_left();
   }

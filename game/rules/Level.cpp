@@ -68,6 +68,7 @@ void Level::start() {
 void Level::attach_controls() {
   if (controls_attached_) return;
   controls_attached_ = true;
+  board_in_place_ = false;
   create_dead_limit_control();
   level_complete_effect_ = view_->make_complete_effect();
   board_controller_ = std::make_unique<BoardController>(*this);
@@ -169,6 +170,7 @@ void Level::update_slide_in() {
   board_control_->move_by(-kSlideInStep, 0);
   if (!slides_in_ || board_control_->position().x < presentation().geometry().board_origin().x) {
     slide_in_running_ = false;
+    board_in_place_ = true;
     board_control_->place_at_rest();
     if (bouquets_ && saved_buyers_) bouquets_->restore_buyers(*saved_buyers_);
     saved_buyers_.reset();

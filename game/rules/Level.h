@@ -163,6 +163,9 @@ class Level : public BoardLevel, public GameEventsListener {
   SelectBonusPanel* select_bonus_control() { return select_bonus_.get(); }
   SlidingBoard* sliding_board() { return board_control_.get(); }
   bool slide_in_running() const { return slide_in_running_; }
+  // The board has come to rest after its slide in (or at once, for a level without one): the
+  // player can play, and a level's clock runs from here.
+  bool board_in_place() const { return board_in_place_; }
   const std::vector<BuyerRecord>* saved_buyers() const { return saved_buyers_.get(); }
   void disable_slide_in() { slides_in_ = false; }
   void disable_slide_out() { slides_out_ = false; }
@@ -236,6 +239,7 @@ class Level : public BoardLevel, public GameEventsListener {
   boost::shared_ptr<WhirlVisualizer> whirl_visualizer_;
   std::unique_ptr<LevelDrawingControl> whirl_drawing_;
   bool slide_in_running_ = false;
+  bool board_in_place_ = false;
   bool slide_out_done_ = false;
   bool first_tutorial_tried_ = false;
   bool ill_tutorial_pending_ = false;

@@ -148,8 +148,10 @@ void ShootVindelsLevel::flight_landed(int32_t kind) {
 }
 
 void ShootVindelsLevel::update_kind(float dt) {
-  clock_->advance(dt);
-  time_left_ = clock_->time_left();
+  if (board_in_place()) {
+    clock_->advance(dt);
+    time_left_ = clock_->time_left();
+  }
   if (visualizer_) visualizer_->step();
   if (panel_) panel_->update_animations(dt);
   warn_once(*this, "shoot_vindels_mode", "root/tutorial/@shoot_vindels");

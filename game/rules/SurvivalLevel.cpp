@@ -20,7 +20,7 @@ LossReason SurvivalLevel::loss_reason() {
 }
 
 void SurvivalLevel::update_kind(float dt) {
-  if (clock_->is_time_out()) return;
+  if (clock_->is_time_out() || !board_in_place()) return;
   clock_->advance(dt);
   time_left_ = clock_->time_left();
 }

@@ -13,6 +13,7 @@
 #include "framework/graphics/Image.h"
 #include "game/rules/Cell.h"
 #include "game/view/CellSkin.h"
+#include "game/view/CentredBlit.h"
 #include "game/view/Pixels.h"
 
 namespace dravo {
@@ -20,11 +21,6 @@ namespace vindels {
 namespace {
 
 const char kBonusesKey[] = "root/bonuses/";
-
-// The part of the destination a hand-made draw may touch: the image itself, and the screen.
-Kite::Rect destination_clip(const Kite::Image& dest) {
-  return Kite::Rect(0, 0, dest.mWidth, dest.mHeight).Intersection(Kite::Rect(0, 0, kScreenWidth, kScreenHeight));
-}
 
 int32_t scaled(int32_t length, float scale) { return round_pixel(static_cast<float>(length) * scale); }
 
@@ -141,7 +137,7 @@ void CellView::draw_picture(Kite::Graphics& g, Kite::Image& picture, int32_t wid
 
 void CellView::draw_translucent(Kite::Graphics& g, Kite::Image& picture, int32_t width, int32_t height) {
   Kite::Image& dest = *g.GetDestImage();
-  const Kite::Rect clip = destination_clip(dest);
+  const Kite::Rect clip = free_drawing_clip(g);
   const Kite::Color tint(255, 255, 255, round_pixel(alpha_ * 255.0f));
   const Kite::Rect source(0, 0, width, height);
   const float tx = g.mTransX, ty = g.mTransY;

@@ -130,6 +130,35 @@ TEST_F(MapFlowTest, ANewAdventureStartsItsTalkLocationAfterTheFadeIn) {
   EXPECT_EQ(map().open_locations()[0]->id(), "fairy_wood");
 }
 
+// A place the map does not show, finished or not yet open, gives no name and takes no press
+// where its picture would stand; an open one does both.
+TEST_F(MapFlowTest, OnlyThePlacesShownAnswerTheMouse) {
+  start_new_adventure();
+  close_introduction();
+  struct Case {
+    const char* id;
+    bool shown;
+  };
+  const Case cases[] = {{"prehistory", false}, {"star_lake", false}, {"fairy_wood", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string key = std::string("root/global_map/locations/") + c.id;
+    const Point2<int> at = dravo::kite::Skin::instance()->position(key);
+    const Kite::Image* picture = dravo::kite::Skin::instance()->image(key);
+    const Point2<int> centre(at.x + picture->mWidth / 2, at.y + picture->mHeight / 2);
+    map().scroll_to(centre);
+    const Point2<int> origin = map().background().position();
+    const int x = origin.x + centre.x, y = origin.y + centre.y;
+    screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+    screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(x, y));
+    EXPECT_EQ(screens().current_tooltip() != nullptr, c.shown) << "the name at (" << x << ", " << y << ")";
+    if (c.shown) continue;
+    click_at(screens(), x, y);
+    step();
+    EXPECT_EQ(top(), &map()) << "a press where nothing shows starts nothing";
+  }
+}
+
 TEST_F(MapFlowTest, TwoPressesInOneStepStartOnce) {
   context->start_adventure(true);
   step();

@@ -2,7 +2,10 @@
 // their board, panels and effects, played to their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/frontend/GameMenuScreen.h"
 #include "game/frontend/User.h"
@@ -11,6 +14,8 @@
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "dravo/kite/gui/ImagePushButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "game/view/FairyControl.h"
@@ -49,6 +54,12 @@ class PlayLevelViewTest : public PlayScreenFixture {
     ASSERT_TRUE(step_until([&] { return !context->current_level()->slide_in_running(); }, 60));
   }
   void play_first_level() { play_level("fairy_wood", 0); }
+  // The timed level's clock on the play screen; null when none.
+  TimeControl* clock() {
+    for (Kite::Widget* widget : screen->control().widget().mWidgets)
+      if (auto* found = dynamic_cast<TimeControl*>(dravo::kite::Control::from_widget(widget))) return found;
+    return nullptr;
+  }
 };
 
 TEST_F(PlayLevelViewTest, TheLevelIsShownWithTheGamesOwnParts) {
@@ -114,6 +125,66 @@ TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
   EXPECT_EQ(fairies, 1);
 }
 
+// The clock of a timed level stands while the board is on its way in (or, on a shoot level, on
+// its way to the screen): it runs from the first step that starts with the board in place, from
+// the time the level keeps, a continued game's too.
+TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
+  for (const char* seen : {"clear_weed_fairy", "shoot_vindels_mode", "bonus_hint_bomb", "bonus_hint_lightning_bolt",
+                           "bonus_hint_sota", "bonus_hint_x2", "snow", "born_ice"}) {
+    context->current_user()->shown.insert(seen);
+  }
+  const float dt = static_cast<float>(app->update_step_ms()) / 1000.0f;
+  // A play screen opened on the current level, whose clock shows `start`.
+  const auto watch = [&](const char* name, float start) {
+    SCOPED_TRACE(name);
+    screen = std::make_unique<GameScreen>(*context);
+    screen->disable_push_effect();
+    app->screens().request_push_screen(*screen);
+    Level& level = *context->current_level();
+    const auto in_place = [&] {
+      const SlidingBoard* board = level.sliding_board();
+      return board && board->position().x == level.presentation().geometry().board_origin().x;
+    };
+    int moving = 0;
+    for (; moving < 60 && !in_place(); ++moving) {
+      step();
+      ASSERT_NE(clock(), nullptr);
+      EXPECT_EQ(clock()->time_left(), start) << "step " << moving;
+    }
+    ASSERT_TRUE(in_place());
+    EXPECT_GE(moving, 2) << "the first step comes before the board sets off";
+    steps(10);
+    EXPECT_NEAR(clock()->time_left(), start - 10 * dt, 0.001f) << "running once the board rests";
+  };
+
+  struct Case {
+    const char* kind;
+    const char* location;
+    int32_t index;
+  };
+  context->start_adventure(true);
+  for (const Case& c : {Case{"fairy", "fairy_glade", 0}, Case{"shoot", "willow_brook", 2}}) {
+    crt::srand(7);
+    ASSERT_TRUE(context->game()->make_level_current(c.location, c.index));
+    watch(c.kind, context->current_level()->record().time);
+    if (HasFatalFailure()) return;
+    screen.reset();
+  }
+  context->close_game();
+  context->start_survival(true);
+  const float survival = context->game()->levels_description().survival_time();
+  watch("survival", survival);
+  if (HasFatalFailure()) return;
+  steps(20);
+  const float saved = clock()->time_left();
+  context->save();
+  screen.reset();
+  context->close_game();
+  context->start_survival(false);
+  ASSERT_NE(context->current_level(), nullptr);
+  watch("survival continued", saved);
+}
+
 // The puzzle's target stands in the side column: the screen draws it after the column, so it
 // shows whole, over the column's slots.
 TEST_F(PlayLevelViewTest, APuzzlesTargetIsDrawnOverItsColumn) {
@@ -129,6 +200,34 @@ TEST_F(PlayLevelViewTest, APuzzlesTargetIsDrawnOverItsColumn) {
   ASSERT_GE(column, 0);
   ASSERT_GE(target, 0);
   EXPECT_GT(target, column) << "the column is drawn over the target";
+}
+
+// The falling vindels of a shoot level lie under the points plate and the slot panel, and a
+// frame that draws one box again (here the clock's) draws them only there: with nothing moved
+// since the whole picture was drawn, no pixel changes, over the plates or anywhere else.
+TEST_F(PlayLevelViewTest, ARedrawOfOneBoxLeavesTheShootLevelsRainAsItWas) {
+  play_level("willow_brook", 2);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(context->current_level()->record().mode, "shoot_vindels");
+  steps(40);
+  ASSERT_NE(clock(), nullptr);
+  Kite::MemoryImage picture(nullptr);
+  picture.Create(800, 600);
+  app->mWidgetManager->SetAllDirty();
+  draw_pass_into(picture);
+  const std::vector<uint32_t> whole(picture.GetPixels(), picture.GetPixels() + 800 * 600);
+  clock()->request_redraw();
+  draw_pass_into(picture);
+  const uint32_t* again = picture.GetPixels();
+  int changed = 0, left = 800, top = 600, right = -1, bottom = -1;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (again[y * 800 + x] == whole[y * 800 + x]) continue;
+      ++changed;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(changed, 0) << "pixels changed in (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
 }
 
 TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {

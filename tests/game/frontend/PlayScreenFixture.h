@@ -162,6 +162,15 @@ struct PlayScreenFixture : AppFixture {
     Kite::Graphics g(&canvas);
     app->mWidgetManager->DrawWidgetsTo(&g);
   }
+  // The widgets' own draw pass, run now, into `picture` in place of the window's: what the
+  // screens asked for since the last pass, drawn over what the picture holds.
+  void draw_pass_into(Kite::MemoryImage& picture) {
+    Kite::WidgetManager& widgets = *app->mWidgetManager;
+    Kite::Image* target = widgets.mImage;
+    widgets.mImage = &picture;
+    widgets.DrawWidgets();
+    widgets.mImage = target;
+  }
   ::testing::AssertionResult matches(const std::string& golden) {
     return kite_test::MatchesGolden(KITE_TEST_SOURCE_DIR "/expected", golden, canvas.GetPixels(), canvas.mWidth,
                                     canvas.mHeight);

@@ -129,14 +129,10 @@ struct TutorialFixture : PlayScreenFixture {
   // Whether the widgets' own draw pass, run now, draws the whole window again: what the
   // screens asked for since the last pass.
   bool redraws_whole_window() {
-    Kite::WidgetManager& widgets = *app->mWidgetManager;
     Kite::MemoryImage scratch(nullptr);
     scratch.Create(800, 600);
-    Kite::Image* target = widgets.mImage;
-    widgets.mImage = &scratch;
-    widgets.DrawWidgets();
-    widgets.mImage = target;
-    for (const Kite::Rect& r : widgets.DrawnRects())
+    draw_pass_into(scratch);
+    for (const Kite::Rect& r : app->mWidgetManager->DrawnRects())
       if (r.mWidth >= 800 && r.mHeight >= 600) return true;
     return false;
   }

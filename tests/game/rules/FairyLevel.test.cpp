@@ -45,8 +45,8 @@ struct FairyPlay {
   rules_test::FakeFairy& fairy() { return *play.view().fairy; }
   void show(uint32_t seed) {
     ASSERT_TRUE(play.start("meadow", 0, seed));
-    level().disable_slide_in();
     level().attach_visualizers();
+    play.place_board();
     play.step();
   }
   // Turns the top-left triangle and runs the board to rest; the pieces stay in flight.
@@ -175,7 +175,7 @@ TEST(FairyLevel, TheSavedPartRoundTripsAndTheClockGoesOnFromIt) {
   EXPECT_EQ(f.play.saved(), bytes);
   EXPECT_FLOAT_EQ(back.time_left(), left);
   EXPECT_EQ(back.fairy_cells_left(), 2);
-  EXPECT_EQ(f.play.view().fairy->frame, 6);
+  EXPECT_EQ(f.play.view().fairy->frame, 7) << "one a step, the board's placing too";
   back.attach_controls();
   EXPECT_FLOAT_EQ(f.play.view().clock->left, left);
   f.play.expect_cuts_refused(bytes);

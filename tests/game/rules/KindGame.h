@@ -40,6 +40,7 @@ class KindGame {
   Level& level() { return *game.level(); }
   FakeLevelView& view() { return *presentation.view; }
   void step(float dt = 0.1f) { game.update(dt); }
+  void place_board() { rules_test::place_board(game); }
   // Lays kinds over the board, keeping its covers and states: 'a' in the rows stands for
   // kinds[0], 'b' for kinds[1] and so on.
   void lay_kinds(const std::vector<int32_t>& kinds, const std::vector<std::string>& rows) {

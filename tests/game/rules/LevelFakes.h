@@ -647,6 +647,15 @@ class TestKind : public Level {
   std::vector<std::string> rows_;
 };
 
+// The current level's board put in place at once, in a step of no time, as the play screen
+// brings it in: a timed level's clock runs from the next step on.
+inline void place_board(Game& game) {
+  Level& level = *game.level();
+  level.disable_slide_in();
+  level.play_board_arrive();
+  game.update(0.0f);
+}
+
 // A game over a missing levels file, with the fakes behind it.
 struct LevelFixture : testing::Test {
   LevelFixture() : game("adventure", presentation, "missing-levels.xml") {

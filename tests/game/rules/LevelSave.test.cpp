@@ -206,6 +206,7 @@ TEST_F(CurrentLevelTest, NoLevelIsAVersionAndAZeroByte) {
 
 TEST_F(CurrentLevelTest, ALevelRoundTripsByteExactAndEveryCutIsRefused) {
   game.level()->attach_controls();
+  rules_test::place_board(game);
   for (int i = 0; i < 5; ++i) game.update(0.1f);
   const std::string bytes = saved();
   {

@@ -42,6 +42,7 @@ struct ShootTest : testing::Test {
     crt::srand(seed);
     EXPECT_TRUE(game.make_level_current("range", index));
     level().attach_controls();
+    rules_test::place_board(game);
     return level();
   }
   ShootVindelsLevel& level() { return static_cast<ShootVindelsLevel&>(*game.level()); }
@@ -315,6 +316,7 @@ TEST_F(ShootTest, VindelsFlyingWhenSavedCountAsGatheredAfterLoading) {
 TEST(ShootVindelsLevel, TheLevelRecordRoundTripsByteExactThroughTheSavedGame) {
   rules_test::KindGame play(kShootLevels);
   ASSERT_TRUE(play.start("range", 0, 1));
+  play.place_board();
   auto& level = static_cast<ShootVindelsLevel&>(play.level());
   CellView cell_view;
   for (int32_t kind : {0, 1}) {

@@ -27,6 +27,7 @@ struct SurvivalTest : testing::Test {
     crt::srand(1);
     EXPECT_TRUE(game.make_level_current("survival", 0));
     level().attach_controls();
+    rules_test::place_board(game);
   }
   ~SurvivalTest() override { game.clear_current_level(); }
   SurvivalLevel& level() { return static_cast<SurvivalLevel&>(*game.level()); }
@@ -74,7 +75,7 @@ TEST(ScriptedGame, Survival) {
   rules_test::KindGame play(kSurvivalInAdventure);
   ASSERT_TRUE(play.start("meadow", 0, 1));
   auto& level = static_cast<SurvivalLevel&>(play.level());
-  level.disable_slide_in();
+  play.place_board();
   play.step();
   std::vector<int32_t> kinds;
   level.cell_generator().get_kinds(kinds);

@@ -4,6 +4,7 @@
 
 #include "dravo/kite/gui/AnimationSpot.h"
 #include "game/rules/Cell.h"
+#include "game/view/CentredBlit.h"
 #include "support/LogCapture.h"
 #include "tests/game/view/ViewFixture.h"
 
@@ -246,6 +247,39 @@ TEST_F(CellViewTest, TranslucentPicturesStayInsideTheDestinationAndTheScreen) {
   view.set_alpha(0.5f);
   view.draw(wide.graphics());
   EXPECT_EQ(drawn_box(wide, 0), Kite::Rect(780, 580, 20, 20));
+}
+
+// They cross their own control's edges (its clip), but never the part of the window being
+// drawn again: outside it lie controls drawn over them that this part does not draw again.
+TEST_F(CellViewTest, TranslucentPicturesStayInsideThePartBeingDrawn) {
+  struct Case {
+    const char* name;
+    float scale;
+    bool fractional;
+  } cases[] = {{"whole pixels", 1.0f, false}, {"fractional", 1.0f, true}, {"scaled", 0.8f, true}};
+  const Kite::Rect part(30, 30, 10, 10);
+  for (const Case& c : cases) {
+    kite_test::Canvas canvas(100, 100, 0);
+    Kite::Graphics& g = canvas.graphics();
+    g.LimitDrawArea(part);
+    g.Translate(25, 25);
+    g.IntersectClip(0, 0, 2, 2);  // the drawing control's own box, which the picture crosses
+    CellView view(grass, skin);
+    if (c.fractional) {
+      view.set_float_position(0.5f, 0.25f);
+    } else {
+      view.set_position(0, 0);
+    }
+    view.set_alpha(0.5f);
+    view.set_scale(c.scale);
+    view.draw(g);
+    EXPECT_EQ(drawn_box(canvas, 0), part) << c.name;
+  }
+  kite_test::Canvas canvas(100, 100, 0);
+  canvas.graphics().LimitDrawArea(part);
+  const auto picture = kite_test::SolidImage(40, 40, 0xFFFFFFFFu);
+  blit_centred(canvas.graphics(), *picture, 35, 35, 0.5f);
+  EXPECT_EQ(drawn_box(canvas, 0), part) << "a floating picture";
 }
 
 }  // namespace
