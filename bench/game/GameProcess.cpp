@@ -87,8 +87,10 @@ std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) +
 pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
             int output = -1) {
   std::fflush(stdout);  // the child must not print what this process has not written yet
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  kite_test::EndWithParent(parent);
   putenv(const_cast<char*>("SDL_AUDIODRIVER=disk"));
   putenv(const_cast<char*>("SDL_DISKAUDIOFILE=/dev/null"));
   if (g_display.empty()) {
