@@ -87,8 +87,10 @@ std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) +
 pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
             int output = -1) {
   std::fflush(stdout);  // the child must not print what this process has not written yet
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  kite_test::EndWithParent(parent);
   putenv(const_cast<char*>("SDL_AUDIODRIVER=disk"));
   putenv(const_cast<char*>("SDL_DISKAUDIOFILE=/dev/null"));
   if (g_display.empty()) {
@@ -448,14 +450,11 @@ bool XServerFigures(kite_bench::FigureOutput& out) {
       // 2-D keeps its pictures in other forms than 3-D does: its peak is measured on its own.
       {"at the first tutorial's balloon in 2-D", IdleMedian(g_x_runs, "vindels", false, Place::kTutorial)}};
   bool measured = started && smoke.core_share >= 0;
-  out.Add(
-      {"x-server/idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
+  out.Add(kite_bench::Counters("x-server/idle/kite_smoke",
+                               {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs));
   for (const auto& [at, idle] : runs) {
-    out.Add({std::string("x-server/idle/") + at,
-             0,
-             0,
-             {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}},
-             g_x_runs});
+    out.Add(kite_bench::Counters(std::string("x-server/idle/") + at,
+                                 {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}, g_x_runs));
     if (idle.core_share < 0) {
       std::printf("bench_game_process %s idle %s: not reached (the run did not settle there)\n", where, at);
       measured = false;
@@ -521,7 +520,7 @@ int main(int argc, char** argv) {
     const double run_one = RunOnePeakMegabytes();
     std::printf("bench_game_process peak resident memory after run 1: %.1f MiB (%s)\n", run_one,
                 PeakGoal(run_one).c_str());
-    out.Add({"memory/after_run_1", 0, 0, {{"peak_MiB", run_one}}});
+    out.Add(kite_bench::Counters("memory/after_run_1", {{"peak_MiB", run_one}}));
     measured = measured && run_one > 0;
   }
   return out.Write() && measured ? 0 : 1;
@@ -546,10 +545,11 @@ bool IdleFigures(kite_bench::FigureOutput& out) {
                 where, g_idle_seconds, idle.core_share, smoke.core_share);
   std::printf("bench_game_process peak resident memory after start: %.1f MiB (%s; kite_smoke %.1f MiB)\n", game.peak_mb,
               PeakGoal(game.peak_mb).c_str(), smoke.peak_mb);
-  out.Add({"idle/kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}});
+  out.Add(kite_bench::Counters("idle/kite_smoke", {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}));
   bool measured = true;
   for (const auto& [where, idle] : runs) {
-    out.Add({std::string("idle/") + where, 0, 0, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}});
+    out.Add(kite_bench::Counters(std::string("idle/") + where,
+                                 {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}));
     measured = measured && idle.core_share >= 0;
   }
   return measured;

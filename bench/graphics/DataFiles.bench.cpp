@@ -39,7 +39,9 @@ class DataFolder {
 };
 
 DataFolder& Folder() {
-  static DataFolder* folder = new DataFolder;  // kept for the whole run
+  // Kept for the whole run (the pack stays mounted); it lies in the program's own temporary
+  // folder, which goes when the program ends (support/ProgramFolder.cpp).
+  static DataFolder* folder = new DataFolder;
   return *folder;
 }
 

@@ -7,12 +7,15 @@
 //   --benchmark_out_format=json|csv  case (json unless csv is asked for)
 // Any other --benchmark_ option is refused, with the list on standard error, and so is a bad
 // value; "--help" prints the list and ends the program with 0. A figure is a row: its name, a time in milliseconds
-// (wall and processor; 0 where one is not measured) and counters by name, the union of every row's counters heading the
-// CSV (a row leaves the others' cells empty).
+// (wall and processor) and counters by name, the union of every row's counters heading the CSV (a row leaves the
+// others' cells empty). A figure that is counters alone (a share of a core, a peak of memory: each counter's name
+// says its unit) has no time: its CSV row leaves the time and unit cells empty, and its label (in both formats)
+// says "counters only", so that no reader takes it for a time of 0.
 //
 //   kite_bench::FigureOutput out("bench_present", "[--quick]");
 //   if (!out.Parse(&argc, argv)) return 2;
 //   if (out.Selected("blit/32-bit")) out.Add({"blit/32-bit", 0.4, 0.4, {{"pixman_ms", 0.5}}, 7});
+//   out.Add(kite_bench::Counters("idle/main_menu", {{"core_percent", 0.8}, {"peak_MiB", 61}}));
 //   return out.Write() ? 0 : 1;
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +39,17 @@ struct Figure {
   std::vector<std::pair<std::string, double>> counters;
   // The runs whose median the figure is (Google Benchmark's iterations and repetitions).
   int runs = 1;
+  // False for a figure of counters alone, whose times mean nothing.
+  bool timed = true;
 };
+
+// A figure of counters alone.
+inline Figure Counters(std::string name, std::vector<std::pair<std::string, double>> counters, int runs = 1) {
+  return Figure{std::move(name), 0, 0, std::move(counters), runs, false};
+}
+
+// The label of a figure of counters alone.
+constexpr const char* kCountersOnly = "counters only";
 
 class FigureOutput {
  public:
@@ -152,8 +165,9 @@ class FigureOutput {
     for (const Figure& f : figures_) {
       std::string name = f.name;
       for (size_t at = 0; (at = name.find('"', at)) != std::string::npos; at += 2) name.insert(at, "\"");
-      text +=
-          "\"" + name + "\"," + std::to_string(f.runs) + "," + Number(f.real_ms) + "," + Number(f.cpu_ms) + ",ms,,,,,";
+      text += "\"" + name + "\"," + std::to_string(f.runs) + ",";
+      text += f.timed ? Number(f.real_ms) + "," + Number(f.cpu_ms) + ",ms,,,,,"
+                      : std::string(",,,,,\"") + kCountersOnly + "\",,";
       for (const std::string& c : counters) {
         text += ",";
         for (const auto& counter : f.counters)
@@ -179,6 +193,7 @@ class FigureOutput {
           ",\n      \"repetition_index\": 0,\n      \"threads\": 1,\n      \"iterations\": " + std::to_string(f.runs) +
           ",\n      \"real_time\": " + Number(f.real_ms) + ",\n      \"cpu_time\": " + Number(f.cpu_ms) +
           ",\n      \"time_unit\": \"ms\"";
+      if (!f.timed) text += ",\n      \"label\": " + Quoted(kCountersOnly);
       for (const auto& counter : f.counters)
         text += ",\n      " + Quoted(counter.first) + ": " + Number(counter.second);
       text += "\n    }";

@@ -45,8 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (config.load(input)) {
     // What a file gives to write back stays within a small multiple of its size (escaped
     // texts and the indentation of a line are the most it grows by).
-    if (config.to_text().size() > 16 * size + 1024) std::abort();
-    if (config.save(scratch)) (void)config.load(scratch);
+    const std::string text = config.to_text();
+    if (text.size() > 16 * size + 1024) std::abort();
+    // Nearly every input is damaged, and a damaged file leaves the same empty document: saving
+    // it over the file that holds it already and reading it back would run the same code on the
+    // same bytes again, with a dozen system calls and the allocations of a save each time. Each
+    // document not just written is saved and read back.
+    static std::string written;
+    if (text != written) {
+      written.clear();
+      if (config.save(scratch)) {
+        written = text;
+        (void)config.load(scratch);
+      }
+    }
   }
 #endif
   return 0;

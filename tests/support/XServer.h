@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,14 @@ inline std::string RunOnDisplay(const std::string& display, const std::string& c
   return out;
 }
 
+// In a child just forked from `parent`: the child is sent SIGTERM when the parent ends, even by
+// SIGKILL, so that it never outlives the program that started it; it ends at once when the
+// parent is gone already.
+inline void EndWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(126);
+}
+
 class XServer {
  public:
   XServer(int width, int height, bool window_manager) {
@@ -94,8 +103,10 @@ class XServer {
     if (pipe(fds) != 0) return Fail("no pipe for Xvfb's display number");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::fflush(stdout);
+    const pid_t parent = getpid();
     server_ = fork();
     if (server_ == 0) {
+      EndWithParent(parent);
       close(fds[0]);
       Quiet();
       const std::string fd = std::to_string(fds[1]);
@@ -123,8 +134,10 @@ class XServer {
   // Openbox is ready once it has claimed the screen: the root window then names its check window.
   bool StartManager() {
     std::fflush(stdout);
+    const pid_t parent = getpid();
     manager_ = fork();
     if (manager_ == 0) {
+      EndWithParent(parent);
       Quiet();
       setenv("DISPLAY", display_.c_str(), 1);
       setenv("HOME", manager_home_.path().c_str(), 1);

@@ -2,15 +2,25 @@
 # --benchmark_out=OUT --benchmark_out_format=FORMAT and fails unless it ends with 0 and the file
 # holds what Google Benchmark writes: for csv its header row (after the machine's description,
 # which Google Benchmark's own reporter writes first) and at least one row under it, every row
-# as wide as the header; for json a "benchmarks" array whose cases have names.
+# as wide as the header; for json a "benchmarks" array whose cases have names. The program runs
+# with a temporary folder (TMPDIR) of its own, which it must leave as empty as it found it.
 cmake_minimum_required(VERSION 3.19)
 string(REPLACE "," ";" args "${ARGS}")
 file(REMOVE "${OUT}")
+set(tmp "${OUT}.tmp")
+file(REMOVE_RECURSE "${tmp}")
+file(MAKE_DIRECTORY "${tmp}")
 execute_process(
-  COMMAND ${BENCH} ${args} --benchmark_out=${OUT} --benchmark_out_format=${FORMAT}
+  COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${tmp}
+    ${BENCH} ${args} --benchmark_out=${OUT} --benchmark_out_format=${FORMAT}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(GLOB_RECURSE left LIST_DIRECTORIES true "${tmp}/*")
+file(REMOVE_RECURSE "${tmp}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the benchmark failed (${rc}):\n${out}\n${err}")
+endif()
+if(left)
+  message(FATAL_ERROR "the benchmark left this in its temporary folder: ${left}")
 endif()
 if(NOT EXISTS "${OUT}")
   message(FATAL_ERROR "the benchmark wrote no ${OUT}:\n${out}\n${err}")

@@ -1,36 +1,65 @@
 #!/usr/bin/env bash
 # tools/ctest-home.sh (the script given) over build folders of made-up tests, each leaving
-# something where no test may: a folder bearing the run's id in the shared temporary folder
-# fails the run and goes; another checkout's run leaving its folder there at the same time does
-# not fail it and is left alone; a leftover in the run's own temporary folder or its HOME fails
-# it. Either way nothing the script made stays in the temporary folder it was started with.
+# something where no test may. A program of ours (the framework's smoke program, given second)
+# run without TMPDIR and runtime folder makes its runtime folder in /tmp through its own code:
+# that fails the run, and goes with it. A folder another run makes in /tmp meanwhile, under a
+# test's name, does not fail it and is left alone. A leftover in the run's own temporary folder
+# or its HOME fails it. Either way nothing the script made stays in the temporary folder it was
+# started with. Where the system allows no mount namespace the script's fallback, which counts
+# only names bearing the run's id, is what is checked; with one, the fallback is checked too.
 set -euo pipefail
 script=$1
+smoke=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/ctest-home-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/shared" "$work/tmp" "$work/build"
+other=
+trap 'rm -rf "$work" ${other:+"$other"}' EXIT
+mkdir "$work/tmp" "$work/build" "$work/xdg"
 failed=0
-# name, the made-up test's shell command, the script's expected exit, what the shared folder
-# holds afterwards.
+# name, the made-up test's shell command, the script's expected exit, a text its output must
+# hold ("" for none).
 check() {
-  local name=$1 command=$2 expected=$3 stays=$4 status=0
-  rm -rf "${work:?}/shared/"* "${work:?}/build/"*
+  local name=$1 command=$2 expected=$3 says=$4 status=0
+  rm -rf "${work:?}/build/"*
   printf 'add_test(%s "sh" "-c" "%s")\n' "$name" "$command" >"$work/build/CTestTestfile.cmake"
-  KITE_CTEST_SHARED="$work/shared" TMPDIR="$work/tmp" "$script" "$work/build" >"$work/out" 2>&1 || status=$?
-  local held left
-  held=$(ls -A "$work/shared")
+  TMPDIR="$work/tmp" "$script" "$work/build" >"$work/out" 2>&1 || status=$?
+  local left
   left=$(ls -A "$work/tmp")
-  if [ "$status" != "$expected" ] || [ "$held" != "$stays" ] || [ -n "$left" ]; then
-    echo "$name: exit $status (expected $expected), shared folder holds '$held' (expected '$stays'), left in" \
-      "the temporary folder: '$left'" >&2
+  if [ "$status" != "$expected" ] || [ -n "$left" ] || ! grep -qF -e "$says" "$work/out"; then
+    echo "$name: exit $status (expected $expected, saying '$says'), left in the temporary folder: '$left'" >&2
     sed 's/^/  /' "$work/out" >&2
     failed=1
   fi
 }
-check another_checkouts_folder "mkdir $work/shared/kite-test-bench_graphics-4242-AbCdEf" 0 \
-  kite-test-bench_graphics-4242-AbCdEf
-check own_folder_in_the_shared_one "mkdir $work/shared/kite-test-\$KITE_RUN_ID-prog-1-AbCdEf" 1 ""
-check own_folder_in_its_temporary_one "mkdir \$TMPDIR/kite-test-prog-1-AbCdEf" 1 ""
-check a_file_in_its_home "touch \$HOME/stray" 1 ""
-check nothing_left "true" 0 ""
+namespace=yes
+KITE_CTEST_NAMESPACE=yes TMPDIR="$work/tmp" "$script" "$work/build" >"$work/out" 2>&1 || true
+grep -q "no mount namespace here" "$work/out" && namespace=no
+
+if [ "$namespace" = yes ]; then
+  export KITE_CTEST_NAMESPACE=yes
+  check the_program_writes_its_runtime_folder_into_tmp \
+    "env -u TMPDIR -u XDG_RUNTIME_DIR XDG_DATA_HOME=$work/xdg/data XDG_CONFIG_HOME=$work/xdg/config $smoke --close-after 5" \
+    1 "/vindels-$(id -u)"
+  check a_file_in_tmp "touch /tmp/stray" 1 "/stray"
+fi
+# Another run's folder made in /tmp while this run goes on.
+other=$(mktemp -d /tmp/kite-test-bench_graphics-4242-XXXXXX)
+rmdir "$other"
+(
+  check another_runs_folder "sleep 1" 0 ""
+  exit $failed
+) &
+sleep 0.3
+mkdir "$other"
+wait $! || failed=1
+[ -d "$other" ] || { echo "another_runs_folder: the other run's folder went" >&2; failed=1; }
+rmdir "$other"
+for mode in $namespace no; do
+  export KITE_CTEST_NAMESPACE=$mode
+  check "own_folder_in_its_temporary_one_$mode" "mkdir \$TMPDIR/kite-test-prog-1-AbCdEf" 1 "kite-test-prog-1-AbCdEf"
+  check "a_file_in_its_home_$mode" "touch \$HOME/stray" 1 "stray"
+  check "nothing_left_$mode" "true" 0 ""
+done
+# Without a namespace only what bears the run's id counts in /tmp.
+check own_named_folder_in_tmp_without_a_namespace "mkdir /tmp/kite-test-\$KITE_RUN_ID-prog-1-AbCdEf" 1 \
+  "kite-test-"
 exit $failed
