@@ -55,6 +55,7 @@
 #include "game/view/ShootControllers.h"
 #include "game/view/TooltipWithDagger.h"
 #include "platform/base/Rand.h"
+#include "play/harness/GameScreens.h"
 #include "play/harness/PlayRun.h"
 #include "play/harness/Solver.h"
 #include "support/GoldenImage.h"
@@ -166,16 +167,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
   void SetUp() override {
     PlayScreenFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const FrontEnd program = program_front_end();
-    front_end.levels_path = "xml/levels.xml";
-    front_end.make_game_presentation = make_play_presentation;
-    // (The tutorials run in the test's own folder: the first one's board is beside the program.)
-    front_end.make_tutorial_screen = [](GameContext& c, const TutorialRequest& request) {
-      if (request.identifier == "first_screen") return make_first_tutorial(c, data_folder() + kTutorialBoardPath);
-      return make_tutorial_screen(c, request);
-    };
-    front_end.make_message_screen = program.make_message_screen;
-    front_end.make_game_over_screen = program.make_game_over_screen;
+    use_game_screens(front_end);
     front_end.make_map_screen = [this](GameContext&) {
       auto opaque = std::make_unique<OpaqueMap>(app->screens(), log);
       map = opaque.get();

@@ -17,16 +17,14 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/GlobalMapScreen.h"
-#include "game/frontend/PlayPresentation.h"
 #include "game/frontend/StartLocationScreen.h"
 #include "game/frontend/TutorialBalloon.h"
 #include "game/frontend/TutorialFirstScreen.h"
-#include "game/frontend/TutorialScreens.h"
 #include "game/frontend/TutorialSimpleScreen.h"
 #include "game/rules/Game.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"  // before the play screen's fixture, which uses it
-#include "play/harness/PlayRun.h"
+#include "play/harness/GameScreens.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
 #include "tests/game/frontend/ScreenInput.h"
 
@@ -45,14 +43,7 @@ class TutorialEndClicks : public frontend_test::PlayScreenFixture {
   void SetUp() override {
     PlayScreenFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const FrontEnd program = program_front_end();
-    front_end.levels_path = "xml/levels.xml";
-    front_end.make_game_presentation = make_play_presentation;
-    front_end.make_tutorial_screen = [](GameContext& c, const TutorialRequest& request) {
-      if (request.identifier == "first_screen") return make_first_tutorial(c, data_folder() + kTutorialBoardPath);
-      return make_tutorial_screen(c, request);
-    };
-    front_end.make_message_screen = program.make_message_screen;
+    use_game_screens(front_end);
     front_end.make_map_screen = [](GameContext& c) { return std::unique_ptr<MapScreen>(new GlobalMapScreen(c)); };
     cheats_enable_value().set_value(true);
   }
