@@ -218,9 +218,9 @@ void GameScreen::play_step() {
       current->play_board_arrive();
     }
     // One balloon at a time: a local bonus's, which the board's events may just have opened,
-    // goes first.
+    // goes first. A level that has ended, won or lost, has nothing left to teach.
     const bool balloon_up = local_bonus_tutorial_ && local_bonus_tutorial_->is_showing();
-    if (!tutorial_ && !winning_ && !balloon_up) ask_for_tutorial();
+    if (!tutorial_ && !current->is_finished() && !balloon_up) ask_for_tutorial();
   }
   warnings_.update(dt_);
 }

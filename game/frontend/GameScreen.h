@@ -10,6 +10,8 @@
 // effect, the press-any-key prompt, and at a key or click the win is booked and the screen pops
 // (the map follows). A lost level asks whether to try again (Yes: a fresh level on this screen;
 // No: back to the map); a lost survival game shows the game over, then pops to the main menu.
+// Tutorial screens come only while the level is played: a level that has ended asks for none,
+// and one open when it ends closes itself at once.
 //
 // Time runs in fixed steps of dt = the application's update step. The context, its application
 // and its game outlive the screen; the screen reaches the game only through the context (it is

@@ -55,13 +55,14 @@ void GameScreen::check_end() {
   if (win_now_ || lose_now_) {
     const bool lose = !win_now_;
     lose_now_ = false;
-    current->finish(lose ? lost : won, lose);
+    current->end_now(lose ? lost : won, lose);
     start_end(lose);
     return;
   }
-  // A level ends only once the tutorial over it is done: the first tutorial waits for moves
-  // that a finished level no longer takes, and a new player's first chain, falling in its
-  // middle, can well reach the first level's goal.
+  // A level ends by itself only once the tutorial over it is done: the first tutorial waits for
+  // moves that a finished level no longer takes, and a new player's first chain, falling in
+  // its middle, can well reach the first level's goal. (A tutorial open when the keys above end
+  // the level closes itself.)
   if (tutorial_) return;
   // The goal is looked at first, and only once a bouquets panel has gone; only the level asks
   // it, once a step: a puzzle answers it once after each move.

@@ -80,6 +80,12 @@ void TutorialBouquetsScreen::update() {
   const float alpha = fade_.alpha();
   clicked_ = false;
   dismissed_ = false;
+  // The level may end under it (the panel gone before every buyer came, or a developer key)
+  // and take the reason for the tutorial with it; waiting on would hold every input for ever.
+  if (mode_ != kDone && tutorial_level_over(context_, level_)) {
+    close_balloon();
+    finish(false);
+  }
   switch (mode_) {
     case 0:
       wait_for_buyers();
@@ -109,10 +115,8 @@ void TutorialBouquetsScreen::update() {
 }
 
 void TutorialBouquetsScreen::wait_for_buyers() {
-  // The panel may go (a level won or lost before every buyer came) and take the reason for
-  // the tutorial with it; waiting on would hold every input for ever.
-  const BouquetsPanel* panel = level_ ? level_->bouquets_control() : nullptr;
-  if (!panel || level_->is_finished() || context_.current_level() != level_) {
+  const BouquetsPanel* panel = level_->bouquets_control();
+  if (!panel) {
     finish(false);
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The bouquet buyers' tutorial, on the first level of "polyana_06". Modes:
-//   0 waiting for every buyer that can come (the game runs on; when the panel goes or the
-//     level ends first, the screen pops and records nothing);
+//   0 waiting for every buyer that can come (the game runs on; when the panel goes first, the
+//     screen pops and records nothing);
 //   1 the game stands still, the shade fades in with the panel left bright, then the balloon
 //     "bouquets_buers_order" shows below (710, 360);
 //   2 a click on a buyer clicks that buyer and explains its order ("bouquets_buers_comb", both
@@ -9,6 +9,8 @@
 //   3 a click anywhere, Enter or Escape closes the balloon;
 // A balloon stands clear of what it explains (the panel, then the buyer and its order).
 //   4 the shade fades out, "bouquets_buers_order" is recorded and the screen pops;  5 done.
+// In any mode, once the level has ended the balloon and the shade go, the game runs on and the
+// screen pops at once, recording nothing.
 //
 // Ownership: the context, its game and the level with its bouquets panel are borrowed and
 // outlive the screen.

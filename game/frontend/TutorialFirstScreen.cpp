@@ -162,6 +162,7 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
   void fade_in_gather_panel();
   void wait_for_second_move();
   void finish();
+  void give_up();
   void on_balloon_clicked();
 
   void shade_cells(const PositionList& cells) {
@@ -252,6 +253,7 @@ struct TutorialFirstScreen::Impl : GameEventsListener {
 };
 
 void TutorialFirstScreen::Impl::update() {
+  if (step != kLastStep && tutorial_level_over(context, &level)) give_up();
   pulse();
   advance();
   // The shade changes only with the step (a balloon's click moves it too) or the fade; a
@@ -373,6 +375,17 @@ void TutorialFirstScreen::Impl::wait_for_second_move() {
 void TutorialFirstScreen::Impl::finish() {
   if (!fade.fade_out(dt)) return;
   note_tutorial_seen(context, "first_screen");
+  screen.screen_system().request_pop_screen();
+  step = kLastStep;
+}
+
+void TutorialFirstScreen::Impl::give_up() {
+  highlight = nullptr;
+  balloon.reset();
+  stop_moves();
+  input->set_click(Callback());
+  fade.set_alpha(0);
+  game.clear_in_tutorial();
   screen.screen_system().request_pop_screen();
   step = kLastStep;
 }

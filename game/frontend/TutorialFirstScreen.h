@@ -8,6 +8,8 @@
 //   Escape;  4 fade out;  5 the board settles;  6 fade in, "show_gather_ctrl" beside the
 //   gathered panel;  7 a click anywhere, Enter or Escape;  8 "rotate_2": the right move of (0, 6), (1, 6), (0, 7);  9 fade out,
 //   "first_screen" recorded, the screen pops;  10 done.
+// Once the level has ended (the developer keys end it whatever the tutorial shows) it closes at
+// once, unrecorded, and the game runs on.
 // Saving is off while the screen exists, so the fixed board is never written as the player's.
 //
 // Ownership: the context, its game, the level with its board control and views are borrowed

@@ -4,6 +4,7 @@
 #include "framework/graphics/Graphics.h"
 #include "game/frontend/App.h"
 #include "game/frontend/FadedDrawing.h"
+#include "game/frontend/GameContext.h"
 #include "game/rules/Level.h"
 #include "game/view/SlidingBoardControls.h"
 
@@ -19,6 +20,10 @@ void cover_window(kite::BasicScreen& screen, const App& app) {
 BoardControl* game_board_control(Level* level) {
   auto* board = level ? dynamic_cast<SlidingBoardControls*>(level->sliding_board()) : nullptr;
   return board ? &board->board_control() : nullptr;
+}
+
+bool tutorial_level_over(GameContext& context, const Level* level) {
+  return !level || context.current_level() != level || level->is_finished();
 }
 
 bool ShadeFade::fade_in(float dt) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the tutorial screens share: they lie over the whole window without dimming what is
-// below (their shade darkens it), reach the game's own board control under the level, and fade
-// their shade in and out at 2 per second (half a second each way).
+// below (their shade darkens it), reach the game's own board control under the level, fade
+// their shade in and out at 2 per second (half a second each way), and close at once, shade,
+// balloon and all, once the level they were made over is no longer played.
 namespace Kite {
 class Graphics;
 class Image;
@@ -16,6 +17,7 @@ namespace vindels {
 
 class App;
 class BoardControl;
+class GameContext;
 class Level;
 
 // The screen's root at (0, 0) with the application's size; the screens below undimmed.
@@ -23,6 +25,10 @@ void cover_window(kite::BasicScreen& screen, const App& app);
 // The board control of the level's sliding board when that is the game's own; null without a
 // level or on another board.
 BoardControl* game_board_control(Level* level);
+// Whether the level a tutorial was made over is no longer played: it has ended, won or lost
+// (the play screen goes on to its prompt or its question), or another level has taken its
+// place. The tutorial has nothing left to explain there.
+bool tutorial_level_over(GameContext& context, const Level* level);
 
 class ShadeFade {
  public:

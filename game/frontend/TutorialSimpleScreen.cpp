@@ -23,6 +23,7 @@ TutorialSimpleScreen::TutorialSimpleScreen(GameContext& context, boost::shared_p
     : BasicScreen(context.app().screens(), ""),
       context_(context),
       dt_(step_seconds(context.app())),
+      level_(context.current_level()),
       text_(text),
       anchor_(anchor),
       mirror_left_right_(mirror_left_right),
@@ -30,8 +31,7 @@ TutorialSimpleScreen::TutorialSimpleScreen(GameContext& context, boost::shared_p
       identifier_(identifier),
       shade_(std::move(shade)) {
   cover_window(*this, context.app());
-  Level* level = context.current_level();
-  if (BoardControl* board = game_board_control(level)) board->selection().reset();
+  if (BoardControl* board = game_board_control(level_)) board->selection().reset();
   if (Game* game = context.game()) game->set_in_tutorial(true);
 }
 
@@ -47,6 +47,7 @@ void TutorialSimpleScreen::update() {
   // nothing on the screen.
   const auto mode = mode_;
   const float alpha = fade_.alpha();
+  if (mode_ != kDone && tutorial_level_over(context_, level_)) give_up();
   switch (mode_) {
     case 0:
       if (!fade_.fade_in(dt_)) break;
@@ -63,14 +64,23 @@ void TutorialSimpleScreen::update() {
       if (!fade_.fade_out(dt_)) break;
       note_tutorial_seen(context_, identifier_);
       screen_system().request_pop_screen();
-      mode_ = 3;
+      mode_ = kDone;
       break;
-    case 3:
+    case kDone:
       break;
     default:
       throw std::runtime_error("Unknown mode in tutorial ill vindel");
   }
   if (mode_ != mode || fade_.alpha() != alpha) control().request_redraw();
+}
+
+void TutorialSimpleScreen::give_up() {
+  dismisser_.reset();
+  balloon_.reset();
+  fade_.set_alpha(0);
+  if (Game* game = context_.game()) game->clear_in_tutorial();
+  screen_system().request_pop_screen();
+  mode_ = kDone;
 }
 
 void TutorialSimpleScreen::show_balloon() {

@@ -4,6 +4,7 @@
 // anchor, closed by a press of a mouse button anywhere, Enter or Escape (the press goes no
 // further: the board makes no move of it). The game stands still while the screen exists. Modes: 0 the shade fades in, then the balloon shows; 1 waiting for the click;
 // 2 the shade fades out, then the identifier is recorded as shown and the screen pops; 3 done.
+// Once the level it was made over has ended it closes at once, unrecorded, and the game runs on.
 //
 // Without mirror flags the balloon turns to the side with room: it opens to the anchor's right
 // when it would reach the window's left edge, below it when it would reach the top. With
@@ -35,10 +36,13 @@ namespace vindels {
 
 class BalloonDismisser;
 class GameContext;
+class Level;
 class TutorialBalloon;
 
 class TutorialSimpleScreen : public kite::BasicScreen {
  public:
+  static constexpr int32_t kDone = 3;
+
   // Resets the board's selection and sets the game's in-tutorial flag.
   TutorialSimpleScreen(GameContext& context, boost::shared_ptr<Kite::MemoryImage> shade, const std::string& text,
                        ScreenPoint anchor, const std::string& identifier, bool mirror_left_right,
@@ -62,9 +66,11 @@ class TutorialSimpleScreen : public kite::BasicScreen {
 
  private:
   void show_balloon();
+  void give_up();
 
   GameContext& context_;
   float dt_;
+  Level* level_;
   std::unique_ptr<TutorialBalloon> balloon_;
   std::unique_ptr<BalloonDismisser> dismisser_;
   std::vector<ScreenBox> clear_of_;

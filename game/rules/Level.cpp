@@ -239,6 +239,13 @@ bool Level::poll_end(const LevelAction& won_action, const LevelAction& lost_acti
   return finished_;
 }
 
+void Level::end_now(const LevelAction& action, bool lost) {
+  if (finished_) return;
+  finished_ = true;
+  won_ = !lost;
+  finish(action, lost);
+}
+
 LossReason Level::loss_reason() {
   return dead_limit_control_ && dead_limit_control_->is_full() ? LossReason::dead_limit : LossReason::none;
 }

@@ -87,9 +87,12 @@ class Level : public BoardLevel, public GameEventsListener {
   // the loss; neither is looked at again once the level is finished. The won action is the
   // one finish stores. Returns whether the level finished in this call.
   bool poll_end(const LevelAction& won_action, const LevelAction& lost_action);
+  // Finishes the level at once, won or lost, whatever its goal and its losses say (the play
+  // screen's developer keys); it counts as finished from here on, as after poll_end.
+  void end_now(const LevelAction& action, bool lost);
   bool is_finished() const { return finished_; }
-  // Whether poll_end finished the level as won: the goal is asked only there, since a kind may
-  // answer it once per move (the puzzle).
+  // Whether poll_end (or end_now) finished the level as won: the goal is asked only there, since
+  // a kind may answer it once per move (the puzzle).
   bool is_won() const { return won_; }
   // What made poll_end finish the level as lost, kept once the level's controls have gone;
   // none while it plays, once it is won, and when the play screen ended it by itself.

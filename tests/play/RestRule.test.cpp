@@ -3,7 +3,8 @@
 // played here with the game's own view and screens over its pack, in the application as the
 // program runs it: its board slides in, the solver plays it for a while (its tutorials
 // followed, its questions answered), a whirl crosses a board, and the level is ended by the
-// developer keys, won to its prompt and left, or lost to its question. At every update the
+// developer keys, won to its prompt and left, or lost to its question (one of them while its
+// tutorial's spotlight shows: the spotlight goes with the level). At every update the
 // picture drawn that way equals the picture of everything drawn afresh: a control that shows
 // something new without asking for its redraw leaves a stale picture behind. Each kind is a
 // test of its own; the first update that differs is reported with the box of the pixels that
@@ -54,6 +55,7 @@
 #include "game/view/ShootControllers.h"
 #include "game/view/TooltipWithDagger.h"
 #include "platform/base/Rand.h"
+#include "play/harness/GameScreens.h"
 #include "play/harness/PlayRun.h"
 #include "play/harness/Solver.h"
 #include "support/GoldenImage.h"
@@ -66,6 +68,9 @@ namespace {
 using namespace dravo::vindels;
 using frontend_test::click_at;
 using frontend_test::click_on;
+
+// A point of the play screen that neither the board nor a panel covers.
+constexpr ScreenPoint kOpenGround = {700, 300};
 
 // How a whirl crosses the board before the solver's play, once the board first rests.
 enum class Whirl {
@@ -82,6 +87,9 @@ struct Span {
   int frames;  // of the solver's play
   Whirl whirl;
   bool lose;  // ended by the loss key, its question answered No
+  // Won by the key, before any play, while the level's tutorial shows its balloon over its
+  // spotlight: the spotlight goes at once, with what it lit.
+  bool over_tutorial = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Span& span) { return out << span.name; }
@@ -159,16 +167,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
   void SetUp() override {
     PlayScreenFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const FrontEnd program = program_front_end();
-    front_end.levels_path = "xml/levels.xml";
-    front_end.make_game_presentation = make_play_presentation;
-    // (The tutorials run in the test's own folder: the first one's board is beside the program.)
-    front_end.make_tutorial_screen = [](GameContext& c, const TutorialRequest& request) {
-      if (request.identifier == "first_screen") return make_first_tutorial(c, data_folder() + kTutorialBoardPath);
-      return make_tutorial_screen(c, request);
-    };
-    front_end.make_message_screen = program.make_message_screen;
-    front_end.make_game_over_screen = program.make_game_over_screen;
+    use_game_screens(front_end);
     front_end.make_map_screen = [this](GameContext&) {
       auto opaque = std::make_unique<OpaqueMap>(app->screens(), log);
       map = opaque.get();
@@ -268,6 +267,14 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
       sliding = sliding || (current() && current()->slide_in_running());
       return sliding && !current()->slide_in_running();
     }, 400));
+  }
+
+  uint32_t shown_at(ScreenPoint at) const { return drawn.pixels[static_cast<size_t>(at.y) * drawn.width + at.x]; }
+  // The balloon of the tutorial screen on top; null when none shows.
+  const TutorialBalloon* tutorial_balloon() {
+    if (auto* simple = dynamic_cast<TutorialSimpleScreen*>(top_screen())) return simple->balloon();
+    if (auto* first = dynamic_cast<TutorialFirstScreen*>(top_screen())) return first->balloon();
+    return nullptr;
   }
 
   // What waits for the player over the play screen, answered as a player would; true when
@@ -392,6 +399,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
   // The solver's play; the whirl, when the span has one, is set off once the board first
   // rests, and watched to its end.
   void play(const Span& span) {
+    if (span.over_tutorial) return;
     int played = 0;
     while (played < span.frames && !current()->is_finished()) {
       if (!answer_what_waits()) {
@@ -413,10 +421,21 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
   // Ended by the developer key: won to the prompt and back to the map, or lost to the question
   // (survival: to its game over).
   void end(const Span& span) {
-    ASSERT_TRUE(frames_until("the play goes on", [&] { return !answer_what_waits(); }, 600));
+    // Open ground, where neither the board nor a panel lies, as it shows without a shade.
+    const uint32_t open_ground = shown_at(kOpenGround);
+    if (span.over_tutorial) {
+      ASSERT_TRUE(frames_until("the tutorial opens", [&] { return tutorial_balloon() != nullptr; }, 600));
+      ASSERT_NE(shown_at(kOpenGround), open_ground) << "no shade over the open ground";
+    } else {
+      ASSERT_TRUE(frames_until("the play goes on", [&] { return !answer_what_waits(); }, 600));
+    }
     if (span.lose) app->screens().on_window_message(w32::WM_KEYDOWN, w32::VK_CONTROL, 0);
     frontend_test::press_key(app->screens(), w32::VK_F11);
     if (span.lose) app->screens().on_window_message(w32::WM_KEYUP, w32::VK_CONTROL, 0);
+    if (span.over_tutorial) {
+      frame("the level ends under the spotlight");
+      EXPECT_EQ(shown_at(kOpenGround), open_ground) << "the spotlight outlived the level";
+    }
     if (std::string(span.location) == "survival") {
       ASSERT_TRUE(frames_until("the loss", [&] { return dynamic_cast<GameOverScreen*>(top_screen()) != nullptr; }, 1500));
       frames_until("the game over", [] { return false; }, 30);
@@ -469,6 +488,7 @@ TEST_P(RestRule, EveryUpdateDrawsWhatAFreshFrameDraws) {
 const Span kSpans[] = {
     {"GatherWithTheFirstTutorial", "fairy_wood", 0, 600, Whirl::none, false},
     {"ClearWeedWithAWhirlLost", "fairy_wood", 1, 300, Whirl::bonus, true},
+    {"ClearWeedWonUnderItsSpotlight", "fairy_wood", 1, 0, Whirl::none, false, true},
     {"ClearWebWithBuyers", "polyana_06", 1, 600, Whirl::none, false},
     {"Fairy", "fairy_glade", 0, 300, Whirl::none, false},
     {"Puzzle", "fairy_glade", 2, 400, Whirl::none, false},
