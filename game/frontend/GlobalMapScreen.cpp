@@ -77,6 +77,8 @@ void GlobalMapScreen::clear_locations_() {
   open_.clear();
   open_positions_.clear();
   covers_.clear();
+  others_.clear();
+  other_positions_.clear();
 }
 
 void GlobalMapScreen::rebuild() {
@@ -90,9 +92,11 @@ void GlobalMapScreen::rebuild() {
   Kite::Image* talk_icon = skin.image("root/talk_icon");
   Kite::Image* level_icon = skin.image("root/level_icon");
   for (const auto& entry : game.levels_description().locations()) {
-    // A place not open, finished or still ahead, shows nothing, so nothing there answers the
-    // mouse either.
-    if (game.is_location_open(entry.first)) add_open_location_(entry.second, talk_icon, level_icon);
+    if (game.is_location_open(entry.first)) {
+      add_open_location_(entry.second, talk_icon, level_icon);
+    } else {
+      add_other_location_(entry.second);
+    }
   }
   if (open_.size() == 1) scroller_.scroll_to(location_centre_(0));
   control().add_child(*navigator_);
@@ -144,6 +148,19 @@ MapNavigatorControl::Label GlobalMapScreen::point_label_(const LocationRecord& r
   return label;
 }
 
+void GlobalMapScreen::add_other_location_(const LocationRecord& record) {
+  const std::string key = locations_prefix() + record.map;
+  Kite::Image* image = kite::Skin::instance()->find_image(key);
+  if (!image) return;
+  boost::shared_ptr<kite::Control> spot(new kite::Control(&location_layer_, key));
+  spot->set_size(Size(image->mWidth, image->mHeight));
+  boost::shared_ptr<kite::TextTooltip> tooltip = kite::TextTooltip::create("root/tooltips/tooltip");
+  tooltip->set_text(skin_text("root/locations/tooltips/@" + record.map));
+  spot->set_tooltip(tooltip);
+  others_.push_back(spot);
+  other_positions_.push_back(spot->position());
+}
+
 Point GlobalMapScreen::location_centre_(size_t index) const {
   return centre_of(open_positions_[index], open_[index]->size());
 }
@@ -166,6 +183,9 @@ void GlobalMapScreen::scroll_to(const Point& point) {
     const Point at(origin.x + open_positions_[i].x, origin.y + open_positions_[i].y);
     open_[i]->set_position(at);
     covers_[i]->set_position(at);
+  }
+  for (size_t i = 0; i < others_.size(); ++i) {
+    others_[i]->set_position(Point(origin.x + other_positions_[i].x, origin.y + other_positions_[i].y));
   }
   for (const auto* icons : {&talk_icons_, &level_icons_}) {
     for (const auto& entry : *icons) place_icons_(*entry.first, entry.second);
