@@ -87,6 +87,10 @@ void GlobalMapScreen::rebuild() {
   navigator_.reset(new MapNavigatorControl(
       under_name("map_navigator"), scroller_, [this](const std::string& name) { start_location(name); },
       game.game_stat()));
+  // The bar along the foot of the screen hides what lies under it: a place reaching under the
+  // bar answers only above it.
+  const int bar_top = navigator_->position().y;
+  location_layer_.set_size(Size(size().width, bar_top > 0 && bar_top < size().height ? bar_top : size().height));
   clear_locations_();
   const kite::Skin& skin = *kite::Skin::instance();
   Kite::Image* talk_icon = skin.image("root/talk_icon");

@@ -181,6 +181,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   std::unique_ptr<MenuButton> menu_button_;
   std::unique_ptr<DelayedHint> hint_;
   ReadDialogs read_dialogs_;
+  // The places' controls; it ends at the navigator's bar.
   kite::Control location_layer_;
   std::string last_started_;
   DrawHighlightLocationsControl highlight_;

@@ -112,6 +112,12 @@ class MapFlowTest : public PackGameScreensFixture {
     screens().request_pop_screen();
     step();
   }
+  // The pointer moved to (x, y) and resting there: whether a tooltip shows.
+  bool rest_at(int x, int y) {
+    screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+    screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(x, y));
+    return screens().current_tooltip() != nullptr;
+  }
   const LocationControl* open_location(const std::string& id) {
     for (const auto& location : map().open_locations())
       if (location->id() == id) return location.get();
@@ -180,11 +186,6 @@ TEST_F(MapFlowTest, OnlyThePlacesShownAnswerTheMouse) {
     EXPECT_GT(shown_share(canvas, *picture, box.x, box.y), 0.8)
         << "the place's picture at (" << box.x << ", " << box.y << ")";
 
-    const auto rest_at = [this](int x, int y) {
-      screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
-      screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(x, y));
-      return screens().current_tooltip() != nullptr;
-    };
     EXPECT_FALSE(rest_at(box.x - 8, box.y + picture->mHeight / 2)) << "no name beside the place";
     const int x = origin.x + centre.x, y = origin.y + centre.y;
     EXPECT_TRUE(rest_at(x, y)) << "the name at (" << x << ", " << y << ")";
@@ -192,6 +193,30 @@ TEST_F(MapFlowTest, OnlyThePlacesShownAnswerTheMouse) {
     click_at(screens(), x, y);
     step();
     EXPECT_EQ(top(), &map()) << "a press on a place that is not open starts nothing";
+  }
+}
+
+// The navigator's bar hides the foot of a place that reaches under it: the place answers above
+// the bar, but the bar over it neither names it nor passes a press on to it.
+TEST_F(MapFlowTest, ThePlacesAnswerNothingUnderTheNavigatorBar) {
+  start_new_adventure();
+  close_introduction();
+  const int bar = dravo::kite::Skin::instance()->position("root/global_map/map_navigator").y;
+  for (const char* id : {"star_lake", "fairy_wood"}) {
+    SCOPED_TRACE(id);
+    const std::string key = std::string("root/global_map/locations/") + id;
+    const Point2<int> at = dravo::kite::Skin::instance()->position(key);
+    const Kite::Image* picture = dravo::kite::Skin::instance()->image(key);
+    // The place's middle on the bar's top edge, well inside the map.
+    map().scroll_to(Point2<int>(at.x + picture->mWidth / 2, at.y + picture->mHeight / 2 + 300 - bar));
+    const Point2<int> origin = map().background().position();
+    const int x = origin.x + at.x + picture->mWidth / 2, middle = origin.y + at.y + picture->mHeight / 2;
+    ASSERT_EQ(middle, bar);
+    EXPECT_TRUE(rest_at(x, bar - 10)) << "named above the bar";
+    EXPECT_FALSE(rest_at(x, bar + 10)) << "no name on the bar";
+    click_at(screens(), x, bar + 10);
+    step();
+    EXPECT_EQ(top(), &map()) << "a press on the bar starts nothing";
   }
 }
 
