@@ -77,6 +77,8 @@ void GlobalMapScreen::clear_locations_() {
   open_.clear();
   open_positions_.clear();
   covers_.clear();
+  others_.clear();
+  other_positions_.clear();
 }
 
 void GlobalMapScreen::rebuild() {
@@ -85,14 +87,20 @@ void GlobalMapScreen::rebuild() {
   navigator_.reset(new MapNavigatorControl(
       under_name("map_navigator"), scroller_, [this](const std::string& name) { start_location(name); },
       game.game_stat()));
+  // The bar along the foot of the screen hides what lies under it: a place reaching under the
+  // bar answers only above it.
+  const int bar_top = navigator_->position().y;
+  location_layer_.set_size(Size(size().width, bar_top > 0 && bar_top < size().height ? bar_top : size().height));
   clear_locations_();
   const kite::Skin& skin = *kite::Skin::instance();
   Kite::Image* talk_icon = skin.image("root/talk_icon");
   Kite::Image* level_icon = skin.image("root/level_icon");
   for (const auto& entry : game.levels_description().locations()) {
-    // A place not open, finished or still ahead, shows nothing, so nothing there answers the
-    // mouse either.
-    if (game.is_location_open(entry.first)) add_open_location_(entry.second, talk_icon, level_icon);
+    if (game.is_location_open(entry.first)) {
+      add_open_location_(entry.second, talk_icon, level_icon);
+    } else {
+      add_other_location_(entry.second);
+    }
   }
   if (open_.size() == 1) scroller_.scroll_to(location_centre_(0));
   control().add_child(*navigator_);
@@ -144,6 +152,19 @@ MapNavigatorControl::Label GlobalMapScreen::point_label_(const LocationRecord& r
   return label;
 }
 
+void GlobalMapScreen::add_other_location_(const LocationRecord& record) {
+  const std::string key = locations_prefix() + record.map;
+  Kite::Image* image = kite::Skin::instance()->find_image(key);
+  if (!image) return;
+  boost::shared_ptr<kite::Control> spot(new kite::Control(&location_layer_, key));
+  spot->set_size(Size(image->mWidth, image->mHeight));
+  boost::shared_ptr<kite::TextTooltip> tooltip = kite::TextTooltip::create("root/tooltips/tooltip");
+  tooltip->set_text(skin_text("root/locations/tooltips/@" + record.map));
+  spot->set_tooltip(tooltip);
+  others_.push_back(spot);
+  other_positions_.push_back(spot->position());
+}
+
 Point GlobalMapScreen::location_centre_(size_t index) const {
   return centre_of(open_positions_[index], open_[index]->size());
 }
@@ -166,6 +187,9 @@ void GlobalMapScreen::scroll_to(const Point& point) {
     const Point at(origin.x + open_positions_[i].x, origin.y + open_positions_[i].y);
     open_[i]->set_position(at);
     covers_[i]->set_position(at);
+  }
+  for (size_t i = 0; i < others_.size(); ++i) {
+    others_[i]->set_position(Point(origin.x + other_positions_[i].x, origin.y + other_positions_[i].y));
   }
   for (const auto* icons : {&talk_icons_, &level_icons_}) {
     for (const auto& entry : *icons) place_icons_(*entry.first, entry.second);

@@ -6,8 +6,9 @@
 // there ("root/global_map/@play_level" with %level% and %levels%, or "@hear_story" for a talk
 // location, under the place's name); a click on either starts it: a location
 // with levels makes its next level current and pushes the play screen with a zoom into the map,
-// a talk location is completed at once and shows its introduction. A place that is not open,
-// finished or still to come, is neither drawn nor answers the mouse: no name, no press.
+// a talk location is completed at once and shows its introduction. The map's picture shows every
+// place, finished or still ahead, where its spot lies: a place that is not open is a plain spot
+// over its picture that names it as tooltip and takes no press.
 //
 // Every time the map is the top screen again it decides what comes next, in this order: survival
 // unlocked by the playing time (never while a location waits to start or the player leaves the
@@ -114,6 +115,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
 
   // What the map shows, for the tests.
   const std::vector<boost::shared_ptr<LocationControl>>& open_locations() const { return open_; }
+  const std::vector<boost::shared_ptr<kite::Control>>& other_locations() const { return others_; }
   // The icons under an open location's spot; none for another control.
   std::vector<kite::StaticImage*> icons_of(const LocationControl& location) const;
   const kite::ImageSpot& background() const { return background_; }
@@ -135,6 +137,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   using Icons = std::vector<boost::shared_ptr<kite::StaticImage>>;
 
   void add_open_location_(const LocationRecord& record, Kite::Image* talk_icon, Kite::Image* level_icon);
+  void add_other_location_(const LocationRecord& record);
   MapNavigatorControl::Label point_label_(const LocationRecord& record, int32_t levels) const;
   void clear_locations_();
   void place_icons_(const LocationControl& location, const Icons& icons) const;
@@ -160,6 +163,8 @@ class GlobalMapScreen : public MapScreen, public MapView {
   std::vector<boost::shared_ptr<LocationControl>> open_;
   std::vector<math::Point2<int>> open_positions_;
   std::vector<boost::shared_ptr<kite::Control>> covers_;
+  std::vector<boost::shared_ptr<kite::Control>> others_;
+  std::vector<math::Point2<int>> other_positions_;
   std::map<const LocationControl*, Icons> talk_icons_;
   std::map<const LocationControl*, Icons> level_icons_;
   std::unique_ptr<GameScreen> play_;
@@ -176,6 +181,7 @@ class GlobalMapScreen : public MapScreen, public MapView {
   std::unique_ptr<MenuButton> menu_button_;
   std::unique_ptr<DelayedHint> hint_;
   ReadDialogs read_dialogs_;
+  // The places' controls; it ends at the navigator's bar.
   kite::Control location_layer_;
   std::string last_started_;
   DrawHighlightLocationsControl highlight_;

@@ -25,7 +25,8 @@ kite::EventResult MapSpotControl::handle(kite::events::Event& event) {
   if (event.handler()) return false;
   auto* cursor = dynamic_cast<kite::CursorEvent*>(&event);
   if (!cursor) return false;
-  const bool inside = contains(cursor->position());
+  // Where the parent ends, another control covers the spot.
+  const bool inside = contains(cursor->position()) && (!parent() || parent()->contains(cursor->position()));
   if (dynamic_cast<kite::PositionEvent*>(&event)) {
     if (inside != hovering_) {
       hovering_ = inside;

@@ -3,7 +3,8 @@
 // hand cursor, a tooltip with the location's name ("root/locations/tooltips/@" + key, framed
 // by "root/tooltips/tooltip"), and the cursor's comings and goings. The cursor entering the
 // spot and leaving it are told once each; a move inside it and a press on it are reported
-// handled, so the map under it does not see them. Events another control has handled pass by.
+// handled, so the map under it does not see them. Events another control has handled pass by,
+// and so do those outside the parent: what of the spot lies beyond it is not shown.
 #include <string>
 
 #include "dravo/kite/gui/Control.h"

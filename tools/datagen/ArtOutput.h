@@ -25,7 +25,7 @@ void Strip(const std::string& name, int frames, int cols, int fw, int fh, const 
 
 // The screens' art (dialogs, controls, cursors) and the scenery (map, locations, backdrops).
 void Interface();
-// The map is drawn around the plan's places and roads.
+// The map shows the plan's roads and, over them, the picture of every place of the adventure.
 void Scenery(const MapPlan& plan);
 // The introductions' scenes, one picture for each page of their stories.
 void Story();

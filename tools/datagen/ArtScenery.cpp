@@ -101,10 +101,23 @@ void Emblem(Svg& svg, const std::string& name) {
   }
 }
 
-const char* const kLocations[] = {"prehistory",   "fairy_wood",    "polyana_06",  "old_mill",     "fairy_glade",
-                                  "sunny_hill",   "willow_brook",  "shepherd_hut", "star_lake",    "frost_valley",
+const char* const kLocations[] = {"prehistory",    "fairy_wood",   "polyana_06",   "old_mill",     "fairy_glade",
+                                  "sunny_hill",    "willow_brook", "shepherd_hut", "star_lake",    "frost_valley",
                                   "berry_thicket", "misty_marsh",  "old_bridge",   "stone_circle", "thunder_peak",
-                                  "gloom_castle", "homecoming"};
+                                  "gloom_castle",  "homecoming"};
+
+bool HasPicture(const std::string& name) {
+  for (const char* location : kLocations)
+    if (name == location) return true;
+  return false;
+}
+
+// A place's picture: its emblem's 100 x 100 box drawn at the spot's size.
+void PlacePicture(Svg& svg, const std::string& name, double spot) {
+  svg.BeginGroup(0, 0, 0, spot / 100);
+  Emblem(svg, name);
+  svg.EndGroup();
+}
 
 void Backdrop(Svg& svg, const std::string& top, const std::string& bottom) {
   svg.Rect(0, 0, 800, 600, 0, Filled(svg.Gradient(top, bottom)));
@@ -131,7 +144,7 @@ void MapTree(Svg& svg, const Tree& tree) {
   svg.Ellipse(x - 0.28 * r, y - 0.55 * r, 0.3 * r, 0.17 * r, Filled("#FFFFFF", 0.35));
 }
 
-void MapPicture(Svg& svg, const MapScenery& scenery) {
+void MapPicture(Svg& svg, const MapPlan& plan, const MapScenery& scenery) {
   svg.Rect(0, 0, svg.width(), svg.height(), 0, Filled(svg.Gradient("#A9D98F", kMeadow)));
   for (const Patch& patch : scenery.patches)
     svg.Ellipse(patch.centre.x, patch.centre.y, patch.rx, patch.ry, Filled("#4E8F4B", 0.25));
@@ -155,20 +168,25 @@ void MapPicture(Svg& svg, const MapScenery& scenery) {
   svg.Raw("<path d=\"" + roads + "\" fill=\"none\" stroke=\"#E9D2A0\" stroke-width=\"" + Num(kRoadWidth - 6) +
           "\" stroke-dasharray=\"30 14\" stroke-linecap=\"round\"/>");
   for (const Tree& tree : scenery.trees) MapTree(svg, tree);
+  // Every place of the adventure stands on the map, finished or still ahead, as its spot's own
+  // picture, so that its name answers where it is seen; an open place's control draws the same
+  // picture over it, and the zoom into a place, which shows only this map, keeps it as it was.
+  for (const MapPlace& place : plan.places) {
+    if (!place.location || !HasPicture(place.name)) continue;
+    svg.BeginGroup(place.x, place.y);
+    PlacePicture(svg, place.name, plan.spot);
+    svg.EndGroup();
+  }
 }
 
 }  // namespace
 
 void Scenery(const MapPlan& plan) {
   Image("images/map/bkg", static_cast<int>(plan.width), static_cast<int>(plan.height),
-        [&](Svg& svg) { MapPicture(svg, LayOutScenery(plan)); });
-  for (const char* name : kLocations) {
-    Image(std::string("images/map/") + name, 80, 80, [&](Svg& svg) {
-      svg.BeginGroup(0, 0, 0, 0.8);
-      Emblem(svg, name);
-      svg.EndGroup();
-    });
-  }
+        [&](Svg& svg) { MapPicture(svg, plan, LayOutScenery(plan)); });
+  const int spot = static_cast<int>(plan.spot);
+  for (const char* name : kLocations)
+    Image(std::string("images/map/") + name, spot, spot, [&](Svg& svg) { PlacePicture(svg, name, plan.spot); });
   // The navigator's bar, and apart from it the plate of its row of places, which shows only
   // while there is a place to name on it.
   Image("images/map/navigator_bar", 800, 60, [](Svg& svg) {

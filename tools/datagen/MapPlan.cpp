@@ -71,7 +71,8 @@ size_t PlaceOf(const MapPlan& plan, const std::map<std::string, std::string>& ma
   return place ? static_cast<size_t>(place - plan.places.data()) : plan.places.size();
 }
 
-bool ReadRoads(const Elements& levels, MapPlan& plan, std::string& error) {
+// The adventure's locations mark their places, and their "enable" lists make the roads.
+bool ReadAdventure(const Elements& levels, MapPlan& plan, std::string& error) {
   const std::string section = "root/adventure/";
   std::map<std::string, std::string> map_ids;
   std::vector<std::pair<std::string, const Attributes*>> locations;
@@ -83,6 +84,9 @@ bool ReadRoads(const Elements& levels, MapPlan& plan, std::string& error) {
     map_ids[name] = map.empty() ? name : map;
     locations.emplace_back(name, &element.second);
   }
+  for (MapPlace& place : plan.places)
+    for (const auto& id : map_ids)
+      if (id.second == place.name) place.location = true;
   const auto road = [&](const std::string& from, const std::string& to) {
     const size_t a = PlaceOf(plan, map_ids, from), b = PlaceOf(plan, map_ids, to);
     if (a == plan.places.size() || b == plan.places.size()) {
@@ -121,7 +125,7 @@ void MapPlan::AddRoad(size_t from, size_t to) {
 bool ReadMapPlan(const std::string& skin_file, const std::string& levels_file, MapPlan& plan, std::string& error) {
   Elements skin, levels;
   return ReadElements(skin_file, skin, error) && ReadElements(levels_file, levels, error) &&
-         ReadPlaces(skin, plan, error) && ReadRoads(levels, plan, error);
+         ReadPlaces(skin, plan, error) && ReadAdventure(levels, plan, error);
 }
 
 }  // namespace artgen

@@ -19,6 +19,9 @@ namespace artgen {
 struct MapPlace {
   std::string name;  // the map id
   double x = 0, y = 0;
+  // A location of the adventure has this map id: the game puts a spot here, so the map shows
+  // the place's picture.
+  bool location = false;
 };
 
 struct MapPlan {
@@ -36,8 +39,8 @@ struct MapPlan {
 };
 
 // The places of the skin file and the roads of the levels file (both XML, read from the disk or
-// the pack); false with the reason when a file cannot be read, a place has no position or a
-// road leads to a place the skin does not place.
+// the pack), the places of the adventure's locations marked; false with the reason when a file
+// cannot be read, a place has no position or a road leads to a place the skin does not place.
 bool ReadMapPlan(const std::string& skin_file, const std::string& levels_file, MapPlan& plan, std::string& error);
 
 }  // namespace artgen

@@ -136,6 +136,10 @@ TEST_F(MapGeometryTest, SpotsAndIconsFollowTheViewCentre) {
   EXPECT_EQ(icon[0]->image(), talk_icon.get());
   EXPECT_EQ(icon[0]->position(), Point2<int>(talk->position().x + 50 - 10, talk->position().y + 80 - 20));
 
+  // Closed: a spot for the skin's picture, one per map id (two locations share old_mill), none
+  // without a picture.
+  ASSERT_EQ(map.other_locations().size(), 2u);
+  EXPECT_EQ(map.other_locations()[0]->position(), Point2<int>(400 - 900 + 300, 300 - 800 + 300));
   EXPECT_NE(map.navigator()->point("prehistory"), nullptr);
   EXPECT_EQ(map.navigator()->point("old_mill"), nullptr);
 }

@@ -5,11 +5,14 @@
 // over the game's own adventure, every place in full view once the map has glided to it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "dravo/kite/gui/ImagePushButton.h"
+#include "dravo/kite/gui/Skin.h"
 #include "dravo/kite/gui/StaticImage.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/frontend/AdventureCompleteScreen.h"
 #include "game/frontend/App.h"
 #include "game/frontend/DelayedHint.h"
@@ -109,6 +112,12 @@ class MapFlowTest : public PackGameScreensFixture {
     screens().request_pop_screen();
     step();
   }
+  // The pointer moved to (x, y) and resting there: whether a tooltip shows.
+  bool rest_at(int x, int y) {
+    screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
+    screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(x, y));
+    return screens().current_tooltip() != nullptr;
+  }
   const LocationControl* open_location(const std::string& id) {
     for (const auto& location : map().open_locations())
       if (location->id() == id) return location.get();
@@ -130,32 +139,84 @@ TEST_F(MapFlowTest, ANewAdventureStartsItsTalkLocationAfterTheFadeIn) {
   EXPECT_EQ(map().open_locations()[0]->id(), "fairy_wood");
 }
 
-// A place the map does not show, finished or not yet open, gives no name and takes no press
-// where its picture would stand; an open one does both.
+// The share of the picture's opaque pixels that the screen shows at (x, y), within a few
+// levels a channel: the place's picture, not the scenery its spot lies on.
+double shown_share(Kite::MemoryImage& screen, Kite::Image& picture, int x, int y) {
+  Kite::MemoryImage* memory = dynamic_cast<Kite::MemoryImage*>(&picture);
+  if (!memory) return 0;
+  const uint32_t* bits = memory->GetPixels();
+  const uint32_t* shown = screen.GetPixels();
+  int opaque = 0, same = 0;
+  for (int py = 0; py < picture.mHeight; ++py) {
+    for (int px = 0; px < picture.mWidth; ++px) {
+      const uint32_t want = bits[py * picture.mWidth + px];
+      if (want >> 24 != 0xFF) continue;
+      ++opaque;
+      const uint32_t got = shown[(y + py) * screen.mWidth + x + px];
+      bool near = true;
+      for (int shift : {0, 8, 16})
+        near = near && std::abs(int((want >> shift) & 0xFF) - int((got >> shift) & 0xFF)) <= 6;
+      same += near;
+    }
+  }
+  return opaque ? double(same) / opaque : 0;
+}
+
+// The map's picture shows every place where its spot lies, finished, still to come or open,
+// and only there does the map name it; a press starts only an open one.
 TEST_F(MapFlowTest, OnlyThePlacesShownAnswerTheMouse) {
   start_new_adventure();
   close_introduction();
   struct Case {
     const char* id;
-    bool shown;
+    bool open;
   };
   const Case cases[] = {{"prehistory", false}, {"star_lake", false}, {"fairy_wood", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const std::string key = std::string("root/global_map/locations/") + c.id;
     const Point2<int> at = dravo::kite::Skin::instance()->position(key);
-    const Kite::Image* picture = dravo::kite::Skin::instance()->image(key);
+    Kite::Image* picture = dravo::kite::Skin::instance()->image(key);
     const Point2<int> centre(at.x + picture->mWidth / 2, at.y + picture->mHeight / 2);
     map().scroll_to(centre);
     const Point2<int> origin = map().background().position();
+    const Point2<int> box(origin.x + at.x, origin.y + at.y);
+    draw();
+    // An open place's icons stand over the foot of its picture.
+    EXPECT_GT(shown_share(canvas, *picture, box.x, box.y), 0.8)
+        << "the place's picture at (" << box.x << ", " << box.y << ")";
+
+    EXPECT_FALSE(rest_at(box.x - 8, box.y + picture->mHeight / 2)) << "no name beside the place";
     const int x = origin.x + centre.x, y = origin.y + centre.y;
-    screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
-    screens().on_window_message(w32::WM_MOUSEHOVER, 0, window_point(x, y));
-    EXPECT_EQ(screens().current_tooltip() != nullptr, c.shown) << "the name at (" << x << ", " << y << ")";
-    if (c.shown) continue;
+    EXPECT_TRUE(rest_at(x, y)) << "the name at (" << x << ", " << y << ")";
+    if (c.open) continue;
     click_at(screens(), x, y);
     step();
-    EXPECT_EQ(top(), &map()) << "a press where nothing shows starts nothing";
+    EXPECT_EQ(top(), &map()) << "a press on a place that is not open starts nothing";
+  }
+}
+
+// The navigator's bar hides the foot of a place that reaches under it: the place answers above
+// the bar, but the bar over it neither names it nor passes a press on to it.
+TEST_F(MapFlowTest, ThePlacesAnswerNothingUnderTheNavigatorBar) {
+  start_new_adventure();
+  close_introduction();
+  const int bar = dravo::kite::Skin::instance()->position("root/global_map/map_navigator").y;
+  for (const char* id : {"star_lake", "fairy_wood"}) {
+    SCOPED_TRACE(id);
+    const std::string key = std::string("root/global_map/locations/") + id;
+    const Point2<int> at = dravo::kite::Skin::instance()->position(key);
+    const Kite::Image* picture = dravo::kite::Skin::instance()->image(key);
+    // The place's middle on the bar's top edge, well inside the map.
+    map().scroll_to(Point2<int>(at.x + picture->mWidth / 2, at.y + picture->mHeight / 2 + 300 - bar));
+    const Point2<int> origin = map().background().position();
+    const int x = origin.x + at.x + picture->mWidth / 2, middle = origin.y + at.y + picture->mHeight / 2;
+    ASSERT_EQ(middle, bar);
+    EXPECT_TRUE(rest_at(x, bar - 10)) << "named above the bar";
+    EXPECT_FALSE(rest_at(x, bar + 10)) << "no name on the bar";
+    click_at(screens(), x, bar + 10);
+    step();
+    EXPECT_EQ(top(), &map()) << "a press on the bar starts nothing";
   }
 }
 

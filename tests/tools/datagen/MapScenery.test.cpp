@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "MapPlan.h"
+#include "tests/support/FileFixtures.h"
 
 namespace artgen {
 namespace {
@@ -136,6 +137,27 @@ TEST(MapPlan, RoadsLeadFromEachPlaceToThePlacesItOpens) {
     EXPECT_TRUE(road(pair.first, pair.second)) << pair.first << " - " << pair.second;
   EXPECT_FALSE(road("fairy_glade", "shepherd_hut")) << "the queued place is reached through the fork";
   EXPECT_EQ(plan.roads.size(), 18u);
+}
+
+// The map pictures the places the game puts a spot on: a location's map id, its name when it
+// has none; a place of the skin that no location of the adventure names stays bare.
+TEST(MapPlan, TheAdventuresLocationsMarkTheirPlaces) {
+  kite_test::TempDir dir;
+  ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/skin.xml", R"(<root><global_map><locations>
+    <west position="0, 0"/><mill position="100, 0"/><spare position="200, 0"/><loner position="300, 0"/>
+    </locations></global_map></root>)"));
+  ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/levels.xml", R"(<root>
+    <adventure><west enable="second"/><second map="mill"/></adventure>
+    <survival><loner/></survival></root>)"));
+  MapPlan plan;
+  std::string error;
+  ASSERT_TRUE(ReadMapPlan(dir.path() + "/skin.xml", dir.path() + "/levels.xml", plan, error)) << error;
+  for (const auto& want : {std::make_pair("west", true), std::make_pair("mill", true), std::make_pair("spare", false),
+                           std::make_pair("loner", false)}) {
+    ASSERT_NE(plan.Find(want.first), nullptr) << want.first;
+    EXPECT_EQ(plan.Find(want.first)->location, want.second) << want.first;
+  }
+  for (const MapPlace& place : GamePlan().places) EXPECT_TRUE(place.location) << "the game's " << place.name;
 }
 
 TEST(MapPlan, AMissingFileIsNamed) {
