@@ -479,14 +479,15 @@ void TranslateSdlEvent(const void* event) {
 
 namespace {
 
-// Reading a window system's connection costs a few system calls, and the main loop asks for
-// messages several times within one of its steps: within a millisecond of the last read, the
-// connection and the notices are left for the next. What SDL already holds (events pushed by
+// Reading a window system's connection costs a dozen system calls, and the main loop asks for
+// messages several times within one of its steps: within 5 ms of the last read (half an update,
+// longer than a frame of a small animation takes), the connection and the notices are left for
+// the next. Input that wakes a wait is read at once; what SDL already holds (events pushed by
 // other threads, or read while waiting) is taken every time. Drivers without a connection
 // (offscreen, dummy) cost nothing to read and are read every time.
 bool ConnectionReadDue() {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kInterval = std::chrono::milliseconds(1);
+  constexpr auto kInterval = std::chrono::milliseconds(5);
   if (!SdlCanWait()) return true;
   const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
   if (now - g_last_connection_read.load() < std::chrono::microseconds(kInterval).count()) return false;
