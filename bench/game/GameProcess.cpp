@@ -23,7 +23,12 @@
 // runs: start-up, and the processor time and peak resident memory at the first player's dialog
 // (empty folders), at the main menu (a player written into the fresh folders), in a level at
 // rest and at the first tutorial's balloon, the last in 3-D and in 2-D. Without Xvfb or openbox
-// it says so and leaves those figures out.
+// it says so and leaves those figures out. There too, with openbox and on a bare X server (no
+// window manager), what a player does, each beside kite_smoke's figures there: the peak resident
+// memory after switching in the options from full screen to windowed and from windowed to full
+// screen ("x-server/openbox/mode_switch/...", "x-server/bare/..."), with the processor time
+// after it, and the processor time at the main menu with the system's pointer resting inside the
+// window, where its stars keep rising ("x-server/.../pointer_rest/main_menu").
 // Goals: start-up (to the main menu's first frame) under 1 s and at most 1.5x kite_smoke's,
 // idle under 2 % of a core in 3-D and in 2-D (the main menu in empty folders, under the first
 // player's dialog with its blinking caret, the level at rest and the tutorial's pulsing
@@ -34,7 +39,8 @@
 //   taskset -c 3 bench_game_process [--x-server]
 // Each line reads "name: value unit (goal ...)". Of Google Benchmark's options it takes
 // --benchmark_filter, which picks groups of figures by name ("start-up", "idle",
-// "memory/after_run_1", "x-server/start-up", "x-server/idle"), --benchmark_repetitions (the runs
+// "memory/after_run_1", "x-server/start-up", "x-server/idle", "x-server/openbox",
+// "x-server/bare"), --benchmark_repetitions (the runs
 // of each median) and --benchmark_out (json or csv), which names each figure under its group
 // (--help lists them).
 #include <fcntl.h>
@@ -49,6 +55,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -335,10 +343,10 @@ bool ReadPicture(const std::string& path, std::vector<uint32_t>* pixels, int* wi
   return false;
 }
 
-// Whether the two screenshots show the tutorial's pulse: they differ, and only within a box the
-// size of the highlight (a screen at rest differs nowhere; any other screen would still move
-// elsewhere).
-bool ShowsThePulse(const std::string& first, const std::string& second) {
+// Whether the two screenshots show one small animation: they differ, and only within a box of
+// `box` points each way (a screen at rest differs nowhere; any other screen would still move
+// elsewhere). The tutorial's pulse and the main menu's stars at a resting pointer.
+bool ChangesOnlyInABox(const std::string& first, const std::string& second, int box) {
   std::vector<uint32_t> a, b;
   int aw = 0, ah = 0, bw = 0, bh = 0;
   if (!ReadPicture(first, &a, &aw, &ah) || !ReadPicture(second, &b, &bw, &bh) || aw != bw || ah != bh) return false;
@@ -352,7 +360,7 @@ bool ShowsThePulse(const std::string& first, const std::string& second) {
       bottom = std::max(bottom, y);
     }
   }
-  return right >= 0 && right - left < kPulseBox && bottom - top < kPulseBox;
+  return right >= 0 && right - left < box && bottom - top < box;
 }
 
 // Starts the program, lets it reach its first screen (or the game's survival level), and
@@ -398,7 +406,7 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kF
     ready = access(mark.c_str(), F_OK) == 0;
     // The screenshot's own writing passes too.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (ready && place == Place::kTutorial) ready = ShowsThePulse(shots + "image1.png", mark);
+    if (ready && place == Place::kTutorial) ready = ChangesOnlyInABox(shots + "image1.png", mark, kPulseBox);
   } else {
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
   }
@@ -470,6 +478,131 @@ bool XServerFigures(kite_bench::FigureOutput& out) {
   return measured;
 }
 
+// What a player does on a private X server, with openbox and without a window manager: a
+// switch between full screen and windowed in the options, each way, and the main menu with the
+// system's pointer resting inside the window, where its stars keep rising. Each run starts from
+// a returning player's main menu; the switch is clicked at the picture's points of the main
+// menu's Options button, the dialog's "Full screen" box and its OK, after the fade-in.
+const char* const kModeSwitchClicks[] = {"400:400,414", "500:396,306", "600:329,463"};
+constexpr int kModeSwitchedUpdate = 900;
+// The pointer rests on the main menu's sky, clear of its buttons, from the update it is moved
+// there, well after the menu came (the stars begin at the first move over the menu); two
+// screenshots a few steps apart then differ only in the box the stars rise in.
+const char kPointerRest[] = "500:150,250";
+constexpr int kPointerReadyUpdate = 800;
+constexpr int kPointerSecondLook = kPointerReadyUpdate + 20;
+constexpr int kStarBox = 200;
+
+// One run of the game from a returning player's main menu on g_display, `full_screen` or
+// windowed, with `arguments`, until it marks `mark` (its screenshot), then idle: the processor
+// time after the mark and the peak resident memory by the end. `reached` looks at the run's
+// screenshots folder and home once it ended; false voids the run.
+Idle MenuRun(bool full_screen, std::vector<std::string> arguments, int mark,
+             const std::function<bool(const std::string& shots, const std::string& home)>& reached) {
+  const kite_test::TempDir home;
+  const std::string config = home.path() + "/config/Holvane/Dazidaz2/config";
+  if (std::system(("mkdir -p '" + config + "'").c_str()) != 0 || WriteSurvivalPlayer(home.path()).empty())
+    return Idle();
+  std::ofstream(config + "/config_user.cfg.xml")
+      << "<root><options full_screen=\"" << (full_screen ? "true" : "false") << "\"/></root>";
+  arguments.insert(arguments.end(), {"--screenshot-at", std::to_string(mark)});
+  const std::string shots = home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
+  const pid_t pid = Start(Program("vindels"), home.path(), arguments);
+  const Clock::time_point start = Clock::now();
+  while (access((shots + "image1.png").c_str(), F_OK) != 0 &&
+         Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const bool marked = access((shots + "image1.png").c_str(), F_OK) == 0;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Idle idle;
+  const double before = CpuSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
+  idle.core_share = (CpuSeconds(pid) - before) / g_idle_seconds * 100.0;
+  idle.peak_mb = PeakMegabytes(pid);
+  kill(pid, SIGTERM);
+  Wait(pid);
+  if (!marked || !reached(shots, home.path())) return Idle();
+  return idle;
+}
+
+// The switch from `full_screen` to the other mode; reached when the options the game kept say
+// the other mode.
+Idle ModeSwitchRun(bool full_screen) {
+  std::vector<std::string> arguments;
+  for (const char* click : kModeSwitchClicks) arguments.insert(arguments.end(), {"--click-at", click});
+  return MenuRun(
+      full_screen, arguments, kModeSwitchedUpdate, [full_screen](const std::string&, const std::string& home) {
+        std::ifstream file(home + "/config/Holvane/Dazidaz2/config/config_user.cfg.xml");
+        const std::string options((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return options.find(full_screen ? "full_screen=\"false\"" : "full_screen=\"true\"") != std::string::npos;
+      });
+}
+
+// The main menu, full screen, the pointer resting inside the window; reached when the stars
+// rise at the pointer and nothing else moves.
+Idle PointerRestRun() {
+  const std::vector<std::string> arguments = {"--pointer-at", kPointerRest, "--screenshot-at",
+                                              std::to_string(kPointerSecondLook)};
+  return MenuRun(true, arguments, kPointerReadyUpdate, [](const std::string& shots, const std::string&) {
+    return ChangesOnlyInABox(shots + "image1.png", shots + "image2.png", kStarBox);
+  });
+}
+
+// The median of `runs` runs of one of the above; -1 when any failed.
+Idle RunMedian(int runs, const std::function<Idle()>& run) {
+  std::vector<double> shares, peaks;
+  for (int i = 0; i < runs; ++i) {
+    const Idle idle = run();
+    if (idle.core_share < 0) return Idle();
+    shares.push_back(idle.core_share);
+    peaks.push_back(idle.peak_mb);
+  }
+  return Idle{Median(shares), Median(peaks)};
+}
+
+// The figures of the switches and the resting pointer, with openbox and on a bare X server, each
+// beside kite_smoke's there; false when one failed.
+bool PlayerFigures(kite_bench::FigureOutput& out) {
+  bool measured = true;
+  for (const bool manager : {true, false}) {
+    const std::string set_up = manager ? "openbox" : "bare";
+    const std::string prefix = "x-server/" + set_up + "/";
+    if (!out.Selected(prefix + "mode_switch") && !out.Selected(prefix + "pointer_rest")) continue;
+    const kite_test::XServer x(1920, 1080, manager);
+    if (!x.running()) {
+      std::printf("bench_game_process on an X server (%s): not measured: %s\n", set_up.c_str(), x.error().c_str());
+      continue;
+    }
+    g_display = x.display();
+    const std::string where =
+        "on an X server (Xvfb 1920x1080, " + std::string(manager ? "openbox" : "no window manager") + ")";
+    const Idle smoke = IdleMedian(g_x_runs, "kite_smoke");
+    out.Add({prefix + "kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
+    std::vector<std::pair<std::string, std::function<Idle()>>> runs;
+    if (out.Selected(prefix + "mode_switch")) {
+      runs.push_back({"mode_switch/full_screen_to_windowed", [] { return ModeSwitchRun(true); }});
+      runs.push_back({"mode_switch/windowed_to_full_screen", [] { return ModeSwitchRun(false); }});
+    }
+    if (out.Selected(prefix + "pointer_rest")) runs.push_back({"pointer_rest/main_menu", PointerRestRun});
+    for (const auto& [name, run] : runs) {
+      const Idle idle = RunMedian(g_x_runs, run);
+      out.Add({prefix + name, 0, 0, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}, g_x_runs});
+      if (idle.core_share < 0) {
+        std::printf("bench_game_process %s %s: not reached\n", where.c_str(), name.c_str());
+        measured = false;
+        continue;
+      }
+      std::printf(
+          "bench_game_process %s %s, median of %d: peak resident memory %.1f MiB (%s; kite_smoke %.1f MiB), "
+          "then %.1f %% of a core over %.0f s (goal under 2 %%; kite_smoke %.1f %%)\n",
+          where.c_str(), name.c_str(), g_x_runs, idle.peak_mb, PeakGoal(idle.peak_mb).c_str(), smoke.peak_mb,
+          idle.core_share, g_idle_seconds, smoke.core_share);
+    }
+    g_display.clear();
+  }
+  return measured;
+}
+
 }  // namespace
 
 bool IdleFigures(kite_bench::FigureOutput& out);
@@ -516,6 +649,7 @@ int main(int argc, char** argv) {
   if (out.Selected("start-up")) measured = StartUpFigures("", out);
   if (out.Selected("idle")) measured = IdleFigures(out) && measured;
   if (x_server) measured = XServerFigures(out) && measured;
+  if (x_server) measured = PlayerFigures(out) && measured;
   if (g_run_one && out.Selected("memory/after_run_1")) {
     const double run_one = RunOnePeakMegabytes();
     std::printf("bench_game_process peak resident memory after run 1: %.1f MiB (%s)\n", run_one,

@@ -47,9 +47,15 @@ void KiteAppBase::ReleaseImageBits() {
   for (MemoryImage* image : RegisteredImages()) image->ApplyPendingHints();
 }
 
+// The display is made anew next, and its textures go with the old one: each image lets go of
+// its textures as soon as it has its pixels back, so that the picture is never held twice over
+// all the images at once (a purged image's pixels come back from its textures).
 void KiteAppBase::DeleteImageNativeData() {
   ImageSetLock lock(this);
-  for (MemoryImage* image : RegisteredImages()) image->DropDisplayBuffers();
+  for (MemoryImage* image : RegisteredImages()) {
+    image->DropDisplayBuffers();
+    image->DropTextures();
+  }
 }
 
 void KiteAppBase::DeleteImageExtraBuffers() {

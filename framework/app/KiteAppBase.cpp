@@ -19,8 +19,8 @@
 #include "framework/graphics/D3DTester.h"
 #include "framework/graphics/PakInterface.h"
 #include "platform/audio/AudioModules.h"
-#include "platform/base/Clock.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/CommandLine.h"
 #include "platform/base/LastError.h"
@@ -328,8 +328,8 @@ void CheckSingleInstance(KiteAppBase& app) {
   plat::IgnoreFileSizeSignal();
   // The command line's demo names lie in the writable folder, and the screen saver may run
   // beside the program.
-  SetWritableDataFolder(plat::DataHome() + (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") +
-                        app.mProductName + "/");
+  SetWritableDataFolder(plat::DataHome() + (app.mCompanyName.empty() ? "" : app.mCompanyName + "/") + app.mProductName +
+                        "/");
   if (!app.mCommandLineRead) app.ReadCommandLine();
   if (app.mScreenSaverMode) app.mSingleInstance = false;
   app.mNotifyMessage = w32::RegisterWindowMessageA(("Notify" + app.mProductName).c_str());
@@ -371,6 +371,8 @@ void KiteAppBase::CreateWindowClasses() {
 
 int KiteAppBase::InitDisplay() {
   PreDisplayReset();
+  // What the images take back comes on top of less (the surfaces it has shown on go first).
+  mDisplay->ReleaseShownSurfaces();
   DeleteImageNativeData();
   const int result = mDisplay->Init(mMainWindow, mWindowIsWindowed);
   mRefreshRate = mDisplay->RefreshRate();
@@ -391,6 +393,7 @@ void KiteAppBase::CreateMainWindow() {
       // cleanup deletes every texture, so the images take their pixels back from the display
       // first, as before any display change: a purged image whose picture lives only in its
       // textures would otherwise come back blank.
+      mDisplay->ReleaseShownSurfaces();
       DeleteImageNativeData();
       mDisplay->Cleanup();
     }

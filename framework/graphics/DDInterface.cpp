@@ -246,6 +246,15 @@ void DDInterface::Cleanup() {
   w32::LeaveCriticalSection(&mCritSect);
 }
 
+void DDInterface::ReleaseShownSurfaces() {
+  w32::EnterCriticalSection(&mCritSect);
+  mInitialized = false;
+  mCursorDrawn = false;
+  if (!mVideoOnlyDraw) ReleaseAndNull(mSecondarySurface);
+  ReleaseAndNull(mPrimarySurface);
+  w32::LeaveCriticalSection(&mCritSect);
+}
+
 bool DDInterface::Run3DTest(w32::HWND window) {
   if (mTester || !mApp || (!mApp->Wants3DTest() && !mApp->AutoEnable3D())) return false;
   mTester = std::make_unique<D3DTester>(mApp);

@@ -68,6 +68,11 @@ class DDInterface : public NativeDisplay {
   int Init(w32::HWND window, bool windowed);
   static std::string ResultName(int code);
   void Cleanup();
+  // For a display about to be made anew: lets go of the surfaces that show the picture (the
+  // primary and its back buffer, unless frames are drawn into that), keeping the drawing
+  // surface, the device and the images' textures for the images to take their pictures back
+  // from before Cleanup.
+  void ReleaseShownSurfaces();
   // Runs the 3-D test once per display when the application asks for it; true when it ran now.
   bool Run3DTest(w32::HWND window);
   void SetDrawToVideoMemory(bool on);

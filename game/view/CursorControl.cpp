@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dravo/kite/gui/AnimationSpot.h"
 #include "dravo/kite/gui/Skin.h"
@@ -19,6 +20,25 @@ namespace {
 // -50 to 49 pixels per second.
 float random_speed() { return static_cast<float>(crt::rand() % 100 - 50); }
 
+// The box that stars' frames cover.
+struct StarBox {
+  int left = std::numeric_limits<int>::max();
+  int top = std::numeric_limits<int>::max();
+  int right = std::numeric_limits<int>::min();
+  int bottom = std::numeric_limits<int>::min();
+
+  // A pixel wider each way: a star between two pixels is drawn over both.
+  void add(const kite::AnimationSpot& spot) {
+    const math::Point2<int> at = spot.position();
+    const math::Dimensions2<int> frame = spot.frame_size();
+    left = std::min(left, at.x - 1);
+    top = std::min(top, at.y - 1);
+    right = std::max(right, at.x + frame.width + 1);
+    bottom = std::max(bottom, at.y + frame.height + 1);
+  }
+  bool empty() const { return right < left; }
+};
+
 }  // namespace
 
 bool system_cursor_in_window(math::Point2<int>& client) {
@@ -33,12 +53,20 @@ bool system_cursor_in_window(math::Point2<int>& client) {
     return app->mMouseInWindow;
   }
   w32::POINT p{};
-  if (!w32::GetCursorPos(&p) || !w32::ScreenToClient(app->mMainWindow, &p)) return false;
+  if (!w32::GetCursorPos(&p)) return false;
+  // The window system keeps the last point the cursor had over the window when it left; the
+  // window under that point tells whether it is still there.
+  const bool over = w32::WindowFromPoint(p) == app->mMainWindow;
+  if (!w32::ScreenToClient(app->mMainWindow, &p)) return false;
   client = math::Point2<int>(p.x, p.y);
-  return p.x >= 0 && p.x < app->mWidth && p.y >= 0 && p.y < app->mHeight;
+  // A full-screen picture may stand scaled between bars: the application's own width and height
+  // hold in its coordinates.
+  int x = p.x, y = p.y;
+  app->mWidgetManager->WindowToAppCoords(&x, &y);
+  return over && x >= 0 && x < app->mWidth && y >= 0 && y < app->mHeight;
 }
 
-CursorControl::CursorControl(CursorProbe probe) : probe_(std::move(probe)) {
+CursorControl::CursorControl(CursorProbe probe) : probe_(std::move(probe)), maker_(kStarKey) {
   set_size(kite::Skin::screen_size());
   // A layer over the menu's buttons: the framework's mouse goes through it to them.
   widget().mMouseVisible = false;
@@ -47,18 +75,24 @@ CursorControl::CursorControl(CursorProbe probe) : probe_(std::move(probe)) {
 CursorControl::~CursorControl() = default;
 
 void CursorControl::update(float seconds) {
-  const bool one_went = move_stars_(seconds);
+  StarBox box;
+  for (const Star& star : stars_) box.add(*star.spot);
+  move_stars_(seconds);
   math::Point2<int> cursor;
   if (probe_ && probe_(cursor)) {
     sow_();
   } else {
     pending_.clear();
   }
-  // An idle menu is not drawn again for nothing.
-  if (!stars_.empty() || one_went) request_redraw();
+  for (const Star& star : stars_) box.add(*star.spot);
+  // Only where the stars were and are is drawn again: a resting cursor keeps sowing stars, and
+  // the menu around them stays as it is. An idle menu is not drawn again at all.
+  if (!box.empty())
+    request_redraw(math::Point2<int>(box.left, box.top),
+                   math::Dimensions2<int>(box.right - box.left, box.bottom - box.top));
 }
 
-bool CursorControl::move_stars_(float seconds) {
+void CursorControl::move_stars_(float seconds) {
   for (Star& star : stars_) {
     star.spot->update(seconds);
     if (star.t >= 1) continue;
@@ -66,10 +100,8 @@ bool CursorControl::move_stars_(float seconds) {
     star.vy += kGravity * seconds;
     centre_star(*star.spot, star.origin_x + star.vx * star.t, star.origin_y + star.vy * star.t);
   }
-  const size_t before = stars_.size();
   stars_.erase(std::remove_if(stars_.begin(), stars_.end(), [](const Star& s) { return !s.spot->is_playing(); }),
                stars_.end());
-  return stars_.size() != before;
 }
 
 void CursorControl::sow_() {
@@ -86,7 +118,7 @@ void CursorControl::sow_() {
 
 void CursorControl::sow_star_(const math::Point2<int>& at) {
   Star star;
-  star.spot = make_star(kStarKey);
+  star.spot = maker_.make();
   star.vx = random_speed();
   star.vy = random_speed();
   star.origin_x = static_cast<float>(at.x);
@@ -98,6 +130,7 @@ void CursorControl::sow_star_(const math::Point2<int>& at) {
 void CursorControl::clear_stars() {
   pending_.clear();
   stars_.clear();
+  maker_.forget();
 }
 
 kite::EventResult CursorControl::wants(kite::events::Event& event) {

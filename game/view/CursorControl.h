@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dravo/kite/gui/Control.h"
+#include "game/view/StarSpots.h"
 
 namespace dravo {
 namespace kite {
@@ -31,10 +32,11 @@ namespace vindels {
 // outside the window.
 using CursorProbe = boost::function<bool(math::Point2<int>& client)>;
 
-// The operating system's cursor, converted to the main window's client coordinates and tested
-// against the application's width and height; false without an application or window. While a
-// demo is recorded or played: the demo's cursor, and whether the demo has the mouse in the
-// window, so that a replay sees the cursor its recording saw.
+// The operating system's cursor, converted to the main window's client coordinates; inside while
+// the window lies under it and, in the application's coordinates (a full-screen picture may be
+// scaled between bars), within the application's width and height; false without an
+// application or window. While a demo is recorded or played: the demo's cursor, and whether
+// the demo has the mouse in the window, so that a replay sees the cursor its recording saw.
 bool system_cursor_in_window(math::Point2<int>& client);
 
 class CursorControl : public kite::Control {
@@ -49,9 +51,10 @@ class CursorControl : public kite::Control {
 
   // Moves the stars and drops those whose animation ended, then sows stars from the noted
   // points while the cursor is inside the window (outside, the points are forgotten). Asks for
-  // a redraw while stars live or when the last one has just gone.
+  // the box the stars were in and are in now to be drawn again, nothing more (nothing when no
+  // star was or is).
   void update(float seconds);
-  // Forgets the noted points and every star.
+  // Forgets the noted points and every star (and the stars' set-up from the skin).
   void clear_stars();
   size_t star_count() const { return stars_.size(); }
   size_t pending_count() const { return pending_.size(); }
@@ -72,12 +75,12 @@ class CursorControl : public kite::Control {
   const std::vector<Star>& stars() const { return stars_; }
 
  private:
-  // True when a star went.
-  bool move_stars_(float seconds);
+  void move_stars_(float seconds);
   void sow_();
   void sow_star_(const math::Point2<int>& at);
 
   CursorProbe probe_;
+  StarMaker maker_;
   std::vector<Star> stars_;
   std::deque<math::Point2<int>> pending_;
 };

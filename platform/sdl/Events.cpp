@@ -394,9 +394,14 @@ namespace {
 
 // Set while the main thread waits in SDL, so that a post from another thread wakes it.
 std::atomic<bool> g_sdl_waiting{false};
-// When the window system's connection was last read (microseconds of the steady clock); 0 has
-// the next read made at once.
+// When the window system's connection was last read (microseconds of the steady clock), or a
+// wait found nothing on it; 0 has the next read made at once.
 std::atomic<int64_t> g_last_connection_read{0};
+
+int64_t NowMicros() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
 
 // The window whose X connection the wait watches: any of the program's SDL windows.
 SDL_Window* AnySdlWindow() {
@@ -430,6 +435,9 @@ bool WaitForSdlEvent(uint32_t ms) {
       SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
     } else if (input) {
       g_last_connection_read.store(0);  // what woke the wait is read at the next ask
+    } else {
+      // Nothing came while it waited: the connection holds nothing to read yet.
+      g_last_connection_read.store(NowMicros());
     }
   }
   g_sdl_waiting.store(false);
@@ -479,16 +487,17 @@ void TranslateSdlEvent(const void* event) {
 
 namespace {
 
-// Reading a window system's connection costs a few system calls, and the main loop asks for
-// messages several times within one of its steps: within a millisecond of the last read, the
-// connection and the notices are left for the next. What SDL already holds (events pushed by
-// other threads, or read while waiting) is taken every time. Drivers without a connection
-// (offscreen, dummy) cost nothing to read and are read every time.
+// Reading a window system's connection costs a handful of system calls, and the main loop asks
+// for messages several times within one of its steps: within 5 ms of the last read, or of a wait
+// that found nothing on it (half an update, longer than a frame of a small animation takes), the
+// connection and the notices are left for the next. Input that wakes a wait is read at once;
+// what SDL already holds (events pushed by other threads, or read while waiting) is taken every
+// time. Drivers without a connection (offscreen, dummy) cost nothing to read and are read every
+// time.
 bool ConnectionReadDue() {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kInterval = std::chrono::milliseconds(1);
+  constexpr auto kInterval = std::chrono::milliseconds(5);
   if (!SdlCanWait()) return true;
-  const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+  const int64_t now = NowMicros();
   if (now - g_last_connection_read.load() < std::chrono::microseconds(kInterval).count()) return false;
   g_last_connection_read.store(now);
   return true;

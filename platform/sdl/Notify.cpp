@@ -137,6 +137,8 @@ void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam)
   close(fd);
 }
 
+int NotifySocket() { return g_socket; }
+
 void PollNotify() {
   if (g_socket < 0) return;
   for (;;) {

@@ -83,6 +83,9 @@ struct SdlVideo::Sdl {
   // What the texture holds: the primary's part `uploaded_area`, as the last presentation left it.
   bool uploaded = false;
   SDL_Rect uploaded_area{0, 0, 0, 0};
+  // The window put over the screen by hand (no window manager would), and where it stood before.
+  SDL_Window* covering = nullptr;
+  SDL_Rect uncovered{0, 0, 0, 0};
 
   void DropTexture() {
     if (texture) SDL_DestroyTexture(texture);
@@ -98,6 +101,7 @@ struct SdlVideo::Sdl {
     renderer = nullptr;
     surface = false;
     window = nullptr;
+    covering = nullptr;
   }
 };
 
@@ -380,17 +384,21 @@ void SdlVideo::OnModeChange() {
   sdl_->shown = false;
   sdl_->on_surface_valid = false;
   sdl_->uploaded = false;
-  ForgetWindowSize();
   SDL_Window* window = SdlWindowOf(Window());
   if (window != sdl_->window) sdl_->Drop();
+  ForgetWindowSize();
   if (!window) return;
   const bool full = FullScreen();
   const bool is_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // Where no window manager would make the window full screen (a kiosk, a bare X display), it
-  // keeps its size; asked all the same, SDL would take it for the desktop's size and keep a
-  // window surface of that size beside the smaller window.
-  if (full != is_full && (!full || WindowManagerProbe()(window)))
+  // Where no window manager would make the window full screen (a kiosk, a bare X display), the
+  // window is put over the screen by hand: asked all the same, SDL would take it for the
+  // desktop's size and keep a window surface of that size beside the window, which nobody
+  // resized.
+  if (full != is_full && (!full || WindowManagerProbe()(window))) {
     SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (!is_full) {
+    CoverScreen(window, full);
+  }
   if (sdl_->renderer || sdl_->surface) return;
   sdl_->window = window;
   if (sdl_->surface_chosen) {
@@ -426,6 +434,26 @@ void SdlVideo::OnModeChange() {
 }
 
 void SdlVideo::OnDetach() { sdl_->Drop(); }
+
+void SdlVideo::CoverScreen(SDL_Window* window, bool cover) {
+  Sdl& sdl = *sdl_;
+  if (cover == (sdl.covering == window)) return;
+  if (!cover) {
+    SDL_SetWindowSize(window, sdl.uncovered.w, sdl.uncovered.h);
+    SDL_SetWindowPosition(window, sdl.uncovered.x, sdl.uncovered.y);
+    sdl.covering = nullptr;
+    return;
+  }
+  SDL_Rect screen;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+  SDL_GetWindowPosition(window, &sdl.uncovered.x, &sdl.uncovered.y);
+  SDL_GetWindowSize(window, &sdl.uncovered.w, &sdl.uncovered.h);
+  SDL_SetWindowPosition(window, screen.x, screen.y);
+  SDL_SetWindowSize(window, screen.w, screen.h);
+  SDL_RaiseWindow(window);
+  sdl.covering = window;
+}
 
 void SdlVideo::Show(w32::IDirectDrawSurface7* primary) {
   if (sdl_->reset.exchange(false)) {
@@ -639,17 +667,38 @@ void SetWindowSizeProbe(WindowSizeProbeFn probe) {
 
 void SetWindowManagerProbe(WindowManagerProbeFn probe) { WindowManagerProbe() = probe ? probe : XHasWindowManager; }
 
-bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {
+namespace {
+
+// The places of a window the installed video scales the picture into; false where it does not.
+bool ScaledPlaces(SDL_Window* window, SDL_Rect* view, SDL_Rect* picture) {
   const auto* video = dynamic_cast<const SdlVideo*>(InstalledVideo());
+  return video && video->ScalesPicture(window, view, picture) && view->w > 0 && view->h > 0 && picture->w > 0 &&
+         picture->h > 0;
+}
+
+// A point `at` of a span (`origin`, `size`) in a span of `to_size` from 0, rounded down or up,
+// left of and above the span too.
+int Rescaled(int at, int origin, int size, int to_size, bool up) {
+  const int64_t scaled = int64_t{at - origin} * to_size;
+  const int64_t down = scaled >= 0 ? scaled / size : -((-scaled + size - 1) / size);
+  return static_cast<int>(up && down * size != scaled ? down + 1 : down);
+}
+
+}  // namespace
+
+bool WindowPointToPicture(SDL_Window* window, int* x, int* y) {
   SDL_Rect view, picture;
-  if (!video || !video->ScalesPicture(window, &view, &picture) || view.w <= 0 || view.h <= 0) return false;
-  // Rounded down, left of and above the picture too.
-  const auto back = [](int at, int origin, int size, int picture_size) {
-    const int64_t scaled = int64_t{at - origin} * picture_size;
-    return static_cast<int>(scaled >= 0 ? scaled / size : -((-scaled + size - 1) / size));
-  };
-  *x = picture.x + back(*x, view.x, view.w, picture.w);
-  *y = picture.y + back(*y, view.y, view.h, picture.h);
+  if (!ScaledPlaces(window, &view, &picture)) return false;
+  *x = picture.x + Rescaled(*x, view.x, view.w, picture.w, false);
+  *y = picture.y + Rescaled(*y, view.y, view.h, picture.h, false);
+  return true;
+}
+
+bool PictureToWindowPoint(SDL_Window* window, int* x, int* y) {
+  SDL_Rect view, picture;
+  if (!ScaledPlaces(window, &view, &picture)) return false;
+  *x = view.x + Rescaled(*x, picture.x, picture.w, view.w, true);
+  *y = view.y + Rescaled(*y, picture.y, picture.h, view.h, true);
   return true;
 }
 

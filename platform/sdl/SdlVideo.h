@@ -61,6 +61,9 @@ class SdlVideo : public Video {
   bool UploadPart(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& part);
   bool ShowOnSurface(w32::IDirectDrawSurface7* primary, const SDL_Rect& area, const SDL_Rect& view, bool damaged);
   void ForgetWindowSize();
+  // Puts the window over its screen, or back where it stood, where no window manager makes it
+  // full screen.
+  void CoverScreen(SDL_Window* window, bool cover);
 
   struct Sdl;
   std::unique_ptr<Sdl> sdl_;
@@ -87,5 +90,8 @@ bool PassOverGl(const std::string& renderer, const char* software_gl);
 // The point of the picture under a point of the SDL window, when the installed video scales
 // the picture into that window itself; false, the point unchanged, otherwise.
 bool WindowPointToPicture(SDL_Window* window, int* x, int* y);
+// Back the other way: the first point of the SDL window that WindowPointToPicture takes to the
+// picture's point; false, the point unchanged, where the video does not scale the picture.
+bool PictureToWindowPoint(SDL_Window* window, int* x, int* y);
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include "platform/sdl/BoxStop.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/SystemInfo.h"
 #include "platform/sdl/Video.h"
 #include "platform/sdl/WindowState.h"
@@ -722,7 +723,29 @@ BOOL SetCursorPos(int x, int y) {
   State& s = TheState();
   s.cursor_x.store(x);
   s.cursor_y.store(y);
-  if (plat::HasSdlVideo()) SDL_WarpMouseGlobal(x, y);
+  if (!plat::HasSdlVideo()) return TRUE;
+  // Over a window whose picture the video scales, the client point is the picture's: the
+  // pointer goes to where the window shows it.
+  SDL_Window* scaled = nullptr;
+  POINT at{x, y};
+  {
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    for (auto& [key, w] : s.windows) {
+      if (!w->sdl || !w->visible || w->minimized) continue;
+      const POINT origin = ClientOrigin(*w);
+      POINT client{x - origin.x, y - origin.y};
+      if (client.x < 0 || client.y < 0 || client.x >= ClientWidth(*w) || client.y >= ClientHeight(*w)) continue;
+      if (!plat::PictureToWindowPoint(w->sdl, &client.x, &client.y)) continue;
+      scaled = w->sdl;
+      at = client;
+      break;
+    }
+  }
+  if (scaled) {
+    SDL_WarpMouseInWindow(scaled, at.x, at.y);
+  } else {
+    SDL_WarpMouseGlobal(x, y);
+  }
   return TRUE;
 }
 

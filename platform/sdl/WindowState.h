@@ -127,6 +127,8 @@ std::string NotifyFolder();
 void OpenNotifyEndpoint();
 void SendNotify(const std::string& name, w32::WPARAM wparam, w32::LPARAM lparam);
 void PollNotify();
+// The socket the notices come in on, for a wait to watch; -1 without one.
+int NotifySocket();
 void CloseNotifyEndpoint();
 
 void PumpTermination();

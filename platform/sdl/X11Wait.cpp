@@ -6,6 +6,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "platform/sdl/WindowState.h"
+
 namespace plat {
 namespace detail {
 namespace {
@@ -15,6 +17,8 @@ struct Xlib {
   int (*connection_number)(void*) = nullptr;
   int (*events_queued)(void*, int) = nullptr;
   int (*flush)(void*) = nullptr;
+  unsigned long (*next_request)(void*) = nullptr;
+  unsigned long (*last_processed)(void*) = nullptr;
   bool loaded() const { return connection_number && events_queued && flush; }
 };
 
@@ -26,6 +30,8 @@ const Xlib& LoadedXlib() {
     x.connection_number = reinterpret_cast<int (*)(void*)>(dlsym(library, "XConnectionNumber"));
     x.events_queued = reinterpret_cast<int (*)(void*, int)>(dlsym(library, "XEventsQueued"));
     x.flush = reinterpret_cast<int (*)(void*)>(dlsym(library, "XFlush"));
+    x.next_request = reinterpret_cast<unsigned long (*)(void*)>(dlsym(library, "XNextRequest"));
+    x.last_processed = reinterpret_cast<unsigned long (*)(void*)>(dlsym(library, "XLastKnownRequestProcessed"));
     return x;
   }();
   return xlib;
@@ -50,18 +56,26 @@ bool WaitOnX11(SDL_Window* window, uint32_t ms, bool* input) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   void* display = info.info.x11.display;
   // What the program asked of the server goes out before the wait, or its answer never comes.
-  x.flush(display);
+  // Xlib's flush also reads the connection (a handful of system calls that find nothing): where
+  // the server has answered the last request made (SDL syncs after each present), nothing waits
+  // to go out.
+  const bool all_answered =
+      x.next_request && x.last_processed && x.next_request(display) - 1 == x.last_processed(display);
+  if (!all_answered) x.flush(display);
   if (x.events_queued(display, kQueuedAlready) > 0) {
     *input = true;
     return true;
   }
-  pollfd fds[2] = {{x.connection_number(display), POLLIN, 0}, {WakeCounter(), POLLIN, 0}};
-  const int ready = poll(fds, 2, static_cast<int>(ms));
+  // Another instance's notice counts as input: it is read with the connection.
+  const int notify = NotifySocket();
+  pollfd fds[3] = {{x.connection_number(display), POLLIN, 0}, {WakeCounter(), POLLIN, 0}, {notify, POLLIN, 0}};
+  const int ready = poll(fds, notify >= 0 ? 3 : 2, static_cast<int>(ms));
   if (ready > 0 && (fds[1].revents & POLLIN)) {
     uint64_t count = 0;
     (void)!read(WakeCounter(), &count, sizeof count);
   }
-  *input = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  constexpr short kCame = POLLIN | POLLHUP | POLLERR;
+  *input = ready > 0 && ((fds[0].revents & kCame) != 0 || (notify >= 0 && (fds[2].revents & POLLIN) != 0));
   return true;
 }
 

@@ -10,9 +10,10 @@
 namespace plat {
 namespace detail {
 
-// Waits up to `ms` milliseconds for the connection of `window`'s X display to bring something,
-// or for WakeX11Wait; at once when Xlib already holds events it read. `input` tells whether
-// the connection brought (or held) something. False, without waiting, where it cannot: no
+// Waits up to `ms` milliseconds for the connection of `window`'s X display to bring something
+// (or the socket of other instances' notices), or for WakeX11Wait; at once when Xlib already
+// holds events it read. `input` tells whether the connection or the notices brought (or held)
+// something. False, without waiting, where it cannot: no
 // window, a window not on X, or no Xlib loaded.
 bool WaitOnX11(SDL_Window* window, uint32_t ms, bool* input);
 // Ends a wait in WaitOnX11 from another thread, or the next one if none is under way.

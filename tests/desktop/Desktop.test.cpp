@@ -4,10 +4,9 @@
 // player's dialog) and marks that update with its own screenshot; then the X tools look from
 // outside: xwininfo gives the window's place and size, xwd the whole screen, which must show the
 // game's whole picture (nearest-scaled, as the game scales it) with black bars, never a corner of
-// it. The program's mapped files show whether a GL was loaded for nothing, and, where the test
-// may make a mount namespace (as root), the password file's home is watched for what the run
-// writes outside its own home and XDG folders. The screens are kept in desktop-shots/ of the
-// working folder for a person to look at.
+// it, nor in a corner of the screen. The program's mapped files show whether a GL was loaded for nothing, and, where
+// the test may make a mount namespace (as root), the password file's home is watched for what the run writes outside
+// its own home and XDG folders. The screens are kept in desktop-shots/ of the working folder for a person to look at.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
@@ -239,6 +238,18 @@ void ExpectPictureIn(const Shown& shown, const Rect& view) {
       << "the game's picture is dark";
 }
 
+// Full screen: the window covers the screen, and the whole picture stands in its middle, scaled
+// to the screen's height (800x600 to 1440x1080), between black bars of 240 each side.
+void ExpectFillsTheScreen(const Shown& shown) {
+  EXPECT_EQ(shown.window.x, 0);
+  EXPECT_EQ(shown.window.y, 0);
+  EXPECT_EQ(shown.window.w, kScreenW);
+  EXPECT_EQ(shown.window.h, kScreenH);
+  const Rect view{(kScreenW - kScreenH * kPictureW / kPictureH) / 2, 0, kScreenH * kPictureW / kPictureH, kScreenH};
+  ExpectPictureIn(shown, view);
+  EXPECT_EQ(LitOutside(shown.screen, view), 0) << "the bars are not black";
+}
+
 class Desktop : public ::testing::Test {};
 
 TEST_F(Desktop, FullScreenUnderAWindowManagerFillsTheScreenWithTheWholePictureBetweenBars) {
@@ -246,14 +257,7 @@ TEST_F(Desktop, FullScreenUnderAWindowManagerFillsTheScreenWithTheWholePictureBe
   ASSERT_TRUE(x.running()) << x.error();
   const Shown shown = RunGame(x.display(), "full-screen-openbox", FullScreen(true));
   ASSERT_EQ(shown.failure, "");
-  EXPECT_EQ(shown.window.x, 0);
-  EXPECT_EQ(shown.window.y, 0);
-  EXPECT_EQ(shown.window.w, kScreenW);
-  EXPECT_EQ(shown.window.h, kScreenH);
-  // 800x600 scaled to the screen's height, centred: 1440x1080 with bars of 240 each side.
-  const Rect view{(kScreenW - kScreenH * kPictureW / kPictureH) / 2, 0, kScreenH * kPictureW / kPictureH, kScreenH};
-  ExpectPictureIn(shown, view);
-  EXPECT_EQ(LitOutside(shown.screen, view), 0) << "the bars are not black";
+  ExpectFillsTheScreen(shown);
 }
 
 TEST_F(Desktop, WindowedUnderAWindowManagerShowsThePictureAsItIs) {
@@ -266,10 +270,11 @@ TEST_F(Desktop, WindowedUnderAWindowManagerShowsThePictureAsItIs) {
   ExpectPictureIn(shown, shown.window);
 }
 
-// Nothing makes the window full screen: it keeps its size, and the whole picture fills it,
-// fitted once. In 3-D the game stretches its picture to the height of a mode of the desktop's
-// shape, with bars of its own, which the window must not show shrunk around a smaller picture.
-TEST_F(Desktop, FullScreenOnABareDisplayKeepsTheWindowsSizeAndFillsItWithTheWholePicture) {
+// Nothing makes the window full screen: the game puts it over the screen itself, and the
+// screen shows what it shows under a window manager, in 3-D (the game stretches its picture to
+// the height of a mode of the desktop's shape, with bars of its own) and in 2-D (the mode's
+// picture, scaled to the window).
+TEST_F(Desktop, FullScreenOnABareDisplayFillsTheScreenWithTheWholePictureBetweenBars) {
   for (const char* acceleration : {"true", "false"}) {
     const std::string mode = std::string(acceleration) == "true" ? "3d" : "2d";
     SCOPED_TRACE(mode);
@@ -277,9 +282,7 @@ TEST_F(Desktop, FullScreenOnABareDisplayKeepsTheWindowsSizeAndFillsItWithTheWhol
     ASSERT_TRUE(x.running()) << x.error();
     const Shown shown = RunGame(x.display(), "full-screen-bare-" + mode, FullScreen(true, acceleration));
     ASSERT_EQ(shown.failure, "");
-    EXPECT_EQ(shown.window.w, kPictureW);
-    EXPECT_EQ(shown.window.h, kPictureH);
-    ExpectPictureIn(shown, shown.window);
+    ExpectFillsTheScreen(shown);
   }
 }
 

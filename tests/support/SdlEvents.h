@@ -44,6 +44,15 @@ inline void PushKey(uint32_t window, bool down, SDL_Keycode sym, SDL_Scancode sc
   SDL_PushEvent(&e);
 }
 
+// A window event without data (SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_LEAVE, ...).
+inline void PushWindowEvent(uint32_t window, uint8_t event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = window;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
 inline void PushText(uint32_t window, const char* utf8) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;

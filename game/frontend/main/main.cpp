@@ -1,12 +1,14 @@
 // The game's executable: the crash reporter's own run when it is asked for, otherwise the
 // crash catcher and the game's application main.
 //
-// Four switches serve headless runs (the end-to-end tests) and the benchmarks, and are taken
+// Five switches serve headless runs (the end-to-end tests) and the benchmarks, and are taken
 // before the framework sees the command line: "--screenshot-at N" writes the screen into
 // "_screenshots" of the writable data folder at update N (given again, at each of its updates),
 // with the pointer at the picture's centre from update 1; "--click-at N" clicks the left button
 // at the picture's centre at update N, and "--click-at N:X,Y" at the picture's point (X, Y)
-// (each given again, at each of its updates); "--close-after N" closes the window at update N,
+// (each given again, at each of its updates); "--pointer-at N:X,Y" moves the system's pointer
+// to the picture's point (X, Y) at update N, as a player's hand would, and leaves it there
+// (given again, at each of its updates); "--close-after N" closes the window at update N,
 // as the player's close button would; "--print-start-up" prints a line on standard output at
 // each step of the start (StartUpMarks).
 #include <time.h>
@@ -96,9 +98,11 @@ class StartUpMarks {
 // Lies under every screen, draws nothing, and counts the updates.
 class HeadlessProbe : public Kite::Widget {
  public:
-  HeadlessProbe(std::vector<int> screenshots, std::vector<Click> clicks, int close_after, bool print_start_up)
+  HeadlessProbe(std::vector<int> screenshots, std::vector<Click> clicks, std::vector<Click> pointers, int close_after,
+                bool print_start_up)
       : screenshots_(std::move(screenshots)),
         clicks_(std::move(clicks)),
+        pointers_(std::move(pointers)),
         close_after_(close_after),
         print_start_up_(print_start_up) {}
   void Update() override {
@@ -108,11 +112,9 @@ class HeadlessProbe : public Kite::Widget {
     if (print_start_up_) {
       if (auto* game = dynamic_cast<dravo::vindels::App*>(app)) start_up_.Update(*game);
     }
-    if (updates_ == 1 && (!screenshots_.empty() || !clicks_.empty())) {
-      w32::POINT centre = WindowPoint(*app, -1, -1);
-      w32::ClientToScreen(app->mMainWindow, &centre);
-      w32::SetCursorPos(centre.x, centre.y);
-    }
+    if (updates_ == 1 && (!screenshots_.empty() || !clicks_.empty())) MovePointer(*app, -1, -1);
+    for (const Click& pointer : pointers_)
+      if (pointer.update == updates_) MovePointer(*app, pointer.x, pointer.y);
     if (std::find(screenshots_.begin(), screenshots_.end(), updates_) != screenshots_.end()) app->SaveScreenshot();
     for (const Click& click : clicks_) {
       if (click.update != updates_) continue;
@@ -137,9 +139,15 @@ class HeadlessProbe : public Kite::Widget {
     app.mWidgetManager->AppToWindowCoords(&x, &y);
     return w32::POINT{x, y};
   }
+  static void MovePointer(Kite::KiteAppBase& app, int x, int y) {
+    w32::POINT at = WindowPoint(app, x, y);
+    w32::ClientToScreen(app.mMainWindow, &at);
+    w32::SetCursorPos(at.x, at.y);
+  }
 
   std::vector<int> screenshots_;
   std::vector<Click> clicks_;
+  std::vector<Click> pointers_;
   int close_after_;
   bool print_start_up_;
   StartUpMarks start_up_;
@@ -159,6 +167,7 @@ int main(int argc, char** argv) {
   Kite::InstallCrashHandler();
   std::vector<int> screenshots;
   std::vector<Click> clicks;
+  std::vector<Click> pointers;
   int close_after = 0;
   bool print_start_up = false;
   std::vector<const char*> args;
@@ -167,6 +176,8 @@ int main(int argc, char** argv) {
       screenshots.push_back(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--click-at") == 0 && i + 1 < argc) {
       clicks.push_back(ParseClick(argv[++i]));
+    } else if (std::strcmp(argv[i], "--pointer-at") == 0 && i + 1 < argc) {
+      pointers.push_back(ParseClick(argv[++i]));
     } else if (std::strcmp(argv[i], "--close-after") == 0 && i + 1 < argc) {
       close_after = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--print-start-up") == 0) {
@@ -176,10 +187,10 @@ int main(int argc, char** argv) {
     }
   }
   plat::SetCommandLineArgs(static_cast<int>(args.size()), args.data());
-  if (screenshots.empty() && clicks.empty() && close_after <= 0 && !print_start_up) {
+  if (screenshots.empty() && clicks.empty() && pointers.empty() && close_after <= 0 && !print_start_up) {
     return WinMain(w32::GetModuleHandleA(nullptr), nullptr, "", w32::SW_SHOWNORMAL);
   }
-  HeadlessProbe probe(screenshots, clicks, close_after, print_start_up);
+  HeadlessProbe probe(screenshots, clicks, pointers, close_after, print_start_up);
   return dravo::vindels::run_application(w32::GetModuleHandleA(nullptr), dravo::vindels::program_front_end(),
                                          [&probe](dravo::vindels::App& app) { app.mWidgetManager->AddWidget(&probe); });
 }

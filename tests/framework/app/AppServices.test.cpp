@@ -2,9 +2,12 @@
 // mode with their error log, and opening links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "AppFixture.h"
 #include "framework/app/DSoundManager.h"
@@ -150,6 +153,33 @@ TEST_F(AppTest, APurgedImageKeepsItsPicturesThroughFullScreenAndBack) {
       EXPECT_EQ(std::vector<uint32_t>(now, now + 64), picture) << c.name << (windowed ? ", windowed" : ", full screen");
       image.PurgeBits();
     }
+  }
+}
+
+// Before a new display, each purged image takes its picture back from its textures and lets go
+// of them at once, not with the old display: the pictures are never all held twice.
+TEST_F(AppTest, AnImageTakingItsPictureBackForANewDisplayLetsGoOfItsTexturesAtOnce) {
+  app_->SwitchDisplayMode(true, true);
+  ASSERT_TRUE(app_->Is3DAccelerated());
+  std::vector<std::unique_ptr<Kite::DDImage>> images;
+  for (uint32_t colour : {0xFF102030u, 0xFF405060u, 0xFF708090u}) {
+    images.push_back(std::make_unique<Kite::DDImage>(app_->GetDDInterface()));
+    Kite::DDImage& image = *images.back();
+    image.Create(8, 8);
+    std::fill(image.GetPixels(), image.GetPixels() + 64, colour);
+    image.SignalBitsChanged();
+    {
+      Kite::Graphics g(app_->GetDDInterface()->GetScreenImage());
+      g.DrawImage(&image, 0, 0);
+    }
+    image.PurgeBits();
+    ASSERT_EQ(image.mBits, nullptr) << "the picture lives only in the textures";
+    ASSERT_NE(image.mD3DData, nullptr);
+  }
+  app_->DeleteImageNativeData();
+  for (const auto& image : images) {
+    EXPECT_NE(image->mBits, nullptr) << "the picture is back in the image";
+    EXPECT_EQ(image->mD3DData, nullptr) << "its textures went with it";
   }
 }
 

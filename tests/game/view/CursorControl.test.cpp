@@ -9,6 +9,8 @@
 
 #include "dravo/kite/gui/AnimationSpot.h"
 #include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "platform/base/Rand.h"
 #include "tests/game/view/StarSkin.h"
 
@@ -37,6 +39,19 @@ class CursorControlTest : public kite_test::SkinFixture {
     return xs;
   }
 
+  // What the next frame draws of the menu the trail lies over.
+  std::vector<Kite::Rect> drawn() {
+    if (!menu.mImage) {
+      picture.Create(800, 600);
+      menu.mImage = &picture;
+      menu.SetAppRect(Kite::Rect(0, 0, 800, 600), Kite::Rect(0, 0, 800, 600));
+      menu.AddWidget(&trail.widget());
+    }
+    menu.DrawWidgets();
+    return menu.DrawnRects();
+  }
+  ~CursorControlTest() override { menu.RemoveAllWidgets(false, true); }
+
   std::vector<std::unique_ptr<Kite::MemoryImage>> sheets;
   bool inside = true;
   CursorControl trail{[this](Point& client) {
@@ -44,6 +59,8 @@ class CursorControlTest : public kite_test::SkinFixture {
     return inside;
   }};
   kite::Input input;
+  Kite::WidgetManager menu{nullptr};
+  Kite::MemoryImage picture;
 };
 
 TEST_F(CursorControlTest, AJumpSowsAStarEveryThreePixelsAndARestingCursorOneAnUpdate) {
@@ -103,17 +120,32 @@ TEST_F(CursorControlTest, StarsEndWithTheirAnimationAndTheDrawingStopsAfterTheLa
   move_to(100, 50);
   trail.update(0.1f);
   inside = false;  // no more stars
-  trail.widget().mDirty = false;
+  drawn();
   for (int i = 0; i < 6; ++i) trail.update(0.1f);
   EXPECT_EQ(trail.star_count(), 1u) << "0.6 s of animation, ended once past it";
-  EXPECT_TRUE(trail.widget().mDirty) << "a live star is drawn again";
-  trail.widget().mDirty = false;
+  EXPECT_FALSE(drawn().empty()) << "a live star is drawn again";
   trail.update(0.1f);
   EXPECT_EQ(trail.star_count(), 0u);
-  EXPECT_TRUE(trail.widget().mDirty) << "the last star's place is drawn once more";
-  trail.widget().mDirty = false;
+  EXPECT_FALSE(drawn().empty()) << "the last star's place is drawn once more";
   trail.update(0.1f);
-  EXPECT_FALSE(trail.widget().mDirty) << "an idle menu is left alone";
+  EXPECT_TRUE(drawn().empty()) << "an idle menu is left alone";
+}
+
+// A resting cursor sows a star at every update, for good: each frame draws the box its stars
+// fly in (50 pixels a second either way, falling up to 100, 8-pixel frames), never the menu.
+TEST_F(CursorControlTest, AtARestingCursorEachFrameDrawsOnlyTheBoxItsStarsFlyIn) {
+  const Kite::Rect flight(400 - 50 - 5, 300 - 13 - 5, 100 + 10, 113 + 10);
+  drawn();  // the menu's first frame, whole
+  move_to(400, 300);
+  for (int update = 0; update < 60; ++update) {
+    trail.update(0.032f);
+    const std::vector<Kite::Rect> rects = drawn();
+    ASSERT_FALSE(rects.empty()) << "update " << update;
+    for (const Kite::Rect& r : rects)
+      EXPECT_EQ(r.Intersection(flight), r)
+          << "update " << update << ": " << r.mX << "," << r.mY << " " << r.mWidth << "x" << r.mHeight;
+  }
+  EXPECT_GT(trail.star_count(), 10u);
 }
 
 TEST_F(CursorControlTest, ClearingForgetsPointsAndStars) {

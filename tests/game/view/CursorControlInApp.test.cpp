@@ -153,12 +153,67 @@ int trail_asks_the_demo(const std::string&) {
   return failures;
 }
 
-const int served = child::serve(
-    {{"trail_follows_the_mouse", &trail_follows_the_mouse}, {"trail_asks_the_demo", &trail_asks_the_demo}});
+// The system's cursor is inside while the window lies under it and the picture under the
+// cursor is the application's: SDL's last point of a cursor that left stays at the window's edge,
+// and a full-screen window may show the picture scaled between bars.
+int trail_asks_the_window_under_the_cursor(const std::string&) {
+  alarm(60);
+  plat::SetSdlWindowsEnabled(true);
+  int failures = 0;
+  TrailApp app;
+  app.Initialize();
+  w32::ShowWindow(app.mMainWindow, w32::SW_SHOW);
+  const uint32_t window = plat::SdlWindowIdOf(app.mMainWindow);
+  const auto pump = [] {
+    w32::MSG msg;
+    while (w32::PeekMessageA(&msg, nullptr, 0, 0, w32::PM_REMOVE)) {
+      w32::TranslateMessage(&msg);
+      w32::DispatchMessageA(&msg);
+    }
+  };
+  math::Point2<int> at;
+  kite_test::PushMotion(window, 799, 300);
+  pump();
+  failures += child::check(system_cursor_in_window(at), "over the window, at its right edge");
+  kite_test::PushWindowEvent(window, SDL_WINDOWEVENT_LEAVE);
+  pump();
+  failures += child::check(!system_cursor_in_window(at), "gone from the window, its last point at the edge");
+  // A full-screen window of 1920 by 1080 with the picture scaled to its height between bars.
+  w32::RECT frame{0, 0, 1920, 1080};
+  w32::AdjustWindowRect(&frame, static_cast<w32::DWORD>(w32::GetWindowLongPtrA(app.mMainWindow, w32::GWL_STYLE)),
+                        w32::FALSE);
+  w32::MoveWindow(app.mMainWindow, 0, 0, frame.right - frame.left, frame.bottom - frame.top, w32::FALSE);
+  pump();
+  app.mWidgetManager->SetAppRect(Kite::Rect(0, 0, 800, 600), Kite::Rect(240, 0, 1440, 1080));
+  const struct {
+    int x, y;
+    bool inside;
+    const char* where;
+  } points[] = {{1100, 850, true, "over the picture's lower right part"},
+                {300, 100, true, "over its upper left part"},
+                {100, 500, false, "over the left bar"},
+                {1800, 500, false, "over the right bar"}};
+  for (const auto& p : points) {
+    kite_test::PushMotion(window, p.x, p.y);
+    pump();
+    failures += child::check(system_cursor_in_window(at) == p.inside, p.where);
+  }
+  return failures;
+}
+
+const int served = child::serve({{"trail_follows_the_mouse", &trail_follows_the_mouse},
+                                 {"trail_asks_the_demo", &trail_asks_the_demo},
+                                 {"trail_asks_the_window_under_the_cursor", &trail_asks_the_window_under_the_cursor}});
 
 TEST(CursorControlInApp, SdlMotionReachesTheTrailWhichSowsStars) {
   const kite_test::TempDir home;
   const child::Result result = child::run_headless("trail_follows_the_mouse", home.path());
+  EXPECT_EQ(result.status, 0) << result.output;
+}
+
+TEST(CursorControlInApp, TheCursorIsInsideWhereTheWindowLiesUnderItOverThePicture) {
+  const kite_test::TempDir home;
+  const child::Result result = child::run_headless("trail_asks_the_window_under_the_cursor", home.path());
   EXPECT_EQ(result.status, 0) << result.output;
 }
 

@@ -115,6 +115,15 @@ TEST_F(SdlVideoTest, FullScreenShowsThePictureScaledAndTakesThePointerBack) {
     EXPECT_EQ(GET_X_LPARAM(moves[0].lparam), p.x / 2);
     EXPECT_EQ(GET_Y_LPARAM(moves[0].lparam), p.y / 2);
   }
+  // The program's own warp names a picture point: the pointer goes where the window shows it.
+  for (const SDL_Point p : {SDL_Point{1, 2}, SDL_Point{101, 51}, SDL_Point{w - 1, h - 1}}) {
+    POINT at{p.x, p.y};
+    ClientToScreen(hwnd_, &at);
+    SetCursorPos(at.x, at.y);
+    int x = -1, y = -1;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({2 * p.x, 2 * p.y}));
+  }
 }
 
 // A caret blinks, a clock ticks: only the window's rectangles those changes scale to are
@@ -276,8 +285,9 @@ TEST_F(SdlVideoTest, FullScreenWindowThatKeptItsSizeShowsTheApplicationsPictureW
 }
 
 // A kiosk without a window manager: nobody would make the window full screen, so SDL is not
-// asked to, and the window keeps its size; so does the surface SDL keeps for it (asked all the
-// same, SDL took the window for the desktop's size and kept a surface of that size).
+// asked to (it would take the window for the desktop's size and keep a surface of that size
+// beside the window nobody resized); the window is put over the screen by hand, and its surface
+// is of the size it then has. Windowed again, it goes back where it stood.
 bool NoWindowManager(SDL_Window*) { return false; }
 
 class SdlVideoWithoutWindowManager : public SdlVideoTest {
@@ -292,18 +302,31 @@ class SdlVideoWithoutWindowManager : public SdlVideoTest {
   }
 };
 
-TEST_F(SdlVideoWithoutWindowManager, TheWindowsSurfaceIsTheWindowsSize) {
+TEST_F(SdlVideoWithoutWindowManager, FullScreenCoversTheScreenByHandAndWindowedGoesBack) {
   SDL_Window* window = plat::SdlWindowOf(hwnd_);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
-  w32::RECT client{0, 0, 0, 0};
-  w32::GetClientRect(hwnd_, &client);
+  int x = -1, y = -1, w = 0, h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({0, 0, desktop_w_, desktop_h_}));
   const SDL_Surface* shown = SDL_GetWindowSurface(window);
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->w, client.right);
-  EXPECT_EQ(shown->h, client.bottom);
-  // The first present wrote the whole surface, no more.
-  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, client.right, client.bottom}}));
+  EXPECT_EQ(shown->w, desktop_w_);
+  EXPECT_EQ(shown->h, desktop_h_);
+  // The first present wrote the whole surface, no more, with the mode's picture scaled to it.
+  EXPECT_EQ(UpdatedRects(), (std::vector<std::vector<int>>{{0, 0, desktop_w_, desktop_h_}}));
+  EXPECT_EQ(ShownAt(2 * 17 + 1, 2 * 33 + 1), ColourAt(17, 33));
+
+  ASSERT_EQ(dd_->SetCooperativeLevel(hwnd_, DDSCL_NORMAL), DD_OK);
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &w, &h);
+  // The fixture's window: 226 by 129 at (100, 100), frame and caption included.
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE);
+  EXPECT_EQ(std::vector<int>({x, y, w, h}),
+            std::vector<int>({100 - frame.left, 100 - frame.top, 226 - (frame.right - frame.left),
+                              129 - (frame.bottom - frame.top)}));
 }
 
 }  // namespace
