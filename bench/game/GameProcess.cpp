@@ -577,7 +577,12 @@ bool PlayerFigures(kite_bench::FigureOutput& out) {
     const std::string where =
         "on an X server (Xvfb 1920x1080, " + std::string(manager ? "openbox" : "no window manager") + ")";
     const Idle smoke = IdleMedian(g_x_runs, "kite_smoke");
-    out.Add({prefix + "kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
+    out.Add(kite_bench::Counters(prefix + "kite_smoke",
+                                 {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs));
+    if (smoke.core_share < 0) {
+      std::printf("bench_game_process %s kite_smoke: not measured (its run failed)\n", where.c_str());
+      measured = false;
+    }
     std::vector<std::pair<std::string, std::function<Idle()>>> runs;
     if (out.Selected(prefix + "mode_switch")) {
       runs.push_back({"mode_switch/full_screen_to_windowed", [] { return ModeSwitchRun(true); }});
@@ -586,7 +591,8 @@ bool PlayerFigures(kite_bench::FigureOutput& out) {
     if (out.Selected(prefix + "pointer_rest")) runs.push_back({"pointer_rest/main_menu", PointerRestRun});
     for (const auto& [name, run] : runs) {
       const Idle idle = RunMedian(g_x_runs, run);
-      out.Add({prefix + name, 0, 0, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}, g_x_runs});
+      out.Add(kite_bench::Counters(prefix + name, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}},
+                                   g_x_runs));
       if (idle.core_share < 0) {
         std::printf("bench_game_process %s %s: not reached\n", where.c_str(), name.c_str());
         measured = false;
