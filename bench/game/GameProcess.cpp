@@ -363,6 +363,31 @@ bool ChangesOnlyInABox(const std::string& first, const std::string& second, int 
   return right >= 0 && right - left < box && bottom - top < box;
 }
 
+// Waits until the program wrote `path` (a screenshot), at most kWaitSeconds; false when it never
+// came. The file's own writing passes too before it returns, so it falls outside the idle time.
+bool WaitForFile(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  while (access(path.c_str(), F_OK) != 0 && Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const bool found = access(path.c_str(), F_OK) == 0;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return found;
+}
+
+// The processor time `pid` takes over the idle time from now, as a share of a core, and its peak
+// resident memory by then; then the end of the session: the program closes as it would at a
+// log-out.
+Idle MeasureAndEnd(pid_t pid) {
+  Idle idle;
+  const double before = CpuSeconds(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
+  idle.core_share = (CpuSeconds(pid) - before) / g_idle_seconds * 100.0;
+  idle.peak_mb = PeakMegabytes(pid);
+  kill(pid, SIGTERM);
+  Wait(pid);
+  return idle;
+}
+
 // Starts the program, lets it reach its first screen (or the game's survival level), and
 // measures it over the idle time. For the game, `acceleration` chooses 3-D or 2-D drawing
 // through the player's options file.
@@ -400,38 +425,32 @@ Idle IdleRun(const char* name, bool acceleration = true, Place place = Place::kF
   if (game) {
     const std::string shots = home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
     const std::string mark = shots + (place == Place::kTutorial ? "image2.png" : "image1.png");
-    const Clock::time_point start = Clock::now();
-    while (access(mark.c_str(), F_OK) != 0 && Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ready = access(mark.c_str(), F_OK) == 0;
-    // The screenshot's own writing passes too.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ready = WaitForFile(mark);
     if (ready && place == Place::kTutorial) ready = ChangesOnlyInABox(shots + "image1.png", mark, kPulseBox);
   } else {
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
   }
-  Idle idle;
-  const double before = CpuSeconds(pid);
-  std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
-  idle.core_share = (CpuSeconds(pid) - before) / g_idle_seconds * 100.0;
-  idle.peak_mb = PeakMegabytes(pid);
-  kill(pid, SIGTERM);  // the end of the session: the program closes as it would at a log-out
-  Wait(pid);
+  const Idle idle = MeasureAndEnd(pid);
   // A run that never settled, or missed the level, measured something else.
   if (!ready || (!saved_game.empty() && access(saved_game.c_str(), F_OK) != 0)) return Idle();
   return idle;
 }
 
-// The median of runs of IdleRun, each figure on its own; -1 when any run failed.
-Idle IdleMedian(int runs, const char* name, bool acceleration = true, Place place = Place::kFirstDialog) {
+// The median of `runs` runs of `run`, each figure on its own; -1 when any run failed.
+Idle RunMedian(int runs, const std::function<Idle()>& run) {
   std::vector<double> shares, peaks;
   for (int i = 0; i < runs; ++i) {
-    const Idle idle = IdleRun(name, acceleration, place);
+    const Idle idle = run();
     if (idle.core_share < 0) return Idle();
     shares.push_back(idle.core_share);
     peaks.push_back(idle.peak_mb);
   }
   return Idle{Median(shares), Median(peaks)};
+}
+
+// The median of runs of IdleRun.
+Idle IdleMedian(int runs, const char* name, bool acceleration = true, Place place = Place::kFirstDialog) {
+  return RunMedian(runs, [&] { return IdleRun(name, acceleration, place); });
 }
 
 // The figures on a private X server, beside kite_smoke's there; false when one failed.
@@ -494,9 +513,10 @@ constexpr int kPointerSecondLook = kPointerReadyUpdate + 20;
 constexpr int kStarBox = 200;
 
 // One run of the game from a returning player's main menu on g_display, `full_screen` or
-// windowed, with `arguments`, until it marks `mark` (its screenshot), then idle: the processor
-// time after the mark and the peak resident memory by the end. `reached` looks at the run's
-// screenshots folder and home once it ended; false voids the run.
+// windowed, with `arguments`, until it marks `mark` (its screenshot) and has taken the
+// screenshots `arguments` ask for, then idle: the processor time after them and the peak
+// resident memory by the end. `reached` looks at the run's screenshots folder and home once it
+// ended; false voids the run.
 Idle MenuRun(bool full_screen, std::vector<std::string> arguments, int mark,
              const std::function<bool(const std::string& shots, const std::string& home)>& reached) {
   const kite_test::TempDir home;
@@ -506,21 +526,13 @@ Idle MenuRun(bool full_screen, std::vector<std::string> arguments, int mark,
   std::ofstream(config + "/config_user.cfg.xml")
       << "<root><options full_screen=\"" << (full_screen ? "true" : "false") << "\"/></root>";
   arguments.insert(arguments.end(), {"--screenshot-at", std::to_string(mark)});
+  // The screenshots are numbered as they are taken: the last one's writing, too, stays outside
+  // the idle time.
+  const auto taken = std::count(arguments.begin(), arguments.end(), "--screenshot-at");
   const std::string shots = home.path() + "/data/Holvane/Dazidaz2/_screenshots/";
   const pid_t pid = Start(Program("vindels"), home.path(), arguments);
-  const Clock::time_point start = Clock::now();
-  while (access((shots + "image1.png").c_str(), F_OK) != 0 &&
-         Clock::now() - start < std::chrono::duration<double>(kWaitSeconds))
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const bool marked = access((shots + "image1.png").c_str(), F_OK) == 0;
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Idle idle;
-  const double before = CpuSeconds(pid);
-  std::this_thread::sleep_for(std::chrono::duration<double>(g_idle_seconds));
-  idle.core_share = (CpuSeconds(pid) - before) / g_idle_seconds * 100.0;
-  idle.peak_mb = PeakMegabytes(pid);
-  kill(pid, SIGTERM);
-  Wait(pid);
+  const bool marked = WaitForFile(shots + "image" + std::to_string(taken) + ".png");
+  const Idle idle = MeasureAndEnd(pid);
   if (!marked || !reached(shots, home.path())) return Idle();
   return idle;
 }
@@ -548,18 +560,6 @@ Idle PointerRestRun() {
   });
 }
 
-// The median of `runs` runs of one of the above; -1 when any failed.
-Idle RunMedian(int runs, const std::function<Idle()>& run) {
-  std::vector<double> shares, peaks;
-  for (int i = 0; i < runs; ++i) {
-    const Idle idle = run();
-    if (idle.core_share < 0) return Idle();
-    shares.push_back(idle.core_share);
-    peaks.push_back(idle.peak_mb);
-  }
-  return Idle{Median(shares), Median(peaks)};
-}
-
 // The figures of the switches and the resting pointer, with openbox and on a bare X server, each
 // beside kite_smoke's there; false when one failed.
 bool PlayerFigures(kite_bench::FigureOutput& out) {
@@ -577,7 +577,12 @@ bool PlayerFigures(kite_bench::FigureOutput& out) {
     const std::string where =
         "on an X server (Xvfb 1920x1080, " + std::string(manager ? "openbox" : "no window manager") + ")";
     const Idle smoke = IdleMedian(g_x_runs, "kite_smoke");
-    out.Add({prefix + "kite_smoke", 0, 0, {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs});
+    out.Add(kite_bench::Counters(prefix + "kite_smoke",
+                                 {{"core_percent", smoke.core_share}, {"peak_MiB", smoke.peak_mb}}, g_x_runs));
+    if (smoke.core_share < 0) {
+      std::printf("bench_game_process %s kite_smoke: not measured (its run failed)\n", where.c_str());
+      measured = false;
+    }
     std::vector<std::pair<std::string, std::function<Idle()>>> runs;
     if (out.Selected(prefix + "mode_switch")) {
       runs.push_back({"mode_switch/full_screen_to_windowed", [] { return ModeSwitchRun(true); }});
@@ -586,7 +591,8 @@ bool PlayerFigures(kite_bench::FigureOutput& out) {
     if (out.Selected(prefix + "pointer_rest")) runs.push_back({"pointer_rest/main_menu", PointerRestRun});
     for (const auto& [name, run] : runs) {
       const Idle idle = RunMedian(g_x_runs, run);
-      out.Add({prefix + name, 0, 0, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}}, g_x_runs});
+      out.Add(kite_bench::Counters(prefix + name, {{"core_percent", idle.core_share}, {"peak_MiB", idle.peak_mb}},
+                                   g_x_runs));
       if (idle.core_share < 0) {
         std::printf("bench_game_process %s %s: not reached\n", where.c_str(), name.c_str());
         measured = false;

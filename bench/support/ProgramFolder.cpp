@@ -13,12 +13,10 @@
 //
 // The handler does only what a signal handler may (no allocation, no stdio): it walks /proc and
 // the folder with raw system calls into fixed buffers.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/FolderEntries.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -63,21 +62,7 @@ long ParseNumber(const char* text) {
   return *text == '\0' ? n : -1;
 }
 
-// Calls visit(name) for every entry of the open folder but "." and "..".
-template <typename Visit>
-void ForEachEntry(int folder, Visit visit) {
-  alignas(8) char buffer[4096];
-  for (;;) {
-    const long n = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
-    if (n <= 0) return;
-    for (long at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const char* name = entry->d_name;
-      if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) visit(name, entry->d_type);
-    }
-  }
-}
+bool IsDots(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
 // Adds the children of pid (of every thread of it) to the list, from /proc/<pid>/task/*/children.
 void AddChildren(pid_t pid, pid_t* list, int* count) {
@@ -85,14 +70,14 @@ void AddChildren(pid_t pid, pid_t* list, int* count) {
   PathOf(path, "/proc/", pid, "/task");
   const int tasks = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (tasks < 0) return;
-  ForEachEntry(tasks, [&](const char* tid, unsigned char) {
+  plat::ForEachEntryName(tasks, [&](const char* tid) {
     const long id = ParseNumber(tid);
-    if (id <= 0) return;
+    if (id <= 0) return true;
     PathOf(path, "/proc/", pid, "/task/");
     const size_t at = strlen(path);
     PathOf(path + at, "", id, "/children");
     const int file = open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return;
+    if (file < 0) return true;
     char text[4096];
     const ssize_t n = read(file, text, sizeof text - 1);
     close(file);
@@ -108,6 +93,7 @@ void AddChildren(pid_t pid, pid_t* list, int* count) {
         digits = false;
       }
     }
+    return true;
   });
   close(tasks);
 }
@@ -150,11 +136,10 @@ void EndStartedProcesses() {
 void EmptyFolder(int folder) {
   // Entries removed while the folder is read may hide others from that reading: a second look.
   for (int pass = 0; pass < 2; ++pass) {
-    ForEachEntry(folder, [folder](const char* name, unsigned char type) {
+    plat::ForEachEntryName(folder, [folder](const char* name) {
       struct stat st;
-      if (type == DT_UNKNOWN && fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-        type = DT_DIR;
-      if (type == DT_DIR) {
+      if (IsDots(name)) return true;
+      if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
         fchmodat(folder, name, 0700, 0);
         const int below = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (below >= 0) {
@@ -165,6 +150,7 @@ void EmptyFolder(int folder) {
       } else {
         unlinkat(folder, name, 0);
       }
+      return true;
     });
     lseek(folder, 0, SEEK_SET);
   }

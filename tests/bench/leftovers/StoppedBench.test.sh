@@ -56,6 +56,8 @@ check() {
     if ! kill -0 "$pid" 2>/dev/null || [ "$waited" -ge 1200 ]; then
       echo "$name: $program never got midway" >&2
       failed=1
+      # Its own process group (job control): the games it started go with it.
+      kill -KILL -- -"$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
       wait "$pid" || true
       return
     fi
@@ -69,7 +71,9 @@ check() {
   wait "$pid" || status=$?
   local expected=$((128 + $(kill -l "$signal"))) alive=()
   for entry in "${below[@]}"; do
-    [ "$(start_time "${entry%%:*}")" = "${entry#*:}" ] && alive+=("${entry%%:*} ($(cat /proc/"${entry%%:*}"/comm))")
+    # It may end between the two looks.
+    [ "$(start_time "${entry%%:*}")" = "${entry#*:}" ] &&
+      alive+=("${entry%%:*} ($(cat /proc/"${entry%%:*}"/comm 2>/dev/null || echo gone))")
   done
   local left
   left=$(find "$tmp" -mindepth 1 | head -20)

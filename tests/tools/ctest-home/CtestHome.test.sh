@@ -2,11 +2,11 @@
 # tools/ctest-home.sh (the script given) over build folders of made-up tests, each leaving
 # something where no test may. A program of ours (the framework's smoke program, given second)
 # run without TMPDIR and runtime folder makes its runtime folder in /tmp through its own code:
-# that fails the run, and goes with it. A folder another run makes in /tmp meanwhile, under a
-# test's name, does not fail it and is left alone. A leftover in the run's own temporary folder
-# or its HOME fails it. Either way nothing the script made stays in the temporary folder it was
-# started with. Where the system allows no mount namespace the script's fallback, which counts
-# only names bearing the run's id, is what is checked; with one, the fallback is checked too.
+# that fails the run, and goes with it. Another run's folder in /tmp, under a test's name, does
+# not fail it and is left alone. A leftover in the run's own temporary folder or its HOME fails
+# it. Either way nothing the script made stays in the temporary folder it was started with.
+# Where the system allows no mount namespace the script's fallback, which counts only names
+# bearing the run's id, is what is checked; with one, the fallback is checked too.
 set -euo pipefail
 script=$1
 smoke=$2
@@ -41,18 +41,6 @@ if [ "$namespace" = yes ]; then
     1 "/vindels-$(id -u)"
   check a_file_in_tmp "touch /tmp/stray" 1 "/stray"
 fi
-# Another run's folder made in /tmp while this run goes on.
-other=$(mktemp -d /tmp/kite-test-bench_graphics-4242-XXXXXX)
-rmdir "$other"
-(
-  check another_runs_folder "sleep 1" 0 ""
-  exit $failed
-) &
-sleep 0.3
-mkdir "$other"
-wait $! || failed=1
-[ -d "$other" ] || { echo "another_runs_folder: the other run's folder went" >&2; failed=1; }
-rmdir "$other"
 for mode in $namespace no; do
   export KITE_CTEST_NAMESPACE=$mode
   check "own_folder_in_its_temporary_one_$mode" "mkdir \$TMPDIR/kite-test-prog-1-AbCdEf" 1 "kite-test-prog-1-AbCdEf"
@@ -62,4 +50,10 @@ done
 # Without a namespace only what bears the run's id counts in /tmp.
 check own_named_folder_in_tmp_without_a_namespace "mkdir /tmp/kite-test-\$KITE_RUN_ID-prog-1-AbCdEf" 1 \
   "kite-test-"
+# Another run's folder in /tmp, under a test's name, bears another id: the fallback, the only
+# one that searches the real /tmp, leaves it alone.
+other=$(mktemp -d /tmp/kite-test-bench_graphics-4242-XXXXXX)
+check another_runs_folder_without_a_namespace "true" 0 ""
+[ -d "$other" ] || { echo "another_runs_folder_without_a_namespace: the other run's folder went" >&2; failed=1; }
+rm -rf "$other"
 exit $failed

@@ -5,9 +5,18 @@
 # that is no git checkout (an unpacked archive) has nothing to check.
 set -euo pipefail
 cd "$1"
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "not a git checkout: nothing to check"; exit 77; }
+[ -e .git ] || { echo "not a git checkout: nothing to check"; exit 77; }
+# The test's fresh HOME holds no safe.directory, and git refuses a checkout another user owns.
+here=$(pwd -P)
+git() { command git -c safe.directory="$here" "$@"; }
 failed=0
-tracked=$(git grep --cached -l -a -e '^PERFILE' -- . || true)
+status=0
+tracked=$(git grep --cached -l -a -e '^PERFILE' -- .) || status=$?
+# 1: nothing found; more: git itself failed.
+if [ "$status" -gt 1 ]; then
+  echo "git grep failed (exit $status)" >&2
+  exit 1
+fi
 if [ -n "$tracked" ]; then
   echo "profiler output tracked: $tracked" >&2
   failed=1
