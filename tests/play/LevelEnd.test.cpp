@@ -13,7 +13,6 @@
 
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/PlayPresentation.h"
-#include "game/frontend/User.h"
 #include "game/rules/Level.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"  // before the play screen's fixture, which uses it
@@ -54,11 +53,7 @@ class LevelEnd : public frontend_test::PlayScreenFixture, public testing::WithPa
     front_end.levels_path = "xml/levels.xml";
     front_end.make_game_presentation = make_play_presentation;
     make_context();
-    // No tutorial or hint stands over the play.
-    for (const char* seen : {"first_screen", "bouquets_buers_order", "bouquets_buers_comb", "bouquets_first_comb",
-                             "bouquets_gold", "ill_vindel", "butterfly", "dead_vindel", "clear_web", "clear_weed",
-                             "bonus_hint_bomb", "bonus_hint_lightning_bolt", "bonus_hint_sota", "bonus_hint_x2"})
-      context->current_user()->shown.insert(seen);
+    mark_tutorials_seen();
   }
 
   Level& current() { return *context->current_level(); }
@@ -88,12 +83,8 @@ class LevelEnd : public frontend_test::PlayScreenFixture, public testing::WithPa
     if (!engine || !engine->is_idle() || ++waited_ % 10 != 0) return;
     const std::optional<BoardMove> move = level.is_goal_reached() ? combs_.next(level) : choose_board_move(level);
     if (!move) return;
-    const intptr_t at = frontend_test::window_point(move->press.x, move->press.y);
-    dravo::kite::ScreenSystem& screens = app->screens();
-    screens.on_window_message(w32::WM_MOUSEMOVE, 0, at);
-    screens.on_window_message(move->right ? w32::WM_RBUTTONDOWN : w32::WM_LBUTTONDOWN,
-                              move->right ? w32::MK_RBUTTON : w32::MK_LBUTTON, at);
-    screens.on_window_message(move->right ? w32::WM_RBUTTONUP : w32::WM_LBUTTONUP, 0, at);
+    frontend_test::click_at(app->screens(), move->press.x, move->press.y,
+                            move->right ? frontend_test::MouseButton::right : frontend_test::MouseButton::left);
   }
 
   CombPlanner combs_;

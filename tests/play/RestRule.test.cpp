@@ -18,22 +18,19 @@
 // Skipped without a pack.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
-#include <vector>
 #include <typeinfo>
+#include <vector>
 
 #include "dravo/kite/gui/StringButton.h"
 #include "dravo/kite/gui/Tooltip.h"
 #include "framework/graphics/DDInterface.h"
-#include "platform/sdl/DirectDraw.h"
-#include "platform/sdl/Window.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameOverScreen.h"
 #include "game/frontend/GameScreen.h"
@@ -49,18 +46,22 @@
 #include "game/rules/Level.h"
 #include "game/rules/PuzzleLevel.h"
 #include "game/rules/ShootVindelsLevel.h"
-#include "game/view/SelectBonusControl.h"
-#include "game/view/SlidingBoardControls.h"
 #include "game/view/BoardControl.h"
+#include "game/view/SelectBonusControl.h"
 #include "game/view/ShootControllers.h"
+#include "game/view/SlidingBoardControls.h"
 #include "game/view/TooltipWithDagger.h"
 #include "platform/base/Rand.h"
+#include "platform/sdl/DirectDraw.h"
+#include "platform/sdl/Window.h"
 #include "play/harness/GameScreens.h"
 #include "play/harness/PlayRun.h"
 #include "play/harness/Solver.h"
 #include "support/GoldenImage.h"
+#include "support/PixelDifference.h"
 #include "tests/game/frontend/ScreenInput.h"
 #include "tests/game/frontend/TutorialFixture.h"
+#include "tests/game/frontend/TutorialOnTop.h"
 
 namespace play {
 namespace {
@@ -68,6 +69,8 @@ namespace {
 using namespace dravo::vindels;
 using frontend_test::click_at;
 using frontend_test::click_on;
+using frontend_test::MouseButton;
+using frontend_test::tutorial_balloon_on_top;
 
 // A point of the play screen that neither the board nor a panel covers.
 constexpr ScreenPoint kOpenGround = {700, 300};
@@ -94,12 +97,6 @@ struct Span {
 
 std::ostream& operator<<(std::ostream& out, const Span& span) { return out << span.name; }
 
-void right_click_at(dravo::kite::ScreenSystem& screens, int x, int y) {
-  screens.on_window_message(w32::WM_MOUSEMOVE, 0, frontend_test::window_point(x, y));
-  screens.on_window_message(w32::WM_RBUTTONDOWN, w32::MK_RBUTTON, frontend_test::window_point(x, y));
-  screens.on_window_message(w32::WM_RBUTTONUP, 0, frontend_test::window_point(x, y));
-}
-
 // The window's client area as the primary surface holds it: the pixels as stored, row after row.
 struct Shown {
   std::vector<uint32_t> pixels;
@@ -121,22 +118,6 @@ void read_shown(Kite::KiteAppBase& app, Shown& out) {
     const uint8_t* row = base + static_cast<size_t>(origin.y + y) * primary->Pitch() + origin.x * bytes;
     for (int x = 0; x < out.width; ++x) std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width + x], row + x * bytes, bytes);
   }
-}
-
-// The box of the pixels that differ, as text; empty when none do.
-std::string difference(const Shown& a, const Shown& b) {
-  if (a.pixels == b.pixels) return std::string();
-  int left = a.width, top = a.height, right = -1, bottom = -1, pixels = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * a.width + x;
-      if (a.pixels[i] == b.pixels[i]) continue;
-      ++pixels;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-  }
-  return std::to_string(pixels) + " pixels in (" + std::to_string(left) + ", " + std::to_string(top) + ") - (" +
-         std::to_string(right) + ", " + std::to_string(bottom) + ")";
 }
 
 // The map under the play screen, as the real one: opaque over the whole window.
@@ -205,7 +186,8 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
     ++frames;
     // (The afresh frame stays on the screen: the next frame starts from the right picture, so
     // that each fault is seen where it starts.)
-    const std::string differs = difference(drawn, afresh);
+    const std::string differs =
+        kite_test::PixelDifference(drawn.pixels.data(), afresh.pixels.data(), drawn.width, drawn.height);
     if (differs.empty()) return;
     if (faults.size() < 4) {
       const std::string name = pictures + "-" + std::to_string(faults.size());
@@ -270,12 +252,6 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
   }
 
   uint32_t shown_at(ScreenPoint at) const { return drawn.pixels[static_cast<size_t>(at.y) * drawn.width + at.x]; }
-  // The balloon of the tutorial screen on top; null when none shows.
-  const TutorialBalloon* tutorial_balloon() {
-    if (auto* simple = dynamic_cast<TutorialSimpleScreen*>(top_screen())) return simple->balloon();
-    if (auto* first = dynamic_cast<TutorialFirstScreen*>(top_screen())) return first->balloon();
-    return nullptr;
-  }
 
   // What waits for the player over the play screen, answered as a player would; true when
   // something was there.
@@ -312,11 +288,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
     if (++waited != 10) return;
     if (tutorial_step == 2 || tutorial_step == 8) {
       const ScreenPoint at = frontend_test::down_triangle(*current(), tutorial_step == 2 ? Position{4, 7} : Position{0, 6});
-      if (tutorial_step == 2) {
-        click_at(app->screens(), at.x, at.y);
-      } else {
-        right_click_at(app->screens(), at.x, at.y);
-      }
+      click_at(app->screens(), at.x, at.y, tutorial_step == 2 ? MouseButton::left : MouseButton::right);
     } else if ((tutorial_step == 3 || tutorial_step == 7) && tutorial.balloon()) {
       click_on(app->screens(), tutorial.balloon()->content());
     }
@@ -357,11 +329,7 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
       move = choose_board_move(level);
     }
     if (!move) return;
-    if (move->right) {
-      right_click_at(app->screens(), move->press.x, move->press.y);
-    } else {
-      click_at(app->screens(), move->press.x, move->press.y);
-    }
+    click_at(app->screens(), move->press.x, move->press.y, move->right ? MouseButton::right : MouseButton::left);
   }
 
   // The whirl of the bonus panel, armed at its button's target and set off over the board's
@@ -424,7 +392,8 @@ class RestRule : public frontend_test::PlayScreenFixture, public testing::WithPa
     // Open ground, where neither the board nor a panel lies, as it shows without a shade.
     const uint32_t open_ground = shown_at(kOpenGround);
     if (span.over_tutorial) {
-      ASSERT_TRUE(frames_until("the tutorial opens", [&] { return tutorial_balloon() != nullptr; }, 600));
+      ASSERT_TRUE(frames_until(
+          "the tutorial opens", [&] { return tutorial_balloon_on_top(app->screens()) != nullptr; }, 600));
       ASSERT_NE(shown_at(kOpenGround), open_ground) << "no shade over the open ground";
     } else {
       ASSERT_TRUE(frames_until("the play goes on", [&] { return !answer_what_waits(); }, 600));

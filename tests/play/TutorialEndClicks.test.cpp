@@ -18,20 +18,19 @@
 #include "game/frontend/GameScreen.h"
 #include "game/frontend/GlobalMapScreen.h"
 #include "game/frontend/StartLocationScreen.h"
-#include "game/frontend/TutorialBalloon.h"
-#include "game/frontend/TutorialFirstScreen.h"
-#include "game/frontend/TutorialSimpleScreen.h"
 #include "game/rules/Game.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"  // before the play screen's fixture, which uses it
 #include "play/harness/GameScreens.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
 #include "tests/game/frontend/ScreenInput.h"
+#include "tests/game/frontend/TutorialOnTop.h"
 
 namespace play {
 namespace {
 
 using namespace dravo::vindels;
+using frontend_test::tutorial_balloon_on_top;
 
 // Updates between two clicks of the player.
 constexpr int kClickEvery = 3;
@@ -54,11 +53,6 @@ class TutorialEndClicks : public frontend_test::PlayScreenFixture {
   }
 
   GlobalMapScreen& map() { return *static_cast<GlobalMapScreen*>(context->map_screen()); }
-  bool tutorial_balloon_shows() {
-    if (auto* first = dynamic_cast<TutorialFirstScreen*>(top())) return first->balloon() != nullptr;
-    if (auto* simple = dynamic_cast<TutorialSimpleScreen*>(top())) return simple->balloon() != nullptr;
-    return false;
-  }
   // A new player's adventure, its first story read to its end, and the level of "fairy_wood"
   // after `passed` ones started from the map.
   void start_level(int32_t passed) {
@@ -72,7 +66,7 @@ class TutorialEndClicks : public frontend_test::PlayScreenFixture {
     ASSERT_TRUE(step_until([&] { return top() == &map(); }));
     for (int32_t i = 0; i < passed; ++i) context->game()->pass_level("fairy_wood");
     map().start_location("fairy_wood");
-    ASSERT_TRUE(step_until([&] { return tutorial_balloon_shows(); }, 600)) << "no tutorial";
+    ASSERT_TRUE(step_until([&] { return tutorial_balloon_on_top(app->screens()) != nullptr; }, 600)) << "no tutorial";
   }
   bool on_the_map() { return top() == &map() && map().control().is_visible() && !context->current_level(); }
 };

@@ -180,11 +180,8 @@ TEST_F(DialogButtonsTest, TheTypedNameStandsClearOfItsBoxsFrame) {
   NewUserScreen name(screens(), make_context(), false);
   open(name);
   Kite::EditWidget& edit = name.edit();
-  int x = 0, y = 0;
-  for (Kite::WidgetContainer* w = &edit; w; w = w->mParent) {
-    x += w->mX;
-    y += w->mY;
-  }
+  const Kite::Point corner = edit.GetAbsPos();
+  const int x = corner.mX, y = corner.mY;
   // The light between the frame's ink and the name's, from the box's edge inwards.
   const auto clearance = [&](int row, int from, int step) {
     int at = from;

@@ -2,33 +2,32 @@
 // their board, panels and effects, played to their end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dravo/kite/gui/ImagePushButton.h"
+#include "dravo/kite/gui/Tooltip.h"
+#include "framework/app/Widget.h"
+#include "framework/app/WidgetManager.h"
+#include "framework/graphics/MemoryImage.h"
 #include "game/frontend/GameMenuScreen.h"
-#include "game/frontend/User.h"
 #include "game/frontend/PlayPresentation.h"
 #include "game/rules/Bonus.h"
 #include "game/rules/Game.h"
 #include "game/rules/Level.h"
-#include "framework/app/Widget.h"
-#include "framework/app/WidgetManager.h"
-#include "framework/graphics/MemoryImage.h"
-#include "dravo/kite/gui/ImagePushButton.h"
-#include "dravo/kite/gui/Tooltip.h"
 #include "game/view/FairyControl.h"
 #include "game/view/GameLevelView.h"
-#include "game/view/TimeControl.h"
-#include "game/view/TooltipWithDagger.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
 #include "game/view/PuzzleSampleControl.h"
 #include "game/view/RemoveSpecCellsProgressControl.h"
 #include "game/view/SelectBonusControl.h"
 #include "game/view/SpotWhirlStar.h"
+#include "game/view/TimeControl.h"
+#include "game/view/TooltipWithDagger.h"
 #include "platform/base/Rand.h"
 #include "platform/sdl/Keys.h"
+#include "support/PixelDifference.h"
 #include "tests/game/frontend/PlayScreenFixture.h"
 #include "tests/game/frontend/ScreenInput.h"
 
@@ -96,11 +95,7 @@ TEST_F(PlayLevelViewTest, EveryKindOfLevelIsShownAndWonToItsPrompt) {
   };
   const Case cases[] = {{"clear weed", "fairy_wood", 1}, {"clear web", "polyana_06", 1}, {"fairy", "fairy_glade", 0},
                         {"puzzle", "fairy_glade", 2},    {"find pairs", "sunny_hill", 2}, {"shoot", "willow_brook", 2}};
-  // The local bonus balloons would hold the game until the player closes them.
-  for (const char* seen : {"bonus_hint_bomb", "bonus_hint_lightning_bolt", "bonus_hint_sota", "bonus_hint_x2", "snow",
-                           "born_ice", "cut_bonus", "heal_all_bonus", "whirl_bonus"}) {
-    context->current_user()->shown.insert(seen);
-  }
+  mark_tutorials_seen();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     play_level(c.location, c.index);
@@ -129,10 +124,7 @@ TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
 // its way to the screen): it runs from the first step that starts with the board in place, from
 // the time the level keeps, a continued game's too.
 TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
-  for (const char* seen : {"clear_weed_fairy", "shoot_vindels_mode", "bonus_hint_bomb", "bonus_hint_lightning_bolt",
-                           "bonus_hint_sota", "bonus_hint_x2", "snow", "born_ice"}) {
-    context->current_user()->shown.insert(seen);
-  }
+  mark_tutorials_seen();
   const float dt = static_cast<float>(app->update_step_ms()) / 1000.0f;
   // A play screen opened on the current level, whose clock shows `start`.
   const auto watch = [&](const char* name, float start) {
@@ -218,16 +210,7 @@ TEST_F(PlayLevelViewTest, ARedrawOfOneBoxLeavesTheShootLevelsRainAsItWas) {
   const std::vector<uint32_t> whole(picture.GetPixels(), picture.GetPixels() + 800 * 600);
   clock()->request_redraw();
   draw_pass_into(picture);
-  const uint32_t* again = picture.GetPixels();
-  int changed = 0, left = 800, top = 600, right = -1, bottom = -1;
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) {
-      if (again[y * 800 + x] == whole[y * 800 + x]) continue;
-      ++changed;
-      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-    }
-  }
-  EXPECT_EQ(changed, 0) << "pixels changed in (" << left << ", " << top << ") - (" << right << ", " << bottom << ")";
+  EXPECT_EQ(kite_test::PixelDifference(whole.data(), picture.GetPixels(), 800, 600), "") << "pixels changed";
 }
 
 TEST_F(PlayLevelViewTest, ALostLevelAsksAndYesPlaysAFreshOne) {
@@ -266,8 +249,7 @@ TEST_F(PlayLevelViewTest, TheBonusPanelStandsBesideTheBoardInsideTheFrame) {
   game.bonus_stock().add(CutBonus(), 2);
   game.bonus_stock().set_progress(HealAllBonus(), 0.5f);
   game.bonus_stock().add(WhirlBonus(), 1);
-  // The bonuses' first-use balloons would stand over the panel.
-  for (const char* seen : {"cut_bonus", "heal_all_bonus", "whirl_bonus"}) context->current_user()->shown.insert(seen);
+  mark_tutorials_seen();  // the bonuses' first-use balloons would stand over the panel
   play_level("fairy_glade", 0);
   if (HasFatalFailure()) return;
   const auto* panel = dynamic_cast<SelectBonusControl*>(context->current_level()->select_bonus_control());

@@ -18,10 +18,11 @@
 #include "game/frontend/ConfigValues.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameScreen.h"
+#include "game/frontend/User.h"
 #include "game/rules/LevelFakes.h"
 #include "game/rules/RulesFactories.h"
-#include "support/GoldenImage.h"
 #include "platform/base/Paths.h"
+#include "support/GoldenImage.h"
 #include "tests/game/frontend/FrontEndFixture.h"
 #include "tests/game/frontend/PackSkin.h"
 
@@ -132,6 +133,19 @@ struct PlayScreenFixture : AppFixture {
   void TearDown() override {
     screen.reset();
     context.reset();
+  }
+  // The player has seen every tutorial and hint of the adventure's levels: none comes over the play.
+  void mark_tutorials_seen() {
+    User& user = *context->current_user();
+    // The tutorial screens.
+    for (const char* seen :
+         {"first_screen", "bouquets_buers_order", "bouquets_buers_comb", "bouquets_first_comb", "bouquets_gold",
+          "ill_vindel", "butterfly", "dead_vindel", "clear_web", "clear_weed", "clear_weed_fairy"})
+      user.shown.insert(seen);
+    // The play screen's own warnings and local balloons.
+    for (const char* seen : {"shoot_vindels_mode", "bonus_hint_bomb", "bonus_hint_lightning_bolt", "bonus_hint_sota",
+                             "bonus_hint_x2", "snow", "born_ice", "cut_bonus", "heal_all_bonus", "whirl_bonus"})
+      user.shown.insert(seen);
   }
 
   // A new adventure with the driven level current and the play screen pushed over the map.

@@ -15,10 +15,15 @@ namespace frontend_test {
 
 inline intptr_t window_point(int x, int y) { return static_cast<intptr_t>((y << 16) | x); }
 
-inline void click_at(dravo::kite::ScreenSystem& screens, int x, int y) {
+enum class MouseButton { left, right };
+
+// The pointer moved to the point, then the button pressed and released there.
+inline void click_at(dravo::kite::ScreenSystem& screens, int x, int y, MouseButton button = MouseButton::left) {
+  const bool right = button == MouseButton::right;
   screens.on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
-  screens.on_window_message(w32::WM_LBUTTONDOWN, w32::MK_LBUTTON, window_point(x, y));
-  screens.on_window_message(w32::WM_LBUTTONUP, 0, window_point(x, y));
+  screens.on_window_message(right ? w32::WM_RBUTTONDOWN : w32::WM_LBUTTONDOWN,
+                            right ? w32::MK_RBUTTON : w32::MK_LBUTTON, window_point(x, y));
+  screens.on_window_message(right ? w32::WM_RBUTTONUP : w32::WM_LBUTTONUP, 0, window_point(x, y));
 }
 
 // Clicks the middle of a control.

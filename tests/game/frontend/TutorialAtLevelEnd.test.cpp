@@ -9,12 +9,12 @@
 #include <string>
 
 #include "game/frontend/ConfigValues.h"
-#include "game/frontend/TutorialBalloon.h"
 #include "game/frontend/TutorialBouquetsScreen.h"
 #include "game/frontend/TutorialFirstScreen.h"
 #include "game/frontend/TutorialSimpleScreen.h"
 #include "game/view/PressAnyKeyToContinueControl.h"
 #include "tests/game/frontend/TutorialFixture.h"
+#include "tests/game/frontend/TutorialOnTop.h"
 
 namespace frontend_test {
 namespace {
@@ -38,13 +38,6 @@ class TutorialAtLevelEnd : public TutorialFixture {
         return true;
     }
     return false;
-  }
-  // The balloon of the tutorial on top; null when none shows.
-  TutorialBalloon* tutorial_balloon() {
-    if (auto* first = top_as<TutorialFirstScreen>()) return first->balloon();
-    if (auto* simple = top_as<TutorialSimpleScreen>()) return simple->balloon();
-    if (auto* bouquets = top_as<TutorialBouquetsScreen>()) return bouquets->balloon();
-    return nullptr;
   }
   // The developer key that wins the level, or with Ctrl loses it.
   void end_level(bool lose) { post_key(w32::VK_F11, lose); }
@@ -76,7 +69,7 @@ TEST_F(TutorialAtLevelEnd, ATutorialOpenWhenTheLevelEndsClosesAtOnceUnrecorded) 
     const char* identifier;
     bool lose;
   };
-  const auto balloon_up = [](TutorialAtLevelEnd& t) { return t.tutorial_balloon() != nullptr; };
+  const auto balloon_up = [](TutorialAtLevelEnd& t) { return tutorial_balloon_on_top(t.app->screens()) != nullptr; };
   const auto waiting_for_buyers = [](TutorialAtLevelEnd& t) {
     auto* bouquets = t.top_as<TutorialBouquetsScreen>();
     return bouquets && bouquets->mode() == 0;
@@ -96,7 +89,7 @@ TEST_F(TutorialAtLevelEnd, ATutorialOpenWhenTheLevelEndsClosesAtOnceUnrecorded) 
     ASSERT_TRUE(step_until([&] { return c.ready(*this); }, 600));
     end_level(c.lose);
     step();
-    EXPECT_EQ(tutorial_balloon(), nullptr) << "its balloon outlived the level";
+    EXPECT_EQ(tutorial_balloon_on_top(app->screens()), nullptr) << "its balloon outlived the level";
     EXPECT_FALSE(context->game()->in_tutorial()) << "the game still stands for it";
     step();
     EXPECT_EQ(top(), screen.get()) << "it is still open";

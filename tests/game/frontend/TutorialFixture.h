@@ -108,11 +108,7 @@ struct TutorialFixture : PlayScreenFixture {
     ASSERT_TRUE(context->game()->make_level_current(location, index));
     open_screen();
   }
-  void right_click(int x, int y) {
-    app->screens().on_window_message(w32::WM_MOUSEMOVE, 0, window_point(x, y));
-    app->screens().on_window_message(w32::WM_RBUTTONDOWN, w32::MK_RBUTTON, window_point(x, y));
-    app->screens().on_window_message(w32::WM_RBUTTONUP, 0, window_point(x, y));
-  }
+  void right_click(int x, int y) { click_at(app->screens(), x, y, MouseButton::right); }
   void left_click(int x, int y) { click_at(app->screens(), x, y); }
   template <class Screen>
   Screen* top_as() {
