@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,6 +25,7 @@
 #include "platform/base/CrashSignals.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/FindFiles.h"
+#include "platform/base/KeepAside.h"
 #include "platform/base/Paths.h"
 
 extern char** environ;
@@ -108,6 +110,28 @@ struct Deadline {
   }
 };
 
+// The errno's name ("ENOTDIR"), or its number where the C library has no table of names: what
+// strerror gives may come from the locale's files, which a signal handler must not read.
+void AddError(int error, plat::SignalSafeText* t) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+  if (const char* name = strerrorname_np(error)) {
+    t->Add(name);
+    return;
+  }
+#endif
+  t->Add("error ").Decimal(static_cast<uint64_t>(error));
+}
+
+// Said on stderr when the report cannot be written: it is what tells what happened, and nothing
+// else would say that it is missing.
+void SayReportNotWritten(int error) {
+  static plat::SignalSafeText line;
+  line.Clear();
+  line.Add("crash report: ").Add(gNames.crash).Add(" cannot be written (");
+  AddError(error, &line);
+  line.Add(")\n").WriteTo(2);
+}
+
 void AddExceptionLine(const plat::CrashInfo& info, plat::SignalSafeText* t) {
   const char* name = ExceptionName(info.code);
   if (name)
@@ -158,17 +182,41 @@ uintptr_t LookupAddress(void* const* frames, int i) {
   return i == 0 ? pc : pc - 1;
 }
 
+// Whatever stands at crash.txt and is no file (a folder blocks the rename, a link or a pipe
+// would be replaced) goes aside, as the stores' damaged files do, and the report takes its place.
+void MakeRoomForTheReport() {
+  struct stat st {};
+  if (lstat(gNames.crash, &st) != 0 || S_ISREG(st.st_mode)) return;
+  static char aside[PATH_MAX + 32];
+  const int error = plat::KeepAsideForSignal(gNames.crash, aside, sizeof aside);
+  static plat::SignalSafeText line;
+  line.Clear();
+  line.Add("crash report: ").Add(gNames.crash).Add(" is no file: ");
+  if (error == 0) {
+    line.Add("kept as ").Add(aside);
+  } else {
+    line.Add("could not be kept aside (");
+    AddError(error, &line);
+    line.Add(")");
+  }
+  line.Add("\n").WriteTo(2);
+}
+
 // Written before anything that may fault or take long (the stack walk, the modules' names):
 // the exception line and the program's name and version. A later fault leaves at least these.
 void WriteLeastReport(const plat::CrashInfo& info) {
   if (!gNames.crash[0]) return;
+  MakeRoomForTheReport();
   const int fd = plat::CreateTempFileForSignal(gNames.crashTemp);
-  if (fd < 0) return;
+  if (fd < 0) {
+    SayReportNotWritten(errno);
+    return;
+  }
   static plat::SignalSafeText text;
   text.Clear();
   AddExceptionLine(info, &text);
   AddNameLines(&text);
-  (void)plat::FinishTempFileForSignal(fd, gNames.crashTemp, gNames.crash, text.WriteTo(fd));
+  if (!plat::FinishTempFileForSignal(fd, gNames.crashTemp, gNames.crash, text.WriteTo(fd))) SayReportNotWritten(errno);
 }
 
 struct FirstReport {

@@ -92,7 +92,9 @@ extern "C" __attribute__((noinline)) void CrashByException() { throw std::runtim
 // The catcher as a program sets it up: the writable folder, the settings from the
 // environment, the crash window off unless a host test asks for the reporter.
 void Prepare(const std::string& folder) {
-  Kite::SetWritableDataFolder(folder + "/");
+  // KITE_CRASH_SUBFOLDER: the report in a folder below the test's.
+  const char* below = std::getenv("KITE_CRASH_SUBFOLDER");
+  Kite::SetWritableDataFolder(folder + "/" + (below ? std::string(below) + "/" : std::string()));
   Kite::gShowCrashWindow = std::getenv("KITE_CRASH_REPORTER") != nullptr;
   if (const char* host = std::getenv("KITE_CRASH_HOST")) Kite::gReportHost = host;
 }
@@ -401,6 +403,39 @@ TEST(CrashCatcher, AFaultInTheStackWalkLeavesTheReportsFirstLinesAndTheRest) {
   EXPECT_FALSE(ReporterArgs(argsPath).empty()) << "no reporter";
 }
 #endif
+
+// Whatever stands at crash.txt and is no file goes aside, numbered past the names taken, with
+// what it holds, and the report takes its place; a report that can be written nowhere is said
+// on stderr.
+TEST(CrashCatcher, WhatStandsInTheReportsPlaceIsKeptAside) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "crash.txt.damaged taken" : "first");
+    kite_test::TempDir dir;
+    ASSERT_EQ(mkdir((dir.path() + "/crash.txt").c_str(), 0755), 0);
+    ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/crash.txt/inside", "kept"));
+    if (taken) {
+      ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/crash.txt.damaged", "earlier"));
+    }
+    const child::Result r = child::run("null_write", dir.path());
+    EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+    EXPECT_EQ(ReadFile(dir.path() + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+    const std::string aside = dir.path() + (taken ? "/crash.txt.damaged.1" : "/crash.txt.damaged");
+    EXPECT_EQ(ReadFile(aside + "/inside"), "kept");
+    if (taken) {
+      EXPECT_EQ(ReadFile(dir.path() + "/crash.txt.damaged"), "earlier");
+    }
+    EXPECT_NE(r.output.find(" is no file: kept as " + aside), std::string::npos) << r.output;
+  }
+  kite_test::TempDir dir;
+  ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/file", "a file, where the report's folder would be"));
+  child::Options options;
+  options.environment = {"KITE_CRASH_SUBFOLDER=file/reports"};
+  const child::Result r = child::run("null_write", dir.path(), options);
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+  EXPECT_NE(r.output.find("crash report: " + dir.path() + "/file/reports/crash.txt cannot be written (ENOTDIR)"),
+            std::string::npos)
+      << r.output;
+}
 
 TEST(CrashReporter, TheCrashedProcessWaitsForItsReporterOnlySoLong) {
   kite_test::TempDir dir;
