@@ -403,7 +403,11 @@ bool FinishTempFileForSignal(int fd, const char* temp, const char* path, bool ok
   ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp, path) == 0;
-  if (!ok) unlink(temp);
+  if (!ok) {
+    const int error = errno;  // the failed step's, for the caller's message
+    unlink(temp);
+    errno = error;
+  }
   return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/CrashSignals.h"
 
 #include <execinfo.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -54,13 +55,48 @@ struct AltStack {
 };
 thread_local AltStack tAltStack;
 
-void EndWithSignal(int signal) {
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(signal, &plain, nullptr);
-  raise(signal);  // delivered when the handler returns, or at once outside it
+sigset_t CrashSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kSignals) sigaddset(&set, signal);
+  return set;
 }
+
+// The process dies of the signal now. The other crash signals are ignored first: one sent from
+// outside and still waiting would otherwise end the process in its own name.
+void EndWithSignal(int signal) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  for (const int other : kSignals) {
+    action.sa_handler = other == signal ? SIG_DFL : SIG_IGN;
+    sigaction(other, &action, nullptr);
+  }
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal);
+  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+  raise(signal);
+}
+
+// The guarded part of a report under way: its thread, and where its run is left for.
+struct Guard {
+  std::atomic<pid_t> thread{0};
+  sigjmp_buf jump;
+};
+Guard gGuard;
+
+// The signal of the guarded part's time limit: one nothing else of the program or its libraries
+// uses (HoldThread's is the one above it).
+int GuardLimitSignal() { return SIGRTMAX - 2; }
+
+// Leaves the guarded part when the calling thread runs one; returns otherwise.
+void LeaveGuardedPart(int signal) {
+  if (gGuard.thread.load() != CurrentThreadId()) return;
+  gGuard.thread.store(0);
+  siglongjmp(gGuard.jump, signal);
+}
+
+void OnGuardLimit(int) { LeaveGuardedPart(-1); }
 
 // True for the first crash of the process; a later one in the reporting thread ends the
 // process at once, one in another thread (of any signal: heap damage often faults several
@@ -77,6 +113,7 @@ bool BeginReport(int signal) {
 }
 
 void OnSignal(int signal, siginfo_t* info, void* context) {
+  LeaveGuardedPart(signal);
   if (!BeginReport(signal)) return;
   CrashInfo crash;
   crash.signal = signal;
@@ -101,6 +138,10 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 }
 
 [[noreturn]] void OnTerminate() {
+  LeaveGuardedPart(SIGABRT);
+  // As in a signal's handler, the crash signals wait while the report is written.
+  const sigset_t crashSignals = CrashSignalSet();
+  pthread_sigmask(SIG_BLOCK, &crashSignals, nullptr);
   if (BeginReport(0)) {
     CrashInfo crash;
     crash.code = kCppException;
@@ -119,6 +160,56 @@ void OnHold(int) {
 }
 
 }  // namespace
+
+bool RunGuarded(void (*work)(void*), void* argument, unsigned limitMs, int* stoppedBy) {
+  if (stoppedBy) *stoppedBy = 0;
+  if (limitMs == 0 || gGuard.thread.load() != 0) return false;
+  const pid_t self = CurrentThreadId();
+  struct sigaction limit {};
+  limit.sa_handler = &OnGuardLimit;
+  limit.sa_flags = SA_ONSTACK;
+  sigemptyset(&limit.sa_mask);
+  if (sigaction(GuardLimitSignal(), &limit, nullptr) != 0) return false;
+  // A timer of the kernel's own, aimed at this thread: glibc's timer_create may allocate.
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = GuardLimitSignal();
+#ifdef sigev_notify_thread_id
+  event.sigev_notify_thread_id = self;
+#else
+  event._sigev_un._tid = self;
+#endif
+  int timer = -1;
+  if (syscall(SYS_timer_create, CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  // The thread's signal mask comes back with the jump.
+  const int left = sigsetjmp(gGuard.jump, 1);
+  if (left != 0) {
+    syscall(SYS_timer_delete, timer);
+    if (stoppedBy) *stoppedBy = left < 0 ? 0 : left;
+    return false;
+  }
+  gGuard.thread.store(self);
+  // A fault must reach the handler, not end the process as a blocked one would.
+  sigset_t letThrough = CrashSignalSet(), before;
+  sigaddset(&letThrough, GuardLimitSignal());
+  pthread_sigmask(SIG_UNBLOCK, &letThrough, &before);
+  itimerspec after{};
+  after.it_value.tv_sec = static_cast<time_t>(limitMs / 1000);
+  after.it_value.tv_nsec = static_cast<long>(limitMs % 1000) * 1000 * 1000;
+  syscall(SYS_timer_settime, timer, 0, &after, nullptr);
+  bool returned = true;
+  try {
+    work(argument);
+  } catch (...) {
+    returned = false;
+  }
+  gGuard.thread.store(0);
+  // A limit that comes now finds no guarded part and is let be.
+  syscall(SYS_timer_delete, timer);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!returned && stoppedBy) *stoppedBy = SIGABRT;
+  return returned;
+}
 
 bool HoldThread(pid_t thread, unsigned limitMs) {
   // A signal nothing else of the program or its libraries uses; its action is set only now.
@@ -223,10 +314,11 @@ void InstallCrashSignals(CrashHandler handler) {
   struct sigaction action {};
   action.sa_sigaction = &OnSignal;
   // The action stays for the whole report: a second thread's fault of the same signal must
-  // reach the handler and wait there, not end the process by the default action. A fault in
-  // the handler's own thread ends it all the same, its signal being blocked there.
+  // reach the handler and wait there, not end the process by the default action. In the
+  // handler's own thread every crash signal is blocked: a fault there ends the process all the
+  // same, unless it comes in a guarded part, which lets them through.
   action.sa_flags = SA_ONSTACK | SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = CrashSignalSet();
   for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
   gPreviousTerminate = std::set_terminate(&OnTerminate);
 }

@@ -4,11 +4,13 @@
 // that names them (access violation 0xC0000005, stack overflow 0xC00000FD, in-page error
 // 0xC0000006, illegal instruction 0xC000001D, integer divide by zero 0xC0000094, uncaught
 // exception 0xE06D7363, ...). The handler runs on an alternate stack, so a stack overflow is
-// reported too, in the faulting thread, once per process: a second fault in the reporting
-// thread ends the process, a fault of any kind in another thread (heap damage often faults
-// several at once) waits for the report to end it. When the
-// handler returns, the process dies of the signal as it would have without the catcher. The
-// handler may hold other threads where they stand (HoldThread), so that nothing of the
+// reported too, in the faulting thread, once per process: a fault of any kind in another
+// thread (heap damage often faults several at once) waits for the report to end it. In the
+// reporting thread the crash signals stay blocked: a second fault there ends the process, and
+// one sent from outside waits, unless the report runs the part that may fault or hang guarded
+// (RunGuarded), which the fault, or the part's time limit, then leaves. When the handler
+// returns, the process dies of the crash's own signal as it would have without the catcher.
+// The handler may hold other threads where they stand (HoldThread), so that nothing of the
 // crashed program goes on while the report is dealt with.
 //
 // Inside the handler only async-signal-safe calls are sound; SignalSafeText below formats text
@@ -47,6 +49,17 @@ void PrepareThreadForCrashes();
 // the watchdog of work in the handler that may hang, such as allocating when the fault came
 // under the heap's lock. Async-signal-safe.
 void ArmCrashWatchdog(unsigned seconds);
+
+// In the thread that reports a crash (inside the handler), runs `work(argument)`: a part of the
+// report that may fault (the crash left the heap or the stack damaged) or wait for ever (on a
+// lock the crash left held). A fault of any kind in this thread while it runs, an exception it
+// lets out, or a run past `limitMs` leaves it where it stood and answers false, with the signal
+// that stopped it in `stoppedBy` (0 for the time limit, SIGABRT for an exception); true once it
+// returned. Whatever it held stays held: after a false only async-signal-safe calls are sound,
+// and whatever it was building is half-built. A crash signal sent to the thread from outside
+// while it reported unguarded stops the next guarded part at once. A limit of 0 runs nothing
+// and answers false. One guarded part at a time; async-signal-safe.
+bool RunGuarded(void (*work)(void*), void* argument, unsigned limitMs, int* stoppedBy = nullptr);
 
 // Stops another thread of this process where it stands, for the rest of the process's life:
 // answers true once it has stopped, false when it has not within `limitMs` (it has ended, or

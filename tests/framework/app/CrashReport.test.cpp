@@ -92,7 +92,9 @@ extern "C" __attribute__((noinline)) void CrashByException() { throw std::runtim
 // The catcher as a program sets it up: the writable folder, the settings from the
 // environment, the crash window off unless a host test asks for the reporter.
 void Prepare(const std::string& folder) {
-  Kite::SetWritableDataFolder(folder + "/");
+  // KITE_CRASH_SUBFOLDER: the report in a folder below the test's.
+  const char* below = std::getenv("KITE_CRASH_SUBFOLDER");
+  Kite::SetWritableDataFolder(folder + "/" + (below ? std::string(below) + "/" : std::string()));
   Kite::gShowCrashWindow = std::getenv("KITE_CRASH_REPORTER") != nullptr;
   if (const char* host = std::getenv("KITE_CRASH_HOST")) Kite::gReportHost = host;
 }
@@ -189,26 +191,52 @@ int WorkerCrash(const std::string& folder) {
   for (;;) sleep(1);
 }
 
-// An application whose full report hangs, as one would that allocates after a fault under
-// the heap's lock: the watchdog ends the process, the first report written.
+// An application whose full report hangs once it has written the report, as one would that
+// allocates after a fault under the heap's lock: the report's time limit cuts it off.
 class HangingReportApp : public CrashApp {
  public:
-  std::string GetSessionInfoText() override {
+  std::string GetCrashText() override {
     sleep(60);
-    return std::string();
+    return "attach.txt";
   }
 };
 
-int HangingReport(const std::string& folder) {
+// An application set up as a program does it, with its product and version for the report.
+template <class App>
+void StartApp(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
   Prepare(folder);
-  Kite::gCrashReportSeconds = 1;
   Kite::InstallCrashHandler();
-  HangingReportApp* app = new HangingReportApp;  // ends with the process
+  App* app = new App;  // ends with the process
   app->Initialize();
   Kite::SetWritableDataFolder(folder + "/");  // the report where the test looks
   Kite::ArmCrashRecording();
+}
+
+int HangingReport(const std::string& folder) {
+  Kite::gCrashReportSeconds = 30;
+  Kite::gCrashReportMs = 1000;
+  StartApp<HangingReportApp>(folder);
   CrashByNullWrite();
+  return 1;
+}
+
+// Faults with its stack and frame pointers on no memory at all, as a stack smashed by the
+// crash's own cause leaves them: the walk of its stack faults in turn. (x86-64 only.)
+extern "C" __attribute__((noinline)) void CrashWithADamagedStack() {
+#if defined(__x86_64__)
+  asm volatile(
+      "movabsq $0x8000000000000000, %%rax\n\t"
+      "movq %%rax, %%rsp\n\t"
+      "movq %%rax, %%rbp\n\t"
+      "movl $1, 0" ::
+          : "rax", "memory");
+#endif
+}
+
+int DamagedStack(const std::string& folder) {
+  StartApp<CrashApp>(folder);
+  CrashWithADamagedStack();
   return 1;
 }
 
@@ -261,6 +289,7 @@ int LoaderHeldByIteration(const std::string& folder) { return CrashWhileLoaderHe
 const int scenario_hook = child::serve({{"null_write", &NullWrite},
                                         {"unanswered_reporter", &UnansweredReporter},
                                         {"hanging_report", &HangingReport},
+                                        {"damaged_stack", &DamagedStack},
                                         {"division", &Division},
                                         {"recursion", &Recursion},
                                         {"thread_recursion", &ThreadRecursion},
@@ -324,12 +353,88 @@ TEST(CrashCatcher, ReportsWhileAnotherThreadHoldsTheLoadersLock) {
   }
 }
 
-TEST(CrashCatcher, AHangingReportEndsByTheWatchdog) {
+// What the reporter got: the arguments after the program's, each ended by a NUL.
+std::string ReporterArgs(const std::string& path) {
+  const std::string args = ReadFile(path);
+  const size_t at = args.find(std::string("\0-crashreport\0", 14));
+  return at == std::string::npos ? std::string() : args.substr(at + 1);
+}
+
+// A full report that hangs is cut off at the report's time limit: the reporter comes, without
+// the fields the hanging part had gathered but not handed over, and the process dies of its
+// fault, not of the watchdog.
+TEST(CrashCatcher, AHangingFullReportIsCutOffAndTheReporterStillComes) {
   kite_test::TempDir dir;
-  const child::Result r = child::run("hanging_report", dir.path());
-  EXPECT_EQ(r.signal, SIGALRM) << r.output;
+  child::Options options;
+  const std::string argsPath = dir.path() + "/reporter.args";
+  // A host of some name: without one the vector ends before the fields (the scenario runs before
+  // the host's string is made), and nothing is sent either way.
+  options.environment = {"KITE_CRASH_REPORTER=1", "KITE_REPORTER_ARGS=" + argsPath, "KITE_CRASH_HOST=nowhere.invalid"};
+  const auto start = std::chrono::steady_clock::now();
+  const child::Result r = child::run("hanging_report", dir.path(), options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
   const std::string report = ReadFile(dir.path() + "/crash.txt");
   EXPECT_EQ(report.rfind("Exception: Access Violation", 0), 0u) << report;
+  EXPECT_NE(report.find("System: "), std::string::npos) << "the full report was written before the hang\n" << report;
+  const std::string args = ReporterArgs(argsPath);
+  ASSERT_NE(args.find(std::string("nowhere.invalid\0CrashTest\0", 26)), std::string::npos) << "no reporter";
+  EXPECT_EQ(args.find("level=3"), std::string::npos) << "the fields of a cut-off report went to the reporter";
+  EXPECT_EQ(args.find("attach.txt"), std::string::npos);
+}
+
+#if defined(__x86_64__)
+// A fault on a damaged stack faults again in the walk of that stack: the report still holds the
+// exception line and the program's version, then what the walk got and the registers, and the
+// reporter comes.
+TEST(CrashCatcher, AFaultInTheStackWalkLeavesTheReportsFirstLinesAndTheRest) {
+  kite_test::TempDir dir;
+  child::Options options;
+  const std::string argsPath = dir.path() + "/reporter.args";
+  options.environment = {"KITE_CRASH_REPORTER=1", "KITE_REPORTER_ARGS=" + argsPath};
+  const child::Result r = child::run("damaged_stack", dir.path(), options);
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+  const std::string report = ReadFile(dir.path() + "/crash.txt");
+  EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << report;
+  EXPECT_NE(report.find("\r\nVersion: 1.0\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nModule: kite_app_tests\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("The report was cut off here by signal 11"), std::string::npos) << report;
+  EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << report;
+  EXPECT_FALSE(ReporterArgs(argsPath).empty()) << "no reporter";
+}
+#endif
+
+// Whatever stands at crash.txt and is no file goes aside, numbered past the names taken, with
+// what it holds, and the report takes its place; a report that can be written nowhere is said
+// on stderr.
+TEST(CrashCatcher, WhatStandsInTheReportsPlaceIsKeptAside) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "crash.txt.damaged taken" : "first");
+    kite_test::TempDir dir;
+    ASSERT_EQ(mkdir((dir.path() + "/crash.txt").c_str(), 0755), 0);
+    ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/crash.txt/inside", "kept"));
+    if (taken) {
+      ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/crash.txt.damaged", "earlier"));
+    }
+    const child::Result r = child::run("null_write", dir.path());
+    EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+    EXPECT_EQ(ReadFile(dir.path() + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
+    const std::string aside = dir.path() + (taken ? "/crash.txt.damaged.1" : "/crash.txt.damaged");
+    EXPECT_EQ(ReadFile(aside + "/inside"), "kept");
+    if (taken) {
+      EXPECT_EQ(ReadFile(dir.path() + "/crash.txt.damaged"), "earlier");
+    }
+    EXPECT_NE(r.output.find(" is no file: kept as " + aside), std::string::npos) << r.output;
+  }
+  kite_test::TempDir dir;
+  ASSERT_TRUE(kite_test::WriteFile(dir.path() + "/file", "a file, where the report's folder would be"));
+  child::Options options;
+  options.environment = {"KITE_CRASH_SUBFOLDER=file/reports"};
+  const child::Result r = child::run("null_write", dir.path(), options);
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+  EXPECT_NE(r.output.find("crash report: " + dir.path() + "/file/reports/crash.txt cannot be written (ENOTDIR)"),
+            std::string::npos)
+      << r.output;
 }
 
 TEST(CrashReporter, TheCrashedProcessWaitsForItsReporterOnlySoLong) {

@@ -30,6 +30,10 @@
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
+#ifndef KITE_X_LOCK_FAULT
+#define KITE_X_LOCK_FAULT ""  // built without Xlib's headers
+#endif
+
 namespace {
 
 struct VindelsRun : testing::Test {
@@ -225,15 +229,17 @@ float playing_time(const std::string& home) {
 
 // A run of the game that the test ends from outside: started in `home`, headless, or on the X
 // display `display` when one is named, with the signals `ignored` ignored from the start (as
-// nohup does); what it prints is kept apart from the home.
+// nohup does) and the `more` environment (NAME=value); what it prints is kept apart from the home.
 class LiveGame {
  public:
   LiveGame(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
-           const std::string& display = "", const std::vector<int>& ignored = {})
+           const std::string& display = "", const std::vector<int>& ignored = {},
+           const std::vector<std::string>& more = {})
       : output_path_(output_.path() + "/output.txt") {
     kite_test::WriteFile(home + "/config/Holvane/Dazidaz2/config/config.cfg.xml",
                          "<root><debug show_load_progress=\"false\"/></root>");
     std::vector<std::string> environment = child::headless_environment(home);
+    environment.insert(environment.end(), more.begin(), more.end());
     std::vector<std::string> words{"vindels"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::fflush(stdout);
@@ -480,6 +486,42 @@ TEST_F(VindelsRun, ACrashOnAnotherThreadStopsThePlayAndAStopSignalEndsItsReporte
         << "the report names no version\n"
         << report;
   }
+}
+
+// A crash inside an X call, with Xlib's display lock held by the crashed main thread (a
+// library preloaded into the game faults there once the trigger file appears): hiding the game
+// for the report would wait on that lock for ever. The report is cut off instead, the reporter
+// comes within 5 s, and the game dies of its crash once the reporter ends.
+TEST_F(VindelsRun, AFaultInsideAnXCallStillBringsUpTheReporterAndEndsTheGameByItsSignal) {
+  kite_test::XServer x(1024, 768, false);
+  if (!x.running()) GTEST_SKIP() << x.error();
+  if (!*KITE_X_LOCK_FAULT) GTEST_SKIP() << "no library to fault inside an X call";
+  kite_test::WriteFile(user_config(), "<root><options full_screen=\"false\"/></root>");
+  const std::string trigger = home.path() + "/fault-now";
+  LiveGame game(program(), home.path(), {"--screenshot-at", "30", "--close-after", "3000"}, x.display(), {},
+                {"LD_PRELOAD=" KITE_X_LOCK_FAULT, "KITE_X_FAULT_TRIGGER=" + trigger});
+  ASSERT_TRUE(game.wait_for_file(screenshot(1), std::chrono::seconds(60))) << game.output();
+  ASSERT_TRUE(kite_test::WriteFile(trigger, ""));
+  const auto faulted = Clock::now();
+  pid_t reporter = 0;
+  const bool came = game.wait_until([&] { return (reporter = child_with_argument(game.pid(), "-crashreport")) != 0; },
+                                    std::chrono::seconds(30));
+  const auto took = Clock::now() - faulted;
+  EXPECT_NE(access(trigger.c_str(), F_OK), 0) << "the game never faulted";
+  if (!came) {
+    const child::Result ended = game.end(std::chrono::seconds(1));
+    FAIL() << "no reporter came; the game ended by signal " << ended.signal << "\n" << ended.output;
+  }
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the reporter came late";
+  const std::string report = kite_test::ReadFileBytes(home.path() + "/data/Holvane/Dazidaz2/crash.txt");
+  EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << report;
+  const size_t version = report.find("\r\nVersion: ");
+  EXPECT_TRUE(version != std::string::npos && report.compare(version + 11, 2, "\r\n") != 0)
+      << "the report names no version\n"
+      << report;
+  kill(reporter, SIGTERM);
+  const child::Result ended = game.end(std::chrono::seconds(20));
+  EXPECT_EQ(ended.signal, SIGSEGV) << ended.output;
 }
 
 // Every file under a folder with its size and time of change, one a line.

@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -131,8 +133,65 @@ int FaultInsideTheReport(const std::string&) {
   return 1;
 }
 
-const int scenario_hook = child::serve(
-    {{"hold_threads", &HoldThreads}, {"two_faults", &TwoFaults}, {"fault_inside_the_report", &FaultInsideTheReport}});
+// The guarded parts' work: nothing, a fault of memory, an abort, a lock that never comes (the
+// thread holds it already, as a crash inside Xlib or malloc leaves it), and a part that returns.
+void DoNothing(void*) {}
+void WriteThroughNull(void*) { FaultByNullWrite(); }
+void Abort(void*) { std::abort(); }
+void LockTwice(void*) {
+  static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&lock);
+  pthread_mutex_lock(&lock);
+}
+void SetFlag(void* flag) { *static_cast<bool*>(flag) = true; }
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// The report runs its parts guarded, each noted as "returned" or "left" with the signal that
+// left it (0: the time limit). An abort sent to the reporting thread while it reports unguarded
+// waits, and leaves the first guarded part.
+void ReportInGuardedParts(const plat::CrashInfo&) {
+  syscall(SYS_tgkill, getpid(), plat::CurrentThreadId(), SIGABRT);
+  static plat::SignalSafeText notes;
+  notes.Clear();
+  auto run = [](void (*work)(void*), void* argument, unsigned limitMs) {
+    int by = -1;
+    const bool returned = plat::RunGuarded(work, argument, limitMs, &by);
+    notes.Add(returned ? "returned " : "left ").Decimal(static_cast<uint64_t>(by)).Add(";");
+    return returned;
+  };
+  run(&DoNothing, nullptr, 5000);
+  run(&WriteThroughNull, nullptr, 5000);
+  run(&Abort, nullptr, 5000);
+  const int64_t start = NowMs();
+  run(&LockTwice, nullptr, 200);
+  const int64_t waited = NowMs() - start;
+  notes.Add(waited >= 200 && waited < 2000 ? "in time;" : "late;");
+  bool flag = false;
+  if (run(&SetFlag, &flag, 5000) && !flag) notes.Add("but did not run;");
+  run(&SetFlag, nullptr, 0);
+  const int fd = open(gMark->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  notes.WriteTo(fd);
+  close(fd);
+}
+
+int GuardedParts(const std::string& folder) {
+  alarm(30);  // a part that never ended would end the process by this instead
+  gMark = new std::string(folder + "/mark");
+  plat::InstallCrashSignals(&ReportInGuardedParts);
+  FaultByNullWrite();
+  return 1;
+}
+
+const int scenario_hook = child::serve({{"hold_threads", &HoldThreads},
+                                        {"two_faults", &TwoFaults},
+                                        {"fault_inside_the_report", &FaultInsideTheReport},
+                                        {"guarded_parts", &GuardedParts}});
 
 TEST(HoldThread, StopsABusyThreadForGoodAndAnswersFalseForOneItCannotReach) {
   kite_test::TempDir dir;
@@ -156,6 +215,16 @@ TEST(CrashSignals, ASecondFaultWaitsForTheReportButOneInsideTheReportEndsIt) {
   kite_test::TempDir dir;
   const child::Result r = child::run("fault_inside_the_report", dir.path());
   EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+}
+
+// A part of the report that faults, of either kind, or waits past its time is left, and the report
+// goes on; a crash signal sent from outside waits for the first guarded part. The process dies
+// of the first fault all the same.
+TEST(CrashSignals, AGuardedPartOfTheReportIsLeftAtAFaultOrAtItsTimeLimit) {
+  kite_test::TempDir dir;
+  const child::Result r = child::run("guarded_parts", dir.path());
+  EXPECT_EQ(r.signal, SIGSEGV) << r.output;
+  EXPECT_EQ(kite_test::ReadFileBytes(dir.path() + "/mark"), "left 6;left 11;left 6;left 0;in time;returned 0;left 0;");
 }
 
 }  // namespace
