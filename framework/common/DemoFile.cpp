@@ -1,8 +1,10 @@
 #include "framework/common/DemoFile.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "framework/common/Buffer.h"
+#include "framework/common/DemoRecorder.h"
 
 namespace Kite {
 namespace {
@@ -104,8 +106,9 @@ bool DecodeDemoFile(const uint8_t* data, size_t size, const std::string& product
   uint32_t magic = 0, length = 0, last = 0;
   *error = kInvalid;
   if (!in.U32(&magic) || magic != kDemoMagic) return false;
-  if (!in.U32(&demo.mVersion) || !in.U32(&demo.mSeed) || !in.U16(&length) || !in.Bytes(length, &demo.mProductVersion))
-    return false;
+  // The version says how the rest is laid out: one this program does not know cannot be read.
+  if (!in.U32(&demo.mVersion) || demo.mVersion < 1 || demo.mVersion > kDemoVersion) return false;
+  if (!in.U32(&demo.mSeed) || !in.U16(&length) || !in.Bytes(length, &demo.mProductVersion)) return false;
   if (demo.mProductVersion.size() > kDemoVersionTextLimit) demo.mProductVersion.resize(kDemoVersionTextLimit);
   if (demo.mProductVersion != productVersion.substr(0, kDemoVersionTextLimit)) {
     *error = demo.mProductVersion.empty() ? std::string("This demo file appears to be for a version without a name")
@@ -118,7 +121,10 @@ bool DecodeDemoFile(const uint8_t* data, size_t size, const std::string& product
     if (!DecodeCueBlock(ByteReader(in.Here(), block_size), &demo)) return false;
     in.Skip(block_size);
   }
-  if (!in.U32(&last) || in.Left() == 0) return false;
+  if (!in.U32(&last) || in.Left() == 0 || last > INT32_MAX) return false;
+  // A whole recording's records reach its last update: fewer is a cut or damaged file, whose
+  // replay would run out of input and play on by itself.
+  if (DemoStreamReach(in.Here(), in.Left()) < static_cast<int64_t>(last)) return false;
   demo.mLastUpdate = static_cast<int>(last);
   demo.mStream.assign(in.Here(), in.Here() + in.Left());
   *out = std::move(demo);

@@ -1,6 +1,7 @@
 #pragma once
 // The demo file: a header (magic, version, the framework's random seed, the product version
-// text, the cue block, the last update number) followed by the record stream's bytes. All
+// text, the cue block, the last update number) followed by the record stream's bytes, whose
+// last record is a no-op at the last update (padded with zero bits to a whole byte). All
 // integers are little-endian. The cue block is a bit buffer with a 32-bit count and per cue
 // its name (16-bit length, bytes) and update number; after the cues it may hold "RAND" and the
 // C runtime's seed, which readers that only know the cues skip.
@@ -45,8 +46,10 @@ struct DemoFile {
 std::vector<uint8_t> EncodeDemoFile(const DemoFile& demo);
 
 // Reads and checks a file's bytes. Every length and count is checked against the bytes that
-// remain. On failure *error holds the text to show ("Invalid demo file." or "This demo file
-// appears to be for '...'") and *out is left as it was.
+// remain; the version must be one this program writes or wrote (1 or 2), and the stream's
+// whole records must reach the last update number, so that a cut file is refused here rather
+// than replayed until its input runs out. On failure *error holds the text to show ("Invalid
+// demo file." or "This demo file appears to be for '...'") and *out is left as it was.
 bool DecodeDemoFile(const uint8_t* data, size_t size, const std::string& productVersion, DemoFile* out,
                     std::string* error);
 

@@ -19,7 +19,104 @@ int SignExtend(uint32_t value, int bits) {
   return static_cast<int>((value ^ sign) - sign);
 }
 
+// The delay of a record written at update `now`: fillers for each whole 15 updates, then the
+// rest as the record's delta; *recordUpdate becomes now.
+void WriteDelay(Buffer* stream, int* recordUpdate, int now) {
+  while (now - *recordUpdate > kMaxDelta) {
+    stream->WriteBits(kMaxDelta, 4);
+    stream->WriteBits(0, 1);
+    stream->WriteBits(kDemoNoOp, 5);
+    *recordUpdate += kMaxDelta;
+  }
+  // A count that went back (never in a normal run) is written as no delay.
+  stream->WriteBits(static_cast<uint32_t>(std::max(0, now - *recordUpdate)), 4);
+  *recordUpdate = now;
+}
+
+// Bits of a byte range, lowest first, that never reads past its end.
+class BitWalker {
+ public:
+  BitWalker(const uint8_t* data, size_t size) : data_(data), bits_(uint64_t{size} * 8) {}
+  uint64_t Left() const { return bits_ - pos_; }
+  bool Bits(int count, uint32_t* value) {
+    if (Left() < static_cast<uint64_t>(count)) return false;
+    uint32_t v = 0;
+    for (int i = 0; i < count; ++i, ++pos_) v |= ((data_[pos_ / 8] >> (pos_ % 8)) & 1u) << i;
+    *value = v;
+    return true;
+  }
+  bool Skip(uint64_t bits) {
+    if (Left() < bits) return false;
+    pos_ += bits;
+    return true;
+  }
+  bool SkipBytes(uint32_t count) { return Skip(uint64_t{count} * 8); }
+
+ private:
+  const uint8_t* data_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+// Past a command record's payload, as the player reads it; false when it runs past the end
+// or the code is one that nothing writes.
+bool SkipPayload(int code, BitWalker* in) {
+  uint32_t flag = 0, length = 0;
+  switch (code) {
+    case kDemoClosed:
+    case kDemoMouseEnter:
+    case kDemoMouseLeave:
+    case kDemoLoadingCompleted:
+    case kDemoNoOp:
+      return true;
+    case kDemoActivate:
+    case kDemoRegistryWrite:
+      return in->Skip(1);
+    case kDemoMinimized:
+    case kDemoKeyDown:
+    case kDemoKeyUp:
+    case kDemoWheel:
+      return in->Skip(8);
+    case kDemoDisplay:
+      return in->Skip(16);
+    case kDemoMousePosition:
+      return in->Skip(24);
+    case kDemoMousePositionWide:
+      return in->Skip(32);
+    case kDemoChar:
+      return in->Bits(1, &flag) && in->Skip(flag ? 16 : 8);
+    case kDemoRegistryRead:
+      return in->Bits(1, &flag) && (!flag || (in->Skip(32) && in->Bits(32, &length) && in->SkipBytes(length)));
+    case kDemoFileRead:
+      return in->Bits(1, &flag) && (!flag || (in->Bits(32, &length) && in->SkipBytes(length)));
+    case kDemoHttpResult:
+      return in->Skip(32 + 8) && in->Bits(16, &length) && length <= static_cast<uint32_t>(kMaxString) &&
+             in->SkipBytes(length);
+    case kDemoSyncData:
+      return in->Bits(32, &length) && in->SkipBytes(length);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+int64_t DemoStreamReach(const uint8_t* data, size_t size) {
+  BitWalker in(data, size);
+  int64_t reach = 0;
+  while (in.Left() >= kPaddingBits) {
+    uint32_t delta = 0, mouse = 0, kind = 0;
+    if (!in.Bits(4, &delta) || !in.Bits(1, &mouse)) return -1;
+    reach += delta;
+    if (mouse) {
+      if (!in.Bits(1, &kind) || !in.Skip(kind ? 4 : 12)) return -1;  // a button, else a move
+    } else if (!in.Bits(5, &kind) || !SkipPayload(static_cast<int>(kind), &in)) {
+      return -1;
+    }
+  }
+  uint32_t padding = 0;
+  return in.Bits(static_cast<int>(in.Left()), &padding) && padding == 0 ? reach : -1;
+}
 
 std::vector<std::string> DemoCueLines(const std::vector<DemoCue>& cues, int now, int lastUpdate, int frameTime,
                                       std::vector<int>* updates) {
@@ -85,17 +182,7 @@ void DemoRecorder::SetCursor(int x, int y) {
   mCursorY.store(y);
 }
 
-void DemoRecorder::WriteRecordHeader() {
-  while (UpdateCount() - mRecordUpdate > kMaxDelta) {
-    mStream.WriteBits(kMaxDelta, 4);
-    mStream.WriteBits(0, 1);
-    mStream.WriteBits(kDemoNoOp, 5);
-    mRecordUpdate += kMaxDelta;
-  }
-  // A count that went back (never in a normal run) is written as no delay.
-  mStream.WriteBits(static_cast<uint32_t>(std::max(0, UpdateCount() - mRecordUpdate)), 4);
-  mRecordUpdate = UpdateCount();
-}
+void DemoRecorder::WriteRecordHeader() { WriteDelay(&mStream, &mRecordUpdate, UpdateCount()); }
 
 Buffer& DemoRecorder::BeginDemoCommandRecord(int code) {
   WriteRecordHeader();
@@ -333,7 +420,13 @@ DemoFile DemoRecorder::MakeFile(uint32_t seed, const std::string& productVersion
   file.mHasRandSeed = hasRandSeed;
   file.mRandSeed = randSeed;
   file.mLastUpdate = UpdateCount();
-  if (mStream.GetData()) file.mStream.assign(mStream.GetData(), mStream.GetData() + mStream.GetByteLength());
+  // The recording goes on: the closing record goes into a copy.
+  Buffer stream = mStream;
+  int at = mRecordUpdate;
+  WriteDelay(&stream, &at, UpdateCount());
+  stream.WriteBits(0, 1);
+  stream.WriteBits(kDemoNoOp, 5);
+  file.mStream.assign(stream.GetData(), stream.GetData() + stream.GetByteLength());
   return file;
 }
 

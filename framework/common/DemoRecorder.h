@@ -15,6 +15,7 @@
 //   demo.WriteKey(true, 'A');                  // at the current update count
 //   std::string text = demo.SyncString(read);  // recorded; a played demo answers the recording
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ enum DemoCode {
   // A position outside 0..4095 (a captured drag off the window): x, y as 16-bit two's
   // complement. Files without such positions stay as code 0 wrote them.
   kDemoMousePositionWide = 24,
-  kDemoNoOp = 31,  // filler, and the last record written when the program crashes
+  kDemoNoOp = 31,  // filler, and the last record of every file: at its last update
 };
 
 // One played record, as PlayDemoEvents hands it on.
@@ -67,6 +68,10 @@ std::vector<std::string> DemoCueLines(const std::vector<DemoCue>& cues, int now,
 // The update the player's jump box leads to: fields separated by ':' read as seconds (left to
 // right, "1:30" is 90), then that time plus one second before the end.
 int DemoJumpTarget(const std::string& text, int lastUpdate, int frameTime);
+// The update count that a stream's whole records reach, read once from its start; -1 when the
+// bytes are not whole records: a record or a length it gives runs past the end, a code is one
+// that nothing writes, or more than zero padding (fewer than 8 bits) follows the last record.
+int64_t DemoStreamReach(const uint8_t* data, size_t size);
 
 class DemoRecorder : public RegistryDemoHooks {
  public:
@@ -126,7 +131,8 @@ class DemoRecorder : public RegistryDemoHooks {
   bool PlayFileRead(Buffer* out);
   void RecordFileRead(bool ok, const Buffer& content);
 
-  // The file to write: header values given, the cues, and the stream so far.
+  // The file to write: header values given, the cues, and the stream so far closed by a no-op
+  // at the current update count (after fillers), so that a reader can tell it whole.
   DemoFile MakeFile(uint32_t seed, const std::string& productVersion, bool hasRandSeed, uint32_t randSeed) const;
 
   Buffer& Stream() { return mStream; }

@@ -1,10 +1,12 @@
 // Demo files on arbitrary bytes: the file reader, then every record of the stream (the file's
 // own, or the bytes themselves as a stream) played into a widget manager, with the
-// synchronised reads and registry reads a replayed run makes in between.
+// synchronised reads and registry reads a replayed run makes in between. A file the reader
+// takes has records up to its last update as the player reads them.
 #include "framework/common/DemoFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "framework/app/Widget.h"
@@ -92,12 +94,28 @@ void Play(Kite::DemoFile file) {
   wm->ReleaseMouseButtons();
 }
 
+// The player takes every record in turn, each when it is due: the reader and the player agree
+// on every record's size, so the last one is due no earlier than the file's last update.
+void CheckRecordsReachTheEnd(const Kite::DemoFile& file) {
+  int updates = 0;
+  Kite::DemoRecorder player(&updates);
+  player.StartPlaying(file);
+  for (Kite::DemoEvent e; !player.HasEnded();) {
+    if (player.ReadRecordHeader())
+      player.NextDueEvent(&e);
+    else
+      updates = player.RecordUpdate();
+  }
+  if (updates < file.mLastUpdate) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kite::DemoFile file;
   std::string error;
   if (Kite::DecodeDemoFile(data, size, "1.0", &file, &error)) {
+    CheckRecordsReachTheEnd(file);
     Play(std::move(file));
   } else {
     Kite::DemoFile raw;

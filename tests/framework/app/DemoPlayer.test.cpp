@@ -56,8 +56,8 @@ class DemoPlayerTest : public ::testing::Test {
     recorder.StartRecording();
     recorder.WriteDisplay(true, 60);
     recorder.WriteCommand(Kite::kDemoLoadingCompleted);
+    updates = kLast;
     Kite::DemoFile file = recorder.MakeFile(99, version, true, 1234);
-    file.mLastUpdate = kLast;
     file.mCues = {{"early", 5}, {"middle", 10000}, {"late", 19000}};
     return Kite::EncodeDemoFile(file);
   }

@@ -240,6 +240,9 @@ TEST(HTTPTransferDemo, RecordingKeepsEachResultAndCutsTheBody) {
   EXPECT_EQ(records[0].content, "");
   EXPECT_EQ(records[1].result, HTTPTransfer::kDone);
   EXPECT_EQ(records[1].content, std::string(32767, 'b'));
+  // A file reader walks past these records, the longest body too.
+  const Kite::DemoFile file = recorder.MakeFile(1, "v", false, 0);
+  EXPECT_EQ(Kite::DemoStreamReach(file.mStream.data(), file.mStream.size()), updates);
 }
 
 TEST(HTTPTransferDemo, PlaybackConnectsNowhereAndWaitsForItsRecord) {

@@ -14,9 +14,11 @@ std::vector<uint8_t> Bytes(const Buffer& b) {
 
 class DemoRecorderTest : public ::testing::Test {
  protected:
-  // Playback of what `recorder` wrote, from update 0.
+  // Playback of what `recorder` wrote, from update 0. The file's stream is whole: a reader
+  // that walks it reaches the update count it was made at.
   void PlayBack() {
     DemoFile file = recorder.MakeFile(1, "v", false, 0);
+    EXPECT_EQ(DemoStreamReach(file.mStream.data(), file.mStream.size()), updates);
     updates = 0;
     player.StartPlaying(std::move(file));
   }
@@ -43,6 +45,14 @@ TEST_F(DemoRecorderTest, RecordBytesAndFillers) {
   updates = 40;  // two fillers of 15, then a delta of 10
   recorder.WriteCommand(kDemoKeyDown, 0x41, 8);
   EXPECT_EQ(Bytes(recorder.Stream()), (std::vector<uint8_t>{0xEF, 0xBF, 0xAF, 0x46, 0x10}));
+
+  // The file ends with a no-op at its last update (a filler of 15, then a delta of 10), in a
+  // copy: the recording goes on from its last record.
+  updates = 65;
+  EXPECT_EQ(recorder.MakeFile(1, "v", false, 0).mStream,
+            (std::vector<uint8_t>{0xEF, 0xBF, 0xAF, 0x46, 0xD0, 0xFB, 0xEA, 0x03}));
+  EXPECT_EQ(Bytes(recorder.Stream()), (std::vector<uint8_t>{0xEF, 0xBF, 0xAF, 0x46, 0x10}));
+  updates = 40;
 
   PlayBack();
   for (; updates < 40; ++updates) EXPECT_TRUE(Due().empty()) << "update " << updates;

@@ -81,6 +81,16 @@ struct VindelsRun : testing::Test {
     return player;
   }
 
+  // Every file of the player's data folder (profiles, saved games, high scores, screenshots),
+  // with its content.
+  std::map<std::string, std::string> player_files() const {
+    std::map<std::string, std::string> files;
+    std::error_code none;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() + "/data", none))
+      if (entry.is_regular_file(none)) files[entry.path().string()] = kite_test::ReadFileBytes(entry.path().string());
+    return files;
+  }
+
   kite_test::TempDir home;
 };
 
@@ -107,10 +117,27 @@ TEST_F(VindelsRun, TheFirstFrameShowsAndTheCloseKeepsOptionsAndPlayingTime) {
   EXPECT_GT(std::stof(option("elapsed_time")), first_time);
 }
 
-// A demo the program cannot play ends the run with 1 after its message, so that a script that
-// plays one can tell: one of another version (here one that names none), one that is no demo,
-// and one that is not there.
+// A demo the program cannot play ends the run with 1 after its message and writes nothing, so
+// that a script that plays one can tell: one of another version (here one that names none), one
+// of a format version the program does not know, a recording cut short (its replay would run out
+// of input and play on by itself), one that is no demo, and one that is not there.
 TEST_F(VindelsRun, ADemoThatCannotBePlayedEndsTheRunWithOne) {
+  ASSERT_TRUE(last_player_with_survival());  // a player whose files a played run would write
+  const std::string recorded = home.path() + "/recorded.dmo";
+  const child::Result recording = run({"-record", "-demofile=" + recorded, "--close-after", "40"});
+  ASSERT_EQ(recording.status, 0) << recording.output;
+  const std::string whole = kite_test::ReadFileBytes(recorded);
+  ASSERT_GT(whole.size(), 14u);
+  const std::string product = whole.substr(14, static_cast<uint8_t>(whole[12]) | static_cast<uint8_t>(whole[13]) << 8);
+  Kite::DemoFile file;
+  std::string error;
+  ASSERT_TRUE(
+      Kite::DecodeDemoFile(reinterpret_cast<const uint8_t*>(whole.data()), whole.size(), product, &file, &error))
+      << error;
+  const std::string cut = whole.substr(0, whole.size() - file.mStream.size() / 2);
+  std::string version3 = whole;
+  version3[4] = 3;
+
   Kite::DemoFile unnamed;
   unnamed.mSeed = 7;
   unnamed.mStream = {0xFF};
@@ -122,6 +149,8 @@ TEST_F(VindelsRun, ADemoThatCannotBePlayedEndsTheRunWithOne) {
   } cases[] = {
       {"another version", std::string(bytes.begin(), bytes.end()),
        "This demo file appears to be for a version without a name"},
+      {"format version 3", version3, "Invalid demo file."},
+      {"cut halfway through its records", cut, "Invalid demo file."},
       {"no demo", "not a demo at all", "Invalid demo file."},
       {"missing", "", "Demo file not found: "},
   };
@@ -132,11 +161,23 @@ TEST_F(VindelsRun, ADemoThatCannotBePlayedEndsTheRunWithOne) {
     if (!c.bytes.empty()) {
       ASSERT_TRUE(kite_test::WriteFile(demo, c.bytes));
     }
-    const child::Result result = run({"-play", "-demofile=" + demo});
+    const std::map<std::string, std::string> before = player_files();
+    // A demo that plays ends at the close, where a refused one never gets.
+    const child::Result result = run({"-play", "-demofile=" + demo, "--close-after", "100"});
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    const std::map<std::string, std::string> after = player_files();
+    std::string written;
+    for (const auto& [path, content] : after)
+      if (!before.count(path) || before.at(path) != content) written += " " + path;
+    for (const auto& [path, content] : before)
+      if (!after.count(path)) written += " (gone) " + path;
+    EXPECT_EQ(written, "") << "nothing of the player's written";
   }
+  // The whole recording plays.
+  const child::Result replay = run({"-play", "-demofile=" + recorded, "--close-after", "100"});
+  EXPECT_EQ(replay.status, 0) << replay.output;
 }
 
 // The folders of a process's threads under /proc ("/proc/<pid>/task/<tid>").
