@@ -64,6 +64,7 @@ std::string NameOf(const std::string& path) {
 
 void (*g_before_sweep_removes)(int dir, const char* name) = nullptr;
 void (*g_before_temp_renames)(const char* temp) = nullptr;
+std::atomic<uint64_t> g_signal_temp_seed{0};
 
 // What the writers' temporaries are from their making to their rename: a private regular file
 // of the user's. A copy the player makes there, with cp or an editor, is readable by others or
@@ -390,6 +391,13 @@ void SetBeforeTempFileRenamesForTests(void (*hook)(const char* temp)) { g_before
 
 std::string SignalSafeTempNameFor(const std::string& path) { return path + kTempMark + std::string(kTempTail, 'X'); }
 
+void SignalSafeTempTail(uint64_t seed, unsigned attempt, char* tail) {
+  uint64_t v = seed ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
+  for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+}
+
+void SetSignalSafeTempSeedForTests(uint64_t seed) { g_signal_temp_seed.store(seed); }
+
 int CreateTempFileForSignal(char* temp) {
   const size_t length = std::strlen(temp);
   if (length < kTempTail) {
@@ -397,14 +405,17 @@ int CreateTempFileForSignal(char* temp) {
     return -1;
   }
   char* tail = temp + length - kTempTail;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    // Names nobody can foresee are not needed: the file is made only where none is, never
-    // through a link, so a name that is taken only costs an attempt.
+  // Names nobody can foresee are not needed: the file is made only where none is, never
+  // through a link, so a name that is taken only costs an attempt.
+  uint64_t seed = g_signal_temp_seed.load();
+  if (seed == 0) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t v = (static_cast<uint64_t>(getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                 (static_cast<uint64_t>(now.tv_sec) << 20) ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
-    for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+    seed = (static_cast<uint64_t>(getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
+           (static_cast<uint64_t>(now.tv_sec) << 20);
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    SignalSafeTempTail(seed, attempt, tail);
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       flock(fd, LOCK_EX);  // the start sweep of a copy started meanwhile leaves it to its writer

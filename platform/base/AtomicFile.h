@@ -62,6 +62,12 @@ void SetBeforeTempFileRenamesForTests(void (*hook)(const char* temp));
 [[nodiscard]] std::string SignalSafeTempNameFor(const std::string& path);
 [[nodiscard]] int CreateTempFileForSignal(char* temp);
 bool FinishTempFileForSignal(int fd, const char* temp, const char* path, bool ok);
+// The names CreateTempFileForSignal tries: attempt `attempt` (from 0) of a call whose seed is
+// `seed` fills the six characters of `tail`. Each call takes a seed of its own from the process
+// and the clock, or the one a test fixed (0 gives the clock back), so that the test knows the
+// names tried, in order.
+void SignalSafeTempTail(uint64_t seed, unsigned attempt, char* tail);
+void SetSignalSafeTempSeedForTests(uint64_t seed);
 
 // Reads a whole file; false (and out empty) when it cannot be opened or read, or when it holds
 // more than `limit` bytes (errno EFBIG; a regular file's size is checked before any byte is

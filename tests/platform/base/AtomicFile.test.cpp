@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -438,18 +439,53 @@ TEST(AtomicFile, AWriterKilledJustBeforeItsRenameLeavesWhatTheSweepTakes) {
   }
 }
 
-// A signal handler's temporary: a new file beside the target however many are there already
-// (links included, followed by nothing), the stores' kind of name, kept by the sweeps while its
-// writer lives and taken once it is gone; finished, it is the target, the user's ordinary file.
+// A signal handler's temporary is made only where nothing is: at the very names it tries first
+// lie a link to the player's file, a hard link to another and a link to nowhere. What they lead
+// to stays as it was (nothing is made where the last one points), and the temporary is a new
+// file at the next name.
+TEST(AtomicFile, ASignalHandlersTemporaryIsMadeAtNoLinkPlantedAtItsNames) {
+  kite_test::TempDir dir;
+  const std::string target = dir.path() + "/crash.txt", linked = dir.path() + "/linked", hard = dir.path() + "/hard",
+                    nowhere = dir.path() + "/nowhere";
+  ASSERT_TRUE(kite_test::WriteFile(linked, "the player's"));
+  ASSERT_TRUE(kite_test::WriteFile(hard, "the player's too"));
+  constexpr uint64_t kSeed = 0x5eed;
+  const auto tried = [&](unsigned attempt) {
+    std::string name = plat::SignalSafeTempNameFor(target);
+    plat::SignalSafeTempTail(kSeed, attempt, &name[name.size() - 6]);
+    return name;
+  };
+  ASSERT_EQ(symlink(linked.c_str(), tried(0).c_str()), 0);
+  ASSERT_EQ(link(hard.c_str(), tried(1).c_str()), 0);
+  ASSERT_EQ(symlink(nowhere.c_str(), tried(2).c_str()), 0);
+  plat::SetSignalSafeTempSeedForTests(kSeed);
+  std::string temp = plat::SignalSafeTempNameFor(target);
+  const int fd = plat::CreateTempFileForSignal(&temp[0]);
+  plat::SetSignalSafeTempSeedForTests(0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(temp, tried(3));
+  ASSERT_EQ(write(fd, "report", 6), 6);
+  EXPECT_TRUE(plat::FinishTempFileForSignal(fd, temp.c_str(), target.c_str(), true));
+  EXPECT_EQ(kite_test::ReadFileBytes(target), "report");
+  EXPECT_EQ(kite_test::ReadFileBytes(linked), "the player's");
+  EXPECT_EQ(kite_test::ReadFileBytes(hard), "the player's too");
+  EXPECT_FALSE(Exists(nowhere));
+  struct stat st {};
+  ASSERT_EQ(lstat(target.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// A signal handler's temporary: a new file beside the target however many are there already,
+// the stores' kind of name, kept by the sweeps while its writer lives and taken once it is
+// gone; finished, it is the target, the user's ordinary file.
 TEST(AtomicFile, ASignalHandlersTemporaryIsANewFileTheSweepsKnow) {
   kite_test::TempDir dir;
   const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
   const std::string own = dir.path() + "/data/Company/Product/";
   kite_test::MakeDirs(own);
-  const std::string target = own + "crash.txt", outside = dir.path() + "/outside";
-  ASSERT_TRUE(kite_test::WriteFile(outside, "the player's"));
+  const std::string target = own + "crash.txt";
   std::string name = plat::SignalSafeTempNameFor(target);
-  ASSERT_EQ(symlink(outside.c_str(), (target + ".tmpXXXXXX").c_str()), 0);
   std::vector<std::string> made;
   std::vector<int> open_fds;
   for (int i = 0; i < 3; ++i) {
@@ -474,7 +510,6 @@ TEST(AtomicFile, ASignalHandlersTemporaryIsANewFileTheSweepsKnow) {
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
-  EXPECT_EQ(kite_test::ReadFileBytes(outside), "the player's");
 }
 
 }  // namespace
