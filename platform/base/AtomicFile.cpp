@@ -63,6 +63,16 @@ std::string NameOf(const std::string& path) {
 }
 
 void (*g_before_sweep_removes)(int dir, const char* name) = nullptr;
+void (*g_before_temp_renames)(const char* temp) = nullptr;
+std::atomic<uint64_t> g_signal_temp_seed{0};
+
+// What the writers' temporaries are from their making to their rename: a private regular file
+// of the user's. A copy the player makes there, with cp or an editor, is readable by others or
+// has the mode of what it copies. (A umask that takes the owner's own bits makes temporaries
+// that are left where they lie: never is a file taken that is not plainly a writer's.)
+bool IsWritersTemp(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600 && st.st_uid == geteuid();
+}
 
 // Removes the temporary if a killed save left it. A live writer holds an exclusive lock on its
 // temporary, so a temporary whose lock can be had is nobody's. The name is removed only while
@@ -71,7 +81,7 @@ void RemoveIfStale(int dir, const char* name) {
   const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  if (fstat(fd, &st) == 0 && IsWritersTemp(st) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
     if (g_before_sweep_removes) g_before_sweep_removes(dir, name);
     struct stat named;
     if (fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
@@ -257,14 +267,19 @@ bool NameTemp(const std::string& path, Temp& t) {
   return false;
 }
 
-// Makes the temporary the user's ordinary file (0644, not mkstemp's 0600), puts it on disk
-// and in place. On failure it is removed and the target stays as it was.
+// Puts the temporary on disk and in place, then makes it the user's ordinary file (0644, not
+// the temporary's 0600): until the rename it stays private, so that a writer killed at any point
+// leaves what the sweeps know for its own. On failure it is removed and the target stays as it
+// was.
 bool Commit(Temp& t, const std::string& path) {
-  bool ok = fchmod(t.fd, 0644) == 0 && fsync(t.fd) == 0;
+  bool ok = fsync(t.fd) == 0;
   if (ok && t.unnamed) ok = NameTemp(path, t);
+  if (ok && g_before_temp_renames) g_before_temp_renames(t.name.c_str());
   const bool renamed = ok && (t.folder >= 0 ? renameat(t.folder, NameOf(t.name).c_str(), t.folder, NameOf(path).c_str())
                                             : std::rename(t.name.c_str(), path.c_str())) == 0;
   if (renamed) {
+    // The file is in place whatever this says: a 0600 one is still the user's to read.
+    (void)fchmod(t.fd, 0644);
     SyncFolder(t, path);
     close(t.fd);
     CloseFolder(t);
@@ -372,7 +387,16 @@ void SetUnnamedTempFilesAllowed(bool allowed) { g_unnamed_allowed.store(allowed)
 
 void SetBeforeSweepRemovesForTests(void (*hook)(int dir, const char* name)) { g_before_sweep_removes = hook; }
 
+void SetBeforeTempFileRenamesForTests(void (*hook)(const char* temp)) { g_before_temp_renames = hook; }
+
 std::string SignalSafeTempNameFor(const std::string& path) { return path + kTempMark + std::string(kTempTail, 'X'); }
+
+void SignalSafeTempTail(uint64_t seed, unsigned attempt, char* tail) {
+  uint64_t v = seed ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
+  for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+}
+
+void SetSignalSafeTempSeedForTests(uint64_t seed) { g_signal_temp_seed.store(seed); }
 
 int CreateTempFileForSignal(char* temp) {
   const size_t length = std::strlen(temp);
@@ -381,14 +405,17 @@ int CreateTempFileForSignal(char* temp) {
     return -1;
   }
   char* tail = temp + length - kTempTail;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    // Names nobody can foresee are not needed: the file is made only where none is, never
-    // through a link, so a name that is taken only costs an attempt.
+  // Names nobody can foresee are not needed: the file is made only where none is, never
+  // through a link, so a name that is taken only costs an attempt.
+  uint64_t seed = g_signal_temp_seed.load();
+  if (seed == 0) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t v = (static_cast<uint64_t>(getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                 (static_cast<uint64_t>(now.tv_sec) << 20) ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
-    for (size_t i = 0; i < kTempTail; ++i, v /= 36) tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];
+    seed = (static_cast<uint64_t>(getpid()) << 40) ^ static_cast<uint64_t>(now.tv_nsec) ^
+           (static_cast<uint64_t>(now.tv_sec) << 20);
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    SignalSafeTempTail(seed, attempt, tail);
     const int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       flock(fd, LOCK_EX);  // the start sweep of a copy started meanwhile leaves it to its writer
@@ -399,16 +426,17 @@ int CreateTempFileForSignal(char* temp) {
   return -1;
 }
 
+// As Commit: private until the rename, the user's ordinary file from then on.
 bool FinishTempFileForSignal(int fd, const char* temp, const char* path, bool ok) {
-  ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp, path) == 0;
-  if (!ok) {
-    const int error = errno;  // the failed step's, for the caller's message
-    unlink(temp);
-    errno = error;
-  }
-  return ok;
+  ok = ok && fsync(fd) == 0;
+  if (ok && g_before_temp_renames) g_before_temp_renames(temp);
+  const bool renamed = ok && rename(temp, path) == 0;
+  const int error = errno;  // the failed step's, for the caller's message
+  if (renamed) (void)fchmod(fd, 0644);
+  close(fd);  // what it was to write is on disk already
+  if (!renamed) unlink(temp);
+  errno = error;
+  return renamed;
 }
 
 int OpenForReading(const std::string& path) {

@@ -12,8 +12,8 @@ namespace plat {
 // place answers -1 at once (errno EINVAL, or EISDIR for a folder), as does a missing file. A
 // file named in the player's folders (IsNamedInPlayerFolders), and reached there with no link on
 // the way (OpenPlayerFolder), is a store of the program's: the "<name>.tmpXXXXXX" temporaries
-// that killed saves of it left, and that no live save holds, are removed first, so they never
-// wait for a next save that may not come.
+// that killed saves of it left (private files of the user's, AtomicFile.h), and that no live save
+// holds, are removed first, so they never wait for a next save that may not come.
 // ReadWholeFile reads through this.
 [[nodiscard]] int OpenForReading(const std::string& path);
 // The same, handing back the open file's status, which it looks at anyway.

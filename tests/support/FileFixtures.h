@@ -41,6 +41,12 @@ inline bool WriteFile(const std::string& path, const std::string& bytes) {
   return close(fd) == 0 && ok;
 }
 
+// What a writer of the program killed before its rename leaves: a private file (0600), as
+// every writer's temporary is until the rename. A player's copy is what WriteFile makes.
+inline bool WriteLeftTemporary(const std::string& path, const std::string& bytes) {
+  return WriteFile(path, bytes) && chmod(path.c_str(), 0600) == 0;
+}
+
 // The whole file, or nothing when it cannot be opened.
 inline std::string ReadFileBytes(const std::string& path) {
   std::string out;

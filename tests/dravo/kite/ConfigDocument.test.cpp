@@ -365,8 +365,8 @@ TEST_F(ConfigDocumentTest, AFileThatWouldGrowPastTheBoundKeepsTheKnownSettings) 
 
 TEST_F(ConfigDocumentTest, ReadingSweepsWhatKilledSavesLeft) {
   ASSERT_TRUE(kite_test::WriteFile("swept.cfg.xml", "<root><app dt=\"0.5\"/></root>"));
-  ASSERT_TRUE(kite_test::WriteFile("swept.cfg.xml.tmpAb12Cd", "half a save"));
-  ASSERT_TRUE(kite_test::WriteFile("other.cfg.xml.tmpAb12Cd", "another file's"));
+  ASSERT_TRUE(kite_test::WriteLeftTemporary("swept.cfg.xml.tmpAb12Cd", "half a save"));
+  ASSERT_TRUE(kite_test::WriteLeftTemporary("other.cfg.xml.tmpAb12Cd", "another file's"));
   ASSERT_TRUE(doc_.load("swept.cfg.xml"));
   EXPECT_EQ(read("swept.cfg.xml.tmpAb12Cd"), "<missing>");
   EXPECT_EQ(read("other.cfg.xml.tmpAb12Cd"), "another file's");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -153,6 +154,9 @@ class CrashApp : public kite_test::LoggingApp {
 // A recording application after its start-up, its report and recording in `folder`.
 void StartRecordingApp(const std::string& folder) {
   plat::SetSdlWindowsEnabled(false);
+  // The names the crash's temporaries try, for a test that plants links at them.
+  if (const char* seed = std::getenv("KITE_TEMP_SEED"))
+    plat::SetSignalSafeTempSeedForTests(std::strtoull(seed, nullptr, 10));
   Prepare(folder);
   Kite::InstallCrashHandler();
   CrashApp* app = new CrashApp;  // ends with the process
@@ -540,21 +544,38 @@ TEST(CrashCatcher, AWorkerCrashEndsTheRecordingAndLetsGoOfTheLockOnlyOnceTheMain
   }
 }
 
-// Temporaries of the crash's files are new files, never links someone left at their names: what
-// such a link leads to stays as it was, and the report and the recording are files of their own.
+// Temporaries of the crash's files are new files, never links someone left at their names: at
+// the very names they try first lie a link to the player's file, a hard link to another and a
+// link to nowhere. What those lead to stays as it was, and the report and the recording are
+// files of their own.
 TEST(CrashCatcher, TheCrashWritesThroughNoLinkLeftAtItsTemporariesNames) {
   kite_test::TempDir dir;
-  const std::string outside = dir.path() + "/outside";
-  ASSERT_TRUE(kite_test::WriteFile(outside, "the player's"));
-  for (const char* name : {"/crash.txt.tmp", "/crash.dmo.tmp"})
-    ASSERT_EQ(symlink(outside.c_str(), (dir.path() + name).c_str()), 0);
-  const child::Result r = child::run("recording_app", dir.path());
+  const std::string linked = dir.path() + "/linked", hard = dir.path() + "/hard", nowhere = dir.path() + "/nowhere";
+  ASSERT_TRUE(kite_test::WriteFile(linked, "the player's"));
+  ASSERT_TRUE(kite_test::WriteFile(hard, "the player's too"));
+  constexpr uint64_t kSeed = 0x5eed;
+  for (const char* file : {"/crash.txt", "/crash.dmo"}) {
+    const auto tried = [&](unsigned attempt) {
+      std::string name = plat::SignalSafeTempNameFor(dir.path() + file);
+      plat::SignalSafeTempTail(kSeed, attempt, &name[name.size() - 6]);
+      return name;
+    };
+    ASSERT_EQ(symlink(linked.c_str(), tried(0).c_str()), 0);
+    ASSERT_EQ(link(hard.c_str(), tried(1).c_str()), 0);
+    ASSERT_EQ(symlink(nowhere.c_str(), tried(2).c_str()), 0);
+  }
+  child::Options options;
+  options.environment = {"KITE_TEMP_SEED=" + std::to_string(kSeed)};
+  const child::Result r = child::run("recording_app", dir.path(), options);
   EXPECT_EQ(r.signal, SIGSEGV) << r.output;
-  EXPECT_EQ(ReadFile(outside), "the player's");
+  EXPECT_EQ(ReadFile(linked), "the player's");
+  EXPECT_EQ(ReadFile(hard), "the player's too");
+  EXPECT_NE(access(nowhere.c_str(), F_OK), 0);
   for (const char* name : {"/crash.txt", "/crash.dmo"}) {
     struct stat st {};
     ASSERT_EQ(lstat((dir.path() + name).c_str(), &st), 0) << name;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_nlink, 1u) << name;
   }
   EXPECT_EQ(ReadFile(dir.path() + "/crash.txt").rfind("Exception: Access Violation", 0), 0u);
 }

@@ -79,7 +79,8 @@ TEST_F(GameAppTest, SomethingNotAFileInPlaceOfAnOptionsFileIsKeptAside) {
 // What killed saves and crashes left goes at the start, every store's at once: those of the
 // stores read only when shown (the high scores, a saved game) and of the recording this run
 // writes too. A save in progress keeps its temporary, a player's file that only looks like a
-// store's temporary stays, and nothing outside the program's own folders is touched.
+// store's temporary stays, so does a copy the player made under a temporary's very name, and
+// nothing outside the program's own folders is touched.
 TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
   const std::string data = plat::DataHome() + product() + "/";
   const std::string config = plat::ConfigHome() + product() + "/";
@@ -101,10 +102,19 @@ TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
                               data + "_screenshots/image holiday.png.tmpAb12Cd",
                               config + "config/mine.cfg.xml.tmpAb12Cd",
                               plat::DataHome() + product() + "-other/survival.hs.tmpAb12Cd"};
-  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
-  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));
+  // The player's copies, as cp and editors make them (readable by all), under the very names.
+  const std::string copies[] = {data + "profiles/0/user.dat.tmpbackup",
+                                data + "profiles/adventure.hs.tmpmycopy",
+                                config + "config/config_user.cfg.xml.tmpbackup",
+                                data + "_screenshots/image3.png.tmpkeepme",
+                                data + "crash.txt.tmpreport",
+                                data + "rec.dmo.tmpmydemo"};
+  // Private files all, as killed writers leave them: names, places and locks decide.
+  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteLeftTemporary(path, "half a save"));
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteLeftTemporary(path, "not a stale temporary"));
+  for (const std::string& path : copies) ASSERT_TRUE(kite_test::WriteFile(path, "not a stale temporary"));
   const std::string live = data + "profiles/adventure.hs.tmpLive01";
-  ASSERT_TRUE(kite_test::WriteFile(live, "a save in progress"));
+  ASSERT_TRUE(kite_test::WriteLeftTemporary(live, "a save in progress"));
   const int held = open(live.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -113,6 +123,7 @@ TEST_F(GameAppTest, WhatKilledSavesLeftGoesAtTheStart) {
   start();
   for (const std::string& path : stale) EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
   for (const std::string& path : kept) EXPECT_EQ(kite_test::ReadFileBytes(path), "not a stale temporary") << path;
+  for (const std::string& path : copies) EXPECT_EQ(kite_test::ReadFileBytes(path), "not a stale temporary") << path;
   EXPECT_EQ(kite_test::ReadFileBytes(live), "a save in progress");
   close(held);
 }

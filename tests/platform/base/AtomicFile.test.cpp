@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -201,11 +202,12 @@ TEST(AtomicFile, ASaveOrAReadSweepsOnlyItsOwnTemporariesAndNoneThroughALink) {
   const std::string outside = dir.path() + "/outside/";
   const std::string kept[] = {own + "user.dat.tmp~copy~", own + "user.dat.tmp.old01", own + "user.dat.tmpAb12C",
                               own + "other.dat.tmpAb12Cd", outside + "user.dat.tmpAb12Cd"};
-  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "the player's"));
+  // Private files, as a killed writer's: their names alone keep them.
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteLeftTemporary(path, "the player's"));
   ASSERT_EQ(symlink(outside.c_str(), (dir.path() + "/data/linked").c_str()), 0);
   for (const bool save : {true, false}) {
     SCOPED_TRACE(save ? "save" : "read");
-    ASSERT_TRUE(kite_test::WriteFile(own + "user.dat.tmpAb12Cd", "half a save"));
+    ASSERT_TRUE(kite_test::WriteLeftTemporary(own + "user.dat.tmpAb12Cd", "half a save"));
     std::string back;
     for (const std::string& store : {own + "user.dat", dir.path() + "/data/linked/user.dat", outside + "user.dat"}) {
       EXPECT_TRUE(save ? plat::WriteFileAtomically(store, std::string("saved")) : plat::ReadWholeFile(store, back))
@@ -239,8 +241,9 @@ TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
                               own + "profiles/x1/user.dat.tmpAb12Cd",
                               own + "_screenshots/image holiday.png.tmpAb12Cd",
                               own + "_screenshots/image.png.tmpAb12Cd"};
-  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteFile(path, "half a save"));
-  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteFile(path, "the player's"));
+  // All private files, as killed writers' are: their names, places and locks alone decide.
+  for (const std::string& path : stale) ASSERT_TRUE(kite_test::WriteLeftTemporary(path, "half a save"));
+  for (const std::string& path : kept) ASSERT_TRUE(kite_test::WriteLeftTemporary(path, "the player's"));
   const int held = open(kept[8].c_str(), O_RDONLY | O_CLOEXEC);  // a live save's
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -269,7 +272,7 @@ TEST(AtomicFile, TheStartSweepTakesOnlyTheStoresOwnTemporaries) {
     kite_test::TempDir base;
     const kite_test::ScopedEnv linked_home("XDG_DATA_HOME", base.path() + "/data");
     const std::string temp = base.path() + "/elsewhere/" + c.inner + "user.dat.tmpAb12Cd";
-    ASSERT_TRUE(kite_test::WriteFile(temp, "elsewhere"));
+    ASSERT_TRUE(kite_test::WriteLeftTemporary(temp, "elsewhere"));
     const std::string link = base.path() + "/data/" + c.link;
     kite_test::MakeDirs(link.substr(0, link.rfind('/')));
     ASSERT_EQ(symlink((base.path() + "/elsewhere").c_str(), link.c_str()), 0);
@@ -284,7 +287,7 @@ TEST(AtomicFile, TheSweepLeavesAFilePutInATemporarysPlace) {
   kite_test::TempDir dir;
   const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
   const std::string own = dir.path() + "/data/Company/Product/";
-  ASSERT_TRUE(kite_test::WriteFile(own + "users.id.tmpAb12Cd", "half a save"));
+  ASSERT_TRUE(kite_test::WriteLeftTemporary(own + "users.id.tmpAb12Cd", "half a save"));
   ASSERT_TRUE(kite_test::WriteFile(own + "mine", "the player's"));
   plat::SetBeforeSweepRemovesForTests([](int dir, const char* name) { renameat(dir, "mine", dir, name); });
   plat::SweepStaleTempFilesOf(own, {"users.id"});
@@ -292,18 +295,197 @@ TEST(AtomicFile, TheSweepLeavesAFilePutInATemporarysPlace) {
   EXPECT_EQ(kite_test::ReadFileBytes(own + "users.id.tmpAb12Cd"), "the player's");
 }
 
-// A signal handler's temporary: a new file beside the target however many are there already
-// (links included, followed by nothing), the stores' kind of name, kept by the sweeps while its
-// writer lives and taken once it is gone; finished, it is the target, the user's ordinary file.
+// The start sweep takes what a killed writer left, a private regular file of the user's that no
+// writer locks, and nothing the player put there under a temporary's very name: a copy or an
+// editor's file (readable by others), a read-only or executable one, another user's, or one a
+// live writer holds.
+TEST(AtomicFile, TheStartSweepTakesOnlyWhatAKilledWriterLeft) {
+  const std::vector<std::string> stores = {
+      "profiles/users.id",       "profiles/*.hs",       "profiles/#/user.dat", "profiles/#/*.game",
+      "_screenshots/image#.png", "config_user.cfg.xml", "crash.txt",           "rec.dmo"};
+  const char* const names[] = {"profiles/0/user.dat.tmpbackup",
+                               "profiles/1/user.dat.tmpcopy01",
+                               "profiles/adventure.hs.tmpmycopy",
+                               "profiles/survival.hs.tmpbackup",
+                               "profiles/users.id.tmpbackup",
+                               "profiles/users.id.tmpOLD001",
+                               "profiles/0/survival.game.tmpsaved1",
+                               "profiles/2/adventure.game.tmpkeepit",
+                               "_screenshots/image3.png.tmpkeepme",
+                               "_screenshots/image12.png.tmpedited",
+                               "config_user.cfg.xml.tmpbackup",
+                               "config_user.cfg.xml.tmp123456",
+                               "crash.txt.tmpreport",
+                               "crash.txt.tmpfirst1",
+                               "rec.dmo.tmpmydemo",
+                               "rec.dmo.tmpBefore"};
+  const struct Kind {
+    const char* what;
+    mode_t mode;
+    bool locked, other_owner, swept;
+  } kinds[] = {{"a killed writer's", 0600, false, false, true},
+               {"a copy made under umask 022", 0644, false, false, false},
+               {"a copy made under umask 002", 0664, false, false, false},
+               {"a copy of a read-only file", 0444, false, false, false},
+               {"a private read-only file", 0400, false, false, false},
+               {"a private executable file", 0700, false, false, false},
+               {"a private file with the set-group bit", 02600, false, false, false},
+               {"a live writer's", 0600, true, false, false},
+               {"another user's", 0600, false, true, false}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    if (k.other_owner && geteuid() != 0) continue;  // only root gives a file away
+    kite_test::TempDir dir;
+    const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+    const std::string own = dir.path() + "/data/Company/Product/";
+    std::vector<int> held;
+    for (const char* name : names) {
+      const std::string path = own + name;
+      ASSERT_TRUE(kite_test::WriteFile(path, "whose?"));
+      ASSERT_EQ(chmod(path.c_str(), k.mode), 0);
+      if (k.other_owner) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+      }
+      if (k.locked) {
+        held.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
+      }
+    }
+    plat::SweepStaleTempFilesOf(own, stores);
+    for (const int fd : held) close(fd);
+    for (const char* name : names) EXPECT_EQ(Exists(own + name), !k.swept) << name;
+  }
+}
+
+// Each way of writing a file, for the tests that kill a writer or look at what it made.
+enum class Writer { kUnnamed, kNamed, kStreamed, kSignalHandler };
+
+bool WriteThrough(Writer writer, const std::string& path, const std::string& bytes) {
+  plat::SetUnnamedTempFilesAllowed(writer != Writer::kNamed);
+  bool ok = false;
+  if (writer == Writer::kUnnamed || writer == Writer::kNamed) {
+    ok = plat::WriteFileAtomically(path, bytes);
+  } else if (writer == Writer::kStreamed) {
+    int fd = -1;
+    const std::string temp = plat::MakeTempFileBeside(path, &fd);
+    ok = !temp.empty() && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+         plat::CommitTempFile(temp, path);
+  } else {
+    std::string temp = plat::SignalSafeTempNameFor(path);
+    const int fd = plat::CreateTempFileForSignal(&temp[0]);
+    ok = fd >= 0 &&
+         plat::FinishTempFileForSignal(fd, temp.c_str(), path.c_str(),
+                                       write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+  }
+  plat::SetUnnamedTempFilesAllowed(true);
+  return ok;
+}
+
+std::vector<std::string> TempsIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = opendir(folder.c_str());
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name).find(".tmp") != std::string::npos) names.push_back(e->d_name);
+  closedir(d);
+  return names;
+}
+
+// A writer killed at the last moment before its rename, its temporary named, whole and on disk,
+// leaves a private file that the start sweep takes as any killed writer's. Once renamed, the file
+// is the user's ordinary file (0644), whatever the umask.
+TEST(AtomicFile, AWriterKilledJustBeforeItsRenameLeavesWhatTheSweepTakes) {
+  const struct {
+    const char* what;
+    Writer writer;
+  } writers[] = {{"a save through an unnamed temporary", Writer::kUnnamed},
+                 {"a save through a named temporary", Writer::kNamed},
+                 {"a streamed save", Writer::kStreamed},
+                 {"a signal handler's file", Writer::kSignalHandler}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    kite_test::TempDir dir;
+    const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
+    const std::string own = dir.path() + "/data/Company/Product/";
+    const std::string path = own + "save.dat";
+    ASSERT_TRUE(kite_test::WriteFile(path, "before"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      plat::SetBeforeTempFileRenamesForTests([](const char*) { raise(SIGKILL); });
+      (void)WriteThrough(w.writer, path, "half a save");
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer did not reach its rename";
+    const std::vector<std::string> left = TempsIn(own);
+    ASSERT_EQ(left.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(lstat((own + left[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << left[0];
+    EXPECT_EQ(kite_test::ReadFileBytes(own + left[0]), "half a save");
+    plat::SweepStaleTempFilesOf(own, {"save.dat"});
+    EXPECT_FALSE(Exists(own + left[0])) << left[0];
+    EXPECT_EQ(kite_test::ReadFileBytes(path), "before");
+    for (const mode_t mask : {0077, 0}) {
+      const mode_t was = umask(mask);
+      EXPECT_TRUE(WriteThrough(w.writer, path, "saved"));
+      umask(was);
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0644u) << "under umask " << mask;
+    }
+    EXPECT_EQ(kite_test::ReadFileBytes(path), "saved");
+    EXPECT_EQ(CountEntries(own), 1);
+  }
+}
+
+// A signal handler's temporary is made only where nothing is: at the very names it tries first
+// lie a link to the player's file, a hard link to another and a link to nowhere. What they lead
+// to stays as it was (nothing is made where the last one points), and the temporary is a new
+// file at the next name.
+TEST(AtomicFile, ASignalHandlersTemporaryIsMadeAtNoLinkPlantedAtItsNames) {
+  kite_test::TempDir dir;
+  const std::string target = dir.path() + "/crash.txt", linked = dir.path() + "/linked", hard = dir.path() + "/hard",
+                    nowhere = dir.path() + "/nowhere";
+  ASSERT_TRUE(kite_test::WriteFile(linked, "the player's"));
+  ASSERT_TRUE(kite_test::WriteFile(hard, "the player's too"));
+  constexpr uint64_t kSeed = 0x5eed;
+  const auto tried = [&](unsigned attempt) {
+    std::string name = plat::SignalSafeTempNameFor(target);
+    plat::SignalSafeTempTail(kSeed, attempt, &name[name.size() - 6]);
+    return name;
+  };
+  ASSERT_EQ(symlink(linked.c_str(), tried(0).c_str()), 0);
+  ASSERT_EQ(link(hard.c_str(), tried(1).c_str()), 0);
+  ASSERT_EQ(symlink(nowhere.c_str(), tried(2).c_str()), 0);
+  plat::SetSignalSafeTempSeedForTests(kSeed);
+  std::string temp = plat::SignalSafeTempNameFor(target);
+  const int fd = plat::CreateTempFileForSignal(&temp[0]);
+  plat::SetSignalSafeTempSeedForTests(0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(temp, tried(3));
+  ASSERT_EQ(write(fd, "report", 6), 6);
+  EXPECT_TRUE(plat::FinishTempFileForSignal(fd, temp.c_str(), target.c_str(), true));
+  EXPECT_EQ(kite_test::ReadFileBytes(target), "report");
+  EXPECT_EQ(kite_test::ReadFileBytes(linked), "the player's");
+  EXPECT_EQ(kite_test::ReadFileBytes(hard), "the player's too");
+  EXPECT_FALSE(Exists(nowhere));
+  struct stat st {};
+  ASSERT_EQ(lstat(target.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// A signal handler's temporary: a new file beside the target however many are there already,
+// the stores' kind of name, kept by the sweeps while its writer lives and taken once it is
+// gone; finished, it is the target, the user's ordinary file.
 TEST(AtomicFile, ASignalHandlersTemporaryIsANewFileTheSweepsKnow) {
   kite_test::TempDir dir;
   const kite_test::ScopedEnv home("XDG_DATA_HOME", dir.path() + "/data");
   const std::string own = dir.path() + "/data/Company/Product/";
   kite_test::MakeDirs(own);
-  const std::string target = own + "crash.txt", outside = dir.path() + "/outside";
-  ASSERT_TRUE(kite_test::WriteFile(outside, "the player's"));
+  const std::string target = own + "crash.txt";
   std::string name = plat::SignalSafeTempNameFor(target);
-  ASSERT_EQ(symlink(outside.c_str(), (target + ".tmpXXXXXX").c_str()), 0);
   std::vector<std::string> made;
   std::vector<int> open_fds;
   for (int i = 0; i < 3; ++i) {
@@ -328,7 +510,6 @@ TEST(AtomicFile, ASignalHandlersTemporaryIsANewFileTheSweepsKnow) {
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
-  EXPECT_EQ(kite_test::ReadFileBytes(outside), "the player's");
 }
 
 }  // namespace
