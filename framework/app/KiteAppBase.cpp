@@ -392,7 +392,8 @@ void KiteAppBase::CreateMainWindow() {
       // The display holds on to the window that goes now, so it is cleaned up here; its
       // cleanup deletes every texture, so the images take their pixels back from the display
       // first, as before any display change: a purged image whose picture lives only in its
-      // textures would otherwise come back blank.
+      // textures would otherwise come back blank. The surfaces it has shown on go before that,
+      // so that what the images take back comes on top of less.
       mDisplay->ReleaseShownSurfaces();
       DeleteImageNativeData();
       mDisplay->Cleanup();

@@ -103,6 +103,7 @@ bool XMLParser::OpenFile(const std::string& name) {
   // A file of known size is read to that size and no further: the read that would only find its
   // end is spared.
   unread_ = size >= 0 ? size : -1;
+  read_failed_ = false;
   block_len_ = ReadBlock();
   const unsigned char* sig = block_;
   const size_t got = size >= 2 ? std::min<size_t>(block_len_, size >= 3 ? 3 : 2) : 0;
@@ -135,6 +136,11 @@ size_t XMLParser::ReadBlock() {
   if (want == 0) return 0;
   const size_t got = PakReadFile(block_, 1, want, file_);
   if (unread_ >= 0) unread_ -= static_cast<int64_t>(got);
+  // A file of known size that gives less has not ended: it could not be read.
+  if (unread_ > 0 && got < want) {
+    read_failed_ = true;
+    unread_ = 0;
+  }
   return got;
 }
 
@@ -394,6 +400,7 @@ bool XMLParser::ReadElement(XMLElementRecord* rec) {
       char16_t c;
       const Take t = NextChar(c);
       if (t != Take::kChar) {
+        if (read_failed_) return Fail("Read Error");
         if (t == Take::kIllegal) Fail("Illegal Character");
         if (rec->kind != R::kNone) Fail("Unexpected End of File");
         return false;

@@ -52,6 +52,10 @@ class XMLParser {
   std::string GetErrorText() const { return error_; }
   std::string GetFileName() const { return file_name_; }
   bool HasFailed() const { return failed_; }
+  // Failed because the file gave fewer bytes than it held when it was opened (a read failed,
+  // or the file was cut meanwhile), with the error "Read Error": nothing is known of the rest
+  // of its content, which may be whole.
+  bool HasReadFailed() const { return read_failed_; }
   int GetCurrentLineNum() const { return line_; }
 
  private:
@@ -99,6 +103,7 @@ class XMLParser {
   size_t block_pos_ = 0;
   size_t block_len_ = 0;
   int64_t unread_ = -1;  // bytes of the file not yet read; -1 when its size is not known
+  bool read_failed_ = false;
   std::vector<XMLElementRecord::AttributeMap::node_type> spare_nodes_;
   std::u16string pending_name_;
   std::u16string pending_value_;

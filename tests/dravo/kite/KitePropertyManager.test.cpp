@@ -1,17 +1,27 @@
 #include "dravo/kite/KitePropertyManager.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/make_shared.hpp>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "dravo/IoChannels.h"
 #include "dravo/properties/Properties.h"
 #include "dravo/properties/Property.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/FileNames.h"
 #include "support/FileFixtures.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 
 namespace dravo {
@@ -159,7 +169,7 @@ TEST_F(KitePropertyManagerTest, LayeredTheUserFileKeepsOnlyEditsAndTheInstallati
   manager_.open_layered("install.xml", "user/p.xml", true);
   EXPECT_EQ(value("root/menu/play", "position"), "300; 210");
   manager_.find_set("root/menu/play")->find("dimensions")->set_derived_value("180; 40");  // laid out by the program
-  put("root/menu/exit", "position", "0; 0");                                      // a default filled in
+  put("root/menu/exit", "position", "0; 0");                                              // a default filled in
   manager_.find_set("root/menu/play")->find("position")->set_value("320; 200");           // moved by hand
   manager_.save_if_modified();
   const std::string saved = read("user/p.xml");
@@ -226,32 +236,177 @@ TEST_F(KitePropertyManagerTest, LayeredAUserFilePastTheBoundIsKeptAsideUnread) {
   EXPECT_NE(read("user/p.xml").find("font=\"fonts/mine\""), std::string::npos);
 }
 
-// A folder in the user's file's place would fail every save; a FIFO would be replaced by the
-// next one. Either goes aside as a damaged file does, and the edits are saved afresh.
-TEST_F(KitePropertyManagerTest, LayeredSomethingNotAFileInTheUsersFilesPlaceIsKeptAside) {
-  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
-  for (const bool folder : {true, false}) {
-    SCOPED_TRACE(folder ? "folder" : "fifo");
-    const std::string user = folder ? "user/folder.xml" : "user/fifo.xml";
-    kite_test::MakeDirs("user");
-    if (folder) {
-      kite_test::MakeDirs(user);
-      ASSERT_TRUE(kite_test::WriteFile(user + "/inside", "kept with it"));
-    } else {
-      ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+// A file of edits that moves the Play button's font.
+std::string EditsFile() {
+  return kDeclaration.substr(0, kDeclaration.size() - 2) + KitePropertyManager::kEditsMark +
+         "\r\n\r\n<root>\r\n  <menu>\r\n    <play\r\n      font=\"fonts/edited\"\r\n    />\r\n  </menu>\r\n</root>\r\n";
+}
+
+// Root opens any file, whatever its mode: while this lives, this thread opens files as nobody
+// does, so that a mode keeps it out as it keeps a player out. The folders it must reach are
+// handed to nobody first.
+class OpeningAsNobody {
+ public:
+  explicit OpeningAsNobody(const std::vector<std::string>& folders) : root_(geteuid() == 0) {
+    if (!root_) return;
+    for (const std::string& folder : folders) {
+      EXPECT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0) << folder;
     }
-    manager_.open_layered("install.xml", user, true);  // at once: nobody writes into the FIFO
-    EXPECT_EQ(value("root/menu/play", "font"), "fonts/button");
-    struct stat aside {};
-    ASSERT_EQ(lstat((user + ".damaged").c_str(), &aside), 0);
-    EXPECT_TRUE(folder ? S_ISDIR(aside.st_mode) : S_ISFIFO(aside.st_mode));
-    if (folder) {
-      EXPECT_EQ(read(user + ".damaged/inside"), "kept with it");
-    }
-    manager_.find_set("root/menu/play")->find("font")->set_value("fonts/mine");
-    manager_.save_if_modified();
-    EXPECT_NE(read(user).find("font=\"fonts/mine\""), std::string::npos) << "a file once more";
+    setfsuid(kNobody);
   }
+  ~OpeningAsNobody() {
+    if (root_) setfsuid(0);
+  }
+  OpeningAsNobody(const OpeningAsNobody&) = delete;
+  OpeningAsNobody& operator=(const OpeningAsNobody&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  const bool root_;
+};
+
+// While this lives, every descriptor the process may have is taken (EMFILE), as in a program
+// that leaks them.
+class NoDescriptorLeft {
+ public:
+  NoDescriptorLeft() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~NoDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+  NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+// Only what never can be read as the file goes aside: a folder (every save would fail against
+// it), a FIFO (the next save would replace it unseen), a damaged file. A file kept from us for
+// now stays as it is: the run goes without its edits, saves none over it, says so in the log,
+// and the next opening after the error has passed reads it.
+TEST_F(KitePropertyManagerTest, LayeredOnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
+  const std::string edits = EditsFile();
+  const std::string damaged = edits.substr(0, edits.find("fonts/edited") + 5);
+  const std::string user = "user/p.xml";
+  enum Kind { kFolder, kFifo, kDamaged, kNotReadable, kNoDescriptorLeft, kFailedRead };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool kept_aside;
+  } cases[] = {
+      {"a folder", kFolder, true},
+      {"a FIFO", kFifo, true},
+      {"damaged content", kDamaged, true},
+      {"a file that may not be read (EACCES)", kNotReadable, false},
+      {"no descriptor left (EMFILE)", kNoDescriptorLeft, false},
+      {"a read that fails (EIO)", kFailedRead, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kite_test::MakeDirs("user");
+    for (const char* name : {"user/p.xml.damaged/inside", "user/p.xml.damaged", "user/p.xml", "user/p.xml.bak"}) {
+      std::remove(name);  // what the case before left
+    }
+    switch (c.kind) {
+      case kFolder:
+        kite_test::MakeDirs(user);
+        ASSERT_TRUE(kite_test::WriteFile(user + "/inside", "kept with it"));
+        break;
+      case kFifo:
+        ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+        break;
+      case kDamaged:
+        ASSERT_TRUE(kite_test::WriteFile(user, damaged));
+        break;
+      case kNotReadable:
+      case kNoDescriptorLeft:
+        ASSERT_TRUE(kite_test::WriteFile(user, edits));
+        if (c.kind == kNotReadable) {
+          ASSERT_EQ(chmod(user.c_str(), 0), 0);
+        }
+        break;
+      case kFailedRead:
+        // A regular file whose every read fails with EIO, as a failing disk's do.
+        ASSERT_EQ(symlink("/proc/self/mem", user.c_str()), 0);
+        break;
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(user.c_str(), &before), 0);
+    const auto while_the_error_lasts = [&](const std::function<void()>& body) {
+      std::unique_ptr<OpeningAsNobody> as_nobody;
+      std::unique_ptr<NoDescriptorLeft> no_descriptor;
+      if (c.kind == kNotReadable) as_nobody.reset(new OpeningAsNobody({folder_.path(), "user"}));
+      if (c.kind == kNoDescriptorLeft) no_descriptor.reset(new NoDescriptorLeft);
+      body();
+    };
+    // Opened while the error lasts, as at a start; the edit is saved as at the end of the run.
+    const auto open_and_edit = [&] {
+      while_the_error_lasts([&] { manager_.open_layered("install.xml", user, false); });
+      EXPECT_NE(value("root/menu/play", "font"), "fonts/edited");
+      if (!manager_.find_set("root/menu/play")) put("root/menu/play", "font", "");  // no installation file either
+      manager_.find_set("root/menu/play")->find("font")->set_value("fonts/mine");
+      manager_.save_if_modified();
+    };
+
+    if (c.kept_aside) {
+      open_and_edit();
+      struct stat aside {};
+      ASSERT_EQ(lstat((user + ".damaged").c_str(), &aside), 0);
+      EXPECT_EQ(aside.st_mode & S_IFMT, before.st_mode & S_IFMT);
+      if (c.kind == kFolder) {
+        EXPECT_EQ(read(user + ".damaged/inside"), "kept with it");
+      }
+      if (c.kind == kDamaged) {
+        EXPECT_EQ(read(user + ".damaged"), damaged);
+      }
+      EXPECT_NE(read(user).find("font=\"fonts/mine\""), std::string::npos) << "a file of edits once more";
+      continue;
+    }
+    const std::string log = kite_test::CaptureLog([&] {
+      // The log file opens now, not where the error would send it to a place of its own.
+      if (LogStatement s = io::warning_channel().open_statement()) s << "opening" << std::endl;
+      while_the_error_lasts([&] { KitePropertyManager().open_layered("install.xml", user, false); });
+    });
+    EXPECT_NE(log.find(plat::ResolveFileName(user) + " cannot be read now"), std::string::npos) << log;
+    EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
+    open_and_edit();
+    struct stat after {};
+    ASSERT_EQ(lstat(user.c_str(), &after), 0) << "left in place";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_NE(lstat((user + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+    if (c.kind == kFailedRead) continue;  // its error never passes
+    ASSERT_EQ(chmod(user.c_str(), 0644), 0);
+    EXPECT_EQ(read(user), edits) << "untouched";
+    manager_.open_layered("install.xml", user, true);
+    EXPECT_EQ(value("root/menu/play", "font"), "fonts/edited") << "read once the error has passed";
+  }
+}
+
+// A save that cannot read the previous file now cannot keep it as the backup: it leaves it be.
+TEST_F(KitePropertyManagerTest, ASaveLeavesAFileItCannotReadNowAsItIs) {
+  ASSERT_TRUE(kite_test::WriteFile("install.xml", "<root><menu><play font=\"fonts/button\"/></menu></root>"));
+  const std::string edits = EditsFile();
+  ASSERT_TRUE(kite_test::WriteFile("user/p.xml", edits));
+  manager_.open_layered("install.xml", "user/p.xml", true);
+  ASSERT_EQ(value("root/menu/play", "font"), "fonts/edited");
+  manager_.find_set("root/menu/play")->find("font")->set_value("fonts/mine");
+  ASSERT_EQ(chmod("user/p.xml", 0), 0);
+  {
+    OpeningAsNobody as_nobody({folder_.path(), "user"});
+    manager_.save_if_modified();
+  }
+  ASSERT_EQ(chmod("user/p.xml", 0644), 0);
+  EXPECT_EQ(read("user/p.xml"), edits);
+  EXPECT_EQ(read("user/p.xml.bak"), "<missing>");
 }
 
 TEST_F(KitePropertyManagerTest, LayeredAMissingOrDamagedInstallationFileIsAnErrorNamingIt) {

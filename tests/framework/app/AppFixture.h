@@ -47,6 +47,11 @@ class LoggingApp : public Kite::KiteAppBase {
     if (on_own_step) return now >= next_own_step ? 0 : static_cast<int>(next_own_step - now);
     return own_step_ms - static_cast<int>(now % static_cast<uint32_t>(own_step_ms));
   }
+  // Before the images take their pictures back from the display (for a new one), when set.
+  void DeleteImageNativeData() override {
+    if (before_images_back) before_images_back();
+    KiteAppBase::DeleteImageNativeData();
+  }
   void UpdateWidgets() override {
     log += 'U';
     KiteAppBase::UpdateWidgets();
@@ -61,6 +66,7 @@ class LoggingApp : public Kite::KiteAppBase {
   int own_step_ms = 0;
   std::function<void()> on_own_step;
   uint32_t next_own_step = 0;
+  std::function<void()> before_images_back;
 };
 
 // A widget that changes in every update, so every draw has something to present.

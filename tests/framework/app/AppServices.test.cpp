@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -180,6 +181,38 @@ TEST_F(AppTest, AnImageTakingItsPictureBackForANewDisplayLetsGoOfItsTexturesAtOn
   for (const auto& image : images) {
     EXPECT_NE(image->mBits, nullptr) << "the picture is back in the image";
     EXPECT_EQ(image->mD3DData, nullptr) << "its textures went with it";
+  }
+}
+
+// A switch of mode lets go of the surfaces the old mode showed the picture on before the images
+// take their pictures back from the display: what they take back comes on top of less, so the
+// switch holds no more than the mode it leaves did (full screen to windowed at 1920x1080 peaks
+// about 2 MiB higher without it).
+TEST_F(AppTest, ASwitchOfModeLetsGoOfTheShownSurfacesBeforeTheImagesTakeTheirPicturesBack) {
+  // The most bytes of shown surfaces held while the images took their pictures back in a switch;
+  // -1 when they took none back.
+  const auto shown_bytes_during = [this](const std::function<void()>& switch_mode) {
+    int64_t most = -1;
+    app_->before_images_back = [&] {
+      const Kite::DDInterface* display = app_->GetDDInterface();
+      int64_t bytes = 0;
+      for (const w32::IDirectDrawSurface* surface : {display->GetPrimarySurface(), display->GetBackSurface()}) {
+        if (surface) bytes += int64_t{surface->Pitch()} * surface->Height();
+      }
+      most = std::max(most, bytes);
+    };
+    switch_mode();
+    app_->before_images_back = nullptr;
+    return most;
+  };
+  for (const bool is_3d : {true, false}) {
+    SCOPED_TRACE(is_3d ? "3-D" : "2-D");
+    EXPECT_EQ(shown_bytes_during([&] { app_->SwitchDisplayMode(is_3d, true); }), 0) << "the same window";
+    for (const bool windowed : {false, true}) {
+      EXPECT_EQ(shown_bytes_during([&] { app_->SwitchScreenMode(windowed, is_3d, false); }), 0)
+          << (windowed ? "to windowed" : "to full screen");
+      ASSERT_EQ(app_->mWindowed, windowed);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "framework/graphics/XMLParser.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "framework/graphics/PakWriter.h"
 #include "support/FileFixtures.h"
@@ -186,6 +187,32 @@ TEST(XMLParser, AFileOverItsSizeLimitFailsAtItsFirstItem) {
   ASSERT_TRUE(parser.OpenFile("ten.xml"));
   EXPECT_FALSE(parser.ReadElement(&rec));
   EXPECT_EQ(parser.GetErrorText(), "File Too Large");
+}
+
+// A file that gives fewer bytes than it held when it was opened (a read failed, or it was cut
+// meanwhile) is told from one whose content ends early: nothing is known of the rest of it.
+TEST(XMLParser, AFileCutWhileItIsReadIsAReadFailure) {
+  InTempFolder folder;
+  std::string xml = "<root>";
+  while (xml.size() < 20000) xml += "<item name=\"value\"/>";
+  xml += "</root>";
+  WriteFile("cut.xml", xml);
+  XMLParser parser;
+  XMLElementRecord rec;
+  ASSERT_TRUE(parser.OpenFile("cut.xml"));
+  ASSERT_EQ(truncate("cut.xml", 8192), 0);
+  while (parser.ReadElement(&rec)) {
+  }
+  EXPECT_TRUE(parser.HasReadFailed());
+  EXPECT_TRUE(parser.HasFailed());
+  EXPECT_EQ(parser.GetErrorText(), "Read Error");
+
+  WriteFile("short.xml", xml.substr(0, 8192));
+  ASSERT_TRUE(parser.OpenFile("short.xml"));
+  while (parser.ReadElement(&rec)) {
+  }
+  EXPECT_FALSE(parser.HasReadFailed()) << "read whole; its content ends early";
+  EXPECT_NE(parser.GetErrorText(), "Read Error");
 }
 
 TEST(XMLParser, EntityDecoder) {

@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +92,24 @@ void keep_user_file_aside(const std::string& resolved, const std::string& why) {
   log_warning("The user's property file " + resolved + " " + why + "; it " + (kept ? "is " : "") + kept.Describe());
 }
 
+// What stands at a name that did not open to be read.
+enum class Unopened {
+  kNothing,
+  kNoFile,   // a folder, a FIFO or device, a loop of links: it never will open
+  kPassing,  // a file kept from us for now (its mode, no descriptor or memory left, the disk)
+};
+
+Unopened what_did_not_open(const std::string& resolved) {
+  struct stat status;
+  if (stat(resolved.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? Unopened::kPassing : Unopened::kNoFile;
+  if (errno == ENOENT || errno == ENOTDIR) return Unopened::kNothing;
+  if (errno == ELOOP) return Unopened::kNoFile;
+  // A folder on the way that may not be searched, no memory: the file may well be there.
+  return Unopened::kPassing;
+}
+
+std::string error_text(int error) { return error ? std::strerror(error) : "a read failed"; }
+
 }  // namespace
 
 KitePropertyManager::~KitePropertyManager() {
@@ -111,10 +130,26 @@ void KitePropertyManager::read_sets_(XmlRecordReader& reader) {
 }
 
 void KitePropertyManager::load(const std::string& path) {
+  const std::string resolved = plat::ResolveFileName(path);
+  if (resolved == unread_file_) unread_file_.clear();
   XmlRecordReader reader;
-  if (!reader.open(path)) return;
+  if (!reader.open(path)) {
+    const int error = errno;
+    if (what_did_not_open(resolved) == Unopened::kPassing) leave_unread_(resolved, error);
+    return;
+  }
   read_sets_(reader);
-  if (reader.failed()) (void)reader.keep_damaged_file_aside();
+  if (reader.read_failed()) {
+    leave_unread_(resolved, 0);
+  } else if (reader.failed()) {
+    (void)reader.keep_damaged_file_aside();
+  }
+}
+
+void KitePropertyManager::leave_unread_(const std::string& resolved, int error) {
+  unread_file_ = resolved;
+  log_warning("The property file " + resolved + " cannot be read now (" + error_text(error) +
+              "); it is left as it is, for a later start to read, and this run goes without it");
 }
 
 std::string KitePropertyManager::to_text() const {
@@ -156,31 +191,52 @@ bool KitePropertyManager::read_installation_(const std::string& path, std::strin
 }
 
 // Whether the file begins as a file of edits does: the mark stands in the first line after the
-// declaration, so a look at the file's head tells, whatever its size.
-bool KitePropertyManager::holds_edits_mark_(int fd) {
+// declaration, so a look at the file's head tells, whatever its size. The errno of a read that
+// failed, else 0.
+int KitePropertyManager::holds_edits_mark_(int fd, bool& holds) {
   char head[512];
   size_t got = 0;
   while (got < sizeof head) {
     const ssize_t n = read(fd, head + got, sizeof head - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return errno;
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  return std::string(head, got).find(kEditsMark) != std::string::npos;
+  holds = std::string(head, got).find(kEditsMark) != std::string::npos;
+  return 0;
+}
+
+// Only what never can be read as the file goes aside. A file kept from us for now stays as it
+// is: kept aside, the player's layout would be lost to every later start for one passing error.
+void KitePropertyManager::settle_unopened_user_file_(const std::string& resolved, int error) {
+  switch (what_did_not_open(resolved)) {
+    case Unopened::kNothing:
+      break;
+    case Unopened::kNoFile:
+      // Every save would fail against a folder, and replace a FIFO unseen.
+      keep_user_file_aside(resolved, "is no file that can be read");
+      break;
+    case Unopened::kPassing:
+      leave_unread_(resolved, error);
+      break;
+  }
 }
 
 void KitePropertyManager::lay_user_edits_(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
   const int fd = plat::OpenForReading(resolved);
   if (fd < 0) {
-    // A folder, a FIFO or a file that may not be read, in the file's place: every save would
-    // fail against it, or replace it unseen.
-    struct stat status;
-    if (stat(resolved.c_str(), &status) == 0) keep_user_file_aside(resolved, "is no file that can be read");
+    settle_unopened_user_file_(resolved, errno);
     return;
   }
-  const bool edits_file = holds_edits_mark_(fd);
+  bool edits_file = false;
+  const int read_error = holds_edits_mark_(fd, edits_file);
   close(fd);
+  if (read_error) {
+    leave_unread_(resolved, read_error);
+    return;
+  }
   if (!edits_file) {
     keep_user_file_aside(resolved, "is a full copy of an earlier layout, no longer read");
     return;
@@ -188,8 +244,15 @@ void KitePropertyManager::lay_user_edits_(const std::string& path) {
   KitePropertyManager edits;
   XmlRecordReader reader;
   reader.set_size_limit(kMaxUserFileBytes);
-  if (!reader.open(path)) return;
+  if (!reader.open(path)) {
+    settle_unopened_user_file_(resolved, errno);
+    return;
+  }
   edits.read_sets_(reader);
+  if (reader.read_failed()) {
+    leave_unread_(resolved, 0);
+    return;
+  }
   if (reader.failed()) (void)reader.keep_damaged_file_aside();
   for (const auto& entry : edits.sets()) {
     SetPtr set = find_set(entry.first);
@@ -207,6 +270,7 @@ void KitePropertyManager::open_layered(const std::string& installation_path, con
   drop_sets_();
   set_file_path_(user_path);
   layered_ = true;
+  unread_file_.clear();
   std::string why;
   if (!read_installation_(installation_path, why)) {
     if (required) throw std::runtime_error("The property file \"" + installation_path + "\" cannot be read: " + why);
@@ -217,9 +281,24 @@ void KitePropertyManager::open_layered(const std::string& installation_path, con
 
 void KitePropertyManager::save(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
+  const auto edited = [](const SetMap::value_type& entry) { return has_edits(*entry.second); };
+  if (resolved == unread_file_) {
+    // What it holds was never read this run: a save would replace it by this run's sets alone.
+    if (!layered_ || std::any_of(sets().begin(), sets().end(), edited)) {
+      log_error("Property file not saved: " + resolved + " could not be read at the start and keeps what it holds");
+    }
+    return;
+  }
   std::string previous;
   const bool had_file = plat::ReadWholeFile(resolved, previous, kMaxUserFileBytes);
-  if (!had_file && errno == EFBIG) {
+  const int read_error = had_file ? 0 : errno;
+  if (read_error != 0 && read_error != ENOENT && read_error != EFBIG &&
+      what_did_not_open(resolved) == Unopened::kPassing) {
+    log_error("Property file not saved: the previous file " + resolved + " cannot be read now (" +
+              error_text(read_error) + ") to be kept as the backup");
+    return;
+  }
+  if (read_error == EFBIG) {
     // Too large to copy to the backup: it goes aside whole rather than under the new file.
     const plat::KeptAside kept = plat::KeepAside(resolved);
     if (!kept) {
@@ -231,7 +310,6 @@ void KitePropertyManager::save(const std::string& path) {
                 kept.Describe());
   }
   // Layered, with nothing edited and no file of edits yet: there is nothing a file would keep.
-  const auto edited = [](const SetMap::value_type& entry) { return has_edits(*entry.second); };
   if (layered_ && !had_file && std::none_of(sets().begin(), sets().end(), edited)) return;
   if (had_file && !plat::WriteFileAtomically(resolved + ".bak", previous)) {
     log_error("Property file not saved: no backup could be written beside " + resolved);

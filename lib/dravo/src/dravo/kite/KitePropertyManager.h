@@ -5,9 +5,11 @@
 //
 // Loading never deletes anything: a file that cannot be opened leaves the sets as they were,
 // and a file the parser stops on keeps the sets read before the damage, is reported and a copy
-// is kept aside. Saving writes the whole file through a temporary file and a rename, after
-// copying the previous file to "<path>.bak"; a failed save is logged and leaves the previous
-// file. The destructor saves the XML file when the store was modified.
+// is kept aside. A file that cannot be read for now (its mode, no descriptor or memory left, a
+// failed read) is only reported: it stays as it is, and no save of this run replaces it.
+// Saving writes the whole file through a temporary file and a rename, after copying the
+// previous file to "<path>.bak"; a failed save is logged and leaves the previous file. The
+// destructor saves the XML file when the store was modified.
 //
 // Layered (`open_layered`), the store is the installation's file with the user's edits laid
 // over it: the installation's file is read whole every time, and the user's file holds only
@@ -16,7 +18,8 @@
 // A user's file without the edits mark is a full copy written by an earlier version: it would
 // freeze the layout it holds, so it is kept aside unread (".damaged", numbered, never over an
 // earlier copy) and reported. A user's file of more than kMaxUserFileBytes is damaged too: it
-// is kept aside unread, and so is one that a save finds too large to copy to the ".bak".
+// is kept aside unread, and so is one that a save finds too large to copy to the ".bak"; and so
+// is a folder, FIFO or device in its place.
 #include <cstdint>
 #include <string>
 
@@ -57,9 +60,16 @@ class KitePropertyManager : public properties::PropertyManager {
   // False, with the reason, when the file cannot be opened or is damaged; nothing is moved.
   bool read_installation_(const std::string& path, std::string& why);
   void lay_user_edits_(const std::string& path);
-  static bool holds_edits_mark_(int fd);
+  static int holds_edits_mark_(int fd, bool& holds);
+  // After the user's file did not open: keeps aside what is no file, leaves a file kept from us
+  // for now in place.
+  void settle_unopened_user_file_(const std::string& resolved, int error);
+  // Remembers and reports a file left in place unread (errno `error`, 0 when a read failed).
+  void leave_unread_(const std::string& resolved, int error);
 
   bool layered_ = false;
+  // The file the last opening left in place unread: no save replaces it this run.
+  std::string unread_file_;
 };
 
 }  // namespace kite

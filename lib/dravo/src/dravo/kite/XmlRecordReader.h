@@ -45,6 +45,9 @@ class XmlRecordReader {
   // After next answered false: whether the file was damaged (the parser failed, the file ended
   // inside an element, or the caller rejected it), and why, as "name(line): text".
   bool failed() const;
+  // Among those: the file could not be read to its end (a read error, or the file cut while it
+  // was read), which says nothing of its content.
+  bool read_failed() const { return parser_.HasReadFailed(); }
   // After next answered false: whether the file held no element at all (empty, or a declaration
   // alone), which a file this program wrote never is.
   bool held_no_element() const { return ended_ && !any_element_; }
