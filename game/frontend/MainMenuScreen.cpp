@@ -128,7 +128,10 @@ MainMenuScreen::Impl::Impl(MainMenuScreen& menu, GameContext& game)
   options.set_callback([&menu] { menu.on_options(); });
   exit.set_callback([&menu] { menu.on_exit(); });
   log_off.set_callback([&menu] { menu.on_log_off(); });
-  log_off_holder.get_int("y", kLogOffY, properties::make_value_updater<int>(&log_off.widget().mY));
+  // On its plate the line stands where the plate does; the height is for a line on its own.
+  log_off_holder.get_int("y", kLogOffY, properties::make_property_value_updater<int>([this](const int& y) {
+                           if (!log_off_plate.image()) log_off.widget().mY = y;
+                         }));
   log_off_holder.get_int("width", kLogOffWidth, properties::make_value_updater<int>(&log_off_width));
   bind_log_off_style();
   play.set_text(skin_text("root/buttons/play/@label"));
@@ -199,8 +202,10 @@ void MainMenuScreen::Impl::open_user_selection(bool automatic) {
 
 void MainMenuScreen::Impl::show_log_off() {
   log_off.set_visible(true);
-  // The line is as wide as its plate, and the name is cut to what the rest of the line leaves.
-  log_off.set_width(log_off_width);
+  // All the plate shows answers: the line takes the plate's box. The name is cut to what the
+  // rest of the text leaves of the line's width.
+  const bool on_plate = log_off_plate.image() != nullptr;
+  log_off.set_box(on_plate ? log_off_plate.size() : math::Dimensions2<int>(log_off_width, 0));
   const kite::Skin& skin = *kite::Skin::instance();
   TextSubstitutions names;
   std::string name = context.current_user()->name;
@@ -211,7 +216,8 @@ void MainMenuScreen::Impl::show_log_off() {
   }
   names.set("%name%", name.c_str());
   log_off.set_text(skin.format_text(kLogOffLabel, names));
-  log_off.set_position(math::Point2<int>(kLogOffCentreX - log_off.size().width / 2, log_off.position().y));
+  log_off.set_position(on_plate ? log_off_plate.position()
+                                : math::Point2<int>(kLogOffCentreX - log_off.size().width / 2, log_off.position().y));
   copy_rectangle(log_off, covers[5]);
   screen.control().request_redraw();
 }

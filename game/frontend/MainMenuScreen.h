@@ -11,10 +11,13 @@
 //
 // The screen it made last (options, a message, the exit menu, the high scores, the player
 // selection) is its own and is deleted when the menu is entered again, once the stack has let
-// it go, or with the menu. The log-off button is centred on x = 400 (half the 800-pixel window,
-// whatever the window's width) at the height of the property "y" of "root/main_menu/logoff"
-// (550 by default), as wide as its property "width" (360, the plate under it), in the style
-// that property set's "button_style" names; a name too wide for the line is cut to fit it.
+// it go, or with the menu. The log-off button, in the style that the property "button_style" of
+// "root/main_menu/logoff" names, stands on its plate (the skin's "root/main_menu/logoff_plate")
+// and takes the plate's whole box, its label centred on it, so that all the plate shows answers
+// the mouse. A skin without the plate leaves the line on its own: centred on x = 400 (half the
+// 800-pixel window, whatever the window's width) at the height of that set's property "y" (550
+// by default), as high as the label. Either way a name too wide for the property "width" (360,
+// short of the plate's rim) is cut to fit it.
 //
 //   push_main_menu(context, [](GameContext& c) { return std::make_unique<MainMenuScreen>(c); });
 #include <memory>

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "dravo/kite/KitePropertyHolder.h"
 #include "dravo/kite/gui/ImageCheckButton.h"
 #include "dravo/kite/gui/Slidebar.h"
 #include "dravo/kite/gui/StringButton.h"
+#include "dravo/kite/gui/StringPushButton.h"
+#include "dravo/properties/Property.h"
 #include "framework/graphics/Font.h"
 #include "game/frontend/GameContext.h"
 #include "game/frontend/GameMenuScreen.h"
+#include "game/frontend/MainMenuScreen.h"
 #include "game/frontend/MenuExitScreen.h"
 #include "game/frontend/MessageScreen.h"
 #include "game/frontend/NewOrContinueGameScreen.h"
@@ -136,6 +140,52 @@ TEST_F(DialogButtonsTest, ThePlayerScreensOptionsAndGameMenuStandOnPlatesOfTheir
                   {menu.exit_button(), menu.restart_button(), menu.options_button(), menu.return_button()});
     close();
   }
+}
+
+// The main menu's player line stands on a plate of its own: a press anywhere the plate shows
+// answers it, at its rim and its ends too, and a press beside the plate does not.
+TEST_F(DialogButtonsTest, ThePlayerLineAnswersAllOverItsPlate) {
+  GameContext& c = make_context();
+  c.set_current_user(c.user_list().create_user("Ann"));
+  MainMenuScreen menu(c);
+  screens().request_push_screen(menu);
+  screens().update();
+  while (menu.is_fading()) frame();
+  dravo::kite::StringPushButton& line = menu.log_off_button();
+  ASSERT_TRUE(line.is_visible());
+  // What the plate shows: what the line and its plate change of the picture.
+  draw();
+  const std::vector<uint32_t> shown(canvas.GetPixels(), canvas.GetPixels() + canvas.mWidth * canvas.mHeight);
+  line.hide();
+  draw();
+  line.set_visible(true);
+  int answers = 0;
+  line.set_callback([&answers] { ++answers; });
+  int left = canvas.mWidth, right = -1, top = canvas.mHeight, bottom = -1;
+  std::vector<std::string> silent;
+  for (int y = 0; y < canvas.mHeight; ++y)
+    for (int x = 0; x < canvas.mWidth; ++x) {
+      if (shown[y * canvas.mWidth + x] == pixel(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      const int before = answers;
+      click_at(screens(), x, y);
+      if (answers == before) silent.push_back(std::to_string(x) + "," + std::to_string(y));
+    }
+  ASSERT_LE(left, right) << "no plate shown";
+  EXPECT_TRUE(silent.empty()) << silent.size() << " points of the plate (" << left << "," << top << " to " << right
+                              << "," << bottom << ") answer nothing, such as " << silent.front() << " and "
+                              << silent.back();
+  const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+  for (const auto& beside : {std::make_pair(left - 1, mid_y), std::make_pair(right + 1, mid_y),
+                             std::make_pair(mid_x, top - 1), std::make_pair(mid_x, bottom + 1)}) {
+    const int before = answers;
+    click_at(screens(), beside.first, beside.second);
+    EXPECT_EQ(answers, before) << "beside the plate, at " << beside.first << "," << beside.second;
+  }
+  // The height meant for a line on its own does not part the line from its plate.
+  dravo::kite::KitePropertyHolder("root/main_menu/logoff").find_property("y", "")->set_value("500");
+  EXPECT_EQ(line.position(), dravo::math::Point2<int>(left, top));
+  EXPECT_EQ(line.size(), dravo::math::Dimensions2<int>(right - left + 1, bottom - top + 1));
 }
 
 // The title stands over the dialog's middle, OK looks as pressable as Cancel, and every label

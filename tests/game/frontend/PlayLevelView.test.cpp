@@ -122,21 +122,47 @@ TEST_F(PlayLevelViewTest, ControlsMadeWithTheLevelJoinTheScreenItIsShownOn) {
 
 // The clock of a timed level stands while the board is on its way in (or, on a shoot level, on
 // its way to the screen): it runs from the first step that starts with the board in place, from
-// the time the level keeps, a continued game's too.
+// the time the level keeps. So on the level's first start, in a continued game, and whenever the
+// level starts again on the same screen: "Try again" after a loss, the game menu's Restart.
 TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
   mark_tutorials_seen();
   const float dt = static_cast<float>(app->update_step_ms()) / 1000.0f;
-  // A play screen opened on the current level, whose clock shows `start`.
-  const auto watch = [&](const char* name, float start) {
-    SCOPED_TRACE(name);
+  const auto in_place = [&] {
+    Level* level = context->current_level();
+    const SlidingBoard* board = level ? level->sliding_board() : nullptr;
+    return board && board->position().x == level->presentation().geometry().board_origin().x;
+  };
+  enum class Start { first, try_again, menu_restart };
+  // The play screen opened on the current level, then, but for a first start, that level played
+  // a while and started again the start's way; the board has yet to come in. The menu's Restart
+  // runs as the menu closes, in a step that starts the board on its way.
+  const auto start_level = [&](Start how) {
     screen = std::make_unique<GameScreen>(*context);
     screen->disable_push_effect();
     app->screens().request_push_screen(*screen);
-    Level& level = *context->current_level();
-    const auto in_place = [&] {
-      const SlidingBoard* board = level.sliding_board();
-      return board && board->position().x == level.presentation().geometry().board_origin().x;
-    };
+    if (how == Start::first) return;
+    ASSERT_TRUE(step_until(in_place, 60));
+    steps(20);
+    if (how == Start::try_again) {
+      dialog = nullptr;
+      post_key(w32::VK_F11, true);
+      ASSERT_TRUE(step_until([&] { return dialog != nullptr && top() == dialog; }, 1500)) << "the question";
+      dialog->answer(1);
+      dialog = nullptr;  // the screen deletes it once it is back on top
+    } else {
+      screen->open_game_menu();
+      steps(30);
+      GameMenuScreen* menu = screen->game_menu();
+      ASSERT_TRUE(menu != nullptr && top() == menu && menu->restart_button() != nullptr);
+      click_on(app->screens(), *menu->restart_button());
+      ASSERT_TRUE(step_until([&] { return screen->game_menu() == nullptr; }, 100)) << "the menu closed";
+    }
+    ASSERT_FALSE(in_place()) << "a fresh board, still to come in";
+  };
+  // From here, the clock shows `start` until the board is in place, and runs from there.
+  const auto watch = [&](float start, Start how) {
+    ASSERT_NE(clock(), nullptr);
+    EXPECT_EQ(clock()->time_left(), start) << "at the start";
     int moving = 0;
     for (; moving < 60 && !in_place(); ++moving) {
       step();
@@ -144,29 +170,48 @@ TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
       EXPECT_EQ(clock()->time_left(), start) << "step " << moving;
     }
     ASSERT_TRUE(in_place());
-    EXPECT_GE(moving, 2) << "the first step comes before the board sets off";
+    EXPECT_GE(moving, how == Start::menu_restart ? 1 : 2) << "the first step comes before the board sets off";
     steps(10);
     EXPECT_NEAR(clock()->time_left(), start - 10 * dt, 0.001f) << "running once the board rests";
   };
 
   struct Case {
-    const char* kind;
-    const char* location;
+    const char* name;
+    const char* location;  // null: survival
     int32_t index;
+    Start how;
   };
-  context->start_adventure(true);
-  for (const Case& c : {Case{"fairy", "fairy_glade", 0}, Case{"shoot", "willow_brook", 2}}) {
-    crt::srand(7);
-    ASSERT_TRUE(context->game()->make_level_current(c.location, c.index));
-    watch(c.kind, context->current_level()->record().time);
-    if (HasFatalFailure()) return;
+  const Case cases[] = {
+      {"fairy", "fairy_glade", 0, Start::first},
+      {"fairy, Try again", "fairy_glade", 1, Start::try_again},
+      {"fairy, the menu's Restart", "fairy_glade", 1, Start::menu_restart},
+      {"shoot", "willow_brook", 2, Start::first},
+      {"shoot, Try again", "willow_brook", 2, Start::try_again},
+      {"shoot, the menu's Restart", "willow_brook", 2, Start::menu_restart},
+      {"survival", nullptr, 0, Start::first},
+      {"survival, the menu's Restart", nullptr, 0, Start::menu_restart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     screen.reset();
+    if (context->has_game()) context->close_game();
+    crt::srand(7);
+    if (c.location) {
+      context->start_adventure(true);
+      ASSERT_TRUE(context->game()->make_level_current(c.location, c.index));
+    } else {
+      context->start_survival(true);
+    }
+    const float time =
+        c.location ? context->current_level()->record().time : context->game()->levels_description().survival_time();
+    start_level(c.how);
+    if (HasFatalFailure()) return;
+    watch(time, c.how);
+    if (HasFatalFailure()) return;
   }
-  context->close_game();
-  context->start_survival(true);
-  const float survival = context->game()->levels_description().survival_time();
-  watch("survival", survival);
-  if (HasFatalFailure()) return;
+
+  // The last case's survival game, saved on its way and continued.
+  SCOPED_TRACE("survival continued");
   steps(20);
   const float saved = clock()->time_left();
   context->save();
@@ -174,7 +219,8 @@ TEST_F(PlayLevelViewTest, ATimedLevelsClockStartsWhenTheBoardIsInPlace) {
   context->close_game();
   context->start_survival(false);
   ASSERT_NE(context->current_level(), nullptr);
-  watch("survival continued", saved);
+  start_level(Start::first);
+  watch(saved, Start::first);
 }
 
 // The puzzle's target stands in the side column: the screen draws it after the column, so it

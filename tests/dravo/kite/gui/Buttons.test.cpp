@@ -298,17 +298,20 @@ TEST_F(StringButtonTest, APushButtonLaysOutAtEachSetter) {
   push.set_normal_font(font.get());
   EXPECT_EQ(push.size(), Dimensions2<int>(12, font->GetHeight()));
   EXPECT_NE(push.image(), nullptr);
-  // Given a width, the button keeps it and centres its label: drawn from (20 - 12) / 2.
-  push.set_width(20);
-  EXPECT_EQ(push.size(), Dimensions2<int>(20, font->GetHeight()));
-  kite_test::Canvas wide(24, font->GetHeight());
-  push.draw_to(&wide.graphics(), 0, 0);
-  kite_test::Canvas plain(24, font->GetHeight());
-  push.set_width(0);
+  // Given a box, the button keeps it and centres its label: drawn from ((20 - 12) / 2, 6 / 2).
+  const int high = font->GetHeight();
+  push.set_box(Dimensions2<int>(20, high + 6));
+  EXPECT_EQ(push.size(), Dimensions2<int>(20, high + 6));
+  kite_test::Canvas boxed(24, high + 6);
+  push.draw_to(&boxed.graphics(), 0, 0);
+  push.set_box(Dimensions2<int>(20, 0));
+  EXPECT_EQ(push.size(), Dimensions2<int>(20, high)) << "a height of 0: the label's";
+  kite_test::Canvas plain(24, high + 6);
+  push.set_box(Dimensions2<int>());
   EXPECT_EQ(push.size().width, 12);
   push.draw_to(&plain.graphics(), 0, 0);
-  for (int y = 0; y < font->GetHeight(); ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(wide.pixel(x + 4, y), plain.pixel(x, y)) << x << "," << y;
+  for (int y = 0; y < high; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(boxed.pixel(x + 4, y + 3), plain.pixel(x, y)) << x << "," << y;
 }
 
 // Banded images of one colour pair per state, so that each state can be told apart.

@@ -12,14 +12,16 @@ void StringPushButton::layout_() {
   set_images(Images{label_.normal(), label_.active(), label_.pressed(), label_.disabled()});
   if (!label_.normal()) return;
   const int label_width = label_.normal()->mWidth;
-  const int width = width_ > 0 ? width_ : label_width;
-  set_image_origin(math::Point2<int>((width - label_width) / 2, 0));
-  set_size(math::Dimensions2<int>(width, label_.normal()->mHeight));
+  const int label_height = label_.normal()->mHeight;
+  const int width = box_.width > 0 ? box_.width : label_width;
+  const int height = box_.height > 0 ? box_.height : label_height;
+  set_image_origin(math::Point2<int>((width - label_width) / 2, (height - label_height) / 2));
+  set_size(math::Dimensions2<int>(width, height));
   request_redraw();
 }
 
-void StringPushButton::set_width(int width) {
-  width_ = width;
+void StringPushButton::set_box(const math::Dimensions2<int>& box) {
+  box_ = box;
   layout_();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A text button whose fonts, colours and pressed scale are set by its owner (no properties, no
 // skin key); every setter renders the label at once and the button takes the label's size, or,
-// given a width, that width with the label centred in it (its owner fits the text to it).
-// Fonts are borrowed.
+// given a box, the box's width and height (where not 0) with the label centred in it (its owner
+// fits the text to it). Fonts are borrowed.
 #include <string>
 
 #include "dravo/kite/gui/ButtonLabel.h"
@@ -23,8 +23,8 @@ class StringPushButton : public StateImagesButton {
   void set_active_color(const Kite::Color& color);
   void set_disabled_color(const Kite::Color& color);
   void set_select_scale(float scale);
-  // 0: as wide as the label.
-  void set_width(int width);
+  // A width or height of 0: the label's own.
+  void set_box(const math::Dimensions2<int>& box);
   const ButtonLabelLook& look() const { return look_; }
 
  private:
@@ -32,7 +32,7 @@ class StringPushButton : public StateImagesButton {
 
   ButtonLabelLook look_;
   ButtonLabel label_;
-  int width_ = 0;
+  math::Dimensions2<int> box_;
 };
 
 }  // namespace kite
