@@ -15,8 +15,11 @@
 # no namespace (a container without the right), the script says so and falls back on names: the
 # run has an id (KITE_RUN_ID in its tests' environment), which the names the tests' helpers make
 # bear (tests/support/TempDir.h), and what bears it in /tmp fails the run. Nothing the script
-# made stays behind, however the run ends. KITE_CTEST_NAMESPACE=no takes the fallback (the
-# script's own test).
+# made stays behind, however the run ends. SIGINT, SIGTERM or SIGHUP to the script stops the run
+# at once: every process of the run (ctest and its tests, in a session of their own, whatever
+# lies below them, and whatever bears the run's id) gets the signal, SIGKILL a moment later, and
+# the script removes what it made and ends with 128 + the signal. KITE_CTEST_NAMESPACE=no takes
+# the fallback (the script's own test).
 #   tools/ctest-home.sh build [ctest arguments...]
 set -euo pipefail
 build=$1
@@ -24,8 +27,69 @@ shift
 checkout=$(cd "$(dirname "$0")/.." && pwd -P)
 run_id=$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
 base=$(mktemp -d "${TMPDIR:-/tmp}/kite-ctest.XXXXXX")
+# The run's first process, once started.
+child=
 trap 'rm -rf "$base" || true' EXIT
-trap 'exit 130' INT TERM HUP
+trap 'stop INT' INT
+trap 'stop TERM' TERM
+trap 'stop HUP' HUP
+
+# The processes of the run: the session it was started in, what lies below its first process
+# (a test may start a session of its own), and whatever bears the run's id in its environment
+# (what was below a process that ended already). A zombie is gone: its parent takes it away.
+run_processes() {
+  [ -n "$child" ] || return 0
+  {
+    # Some files cannot be read (other users' processes, those that ended meanwhile).
+    { grep -lsxzF "KITE_RUN_ID=$run_id" /proc/[0-9]*/environ || true; } | sed 's|^/proc/\([0-9]*\)/.*|marked \1|'
+    ps -e -o pid= -o ppid= -o sid= -o stat=
+  } | awk -v top="$child" -v self=$$ '
+    $1 == "marked" { run[$2] = 1; next }
+    $4 !~ /^Z/ { parent[$1] = $2; session[$1] = $3 }
+    END {
+      run[top] = 1
+      do {
+        more = 0
+        for (p in parent)
+          if (!(p in run) && (parent[p] in run || session[p] == top)) { run[p] = 1; more = 1 }
+      } while (more)
+      for (p in run) if (p != self && p in parent) print p
+    }'
+}
+# Sends the signal once to every process of the run, those it starts meanwhile too, until none is
+# left, for at most the seconds given; whether none is.
+end_run() {
+  local signal=$1 until pid pids
+  local -A sent=()
+  until=$(awk -v now="$EPOCHREALTIME" -v grace="$2" 'BEGIN { printf "%.3f", now + grace }')
+  for (( ; ; )); do
+    mapfile -t pids < <(run_processes)
+    [ ${#pids[@]} -gt 0 ] || return 0
+    awk -v now="$EPOCHREALTIME" -v end="$until" 'BEGIN { exit !(now < end) }' || return 1
+    for pid in "${pids[@]}"; do
+      [ -z "${sent[$pid]:-}" ] || continue
+      sent[$pid]=1
+      kill -"$signal" "$pid" 2>/dev/null || true
+      # A stopped process takes the signal only once it goes on.
+      kill -CONT "$pid" 2>/dev/null || true
+    done
+    sleep 0.05
+  done
+}
+# On a signal: the run stops at once, what the script made goes, and the script ends of that
+# signal (its caller then stops too).
+stop() {
+  trap '' INT TERM HUP
+  if end_run "$1" 1 || end_run KILL 2; then
+    [ -z "$child" ] || wait "$child" 2>/dev/null || true
+  else
+    echo "ctest-home: processes of the run would not end" >&2
+  fi
+  rm -rf "$base" || true
+  trap - EXIT "$1"
+  kill -"$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
 home=$base/home
 tmp=$base/tmp
 private=$base/slash-tmp
@@ -68,29 +132,31 @@ done
 exec 3<&-
 exec ${as[@]+"${as[@]}"} "$@"'
 # In the namespace as root, or as root of a user namespace of its own and mapped back.
-isolate() {
-  if [ "$(id -u)" = 0 ]; then
-    unshare --mount --propagation private bash -c "$inside" _ "$@"
-  else
-    unshare --user --map-root-user --mount --propagation private bash -c "$inside" _ --as "$(id -u)" "$(id -g)" "$@"
-  fi
-}
+if [ "$(id -u)" = 0 ]; then
+  isolate=(unshare --mount --propagation private bash -c "$inside" _)
+else
+  isolate=(unshare --user --map-root-user --mount --propagation private bash -c "$inside" _ --as "$(id -u)" "$(id -g)")
+fi
 isolated=0
 if [ "${KITE_CTEST_NAMESPACE:-yes}" != no ]; then
   # Whether the system allows it, tried on a folder of no other use.
   mkdir "$base/probe"
-  if command -v unshare >/dev/null && isolate "$base/probe" ${keep[@]+"${keep[@]}"} -- true 2>/dev/null; then
+  if command -v unshare >/dev/null && "${isolate[@]}" "$base/probe" ${keep[@]+"${keep[@]}"} -- true 2>/dev/null; then
     isolated=1
   else
     echo "ctest-home: no mount namespace here: only what bears this run's id counts in /tmp" >&2
   fi
 fi
-status=0
 if [ "$isolated" = 1 ]; then
-  isolate "$private" ${keep[@]+"${keep[@]}"} -- "${run[@]}" || status=$?
-else
-  "${run[@]}" || status=$?
+  run=("${isolate[@]}" "$private" ${keep[@]+"${keep[@]}"} -- "${run[@]}")
 fi
+# In a session of its own, so that a stop reaches the run's processes whatever they start;
+# waited for in the background, since a signal's trap would otherwise wait for ctest to end.
+status=0
+setsid "${run[@]}" &
+child=$!
+wait "$child" || status=$?
+child=
 
 if [ "$isolated" = 1 ]; then
   not_left=("$private/.X11-unix")

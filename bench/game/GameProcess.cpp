@@ -91,14 +91,16 @@ std::string Program(const char* name) { return std::string(KITE_BENCH_BIN_DIR) +
 // Starts the program headless (or on g_display, as a player would) in a fresh home; its output
 // goes nowhere, or its standard output into `output` when that is given. Its sound goes to
 // SDL's disk driver, into /dev/null: paced as a sound card is, it keeps no one waiting at the
-// end as the dummy driver does.
+// end as the dummy driver does. Should this program be killed, the started one is killed with
+// it at once, rather than closing as at a log-out: it then writes nothing more into the
+// program's folder, which the next benchmark program removes.
 pid_t Start(const std::string& program, const std::string& home, const std::vector<std::string>& arguments,
             int output = -1) {
   std::fflush(stdout);  // the child must not print what this process has not written yet
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  kite_test::EndWithParent(parent);
+  kite_test::EndWithParent(parent, SIGKILL);
   putenv(const_cast<char*>("SDL_AUDIODRIVER=disk"));
   putenv(const_cast<char*>("SDL_DISKAUDIOFILE=/dev/null"));
   if (g_display.empty()) {

@@ -40,7 +40,6 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
 
- private:
   // "<run>-", or nothing outside a run that names itself.
   static std::string RunId() {
     const char* id = std::getenv("KITE_RUN_ID");
@@ -50,6 +49,7 @@ class TempDir {
     return std::string(id) + "-";
   }
 
+ private:
   std::string path_;
 };
 

@@ -2,8 +2,9 @@
 // A private X server for the tests and benchmarks that need a real display: Xvfb on a display
 // number it picks itself ("-displayfd": free at that moment, so runs side by side never meet),
 // optionally with openbox managing its windows. Both are ended, and waited for, when the object
-// goes; Xvfb removes its socket and lock file as it ends. Openbox gets a home of its own, so
-// that nothing it keeps lands in the caller's.
+// goes, and sent SIGTERM when the program ends otherwise (even by SIGKILL); Xvfb removes its
+// socket and lock file as it ends. Openbox gets a home of its own, so that nothing it keeps
+// lands in the caller's.
 //
 //   kite_test::XServer x(1920, 1080, /*window_manager=*/true);
 //   if (!x.running()) ... x.error() says why;  DISPLAY=x.display();  x.stop() ends it early
@@ -55,11 +56,12 @@ inline std::string RunOnDisplay(const std::string& display, const std::string& c
   return out;
 }
 
-// In a child just forked from `parent`: the child is sent SIGTERM when the parent ends, even by
+// In a child just forked from `parent` (by a thread that lives as long as the parent: the kernel
+// counts the thread that forked): the child is sent `signal` when the parent ends, even by
 // SIGKILL, so that it never outlives the program that started it; it ends at once when the
-// parent is gone already.
-inline void EndWithParent(pid_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+// parent is gone already. The signal stays across exec.
+inline void EndWithParent(pid_t parent, int signal = SIGTERM) {
+  prctl(PR_SET_PDEATHSIG, signal);
   if (getppid() != parent) _exit(126);
 }
 

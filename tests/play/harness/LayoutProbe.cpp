@@ -1,5 +1,7 @@
 #include "LayoutProbe.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,11 +231,15 @@ pid_t fork_game(Kite::KiteAppBase& app) {
   std::unique_lock<std::mutex> mixing;
   if (audio) mixing = std::unique_lock<std::mutex>(audio->Mixer().Lock());
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (mixing.owns_lock()) mixing.unlock();
   if (pid == 0) {
     forked = true;
     alarm(kForkSeconds);
+    // Nothing waits for a fork whose run was killed (a benchmark's run ends so): it goes too.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     return 0;
   }
   if (audio) plat::ReleaseAudioOutput();

@@ -4,7 +4,8 @@
 # run without TMPDIR and runtime folder makes its runtime folder in /tmp through its own code:
 # that fails the run, and goes with it. Another run's folder in /tmp, under a test's name, does
 # not fail it and is left alone. A leftover in the run's own temporary folder or its HOME fails
-# it. Either way nothing the script made stays in the temporary folder it was started with.
+# it. Either way nothing the script made stays in the temporary folder it was started with, and
+# that holds too when the script is stopped by a signal midway, which ends the run's tests at once.
 # Where the system allows no mount namespace the script's fallback, which counts only names
 # bearing the run's id, is what is checked; with one, the fallback is checked too.
 set -euo pipefail
@@ -47,6 +48,49 @@ for mode in $namespace no; do
   check "a_file_in_its_home_$mode" "touch \$HOME/stray" 1 "stray"
   check "nothing_left_$mode" "true" 0 ""
 done
+# The script stopped by a signal (INT, TERM or HUP) while a long test runs, one of whose processes
+# left the test's session (and ignores SIGINT, as a shell's background command does): it ends
+# within a few seconds, with 128 + the signal, and leaves no process of the run and nothing in
+# the temporary folder.
+stopped() {
+  local signal=$1 status=0 token
+  # sleep's argument, which tells this case's processes from any other.
+  token=20.$$$RANDOM
+  rm -rf "${work:?}/build/"* "$work/running"
+  printf 'add_test(long "sh" "-c" "setsid sleep %s & touch %s; sleep %s")\n' "$token" "$work/running" "$token" \
+    >"$work/build/CTestTestfile.cmake"
+  TMPDIR="$work/tmp" "$script" "$work/build" >"$work/out" 2>&1 &
+  local pid=$! waited=0
+  until [ -e "$work/running" ] || [ "$waited" -ge 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 0.3
+  local from=$EPOCHREALTIME
+  kill -"$signal" "$pid"
+  wait "$pid" 2>/dev/null || status=$?
+  local took expected=$((128 + $(kill -l "$signal"))) alive
+  took=$(awk -v from="$from" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", now - from }')
+  mapfile -t alive < <({ grep -lsxzF "$token" /proc/[0-9]*/cmdline || true; } | cut -d/ -f3)
+  local left
+  left=$(ls -A "$work/tmp")
+  if [ ! -e "$work/running" ] || [ "$status" != "$expected" ] || awk -v took="$took" 'BEGIN { exit !(took > 4) }' ||
+    [ -n "$left" ] || [ ${#alive[@]} -gt 0 ]; then
+    echo "stopped_by_$signal: exit $status (expected $expected) after $took s, left in the temporary folder:" \
+      "'$left', still running: '${alive[*]}'" >&2
+    sed 's/^/  /' "$work/out" >&2
+    [ ${#alive[@]} -eq 0 ] || kill -KILL "${alive[@]}" 2>/dev/null || true
+    failed=1
+  fi
+}
+# Job control: the script, started in the background, keeps SIGINT (which a script's background
+# commands otherwise ignore, and an ignored signal stays ignored).
+set -m
+for mode in $namespace no; do
+  export KITE_CTEST_NAMESPACE=$mode
+  for signal in INT TERM HUP; do stopped "$signal"; done
+done
+set +m
 # Without a namespace only what bears the run's id counts in /tmp.
 check own_named_folder_in_tmp_without_a_namespace "mkdir /tmp/kite-test-\$KITE_RUN_ID-prog-1-AbCdEf" 1 \
   "kite-test-"
