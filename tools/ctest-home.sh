@@ -173,18 +173,18 @@ else
 fi
 if [ -n "$left" ]; then
   echo "tests left this $what, now removed:" >&2
-  echo "$left" | head -40 >&2
+  sed -n 1,40p <<<"$left" >&2
   while IFS= read -r entry; do rm -rf "$entry" || true; done <<<"$left"
   status=1
 fi
 if [ -n "$(ls -A "$tmp")" ]; then
   echo "tests left this in the temporary folder ($tmp), now removed:" >&2
-  find "$tmp" -mindepth 1 | head -40 >&2
+  find "$tmp" -mindepth 1 | sed -n 1,40p >&2
   status=1
 fi
 if [ -n "$(ls -A "$home")" ]; then
   echo "tests wrote into the HOME they were started with ($home), now removed:" >&2
-  find "$home" -mindepth 1 | head -40 >&2
+  find "$home" -mindepth 1 | sed -n 1,40p >&2
   status=1
 fi
 exit $status

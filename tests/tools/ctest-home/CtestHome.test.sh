@@ -46,6 +46,8 @@ for mode in $namespace no; do
   export KITE_CTEST_NAMESPACE=$mode
   check "own_folder_in_its_temporary_one_$mode" "mkdir \$TMPDIR/kite-test-prog-1-AbCdEf" 1 "kite-test-prog-1-AbCdEf"
   check "a_file_in_its_home_$mode" "touch \$HOME/stray" 1 "stray"
+  # More than the listing shows: the run still fails with 1, and says what it shows.
+  check "many_files_in_its_home_$mode" "seq 3000 | sed s,^,\$HOME/stray, | xargs touch" 1 "stray1"
   check "nothing_left_$mode" "true" 0 ""
 done
 # The script stopped by a signal (INT, TERM or HUP) while a long test runs, one of whose processes
