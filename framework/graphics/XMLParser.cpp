@@ -101,8 +101,9 @@ bool XMLParser::OpenFile(const std::string& name) {
   // is then read from its start, with no seek back.
   const int64_t size = PakFileSize(file_);
   // A file of known size is read to that size and no further: the read that would only find its
-  // end is spared.
-  unread_ = size >= 0 ? size : -1;
+  // end is spared. One that says it is empty is read to its end all the same: the system's own
+  // files (/proc, /sys) say so of whatever they hold.
+  unread_ = size > 0 ? size : -1;
   read_failed_ = false;
   block_len_ = ReadBlock();
   const unsigned char* sig = block_;
@@ -136,8 +137,9 @@ size_t XMLParser::ReadBlock() {
   if (want == 0) return 0;
   const size_t got = PakReadFile(block_, 1, want, file_);
   if (unread_ >= 0) unread_ -= static_cast<int64_t>(got);
-  // A file of known size that gives less has not ended: it could not be read.
-  if (unread_ > 0 && got < want) {
+  // A file that gives less than asked has not ended when its size says more is there, or when it
+  // is not at its end: it could not be read.
+  if (got < want && (unread_ > 0 || (unread_ < 0 && !PakAtEnd(file_)))) {
     read_failed_ = true;
     unread_ = 0;
   }

@@ -53,8 +53,8 @@ class XMLParser {
   std::string GetFileName() const { return file_name_; }
   bool HasFailed() const { return failed_; }
   // Failed because the file gave fewer bytes than it held when it was opened (a read failed,
-  // or the file was cut meanwhile), with the error "Read Error": nothing is known of the rest
-  // of its content, which may be whole.
+  // or the file was cut meanwhile), or a read failed before its end, with the error "Read
+  // Error": nothing is known of the rest of its content, which may be whole.
   bool HasReadFailed() const { return read_failed_; }
   int GetCurrentLineNum() const { return line_; }
 

@@ -28,6 +28,7 @@ const char kDiskFullText[] = "root/save_failed/@disk_full";
 constexpr int32_t kYesNoButtons = 1;
 constexpr int32_t kYesAnswer = 1;
 const char kUnreadableGameText[] = "root/new_or_continue_game/damaged";
+const char kUnreadableNowGameText[] = "root/new_or_continue_game/unreadable_now";
 
 }  // namespace
 
@@ -167,7 +168,7 @@ void GameContext::start_adventure(bool new_game) {
     slot_->game()->open_location(kFirstLocation);
     if (map) map_->set_pending_location(kFirstLocation);
   } else if (!slot_->load_game(kAdventure)) {
-    offer_new_game_after_unreadable_(&GameContext::start_adventure);
+    tell_unreadable_game_(kAdventure, &GameContext::start_adventure);
     return;
   } else if (push_new_map_()) {
     map_->scroll_to(slot_->game()->map_state());
@@ -183,7 +184,7 @@ void GameContext::start_survival(bool new_game) {
     push_new_map_();
     slot_->game()->make_level_current(kSurvival, 0);
   } else if (!slot_->load_game(kSurvival)) {
-    offer_new_game_after_unreadable_(&GameContext::start_survival);
+    tell_unreadable_game_(kSurvival, &GameContext::start_survival);
     return;
   } else {
     push_new_map_();
@@ -191,14 +192,18 @@ void GameContext::start_survival(bool new_game) {
   if (map_) map_->hide();
 }
 
-void GameContext::offer_new_game_after_unreadable_(void (GameContext::*start)(bool)) {
+void GameContext::tell_unreadable_game_(const char* mode, void (GameContext::*start)(bool)) {
   if (!front_end_.make_message_screen) return;
+  // A saved game that cannot be read for now stays for a later start: a new game offered in its
+  // place would replace it at its first save.
+  const bool left = slot_->saved_game_left_unread(mode);
+  const char* key = left ? kUnreadableNowGameText : kUnreadableGameText;
   const kite::Skin* skin = kite::Skin::instance();
-  const std::string text = skin ? skin->text(kUnreadableGameText) : kUnreadableGameText;
+  const std::string text = skin ? skin->text(key) : key;
   unreadable_.reset();
-  unreadable_ = front_end_.make_message_screen(app_, text, kYesNoButtons, [this, start](int32_t answer) {
-    chosen_start_ = answer == kYesAnswer ? start : nullptr;
-  });
+  unreadable_ = front_end_.make_message_screen(
+      app_, text, left ? kOkOnly : kYesNoButtons,
+      [this, start, left](int32_t answer) { chosen_start_ = !left && answer == kYesAnswer ? start : nullptr; });
   if (unreadable_) app_.screens().request_push_modal_screen(*unreadable_);
 }
 

@@ -95,12 +95,13 @@ class GameContext : public GameHost {
   void play_survival();
   // A new adventure opens the first location and has the map start it; a continued one shows
   // the map where it was left. A continue whose file cannot be read (it is kept aside) asks
-  // the player, with the message screen, whether to start a new game instead.
+  // the player, with the message screen, whether to start a new game instead; one whose file
+  // cannot be read for now (left as it is, for a later start) only tells the player so.
   void start_adventure(bool new_game);
   // Survival plays level 0 of the location "survival" under a hidden map; a continue that
   // cannot be read asks as the adventure's does.
   void start_survival(bool new_game);
-  // The question after an unreadable saved game while it is open.
+  // The question (or notice) after an unreadable saved game while it is open.
   kite::BasicScreen* unreadable_game_question() const { return unreadable_.get(); }
   // The main menu, back on top once that question popped: a yes starts the new game now (the
   // question reports before its own pop, which would take a screen pushed then with it).
@@ -141,7 +142,9 @@ class GameContext : public GameHost {
   void on_save_failure_(const SaveFailure& failure);
   // Pushes the notice of a failed save once the screen stack is at rest.
   void tell_unsaved_();
-  void offer_new_game_after_unreadable_(void (GameContext::*start)(bool));
+  // After the continue of a saved game that could not be read: tells the player, and offers a
+  // new game unless the file was left in place for a later start to read.
+  void tell_unreadable_game_(const char* mode, void (GameContext::*start)(bool));
 
   App& app_;
   FrontEnd front_end_;

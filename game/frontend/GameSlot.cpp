@@ -3,6 +3,7 @@
 #include "dravo/File.h"
 #include "game/frontend/PlayerFiles.h"
 #include "game/rules/Game.h"
+#include "platform/base/LeftUnread.h"
 
 namespace dravo {
 namespace vindels {
@@ -22,6 +23,9 @@ std::string GameSlot::saved_game_path(const std::string& name) const { return fo
 bool GameSlot::saved_game_exists(const std::string& name) const { return file_exists(saved_game_path(name).c_str()); }
 
 void GameSlot::new_game(const std::string& name) {
+  // The player's word to start over: the first save replaces the saved game, one this run could
+  // not read too. A load that follows decides afresh.
+  plat::ForgetLeftUnread(saved_game_path(name));
   game_.reset();
   name_ = name;
   game_ = make_game_(name);
@@ -48,6 +52,10 @@ bool GameSlot::load_game(const std::string& name) {
       read_player_file(saved_game_path(name), kKind, [this](io::IStream& in) { return read_game(in, *game_); });
   if (outcome != ReadOutcome::kRead) drop_game();
   return has_game();
+}
+
+bool GameSlot::saved_game_left_unread(const std::string& name) const {
+  return plat::IsLeftUnread(saved_game_path(name));
 }
 
 }  // namespace vindels

@@ -5,7 +5,9 @@
 // A failed save is logged and changes nothing else: the previous file stays (files are
 // written whole) and so does the game, so callers in the middle of a location's completion
 // go on with it. A load that fails keeps the file aside ("<name>.game.damaged", numbered),
-// logs it and leaves the slot empty.
+// logs it and leaves the slot empty; one that fails for a passing error (the file's mode, no
+// descriptor left, a failing disk) leaves the file as it is instead, and no save replaces it
+// until the player starts a new game of its mode.
 //
 //   GameSlot slot(user.folder, make_game);
 //   if (slot.saved_game_exists("adventure") && slot.load_game("adventure")) ... slot.game();
@@ -34,7 +36,8 @@ class GameSlot {
   // Whether a file is there, whatever it holds; only a load checks it.
   bool saved_game_exists(const std::string& name) const;
 
-  // A fresh game of the name replaces the one held.
+  // A fresh game of the name replaces the one held, and at its first save the saved one, even
+  // one this run could not read.
   void new_game(const std::string& name);
   // Forgets the game; its file stays.
   void drop_game();
@@ -43,8 +46,11 @@ class GameSlot {
   // Writes the game; nothing without one or while its saving is not allowed. False when
   // writing failed.
   bool save_game();
-  // Reads the named game; false (the slot empty) when the file is missing or damaged.
+  // Reads the named game; false (the slot empty) when the file is missing, damaged or cannot
+  // be read for now.
   bool load_game(const std::string& name);
+  // After a failed load: whether the file stays where it was, for a later start to read.
+  bool saved_game_left_unread(const std::string& name) const;
 
   bool has_game() const { return game_ != nullptr; }
   // Null without one.

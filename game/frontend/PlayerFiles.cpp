@@ -5,23 +5,51 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <sstream>
 
 #include "dravo/File.h"
 #include "dravo/LogChannels.h"
 #include "dravo/Path.h"
 #include "dravo/StreamLog.h"
 #include "dravo/fstream.h"
+#include "dravo/stream.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
 #include "platform/base/LastError.h"
+#include "platform/base/LeftUnread.h"
 
 namespace dravo {
 namespace vindels {
 namespace {
 
+// No file the program writes comes near: a larger one is no player's file, and is not taken
+// into memory whole.
+constexpr size_t kMaxPlayerFileBytes = size_t{16} << 20;
+
 ReadOutcome keep_aside(const std::string& path, const char* kind, const char* reason) {
   const plat::KeptAside kept = plat::KeepAside(path);
   io::log_line(warning_channel(), kind, " \"", path, "\" cannot be read (", reason, "); ", kept.Describe());
   return ReadOutcome::kDamaged;
+}
+
+// The file's bytes, read whole before any is parsed: a read that fails says nothing of what the
+// file holds, while a file read whole and not understood is damaged.
+ReadOutcome read_bytes(const std::string& path, const char* kind, std::string& bytes) {
+  if (plat::ReadWholeFile(path, bytes, kMaxPlayerFileBytes)) return ReadOutcome::kRead;
+  const int error = errno;
+  if (error == EFBIG) return keep_aside(path, kind, "too large");
+  switch (plat::WhatWasNotRead(path)) {
+    case plat::Unread::kNothing:
+      return ReadOutcome::kMissing;
+    case plat::Unread::kNoFile:
+      return keep_aside(path, kind, std::strerror(error));
+    case plat::Unread::kPassing:
+      break;
+  }
+  io::log_line(warning_channel(), kind, " ", plat::LeaveUnread(path, error),
+               "; this run goes on without it and saves nothing over it");
+  return ReadOutcome::kLeftUnread;
 }
 
 // A writer that stopped half-way must not let the stream's destructor put a partial file in
@@ -44,18 +72,30 @@ bool check_player_folder(const std::string& folder, const char* kind) {
 }
 
 ReadOutcome read_player_file(const std::string& path, const char* kind, const std::function<bool(io::IStream&)>& read) {
-  if (!file_exists(path.c_str())) return ReadOutcome::kMissing;
+  // The file as found on the disk: the one kept aside or left in place.
+  const std::string found = plat::ResolveFileName(path);
+  plat::ForgetLeftUnread(found);
+  std::string bytes;
+  const ReadOutcome outcome = read_bytes(found, kind, bytes);
+  if (outcome != ReadOutcome::kRead) return outcome;
+  std::stringbuf buffer(bytes, std::ios_base::in | std::ios_base::binary);
   try {
-    io::IFStream in(path.c_str());
-    if (!read(in) || !in.readable()) return keep_aside(path, kind, "incomplete");
-    in.close();
+    io::IStream in(&buffer);
+    in.set_exceptions(io::Stream::kDefaultExceptions);
+    in.read_header();
+    if (!read(in) || !in.readable()) return keep_aside(found, kind, "incomplete");
     return ReadOutcome::kRead;
   } catch (const std::exception& e) {
-    return keep_aside(path, kind, e.what());
+    return keep_aside(found, kind, e.what());
   }
 }
 
 bool write_player_file(const std::string& path, const char* kind, const std::function<void(io::OStream&)>& write) {
+  if (plat::IsLeftUnread(path)) {
+    io::log_line(warning_channel(), kind, " \"", path,
+                 "\" not saved: it could not be read in this run and keeps what it holds");
+    return false;
+  }
   try {
     create_directories(path);
     io::OFStream out(path.c_str());

@@ -11,7 +11,9 @@
 // A table is written whole after every `enter` and `release_in_game` (a temporary file, then
 // a rename) and once more when it is destroyed. A file that exists but cannot be read (bad
 // header, short, a negative count other than -2, a count beyond what the bytes left can hold)
-// is kept aside ("<name>.hs.damaged", numbered) and logged before the defaults replace it.
+// is kept aside ("<name>.hs.damaged", numbered) and logged before the defaults replace it. One
+// that cannot be read for now (its mode, no descriptor left, a failing disk) is left as it is:
+// the defaults stand in for it, and no save of the run replaces it (PlayerFiles.h).
 // Save failures are logged and dropped: the table in memory stays and the next save tries
 // again.
 //

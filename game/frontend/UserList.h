@@ -13,8 +13,10 @@
 // use and only grows, so a folder number is never reused. "last_logged_user.dat": one string.
 //
 // Savers log and swallow their failures; a file that exists but cannot be read is kept aside
-// (PlayerFiles.h) before anything rewrites it. A list that is missing or damaged is made whole
-// again from the numbered folders, each named by its "user.dat".
+// (PlayerFiles.h) before anything rewrites it, or, when it cannot be read for now (its mode, no
+// descriptor left, a failing disk), left as it is and saved over by nothing in this run. A list
+// that is missing, damaged or unread is made whole again from the numbered folders, each named
+// by its "user.dat".
 //
 //   UserList users;                               // reads "users.id"
 //   boost::shared_ptr<User> ann = users.create_user("Ann");
@@ -52,8 +54,8 @@ class UserList {
   boost::shared_ptr<User> create_user(const std::string& name);
   // The first entry of the name read from its file; empty when no entry has the name. A
   // missing or unreadable file gives a fresh profile of the entry's name in the same folder
-  // (its saved games stay; an unreadable file is kept aside). Name and folder always come from
-  // the entry.
+  // (its saved games stay; an unreadable file is kept aside, or left unread and not saved over).
+  // Name and folder always come from the entry.
   boost::shared_ptr<User> load_user(const std::string& name);
   // Removes the first entry of the name and its folder with everything in it; the last entry
   // takes its place. The list file is rewritten whether the name was found or not.
@@ -65,7 +67,8 @@ class UserList {
   void load();
   // Read again from "last_logged_user.dat" at every call ("" when unreadable).
   std::string last_user_name();
-  // Writes the name; a file there that cannot be read is kept aside first.
+  // Writes the name; a file there that cannot be read is kept aside first, and one that cannot
+  // be read for now is not written over.
   void set_last_user(const std::string& name);
 
  private:

@@ -1,6 +1,7 @@
 #include "game/rules/FindPairsSkin.h"
 
 #include <boost/make_shared.hpp>
+#include <cerrno>
 #include <exception>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
+#include "platform/base/LeftUnread.h"
 #include "platform/base/Paths.h"
 
 namespace dravo {
@@ -39,6 +41,10 @@ bool read_installed(const std::string& path, std::string& out) {
 void report(const std::string& path, const std::string& why) {
   if (LogStatement s = error_channel().open_statement())
     s << "find-pairs positions not read '" << path << "': " << why << std::endl;
+}
+
+void log_line(const std::string& text) {
+  if (LogStatement s = error_channel().open_statement()) s << "find-pairs positions " << text << std::endl;
 }
 
 }  // namespace
@@ -79,14 +85,27 @@ std::string FindPairsSpotPositions::file_path(const std::string& location, int32
 
 FindPairsSpotPositions::FindPairsSpotPositions(const std::string& relative_path) : relative_path_(relative_path) {
   if (relative_path_.empty()) return;
-  const std::string user = user_file();
+  const std::string user = plat::ResolveFileName(user_file());
+  plat::ForgetLeftUnread(user);
   std::string bytes;
-  if (plat::ReadWholeFile(plat::ResolveFileName(user), bytes)) {
+  if (plat::ReadWholeFile(user, bytes)) {
     if (!load_(bytes)) {
-      const plat::KeptAside kept = plat::KeepAside(plat::ResolveFileName(user));
+      const plat::KeptAside kept = plat::KeepAside(user);
       report(user, "damaged; the file is " + kept.Describe());
     }
     return;
+  }
+  const int error = errno;
+  switch (plat::WhatWasNotRead(user)) {
+    case plat::Unread::kNothing:
+      break;
+    case plat::Unread::kNoFile:
+      // A folder would fail every save, a FIFO be replaced by the next one.
+      report(user, "no file that can be read; it is " + plat::KeepAside(user).Describe());
+      break;
+    case plat::Unread::kPassing:
+      log_line(plat::LeaveUnread(user, error) + "; the installation's positions are used, and none saved over it");
+      break;
   }
   if (read_installed(relative_path_, bytes)) {
     if (!load_(bytes)) report(relative_path_, "damaged");
@@ -140,6 +159,10 @@ bool FindPairsSpotPositions::save() const {
   }
   if (!out.good()) return false;
   const std::string path = plat::ResolveFileName(user_file());
+  if (plat::IsLeftUnread(path)) {
+    log_line("not saved: " + path + " could not be read in this run and keeps what it holds");
+    return false;
+  }
   if (!plat::MakeDirectories(path.substr(0, path.rfind('/') + 1))) return false;
   return plat::WriteFileAtomically(path, buffer.str());
 }

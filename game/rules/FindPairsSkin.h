@@ -48,8 +48,11 @@ class FindPairsSpotPositions {
   // leave the folder ("/", "\" or "..").
   static std::string file_path(const std::string& location, int32_t index);
 
-  // Reads the file when one exists. A damaged file is reported and kept aside, and the
-  // level's layout places the spots.
+  // Reads the file when one exists. A damaged file is reported and kept aside, and so is a
+  // folder or FIFO in the user's file's place; the level's layout places the spots. A user's
+  // file that cannot be read for now (its mode, no descriptor left, a failing disk) is reported
+  // and left as it is: the installation's file places the spots, and no save of the run
+  // replaces the user's.
   explicit FindPairsSpotPositions(const std::string& relative_path);
   // Writes the file when a position was dragged.
   ~FindPairsSpotPositions();
@@ -62,7 +65,8 @@ class FindPairsSpotPositions {
   void set_default_position(int32_t column, int32_t row, SpotPoint point);
   // A dragged spot: stored, and the file is written when the skin goes.
   void set_position(int32_t column, int32_t row, SpotPoint point);
-  // Writes the file now (whole, through a temporary file); false when it could not be.
+  // Writes the file now (whole, through a temporary file); false when it could not be, or
+  // when the run left the user's file unread.
   bool save() const;
 
   bool loaded() const { return loaded_; }

@@ -9,6 +9,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/KeepAside.h"
 #include "platform/base/LastError.h"
+#include "platform/base/LeftUnread.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RegistryText.h"
 
@@ -45,6 +46,23 @@ std::string FileOf(const Store& s) { return s.file.empty() ? ConfigHome() + "vin
 
 LONG Save(const Store& s);
 
+// The registry starts empty. What never reads as a file goes aside: a folder would fail every
+// save, a FIFO be replaced by the next. A file kept from us for now stays as it is, and no save
+// of the run replaces it: this run's changes live in memory alone.
+void NoFileRead(const std::string& path, int error) {
+  switch (WhatWasNotRead(path)) {
+    case Unread::kNothing:
+      return;  // no file yet
+    case Unread::kNoFile:
+      std::fprintf(stderr, "registry: %s is no file that can be read; it is %s\n", path.c_str(),
+                   KeepAside(path).Describe().c_str());
+      return;
+    case Unread::kPassing:
+      std::fprintf(stderr, "registry: %s; this run keeps its changes in memory\n", LeaveUnread(path, error).c_str());
+      return;
+  }
+}
+
 void Load(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
@@ -52,8 +70,12 @@ void Load(Store& s) {
   s.keys[""];
   if (s.in_memory) return;
   const std::string path = FileOf(s);
+  ForgetLeftUnread(path);
   std::string text;
-  if (!ReadWholeFile(path, text)) return;  // no file yet: an empty registry
+  if (!ReadWholeFile(path, text)) {
+    NoFileRead(path, errno);
+    return;
+  }
   int bad_line = 0;
   if (!ParseRegistryText(text, &s.keys, &bad_line)) {
     // The damaged file goes aside untouched; what did parse stays in use and is written back
@@ -69,6 +91,7 @@ void Load(Store& s) {
 LONG Save(const Store& s) {
   if (s.in_memory) return w32::ERROR_SUCCESS;
   const std::string path = FileOf(s);
+  if (IsLeftUnread(path)) return w32::ERROR_SUCCESS;
   const size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash))) {
     return static_cast<LONG>(ErrnoToWin32(errno));

@@ -3,6 +3,9 @@
 // memory, for tests). Keys and value names compare without regard to ASCII case, as the
 // system's do. Every change rewrites the file whole through a temporary file, so a crash
 // leaves the old file or the new one; a change that cannot be stored is undone and reported.
+// A damaged file, or a folder or FIFO in its place, is kept aside (KeepAside.h); a file that
+// cannot be read for now stays as it is, and the run's changes live in memory alone
+// (LeftUnread.h).
 // Only HKEY_CURRENT_USER exists; the other roots have no keys and take none.
 #include <string>
 

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "dravo/IoChannels.h"
 #include "dravo/kite/ConfigValue.h"
 #include "dravo/kite/GuiConfigValues.h"
 #include "platform/base/AtomicFile.h"
 #include "support/FileFixtures.h"
 #include "support/LogCapture.h"
+#include "support/PassingReadErrors.h"
 #include "support/ScopedEnv.h"
 
 namespace dravo {
@@ -197,8 +200,8 @@ TEST_F(ConfigDocumentTest, NestingPastTheBoundIsKeptAsideAndWritesBackNothing) {
                         Case{"300 deep", 300, true, true}, Case{"1000 deep", 1000, true, true},
                         Case{"1000 deep, unclosed", 1000, false, true}}) {
     const std::string file = std::string(c.name) + ".cfg.xml";
-    const std::string bytes = "<root><options music_volume=\"70\"/>" + nested(c.depth, c.closed) +
-                              (c.closed ? "</root>" : "");
+    const std::string bytes =
+        "<root><options music_volume=\"70\"/>" + nested(c.depth, c.closed) + (c.closed ? "</root>" : "");
     ASSERT_TRUE(kite_test::WriteFile(file, bytes));
     ASSERT_TRUE(doc_.load(file)) << c.name;
     EXPECT_TRUE(read(file + ".damaged") == (c.damaged ? bytes : "<missing>")) << c.name << ": kept aside whole";
@@ -288,7 +291,8 @@ TEST_F(ConfigDocumentTest, SomethingNotAFileInTheFilesPlaceIsKeptAside) {
     } else {
       ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
     }
-    const std::string log = kite_test::CaptureLog([&] { EXPECT_FALSE(doc_.load(file)); });  // at once: nobody writes into a FIFO
+    const std::string log =
+        kite_test::CaptureLog([&] { EXPECT_FALSE(doc_.load(file)); });  // at once: nobody writes into a FIFO
     EXPECT_NE(log.find("Not a Readable File; the file is kept as " + file + ".damaged"), std::string::npos) << log;
     struct stat aside {};
     ASSERT_EQ(lstat((file + ".damaged").c_str(), &aside), 0);
@@ -300,6 +304,110 @@ TEST_F(ConfigDocumentTest, SomethingNotAFileInTheFilesPlaceIsKeptAside) {
     ASSERT_TRUE(doc_.save(file));
     ASSERT_TRUE(doc_.load(file));
     EXPECT_EQ(doc_.get_float("app/@dt", 0), 0.5f);
+  }
+}
+
+// Only what never can be read as the file goes aside: a folder (every save would fail against
+// it), a FIFO (the next save would replace it unseen), damaged content. A file kept from us for
+// now stays as it is: the run goes on without it (here, as at a start, with the installation's
+// copy), says so in the log and saves nothing over it; the next load after the error has passed
+// reads it.
+TEST_F(ConfigDocumentTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
+  using kite_test::PassingError;
+  const std::string sound =
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <options\r\n    "
+      "music_volume=\"70\"/>\r\n</root>\r\n";
+  const std::string damaged = sound.substr(0, sound.find("/>"));
+  const std::string file = "config/user.cfg.xml";
+  ASSERT_TRUE(kite_test::WriteFile("install.cfg.xml", "<root><options music_volume=\"50\"/></root>"));
+  enum Kind { kFolder, kFifo, kDamaged, kPassing };
+  const struct {
+    const char* name;
+    Kind kind;
+    PassingError error;
+  } cases[] = {
+      {"a folder", kFolder, {}},
+      {"a FIFO", kFifo, {}},
+      {"damaged content", kDamaged, {}},
+      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
+      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
+      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A failed assertion ends its own row alone.
+    [&] {
+      kite_test::MakeDirs("config");
+      for (const std::string& name : {file + ".damaged/inside", file + ".damaged", file}) std::remove(name.c_str());
+      switch (c.kind) {
+        case kFolder:
+          kite_test::MakeDirs(file);
+          ASSERT_TRUE(kite_test::WriteFile(file + "/inside", "kept with it"));
+          break;
+        case kFifo:
+          ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+          break;
+        case kDamaged:
+          ASSERT_TRUE(kite_test::WriteFile(file, damaged));
+          break;
+        case kPassing:
+          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, file, sound));
+          break;
+      }
+      struct stat before {};
+      ASSERT_EQ(lstat(file.c_str(), &before), 0);
+      // Read as at a start (while the error lasts), then the installation's copy; the options the
+      // run changed are saved as at its end.
+      const auto start_and_end = [&] {
+        {
+          std::unique_ptr<kite_test::PassingErrorLasts> lasts;
+          if (c.kind == kPassing) lasts.reset(new kite_test::PassingErrorLasts(c.error, {folder_.path(), "config"}));
+          (void)doc_.load(file);
+        }
+        EXPECT_FALSE(doc_.has("options/@music_volume"));
+        ASSERT_TRUE(doc_.load("install.cfg.xml"));
+        doc_.set_int("options/@music_volume", 90);
+        EXPECT_TRUE(doc_.save(file));
+      };
+
+      if (c.kind != kPassing) {
+        start_and_end();
+        struct stat aside {};
+        ASSERT_EQ(lstat((file + ".damaged").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (c.kind == kFolder) {
+          EXPECT_EQ(read(file + ".damaged/inside"), "kept with it");
+        }
+        if (c.kind == kDamaged) {
+          EXPECT_EQ(read(file + ".damaged"), damaged);
+        }
+        ASSERT_TRUE(doc_.load(file));
+        EXPECT_EQ(doc_.get_int("options/@music_volume", 0), 90) << "a file once more";
+        return;
+      }
+      const std::string log = kite_test::CaptureLog([&] {
+        // The log file opens now, not where the error would keep it from opening.
+        if (LogStatement s = io::warning_channel().open_statement()) s << "opening" << std::endl;
+        kite_test::PassingErrorLasts lasts(c.error, {folder_.path(), "config"});
+        EXPECT_FALSE(ConfigDocument().load(file));
+      });
+      EXPECT_NE(log.find(file + " cannot be read now"), std::string::npos) << log;
+      EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
+      start_and_end();
+      struct stat after {};
+      ASSERT_EQ(lstat(file.c_str(), &after), 0) << "left in place";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_mtime, before.st_mtime);
+      EXPECT_NE(lstat((file + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+      if (!kite_test::EndPassingError(c.error, file)) return;  // its error never passes
+      EXPECT_EQ(read(file), sound) << "untouched";
+      ASSERT_TRUE(doc_.load(file));
+      EXPECT_EQ(doc_.get_int("options/@music_volume", 0), 70) << "read once the error has passed";
+      doc_.set_int("options/@music_volume", 90);
+      ASSERT_TRUE(doc_.save(file));
+      EXPECT_NE(read(file).find("music_volume=\"90\""), std::string::npos) << "and saved again";
+    }();
   }
 }
 

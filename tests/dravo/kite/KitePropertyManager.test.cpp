@@ -1,9 +1,6 @@
 #include "dravo/kite/KitePropertyManager.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 #include "platform/base/FileNames.h"
 #include "support/FileFixtures.h"
 #include "support/LogCapture.h"
+#include "support/PassingReadErrors.h"
 #include "support/ScopedEnv.h"
 
 namespace dravo {
@@ -242,49 +240,8 @@ std::string EditsFile() {
          "\r\n\r\n<root>\r\n  <menu>\r\n    <play\r\n      font=\"fonts/edited\"\r\n    />\r\n  </menu>\r\n</root>\r\n";
 }
 
-// Root opens any file, whatever its mode: while this lives, this thread opens files as nobody
-// does, so that a mode keeps it out as it keeps a player out. The folders it must reach are
-// handed to nobody first.
-class OpeningAsNobody {
- public:
-  explicit OpeningAsNobody(const std::vector<std::string>& folders) : root_(geteuid() == 0) {
-    if (!root_) return;
-    for (const std::string& folder : folders) {
-      EXPECT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0) << folder;
-    }
-    setfsuid(kNobody);
-  }
-  ~OpeningAsNobody() {
-    if (root_) setfsuid(0);
-  }
-  OpeningAsNobody(const OpeningAsNobody&) = delete;
-  OpeningAsNobody& operator=(const OpeningAsNobody&) = delete;
-
- private:
-  static constexpr uid_t kNobody = 65534;
-  const bool root_;
-};
-
-// While this lives, every descriptor the process may have is taken (EMFILE), as in a program
-// that leaks them.
-class NoDescriptorLeft {
- public:
-  NoDescriptorLeft() {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    EXPECT_GE(lowest_free, 0);
-    close(lowest_free);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
-    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  }
-  ~NoDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
-  NoDescriptorLeft(const NoDescriptorLeft&) = delete;
-  NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
-
- private:
-  rlimit saved_{};
-};
+using kite_test::NoDescriptorLeft;
+using kite_test::OpeningAsNobody;
 
 // Only what never can be read as the file goes aside: a folder (every save would fail against
 // it), a FIFO (the next save would replace it unseen), a damaged file. A file kept from us for

@@ -213,6 +213,18 @@ TEST(XMLParser, AFileCutWhileItIsReadIsAReadFailure) {
   }
   EXPECT_FALSE(parser.HasReadFailed()) << "read whole; its content ends early";
   EXPECT_NE(parser.GetErrorText(), "Read Error");
+
+  // A file that says it is empty is read all the same: one whose reads fail (EIO) is no empty
+  // file, while an empty one is.
+  ASSERT_EQ(symlink("/proc/self/mem", "failing.xml"), 0);
+  WriteFile("empty.xml", "");
+  for (const bool failing : {true, false}) {
+    ASSERT_TRUE(parser.OpenFile(failing ? "failing.xml" : "empty.xml"));
+    while (parser.ReadElement(&rec)) {
+    }
+    EXPECT_EQ(parser.HasReadFailed(), failing) << failing;
+    EXPECT_EQ(parser.GetErrorText() == "Read Error", failing) << parser.GetErrorText();
+  }
 }
 
 TEST(XMLParser, EntityDecoder) {

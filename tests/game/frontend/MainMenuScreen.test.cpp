@@ -18,6 +18,7 @@
 #include "game/frontend/MessageScreen.h"
 #include "game/rules/LevelFakes.h"
 #include "game/rules/RulesFactories.h"
+#include "support/PassingReadErrors.h"
 #include "tests/game/frontend/GameScreensFixture.h"
 
 namespace frontend_test {
@@ -257,6 +258,37 @@ TEST_F(MainMenuTest, AnUnreadableSavedGameIsToldAndANewGameOffered) {
   }
   pop();
   c.close_game();
+}
+
+// A saved game that cannot be read for now (here a disk whose reads fail) stays where it is for
+// a later start: the player is told so, and no new game is offered in its place, as its first
+// save would replace the file.
+TEST_F(MainMenuTest, ASavedGameThatCannotBeReadNowIsToldAndLeftForALaterStart) {
+  front_end.make_message_screen = [](App& a, const std::string& text, int32_t buttons,
+                                     std::function<void(int32_t)> on_result) {
+    return std::unique_ptr<dravo::kite::BasicScreen>(new MessageScreen(a, buttons, text, std::move(on_result)));
+  };
+  GameContext& c = context_with("Ann");
+  MainMenuScreen& m = enter_menu();
+  const std::string saved = c.game_slot()->saved_game_path("adventure");
+  ASSERT_TRUE(kite_test::PlantFileMeeting(kite_test::PassingError::kFailedRead, saved, ""));
+  c.start_adventure(false);
+  screens().update();
+  auto* notice = dynamic_cast<MessageScreen*>(screens().top_screen());
+  ASSERT_NE(notice, nullptr) << "the player is told";
+  EXPECT_EQ(notice->message().text(), dravo::kite::Skin::instance()->text("root/new_or_continue_game/unreadable_now"));
+  EXPECT_FALSE(notice->yes_button().is_visible()) << "and asked nothing";
+  notice->on_enter_key();
+  screens().update();
+  EXPECT_EQ(c.unreadable_game_question(), nullptr);
+  EXPECT_FALSE(c.has_game());
+  EXPECT_EQ(screens().top_screen(), &m);
+  c.save();
+  struct stat left {};
+  ASSERT_EQ(lstat(saved.c_str(), &left), 0);
+  EXPECT_TRUE(S_ISLNK(left.st_mode)) << "left in place";
+  EXPECT_NE(lstat((saved + ".damaged").c_str(), &left), 0) << "nothing kept aside";
+  pop();
 }
 
 TEST_F(MainMenuTest, OnlyAFirstEntryWithPlayersFades) {

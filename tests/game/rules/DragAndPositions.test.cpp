@@ -1,7 +1,9 @@
 // The layout tool for find-pairs boards: selecting and moving spots with the mouse, and the
 // positions file the moved spots are kept in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,11 +11,15 @@
 #include <vector>
 
 #include "dravo/File.h"
+#include "dravo/LogChannels.h"
+#include "dravo/LogStream.h"
 #include "dravo/stream.h"
 #include "framework/common/DataFolders.h"
 #include "game/rules/DragManager.h"
 #include "game/rules/FindPairsSkin.h"
 #include "support/FileFixtures.h"
+#include "support/LogCapture.h"
+#include "support/PassingReadErrors.h"
 #include "support/StreamBytes.h"
 
 namespace {
@@ -189,6 +195,94 @@ TEST_F(PositionsFileTest, ADamagedFileIsKeptAsideAndTheLayoutFillsTheRest) {
   read_spot_positions(in, map);
   EXPECT_FALSE(in.good());
   EXPECT_TRUE(map.empty());
+}
+
+// Only what never can be read as the user's file goes aside: a folder (every save would fail
+// against it), a FIFO (the next save would replace it unseen), damaged content. A file kept from
+// us for now stays as it is: the installation's positions place the spots, the log says so, a
+// drag of the run saves nothing over it, and the next reading after the error has passed
+// finds it.
+TEST_F(PositionsFileTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
+  using kite_test::PassingError;
+  const std::string user = "user/" + path_;
+  const std::string sound = StreamBytes().header().i32(1).i32(0).i32(0).i32(55).i32(66).bytes();
+  ASSERT_TRUE(kite_test::WriteFile(path_, file(1)));  // the installation's copy
+  enum Kind { kFolder, kFifo, kDamaged, kPassing };
+  const struct {
+    const char* name;
+    Kind kind;
+    PassingError error;
+  } cases[] = {
+      {"a folder", kFolder, {}},
+      {"a FIFO", kFifo, {}},
+      {"damaged content", kDamaged, {}},
+      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
+      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
+      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A failed assertion ends its own row alone.
+    [&] {
+      kite_test::MakeDirs(user.substr(0, user.rfind('/')));
+      for (const std::string& name : {user + ".damaged", user}) std::remove(name.c_str());
+      switch (c.kind) {
+        case kFolder:
+          kite_test::MakeDirs(user);
+          break;
+        case kFifo:
+          ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+          break;
+        case kDamaged:
+          ASSERT_TRUE(kite_test::WriteFile(user, file(3, true)));
+          break;
+        case kPassing:
+          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, user, sound));
+          break;
+      }
+      struct stat before {};
+      ASSERT_EQ(lstat(user.c_str(), &before), 0);
+      const auto lasting = [&] {
+        return std::unique_ptr<kite_test::PassingErrorLasts>(
+            c.kind == kPassing ? new kite_test::PassingErrorLasts(c.error, {folder_.path()}) : nullptr);
+      };
+      if (c.kind == kPassing) {
+        const std::string log = kite_test::CaptureLog([&] {
+          // The log file opens now, not where the error would keep it from opening.
+          if (dravo::LogStatement s = dravo::error_channel().open_statement()) s << "opening" << std::endl;
+          const auto lasts = lasting();
+          Spots spots(path_);
+        });
+        EXPECT_NE(log.find(user + " cannot be read now"), std::string::npos) << log;
+        EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
+      }
+      {
+        std::unique_ptr<Spots> spots;
+        {
+          const auto lasts = lasting();
+          spots.reset(new Spots(path_));
+        }
+        EXPECT_FALSE(spots->spot_position(0, 0) == (SpotPoint{55, 66})) << "not the user's file";
+        spots->set_position(1, 0, {40, 41});  // dragged; saved as the skin goes
+      }
+      struct stat after {};
+      if (c.kind != kPassing) {
+        ASSERT_EQ(lstat((user + ".damaged").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(Spots(path_).spot_position(1, 0), (SpotPoint{40, 41})) << "a file once more";
+        return;
+      }
+      ASSERT_EQ(lstat(user.c_str(), &after), 0) << "left in place";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_mtime, before.st_mtime);
+      EXPECT_NE(lstat((user + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+      if (!kite_test::EndPassingError(c.error, user)) return;  // its error never passes
+      EXPECT_EQ(kite_test::ReadFileBytes(user), sound) << "untouched";
+      Spots again(path_);
+      EXPECT_EQ(again.spot_position(0, 0), (SpotPoint{55, 66})) << "read once the error has passed";
+    }();
+  }
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/LastError.h"
 #include "platform/base/RegistryText.h"
+#include "support/PassingReadErrors.h"
 #include "support/TempDir.h"
 
 namespace w32 {
@@ -168,6 +172,94 @@ TEST_F(RegistryTest, ADamagedFileKeepsWhatParsesAndIsKeptAside) {
   key = Create("SOFTWARE\\D");
   EXPECT_EQ(Query(key, "Good"), std::string("\7\0\0\0", 4));
   RegCloseKey(key);
+}
+
+// Only what never can be read as the file goes aside: a folder (every change would fail), a
+// FIFO (the next change would replace it unseen), damaged content. A file kept from us for now
+// stays as it is: the run starts empty, keeps its changes in memory, says so, and replaces
+// nothing; once the error has passed the file is read.
+TEST_F(RegistryTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
+  using kite_test::PassingError;
+  const std::string sound = "key \"SOFTWARE\" \"P\"\nvalue \"Volume\" dword 0x00000007\n";
+  const std::string damaged = "key \"SOFTWARE\" \"P\"\nvalue \"Volume\" dword 7zz\n";
+  const std::string cfg = tmp_.path() + "/cfg";
+  enum Kind { kFolder, kFifo, kDamaged, kPassing };
+  const struct {
+    const char* name;
+    Kind kind;
+    PassingError error;
+  } cases[] = {
+      {"a folder", kFolder, {}},
+      {"a FIFO", kFifo, {}},
+      {"damaged content", kDamaged, {}},
+      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
+      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
+      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A failed assertion ends its own row alone.
+    [&] {
+      kite_test::MakeDirs(cfg);
+      for (const std::string& name : {file() + ".damaged", file()}) std::remove(name.c_str());
+      switch (c.kind) {
+        case kFolder:
+          ASSERT_EQ(mkdir(file().c_str(), 0700), 0);
+          break;
+        case kFifo:
+          ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+          break;
+        case kDamaged:
+          ASSERT_TRUE(kite_test::WriteFile(file(), damaged));
+          break;
+        case kPassing:
+          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, file(), sound));
+          break;
+      }
+      struct stat before {};
+      ASSERT_EQ(lstat(file().c_str(), &before), 0);
+      plat::SetRegistryFile(file());  // read on the next use, as at a start
+      testing::internal::CaptureStderr();
+      HKEY key = nullptr;
+      {
+        std::unique_ptr<kite_test::PassingErrorLasts> lasts;
+        if (c.kind == kPassing) lasts.reset(new kite_test::PassingErrorLasts(c.error, {tmp_.path(), cfg}));
+        key = Create("SOFTWARE\\P");
+      }
+      const std::string report = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(Query(key, "Volume"), "<missing>");
+      EXPECT_EQ(SetDword(key, "Volume", 9), ERROR_SUCCESS) << "a change of the run";
+      EXPECT_EQ(Query(key, "Volume"), std::string("\11\0\0\0", 4));
+      RegCloseKey(key);
+
+      struct stat after {};
+      if (c.kind != kPassing) {
+        ASSERT_EQ(lstat((file() + ".damaged").c_str(), &after), 0) << report;
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        plat::SetRegistryFile(file());
+        key = Create("SOFTWARE\\P");
+        EXPECT_EQ(Query(key, "Volume"), std::string("\11\0\0\0", 4)) << "a file once more";
+        RegCloseKey(key);
+        return;
+      }
+      EXPECT_NE(report.find(file() + " cannot be read now"), std::string::npos) << report;
+      EXPECT_NE(report.find("left as it is"), std::string::npos) << report;
+      ASSERT_EQ(lstat(file().c_str(), &after), 0) << "left in place";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_mtime, before.st_mtime);
+      EXPECT_NE(lstat((file() + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+      if (!kite_test::EndPassingError(c.error, file())) return;  // its error never passes
+      plat::SetRegistryFile(file());
+      key = Create("SOFTWARE\\P");
+      EXPECT_EQ(Query(key, "Volume"), std::string("\7\0\0\0", 4)) << "read once the error has passed";
+      EXPECT_EQ(SetDword(key, "Volume", 9), ERROR_SUCCESS);
+      RegCloseKey(key);
+      std::string text;
+      ASSERT_TRUE(plat::ReadWholeFile(file(), text));
+      EXPECT_NE(text.find("dword 0x00000009"), std::string::npos) << "and saved again: " << text;
+    }();
+  }
 }
 
 TEST_F(RegistryTest, MemoryModeTouchesNoFile) {

@@ -12,6 +12,7 @@
 #include "dravo/kite/XmlWriting.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
+#include "platform/base/LeftUnread.h"
 
 namespace dravo {
 namespace kite {
@@ -30,16 +31,31 @@ void split_key(const std::string& key, std::string& section, std::string& name) 
   name = key.substr(at + 1);
 }
 
+void leave_unread(const std::string& path, int error) {
+  io::log_line(io::warning_channel(), "Settings file ", plat::LeaveUnread(path, error),
+               "; this run goes on without it and saves nothing over it");
+}
+
 }  // namespace
 
 bool ConfigDocument::load(const std::string& path) {
   root_ = Section();
+  plat::ForgetLeftUnread(path);
   XmlRecordReader reader;
   reader.set_size_limit(kMaxFileBytes);
   if (!reader.open(path)) {
-    // A folder or a FIFO in the file's place would fail every save, or be replaced by the next
-    // one: it goes aside as a damaged file does, and the file starts afresh.
-    if (reader.found_no_file_in_place()) (void)reader.keep_damaged_file_aside();
+    switch (reader.what_did_not_open()) {
+      case plat::Unread::kNothing:
+        break;
+      case plat::Unread::kNoFile:
+        // A folder or a FIFO in the file's place would fail every save, or be replaced by the
+        // next one: it goes aside as a damaged file does, and the file starts afresh.
+        (void)reader.keep_damaged_file_aside();
+        break;
+      case plat::Unread::kPassing:
+        leave_unread(path, reader.open_error());
+        break;
+    }
     return false;
   }
   // The open elements: where their children go, and the list the element's own section was put
@@ -74,6 +90,12 @@ bool ConfigDocument::load(const std::string& path) {
     Section& section = *slot->second.back();
     open.push_back(OpenElement{open.empty() ? &root_ : &section, &parent, slot});
     for (const auto& a : record.attributes) section.entries.push_back(Entry{a.first, ConfigAttribute(a.second)});
+  }
+  if (reader.read_failed()) {
+    // A disk that failed midway says nothing of the file's content, which may be whole.
+    root_ = Section();
+    leave_unread(path, 0);
+    return false;
   }
   if (reader.failed()) {
     // What was read before the damage is not kept: the next save would write it back as if the
@@ -126,6 +148,11 @@ int64_t ConfigDocument::file_bytes(const std::string& text) {
 }
 
 bool ConfigDocument::save(const std::string& path) {
+  if (plat::IsLeftUnread(path)) {
+    io::log_line(io::warning_channel(), "Settings file ", path,
+                 " not saved: it could not be read at the start and keeps what it holds");
+    return true;
+  }
   std::string text = to_text();
   if (file_bytes(text) > kMaxFileBytes && !keep_known_settings_only_(path, text)) return false;
   return write_settings_file(path, text);

@@ -13,7 +13,10 @@
 // element. What is written reads back to the same document, and is written again byte for byte.
 // A file the parser stops on, that ends inside an element or that nests its sections deeper
 // than a settings file ever does, is reported and kept aside, and contributes nothing: the
-// document starts afresh, as without a file. So is a folder or FIFO in the file's place.
+// document starts afresh, as without a file. So is a folder or FIFO in the file's place. A file
+// that cannot be read for now (its mode, no descriptor or memory left, a failed read) is no
+// damage: it is reported and left as it is, the document starts afresh, and no save of the run
+// replaces it (platform/base/LeftUnread.h), so the next start reads it once the error has passed.
 //
 // Files hold at most kMaxFileBytes, on both sides: the reader refuses a larger one, and the
 // writer never writes one, so whatever it writes is read back whole. A document that would pass
@@ -53,11 +56,14 @@ class ConfigDocument {
   // would cost its reading and its writing back at every start.
   static constexpr int64_t kMaxFileBytes = int64_t{1} << 20;
 
-  // Empties the sections (registered values stay); false when the file cannot be opened.
+  // Empties the sections (registered values stay); false when the file cannot be opened, or
+  // cannot be read to its end for now.
   bool load(const std::string& path);
   // False when the file could not be written whole (errno tells why: EFBIG when even the known
   // settings pass kMaxFileBytes); the previous file then stays. Past the bound the document
-  // drops what no registered value knows, after keeping the previous file aside (logged).
+  // drops what no registered value knows, after keeping the previous file aside (logged). A
+  // file the run left unread is not written over: nothing is written, it is logged, and the
+  // answer is true, as nothing failed.
   [[nodiscard]] bool save(const std::string& path);
   // The file's text as `save` writes it, with "\n" line ends (the file has CR LF).
   std::string to_text() const;

@@ -1,6 +1,5 @@
 #include "dravo/kite/KitePropertyManager.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileNames.h"
 #include "platform/base/KeepAside.h"
+#include "platform/base/LeftUnread.h"
 #include "platform/base/SafeFileAccess.h"
 
 namespace dravo {
@@ -92,24 +92,6 @@ void keep_user_file_aside(const std::string& resolved, const std::string& why) {
   log_warning("The user's property file " + resolved + " " + why + "; it " + (kept ? "is " : "") + kept.Describe());
 }
 
-// What stands at a name that did not open to be read.
-enum class Unopened {
-  kNothing,
-  kNoFile,   // a folder, a FIFO or device, a loop of links: it never will open
-  kPassing,  // a file kept from us for now (its mode, no descriptor or memory left, the disk)
-};
-
-Unopened what_did_not_open(const std::string& resolved) {
-  struct stat status;
-  if (stat(resolved.c_str(), &status) == 0) return S_ISREG(status.st_mode) ? Unopened::kPassing : Unopened::kNoFile;
-  if (errno == ENOENT || errno == ENOTDIR) return Unopened::kNothing;
-  if (errno == ELOOP) return Unopened::kNoFile;
-  // A folder on the way that may not be searched, no memory: the file may well be there.
-  return Unopened::kPassing;
-}
-
-std::string error_text(int error) { return error ? std::strerror(error) : "a read failed"; }
-
 }  // namespace
 
 KitePropertyManager::~KitePropertyManager() {
@@ -131,11 +113,10 @@ void KitePropertyManager::read_sets_(XmlRecordReader& reader) {
 
 void KitePropertyManager::load(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
-  if (resolved == unread_file_) unread_file_.clear();
+  plat::ForgetLeftUnread(resolved);
   XmlRecordReader reader;
   if (!reader.open(path)) {
-    const int error = errno;
-    if (what_did_not_open(resolved) == Unopened::kPassing) leave_unread_(resolved, error);
+    if (reader.what_did_not_open() == plat::Unread::kPassing) leave_unread_(resolved, reader.open_error());
     return;
   }
   read_sets_(reader);
@@ -147,9 +128,7 @@ void KitePropertyManager::load(const std::string& path) {
 }
 
 void KitePropertyManager::leave_unread_(const std::string& resolved, int error) {
-  unread_file_ = resolved;
-  log_warning("The property file " + resolved + " cannot be read now (" + error_text(error) +
-              "); it is left as it is, for a later start to read, and this run goes without it");
+  log_warning("The property file " + plat::LeaveUnread(resolved, error) + ", and this run goes without it");
 }
 
 std::string KitePropertyManager::to_text() const {
@@ -210,14 +189,14 @@ int KitePropertyManager::holds_edits_mark_(int fd, bool& holds) {
 // Only what never can be read as the file goes aside. A file kept from us for now stays as it
 // is: kept aside, the player's layout would be lost to every later start for one passing error.
 void KitePropertyManager::settle_unopened_user_file_(const std::string& resolved, int error) {
-  switch (what_did_not_open(resolved)) {
-    case Unopened::kNothing:
+  switch (plat::WhatWasNotRead(resolved)) {
+    case plat::Unread::kNothing:
       break;
-    case Unopened::kNoFile:
+    case plat::Unread::kNoFile:
       // Every save would fail against a folder, and replace a FIFO unseen.
       keep_user_file_aside(resolved, "is no file that can be read");
       break;
-    case Unopened::kPassing:
+    case plat::Unread::kPassing:
       leave_unread_(resolved, error);
       break;
   }
@@ -270,7 +249,7 @@ void KitePropertyManager::open_layered(const std::string& installation_path, con
   drop_sets_();
   set_file_path_(user_path);
   layered_ = true;
-  unread_file_.clear();
+  plat::ForgetLeftUnread(plat::ResolveFileName(user_path));
   std::string why;
   if (!read_installation_(installation_path, why)) {
     if (required) throw std::runtime_error("The property file \"" + installation_path + "\" cannot be read: " + why);
@@ -282,7 +261,7 @@ void KitePropertyManager::open_layered(const std::string& installation_path, con
 void KitePropertyManager::save(const std::string& path) {
   const std::string resolved = plat::ResolveFileName(path);
   const auto edited = [](const SetMap::value_type& entry) { return has_edits(*entry.second); };
-  if (resolved == unread_file_) {
+  if (plat::IsLeftUnread(resolved)) {
     // What it holds was never read this run: a save would replace it by this run's sets alone.
     if (!layered_ || std::any_of(sets().begin(), sets().end(), edited)) {
       log_error("Property file not saved: " + resolved + " could not be read at the start and keeps what it holds");
@@ -293,9 +272,9 @@ void KitePropertyManager::save(const std::string& path) {
   const bool had_file = plat::ReadWholeFile(resolved, previous, kMaxUserFileBytes);
   const int read_error = had_file ? 0 : errno;
   if (read_error != 0 && read_error != ENOENT && read_error != EFBIG &&
-      what_did_not_open(resolved) == Unopened::kPassing) {
+      plat::WhatWasNotRead(resolved) == plat::Unread::kPassing) {
     log_error("Property file not saved: the previous file " + resolved + " cannot be read now (" +
-              error_text(read_error) + ") to be kept as the backup");
+              std::strerror(read_error) + ") to be kept as the backup");
     return;
   }
   if (read_error == EFBIG) {

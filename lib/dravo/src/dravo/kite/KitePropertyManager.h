@@ -64,12 +64,11 @@ class KitePropertyManager : public properties::PropertyManager {
   // After the user's file did not open: keeps aside what is no file, leaves a file kept from us
   // for now in place.
   void settle_unopened_user_file_(const std::string& resolved, int error);
-  // Remembers and reports a file left in place unread (errno `error`, 0 when a read failed).
+  // Marks and reports a file left in place unread (errno `error`, 0 when a read failed): no
+  // save of the run replaces it.
   void leave_unread_(const std::string& resolved, int error);
 
   bool layered_ = false;
-  // The file the last opening left in place unread: no save replaces it this run.
-  std::string unread_file_;
 };
 
 }  // namespace kite

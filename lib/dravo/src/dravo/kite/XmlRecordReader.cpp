@@ -1,6 +1,6 @@
 #include "dravo/kite/XmlRecordReader.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
 #include "dravo/IoChannels.h"
 #include "platform/base/FileNames.h"
@@ -20,12 +20,12 @@ bool XmlRecordReader::open(const std::string& path) {
   any_element_ = false;
   rejected_.clear();
   unopened_ = !parser_.OpenFile(path);
+  open_error_ = unopened_ ? errno : 0;
   return !unopened_;
 }
 
-bool XmlRecordReader::found_no_file_in_place() const {
-  struct stat st;
-  return unopened_ && stat(plat::ResolveFileName(path_).c_str(), &st) == 0;
+plat::Unread XmlRecordReader::what_did_not_open() const {
+  return unopened_ ? plat::WhatWasNotRead(path_) : plat::Unread::kNothing;
 }
 
 bool XmlRecordReader::next(Kite::XMLElementRecord& record) {
@@ -48,12 +48,10 @@ void XmlRecordReader::reject(const std::string& reason) {
   ended_ = true;
 }
 
-bool XmlRecordReader::failed() const {
-  return parser_.HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0);
-}
+bool XmlRecordReader::failed() const { return parser_.HasFailed() || !rejected_.empty() || (ended_ && depth_ > 0); }
 
 std::string XmlRecordReader::error() const {
-  const std::string text = unopened_            ? "Not a Readable File"
+  const std::string text = unopened_             ? "Not a Readable File"
                            : parser_.HasFailed() ? parser_.GetErrorText()
                            : !rejected_.empty()  ? rejected_
                            : held_no_element()   ? "No Element"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "framework/graphics/XMLParser.h"
+#include "platform/base/LeftUnread.h"
 
 namespace dravo {
 namespace kite {
@@ -37,10 +38,12 @@ class XmlRecordReader {
   // on, and the file counts as damaged for the reason given ("Sections Nested Too Deep").
   void reject(const std::string& reason);
 
-  // After open answered false: whether something stands at the path all the same (a folder, a
-  // FIFO or device, a file that may not be read). It counts as a damaged file: a settings file
-  // the program rewrites would otherwise be replaced by the next save, or fail every one.
-  bool found_no_file_in_place() const;
+  // After open answered false: what stands at the path (LeftUnread.h). What never will read as
+  // a file counts as a damaged file: a settings file the program rewrites would otherwise be
+  // replaced by the next save, or fail every one. A file kept from us for now is no damage.
+  plat::Unread what_did_not_open() const;
+  // After open answered false: its errno.
+  int open_error() const { return open_error_; }
 
   // After next answered false: whether the file was damaged (the parser failed, the file ended
   // inside an element, or the caller rejected it), and why, as "name(line): text".
@@ -52,7 +55,7 @@ class XmlRecordReader {
   // alone), which a file this program wrote never is.
   bool held_no_element() const { return ended_ && !any_element_; }
   std::string error() const;
-  // For a settings file the program rewrites: after a failed read (or found_no_file_in_place),
+  // For a settings file the program rewrites: after a failed read (or what_did_not_open kNoFile),
   // moves the file aside (the platform's keep-aside names) so the next save cannot replace what
   // the user had, and reports the error and where the file went on the error channel. Only a
   // file in the player's folders moves: a damaged file of the installation stays where it is,
@@ -67,6 +70,7 @@ class XmlRecordReader {
   bool ended_ = false;
   bool any_element_ = false;
   bool unopened_ = false;
+  int open_error_ = 0;
   std::string rejected_;  // the caller's reason; empty while the file is not rejected
 };
 

@@ -1,0 +1,121 @@
+#pragma once
+// The passing errors a store's reader meets on a sound file of the player's: a mode that keeps
+// it out (EACCES), no descriptor left (EMFILE), a disk whose reads fail (EIO). A row of a table
+// plants the file, reads it while the error lasts, and reads it again once it has passed.
+//
+//   PlantFileMeeting(c.error, "user/p.xml", bytes);
+//   { PassingErrorLasts lasts(c.error, {folder.path(), "user"}); store.load(...); }
+//   if (EndPassingError(c.error, "user/p.xml")) store.load(...);  // read now
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/FileFixtures.h"
+
+namespace kite_test {
+
+// Root opens any file, whatever its mode: while this lives, this thread opens files as nobody
+// does, so that a mode keeps it out as it keeps a player out. The folders it must reach are
+// handed to nobody first.
+class OpeningAsNobody {
+ public:
+  explicit OpeningAsNobody(const std::vector<std::string>& folders) : root_(geteuid() == 0) {
+    if (!root_) return;
+    for (const std::string& folder : folders) {
+      EXPECT_EQ(lchown(folder.c_str(), kNobody, kNobody), 0) << folder;
+    }
+    setfsuid(kNobody);
+  }
+  ~OpeningAsNobody() {
+    if (root_) setfsuid(0);
+  }
+  OpeningAsNobody(const OpeningAsNobody&) = delete;
+  OpeningAsNobody& operator=(const OpeningAsNobody&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  const bool root_;
+};
+
+// While this lives, every descriptor the process may have is taken (EMFILE), as in a program
+// that leaks them.
+class NoDescriptorLeft {
+ public:
+  NoDescriptorLeft() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  }
+  ~NoDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+  NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+enum class PassingError {
+  kNotReadable,       // EACCES: a mode that keeps the player out
+  kNoDescriptorLeft,  // EMFILE
+  kFailedRead,        // EIO: every read fails, as a failing disk's do; it never passes
+};
+
+inline const char* ErrorName(PassingError error) {
+  switch (error) {
+    case PassingError::kNotReadable:
+      return "a file that may not be read (EACCES)";
+    case PassingError::kNoDescriptorLeft:
+      return "no descriptor left (EMFILE)";
+    case PassingError::kFailedRead:
+      return "a read that fails (EIO)";
+  }
+  return "?";
+}
+
+// Puts a file at `path` whose reading meets the error while it lasts: `bytes` with no mode for
+// EACCES, `bytes` as they are for EMFILE, a link to a regular file whose every read fails for EIO
+// (`bytes` unused).
+inline bool PlantFileMeeting(PassingError error, const std::string& path, const std::string& bytes) {
+  switch (error) {
+    case PassingError::kNotReadable:
+      return WriteFile(path, bytes) && chmod(path.c_str(), 0) == 0;
+    case PassingError::kNoDescriptorLeft:
+      return WriteFile(path, bytes);
+    case PassingError::kFailedRead:
+      return symlink("/proc/self/mem", path.c_str()) == 0;
+  }
+  return false;
+}
+
+// While it lives, the error lasts for the files planted: `folders` are those a reader must
+// reach as nobody (the test's folder and those below it on the way).
+class PassingErrorLasts {
+ public:
+  PassingErrorLasts(PassingError error, const std::vector<std::string>& folders) {
+    if (error == PassingError::kNotReadable) as_nobody_.reset(new OpeningAsNobody(folders));
+    if (error == PassingError::kNoDescriptorLeft) no_descriptor_.reset(new NoDescriptorLeft);
+  }
+
+ private:
+  std::unique_ptr<OpeningAsNobody> as_nobody_;
+  std::unique_ptr<NoDescriptorLeft> no_descriptor_;
+};
+
+// Lets the planted file be read from now on; false for an error that never passes.
+inline bool EndPassingError(PassingError error, const std::string& path) {
+  if (error == PassingError::kFailedRead) return false;
+  return chmod(path.c_str(), 0644) == 0;
+}
+
+}  // namespace kite_test
