@@ -6,11 +6,15 @@
 //   PlantFileMeeting(c.error, "user/p.xml", bytes);
 //   { PassingErrorLasts lasts(c.error, {folder.path(), "user"}); store.load(...); }
 //   if (EndPassingError(c.error, "user/p.xml")) store.load(...);  // read now
+//
+// A store's table goes through UnreadRows(): what never reads as the file, damaged content, and
+// a sound file meeting each passing error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <memory>
@@ -116,6 +120,51 @@ class PassingErrorLasts {
 inline bool EndPassingError(PassingError error, const std::string& path) {
   if (error == PassingError::kFailedRead) return false;
   return chmod(path.c_str(), 0644) == 0;
+}
+
+// A row of a store's table: what stands at the store's name when it is read.
+struct UnreadRow {
+  enum Kind { kFolder, kFifo, kDamaged, kPassing };
+  const char* name;
+  Kind kind;
+  PassingError error;  // of a kPassing row
+};
+
+// What never reads as the file (a folder, a FIFO), damaged content, and a sound file meeting
+// each passing error, in this order.
+inline const std::vector<UnreadRow>& UnreadRows() {
+  static const std::vector<UnreadRow> rows = {
+      {"a folder", UnreadRow::kFolder, {}},
+      {"a FIFO", UnreadRow::kFifo, {}},
+      {"damaged content", UnreadRow::kDamaged, {}},
+      {ErrorName(PassingError::kNotReadable), UnreadRow::kPassing, PassingError::kNotReadable},
+      {ErrorName(PassingError::kNoDescriptorLeft), UnreadRow::kPassing, PassingError::kNoDescriptorLeft},
+      {ErrorName(PassingError::kFailedRead), UnreadRow::kPassing, PassingError::kFailedRead},
+  };
+  return rows;
+}
+
+// Puts the row's thing at `path` (whose folder exists): an empty folder, a FIFO, `damaged`, or
+// `sound` meeting the row's error.
+inline bool PlantRow(const UnreadRow& row, const std::string& path, const std::string& sound,
+                     const std::string& damaged) {
+  switch (row.kind) {
+    case UnreadRow::kFolder:
+      return mkdir(path.c_str(), 0755) == 0;
+    case UnreadRow::kFifo:
+      return mkfifo(path.c_str(), 0600) == 0;
+    case UnreadRow::kDamaged:
+      return WriteFile(path, damaged);
+    case UnreadRow::kPassing:
+      return PlantFileMeeting(row.error, path, sound);
+  }
+  return false;
+}
+
+// The row's error, lasting while the answer lives; none for a row of no passing error.
+inline std::unique_ptr<PassingErrorLasts> LastingFor(const UnreadRow& row, const std::vector<std::string>& folders) {
+  return std::unique_ptr<PassingErrorLasts>(row.kind == UnreadRow::kPassing ? new PassingErrorLasts(row.error, folders)
+                                                                            : nullptr);
 }
 
 }  // namespace kite_test

@@ -313,46 +313,22 @@ TEST_F(ConfigDocumentTest, SomethingNotAFileInTheFilesPlaceIsKeptAside) {
 // copy), says so in the log and saves nothing over it; the next load after the error has passed
 // reads it.
 TEST_F(ConfigDocumentTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
-  using kite_test::PassingError;
   const std::string sound =
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n  <options\r\n    "
       "music_volume=\"70\"/>\r\n</root>\r\n";
   const std::string damaged = sound.substr(0, sound.find("/>"));
   const std::string file = "config/user.cfg.xml";
   ASSERT_TRUE(kite_test::WriteFile("install.cfg.xml", "<root><options music_volume=\"50\"/></root>"));
-  enum Kind { kFolder, kFifo, kDamaged, kPassing };
-  const struct {
-    const char* name;
-    Kind kind;
-    PassingError error;
-  } cases[] = {
-      {"a folder", kFolder, {}},
-      {"a FIFO", kFifo, {}},
-      {"damaged content", kDamaged, {}},
-      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
-      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
-      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
-  };
-  for (const auto& c : cases) {
+  using Row = kite_test::UnreadRow;
+  for (const Row& c : kite_test::UnreadRows()) {
     SCOPED_TRACE(c.name);
     // A failed assertion ends its own row alone.
     [&] {
       kite_test::MakeDirs("config");
       for (const std::string& name : {file + ".damaged/inside", file + ".damaged", file}) std::remove(name.c_str());
-      switch (c.kind) {
-        case kFolder:
-          kite_test::MakeDirs(file);
-          ASSERT_TRUE(kite_test::WriteFile(file + "/inside", "kept with it"));
-          break;
-        case kFifo:
-          ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-          break;
-        case kDamaged:
-          ASSERT_TRUE(kite_test::WriteFile(file, damaged));
-          break;
-        case kPassing:
-          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, file, sound));
-          break;
+      ASSERT_TRUE(kite_test::PlantRow(c, file, sound, damaged));
+      if (c.kind == Row::kFolder) {
+        ASSERT_TRUE(kite_test::WriteFile(file + "/inside", "kept with it"));
       }
       struct stat before {};
       ASSERT_EQ(lstat(file.c_str(), &before), 0);
@@ -360,8 +336,7 @@ TEST_F(ConfigDocumentTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
       // run changed are saved as at its end.
       const auto start_and_end = [&] {
         {
-          std::unique_ptr<kite_test::PassingErrorLasts> lasts;
-          if (c.kind == kPassing) lasts.reset(new kite_test::PassingErrorLasts(c.error, {folder_.path(), "config"}));
+          const auto lasts = kite_test::LastingFor(c, {folder_.path(), "config"});
           (void)doc_.load(file);
         }
         EXPECT_FALSE(doc_.has("options/@music_volume"));
@@ -370,15 +345,15 @@ TEST_F(ConfigDocumentTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
         EXPECT_TRUE(doc_.save(file));
       };
 
-      if (c.kind != kPassing) {
+      if (c.kind != Row::kPassing) {
         start_and_end();
         struct stat aside {};
         ASSERT_EQ(lstat((file + ".damaged").c_str(), &aside), 0);
         EXPECT_EQ(aside.st_mode & S_IFMT, before.st_mode & S_IFMT);
-        if (c.kind == kFolder) {
+        if (c.kind == Row::kFolder) {
           EXPECT_EQ(read(file + ".damaged/inside"), "kept with it");
         }
-        if (c.kind == kDamaged) {
+        if (c.kind == Row::kDamaged) {
           EXPECT_EQ(read(file + ".damaged"), damaged);
         }
         ASSERT_TRUE(doc_.load(file));

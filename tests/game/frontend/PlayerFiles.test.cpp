@@ -27,7 +27,6 @@
 namespace {
 
 using namespace dravo::vindels;
-using kite_test::PassingError;
 
 // One run of the program over a store: `start` reads the file as a start does and answers
 // whether it found what the sound file holds; `save` is what the run then saves of it.
@@ -132,22 +131,10 @@ class PlayerFilesTest : public testing::Test {
 // kept from us for now stays as it is: the run goes on without it and says so in the log, its
 // saves replace nothing, and the next start after the error has passed reads the file.
 TEST_F(PlayerFilesTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
-  enum Kind { kFolder, kFifo, kDamaged, kPassing };
-  const struct {
-    const char* name;
-    Kind kind;
-    PassingError error;
-  } cases[] = {
-      {"a folder", kFolder, {}},
-      {"a FIFO", kFifo, {}},
-      {"damaged content", kDamaged, {}},
-      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
-      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
-      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
-  };
+  using Row = kite_test::UnreadRow;
   int round = 0;
   for (const Store& store : stores()) {
-    for (const auto& c : cases) {
+    for (const Row& c : kite_test::UnreadRows()) {
       SCOPED_TRACE(std::string(store.name) + ", " + c.name);
       // A failed assertion ends its own row alone.
       [&] {
@@ -157,31 +144,15 @@ TEST_F(PlayerFilesTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
         const std::string sound = kite_test::ReadFileBytes(file);
         ASSERT_FALSE(sound.empty());
         ASSERT_EQ(std::remove(file.c_str()), 0);
-        switch (c.kind) {
-          case kFolder:
-            kite_test::MakeDirs(file);
-            break;
-          case kFifo:
-            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-            break;
-          case kDamaged:
-            ASSERT_TRUE(kite_test::WriteFile(file, "\x93\x07"));
-            break;
-          case kPassing:
-            ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, file, sound));
-            break;
-        }
+        ASSERT_TRUE(kite_test::PlantRow(c, file, sound, "\x93\x07"));
         struct stat before {};
         ASSERT_EQ(lstat(file.c_str(), &before), 0);
         // The folders a reader (and a writer: the save would succeed) must reach as nobody.
         std::vector<std::string> folders{world.folder.path(), profiles};
         struct stat folder {};
         if (stat((profiles + "/0").c_str(), &folder) == 0) folders.push_back(profiles + "/0");
-        const auto lasting = [&] {
-          return std::unique_ptr<kite_test::PassingErrorLasts>(
-              c.kind == kPassing ? new kite_test::PassingErrorLasts(c.error, folders) : nullptr);
-        };
-        if (c.kind == kPassing) {
+        const auto lasting = [&] { return kite_test::LastingFor(c, folders); };
+        if (c.kind == Row::kPassing) {
           const std::string log = kite_test::CaptureLog([&] {
             // The log file opens now, not where the error would keep it from opening.
             if (dravo::LogStatement s = dravo::io::warning_channel().open_statement()) s << "opening" << std::endl;
@@ -202,7 +173,7 @@ TEST_F(PlayerFilesTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
           if (!store.save_reads_first) run.save();
         }
         struct stat after {};
-        if (c.kind != kPassing) {
+        if (c.kind != Row::kPassing) {
           ASSERT_EQ(lstat((file + ".damaged").c_str(), &after), 0) << "kept aside";
           EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
           return;

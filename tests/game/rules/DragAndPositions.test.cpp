@@ -203,50 +203,21 @@ TEST_F(PositionsFileTest, ADamagedFileIsKeptAsideAndTheLayoutFillsTheRest) {
 // drag of the run saves nothing over it, and the next reading after the error has passed
 // finds it.
 TEST_F(PositionsFileTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
-  using kite_test::PassingError;
   const std::string user = "user/" + path_;
   const std::string sound = StreamBytes().header().i32(1).i32(0).i32(0).i32(55).i32(66).bytes();
   ASSERT_TRUE(kite_test::WriteFile(path_, file(1)));  // the installation's copy
-  enum Kind { kFolder, kFifo, kDamaged, kPassing };
-  const struct {
-    const char* name;
-    Kind kind;
-    PassingError error;
-  } cases[] = {
-      {"a folder", kFolder, {}},
-      {"a FIFO", kFifo, {}},
-      {"damaged content", kDamaged, {}},
-      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
-      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
-      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
-  };
-  for (const auto& c : cases) {
+  using Row = kite_test::UnreadRow;
+  for (const Row& c : kite_test::UnreadRows()) {
     SCOPED_TRACE(c.name);
     // A failed assertion ends its own row alone.
     [&] {
       kite_test::MakeDirs(user.substr(0, user.rfind('/')));
       for (const std::string& name : {user + ".damaged", user}) std::remove(name.c_str());
-      switch (c.kind) {
-        case kFolder:
-          kite_test::MakeDirs(user);
-          break;
-        case kFifo:
-          ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
-          break;
-        case kDamaged:
-          ASSERT_TRUE(kite_test::WriteFile(user, file(3, true)));
-          break;
-        case kPassing:
-          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, user, sound));
-          break;
-      }
+      ASSERT_TRUE(kite_test::PlantRow(c, user, sound, file(3, true)));
       struct stat before {};
       ASSERT_EQ(lstat(user.c_str(), &before), 0);
-      const auto lasting = [&] {
-        return std::unique_ptr<kite_test::PassingErrorLasts>(
-            c.kind == kPassing ? new kite_test::PassingErrorLasts(c.error, {folder_.path()}) : nullptr);
-      };
-      if (c.kind == kPassing) {
+      const auto lasting = [&] { return kite_test::LastingFor(c, {folder_.path()}); };
+      if (c.kind == Row::kPassing) {
         const std::string log = kite_test::CaptureLog([&] {
           // The log file opens now, not where the error would keep it from opening.
           if (dravo::LogStatement s = dravo::error_channel().open_statement()) s << "opening" << std::endl;
@@ -266,7 +237,7 @@ TEST_F(PositionsFileTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
         spots->set_position(1, 0, {40, 41});  // dragged; saved as the skin goes
       }
       struct stat after {};
-      if (c.kind != kPassing) {
+      if (c.kind != Row::kPassing) {
         ASSERT_EQ(lstat((user + ".damaged").c_str(), &after), 0);
         EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
         EXPECT_EQ(Spots(path_).spot_position(1, 0), (SpotPoint{40, 41})) << "a file once more";

@@ -179,51 +179,24 @@ TEST_F(RegistryTest, ADamagedFileKeepsWhatParsesAndIsKeptAside) {
 // stays as it is: the run starts empty, keeps its changes in memory, says so, and replaces
 // nothing; once the error has passed the file is read.
 TEST_F(RegistryTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
-  using kite_test::PassingError;
   const std::string sound = "key \"SOFTWARE\" \"P\"\nvalue \"Volume\" dword 0x00000007\n";
   const std::string damaged = "key \"SOFTWARE\" \"P\"\nvalue \"Volume\" dword 7zz\n";
   const std::string cfg = tmp_.path() + "/cfg";
-  enum Kind { kFolder, kFifo, kDamaged, kPassing };
-  const struct {
-    const char* name;
-    Kind kind;
-    PassingError error;
-  } cases[] = {
-      {"a folder", kFolder, {}},
-      {"a FIFO", kFifo, {}},
-      {"damaged content", kDamaged, {}},
-      {kite_test::ErrorName(PassingError::kNotReadable), kPassing, PassingError::kNotReadable},
-      {kite_test::ErrorName(PassingError::kNoDescriptorLeft), kPassing, PassingError::kNoDescriptorLeft},
-      {kite_test::ErrorName(PassingError::kFailedRead), kPassing, PassingError::kFailedRead},
-  };
-  for (const auto& c : cases) {
+  using Row = kite_test::UnreadRow;
+  for (const Row& c : kite_test::UnreadRows()) {
     SCOPED_TRACE(c.name);
     // A failed assertion ends its own row alone.
     [&] {
       kite_test::MakeDirs(cfg);
       for (const std::string& name : {file() + ".damaged", file()}) std::remove(name.c_str());
-      switch (c.kind) {
-        case kFolder:
-          ASSERT_EQ(mkdir(file().c_str(), 0700), 0);
-          break;
-        case kFifo:
-          ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
-          break;
-        case kDamaged:
-          ASSERT_TRUE(kite_test::WriteFile(file(), damaged));
-          break;
-        case kPassing:
-          ASSERT_TRUE(kite_test::PlantFileMeeting(c.error, file(), sound));
-          break;
-      }
+      ASSERT_TRUE(kite_test::PlantRow(c, file(), sound, damaged));
       struct stat before {};
       ASSERT_EQ(lstat(file().c_str(), &before), 0);
       plat::SetRegistryFile(file());  // read on the next use, as at a start
       testing::internal::CaptureStderr();
       HKEY key = nullptr;
       {
-        std::unique_ptr<kite_test::PassingErrorLasts> lasts;
-        if (c.kind == kPassing) lasts.reset(new kite_test::PassingErrorLasts(c.error, {tmp_.path(), cfg}));
+        const auto lasts = kite_test::LastingFor(c, {tmp_.path(), cfg});
         key = Create("SOFTWARE\\P");
       }
       const std::string report = testing::internal::GetCapturedStderr();
@@ -233,7 +206,7 @@ TEST_F(RegistryTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
       RegCloseKey(key);
 
       struct stat after {};
-      if (c.kind != kPassing) {
+      if (c.kind != Row::kPassing) {
         ASSERT_EQ(lstat((file() + ".damaged").c_str(), &after), 0) << report;
         EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
         plat::SetRegistryFile(file());
