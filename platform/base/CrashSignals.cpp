@@ -62,6 +62,14 @@ sigset_t CrashSignalSet() {
   return set;
 }
 
+// Lets the one signal through to the calling thread.
+void UnblockSignal(int signal) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+}
+
 // The process dies of the signal now. The other crash signals are ignored first: one sent from
 // outside and still waiting would otherwise end the process in its own name.
 void EndWithSignal(int signal) {
@@ -71,10 +79,7 @@ void EndWithSignal(int signal) {
     action.sa_handler = other == signal ? SIG_DFL : SIG_IGN;
     sigaction(other, &action, nullptr);
   }
-  sigset_t own;
-  sigemptyset(&own);
-  sigaddset(&own, signal);
-  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+  UnblockSignal(signal);
   raise(signal);
 }
 
@@ -267,10 +272,7 @@ void ArmCrashWatchdog(unsigned seconds) {
     plain.sa_handler = SIG_DFL;
     sigemptyset(&plain.sa_mask);
     sigaction(SIGALRM, &plain, nullptr);
-    sigset_t alarm_only;
-    sigemptyset(&alarm_only);
-    sigaddset(&alarm_only, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarm_only, nullptr);
+    UnblockSignal(SIGALRM);
   }
   alarm(seconds);
 }

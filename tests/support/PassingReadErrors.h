@@ -122,6 +122,20 @@ inline bool EndPassingError(PassingError error, const std::string& path) {
   return chmod(path.c_str(), 0644) == 0;
 }
 
+// After a read that met a passing error (and the saves of its run): the file `before` described
+// stands at `path` as it was, and nothing was kept aside.
+inline void ExpectLeftInPlace(const std::string& path, const struct stat& before) {
+  struct stat after {};
+  if (lstat(path.c_str(), &after) != 0) {
+    ADD_FAILURE() << path << " was not left in place";
+    return;
+  }
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_mtime, before.st_mtime);
+  EXPECT_NE(lstat((path + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+}
+
 // A row of a store's table: what stands at the store's name when it is read.
 struct UnreadRow {
   enum Kind { kFolder, kFifo, kDamaged, kPassing };

@@ -369,12 +369,7 @@ TEST_F(ConfigDocumentTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
       EXPECT_NE(log.find(file + " cannot be read now"), std::string::npos) << log;
       EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
       start_and_end();
-      struct stat after {};
-      ASSERT_EQ(lstat(file.c_str(), &after), 0) << "left in place";
-      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
-      EXPECT_EQ(after.st_mode, before.st_mode);
-      EXPECT_EQ(after.st_mtime, before.st_mtime);
-      EXPECT_NE(lstat((file + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+      kite_test::ExpectLeftInPlace(file, before);
       if (!kite_test::EndPassingError(c.error, file)) return;  // its error never passes
       EXPECT_EQ(read(file), sound) << "untouched";
       ASSERT_TRUE(doc_.load(file));

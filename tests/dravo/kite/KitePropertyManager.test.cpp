@@ -334,12 +334,7 @@ TEST_F(KitePropertyManagerTest, LayeredOnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
     EXPECT_NE(log.find(plat::ResolveFileName(user) + " cannot be read now"), std::string::npos) << log;
     EXPECT_NE(log.find("left as it is"), std::string::npos) << log;
     open_and_edit();
-    struct stat after {};
-    ASSERT_EQ(lstat(user.c_str(), &after), 0) << "left in place";
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_mtime, before.st_mtime);
-    EXPECT_NE(lstat((user + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+    kite_test::ExpectLeftInPlace(user, before);
     if (c.kind == kFailedRead) continue;  // its error never passes
     ASSERT_EQ(chmod(user.c_str(), 0644), 0);
     EXPECT_EQ(read(user), edits) << "untouched";

@@ -178,11 +178,7 @@ TEST_F(PlayerFilesTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
           EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
           return;
         }
-        ASSERT_EQ(lstat(file.c_str(), &after), 0) << "left in place";
-        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_mtime, before.st_mtime);
-        EXPECT_NE(lstat((file + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+        kite_test::ExpectLeftInPlace(file, before);
         if (!kite_test::EndPassingError(c.error, file)) return;  // its error never passes
         EXPECT_EQ(kite_test::ReadFileBytes(file), sound) << "untouched";
         EXPECT_TRUE(store.run(profiles).start()) << "read once the error has passed";

@@ -243,11 +243,7 @@ TEST_F(PositionsFileTest, OnlyWhatIsNoFileOrIsDamagedIsKeptAside) {
         EXPECT_EQ(Spots(path_).spot_position(1, 0), (SpotPoint{40, 41})) << "a file once more";
         return;
       }
-      ASSERT_EQ(lstat(user.c_str(), &after), 0) << "left in place";
-      EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
-      EXPECT_EQ(after.st_mode, before.st_mode);
-      EXPECT_EQ(after.st_mtime, before.st_mtime);
-      EXPECT_NE(lstat((user + ".damaged").c_str(), &after), 0) << "nothing kept aside";
+      kite_test::ExpectLeftInPlace(user, before);
       if (!kite_test::EndPassingError(c.error, user)) return;  // its error never passes
       EXPECT_EQ(kite_test::ReadFileBytes(user), sound) << "untouched";
       Spots again(path_);
